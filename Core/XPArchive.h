@@ -1,0 +1,91 @@
+#pragma once
+// Versioned binary archive over a file or a memory block. Little-endian,
+// no padding. Every record stores and loads itself through it.
+//
+// Failure: bad input never stops the process. A file that cannot be opened,
+// a read past the end, a write or flush that fails, or a record that calls
+// vSetFailed (unknown version, implausible length) puts the archive into a
+// failed state that the file-level operation checks with bFailed()/bClose().
+#include <fstream>
+#include <istream>
+#include <memory>
+#include <streambuf>
+#include <string>
+
+#include "Core/XPTypes.h"
+
+#define CXPARCHIVE_VERSION 2
+
+// Read-only stream buffer over a block the caller owns.
+class membuf : public std::streambuf {
+ public:
+  membuf(const char* pBegin, size_t ulSize);
+};
+
+class CXPArchive {
+ public:
+  enum : ULONG32 { store = 0, load = 1 };
+
+  // File archive (store creates/truncates and writes the version word).
+  CXPArchive(const std::wstring& strFilename, ULONG32 ulMode);
+  // A wide literal must pick the file form, not the memory block form.
+  CXPArchive(const wchar_t* pwchFilename, ULONG32 ulMode)
+      : CXPArchive(std::wstring(pwchFilename ? pwchFilename : L""), ulMode) {}
+  // Memory archive in load mode over a block the caller keeps alive.
+  CXPArchive(const void* pData, ULONG32 ulSize);
+  // Memory archive in store mode appending to *pstrOut (starts with the version word).
+  explicit CXPArchive(std::string* pstrOut);
+  virtual ~CXPArchive();
+  CXPArchive(const CXPArchive&) = delete;
+  CXPArchive& operator=(const CXPArchive&) = delete;
+
+  bool bIsStoring() const { return m_ulMode == store; }
+  bool bIsLoading() const { return m_ulMode == load; }
+  ULONG32 ulGetVersion() const { return m_ulVersion; }
+  ULONG32 ulGetMode() const { return m_ulMode; }
+
+  CXPArchive& operator<<(ULONG32 ul);
+  CXPArchive& operator<<(LONG32 l);
+  CXPArchive& operator<<(bool b);
+  CXPArchive& operator<<(UCHAR uc);
+  CXPArchive& operator<<(char c);
+  CXPArchive& operator<<(const std::string& str);
+
+  CXPArchive& operator>>(ULONG32& ul);
+  CXPArchive& operator>>(LONG32& l);
+  CXPArchive& operator>>(bool& b);
+  CXPArchive& operator>>(UCHAR& uc);
+  CXPArchive& operator>>(char& c);
+  CXPArchive& operator>>(std::string& str);
+
+  void vWrite(const void* pData, ULONG32 ulCount);
+  // Reads exactly ulCount bytes or fails the archive and leaves pData unchanged.
+  void vRead(void* pData, ULONG32 ulCount);
+
+  // Whole file (load mode, file archive) as a new[] array the caller frees.
+  char* pchGetDataBuffer(ULONG32& ulSize);
+
+  // --- failure state ---
+  bool bFailed() const { return m_bFailed; }
+  void vSetFailed() { m_bFailed = true; }
+  // Load mode: bytes not yet read (0 when unknown or failed).
+  ULONG32 ulRemaining();
+  // Load helper for length fields: true when ulLength bytes remain, else fails the archive.
+  bool bCheckRemaining(ULONG32 ulLength);
+  // Store mode: flush and close the file; true when every byte reached it.
+  // Load mode: true when no read failed. Safe to call more than once.
+  bool bClose();
+
+ private:
+  void vReadBytes(void* pData, ULONG32 ulCount);
+  void vWriteBytes(const void* pData, ULONG32 ulCount);
+
+  ULONG32 m_ulMode;
+  ULONG32 m_ulVersion;
+  std::unique_ptr<std::istream> m_pInputFile;
+  std::unique_ptr<std::ofstream> m_pOutputFile;
+  std::unique_ptr<membuf> m_pMemBuf;
+  std::string* m_pstrMemOut = nullptr;
+  bool m_bFailed = false;
+  bool m_bClosed = false;
+};

@@ -1,0 +1,34 @@
+# Shared by the scripts: package installation and the build directories.
+set -euo pipefail
+ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+JOBS="$(nproc 2>/dev/null || echo 4)"
+
+PACKAGES_BUILD=(g++ cmake ninja-build pkg-config ccache
+  libboost-dev libboost-thread-dev libboost-system-dev libboost-filesystem-dev libboost-date-time-dev
+  qt6-base-dev fonts-liberation2)
+PACKAGES_TEST=(googletest libgtest-dev libgmock-dev clang libclang-rt-14-dev iproute2 util-linux)
+
+# Installs only the packages that are missing; quick when all are there.
+install_packages() {
+  local missing=()
+  for p in "$@"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "ok installed" || missing+=("$p")
+  done
+  if [ ${#missing[@]} -gt 0 ]; then
+    local SUDO=""
+    [ "$(id -u)" -ne 0 ] && SUDO="sudo"
+    $SUDO apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y --no-install-recommends "${missing[@]}"
+  fi
+}
+
+export CCACHE_BASEDIR="$ROOT"
+export CCACHE_NOHASHDIR=1
+
+# configure_build DIR [cmake options...]
+configure_build() {
+  local dir="$1"; shift
+  if [ ! -f "$dir/build.ninja" ]; then
+    cmake -S "$ROOT" -B "$dir" -G Ninja "$@" >/dev/null
+  fi
+}
