@@ -1,0 +1,187 @@
+#include "Core/FirmwareImage.h"
+
+#include <sys/stat.h>
+
+#include <boost/filesystem.hpp>
+#include <cstdio>
+#include <exception>
+#include <limits>
+
+#include "Core/XPAssert.h"
+#include "Core/XPString.h"
+#include "Core/XPTrace.h"
+
+namespace {
+
+UCHAR ucReverseBits(UCHAR uc) {
+  UCHAR ucOut = 0;
+  for (int i = 0; i < 8; ++i) {
+    ucOut = static_cast<UCHAR>((ucOut << 1) | (uc & 1));
+    uc = static_cast<UCHAR>(uc >> 1);
+  }
+  return ucOut;
+}
+
+// Prefixes in the order they are tried, with their slots.
+struct SPrefix {
+  const char* pchPrefix;
+  ULONG32 ulSlot;
+};
+const SPrefix PREFIXES[] = {
+    {"Scarn", FIRMWARE_SLOT_SCARN},   {"Karvo", FIRMWARE_SLOT_KARVO},     {"Brumo", FIRMWARE_SLOT_BRUMO},
+    {"Lurin", FIRMWARE_SLOT_LURIN},   {"Fendo", FIRMWARE_SLOT_FENDO},     {"Ostra", FIRMWARE_SLOT_OSTRA},
+    {"Pellin", FIRMWARE_SLOT_PELLIN}, {"Morvane", FIRMWARE_SLOT_MORVANE}, {"Tarvex", FIRMWARE_SLOT_TARVEX},
+};
+
+}  // namespace
+
+ULONG32 ulReadFirmwareFileVersion(const std::wstring& strPath) {
+  CFileSystemPath cPath(strPath);
+  FILE* pFile = fopen(cPath.pchGet(), "rb");
+  if (!pFile) return 0;
+  UCHAR aucHeader[FIRMWARE_HEADER_LENGTH];
+  const size_t ulRead = fread(aucHeader, 1, sizeof aucHeader, pFile);
+  fclose(pFile);
+  if (ulRead < sizeof aucHeader) return 0;
+  for (UCHAR& uc : aucHeader) uc = ucReverseBits(uc);
+  if (aucHeader[0] != 0xDE || aucHeader[1] != 0x51 || aucHeader[2] != 0xFF || aucHeader[3] != 0x00) return 0;
+  return static_cast<ULONG32>(aucHeader[20]) | (static_cast<ULONG32>(aucHeader[21]) << 8) |
+         (static_cast<ULONG32>(aucHeader[22]) << 16) | (static_cast<ULONG32>(aucHeader[23]) << 24);
+}
+
+LONG32 lFirmwareSlotForFileName(const std::string& strFileName) {
+  for (const SPrefix& s : PREFIXES) {
+    if (strFileName.compare(0, std::char_traits<char>::length(s.pchPrefix), s.pchPrefix) == 0) {
+      return static_cast<LONG32>(s.ulSlot);
+    }
+  }
+  return -1;
+}
+
+std::string strFirmwareVersionText(ULONG32 ulVersion) {
+  char ach[48];
+  snprintf(ach, sizeof ach, "%u.%u.%u.%u", ulVersion / 10000000, ulVersion % 10000000 / 100000,
+           ulVersion % 100000 / 1000, ulVersion % 1000);
+  return ach;
+}
+
+sFirmwareInfo& CFirmwareSlots::operator[](ULONG32 ulSlot) {
+  XP_ASSERT(ulSlot < FIRMWARE_NUM_SLOTS);
+  return m_asInfo[ulSlot];
+}
+
+const sFirmwareInfo& CFirmwareSlots::operator[](ULONG32 ulSlot) const {
+  XP_ASSERT(ulSlot < FIRMWARE_NUM_SLOTS);
+  return m_asInfo[ulSlot];
+}
+
+void CFirmwareSlots::vScanFirmwareFolder(const std::wstring& strFolderPath) {
+  namespace fs = boost::filesystem;
+  for (sFirmwareInfo& s : m_asInfo) s.ulVersion = 0;
+
+  const CFileSystemPath cFolder(strFolderPath);
+  const fs::path cPath(cFolder.pchGet());
+  boost::system::error_code ec;
+  if (strFolderPath.empty() || !fs::is_directory(cPath, ec) || ec) return;
+
+  fs::directory_iterator it(cPath, ec);
+  if (ec) {
+    vXPTrace("Exception caught : %s\n", ec.message().c_str());
+    return;
+  }
+  for (; it != fs::directory_iterator(); it.increment(ec)) {
+    if (ec) {
+      // The listing itself failed: nothing further can be walked.
+      vXPTrace("Exception caught : %s\n", ec.message().c_str());
+      return;
+    }
+    try {
+      if (!fs::is_regular_file(it->path())) continue;
+      const std::string strName = it->path().filename().string();
+      const LONG32 lSlot = lFirmwareSlotForFileName(strName);
+      if (lSlot < 0) continue;
+      const std::wstring strFile = strFolderPath + L"/" + wstrFromUTF8(strName);
+      const ULONG32 ulVersion = ulReadFirmwareFileVersion(strFile);
+      sFirmwareInfo& s = m_asInfo[lSlot];
+      if (ulVersion > s.ulVersion) {
+        s.ulVersion = ulVersion;
+        s.strPath = strFile;
+      }
+    } catch (const std::exception& e) {
+      vXPTrace("Exception caught : %s\n", e.what());
+    }
+  }
+  if (ec) vXPTrace("Exception caught : %s\n", ec.message().c_str());
+}
+
+CFirmwareUpgrade::~CFirmwareUpgrade() { vClose(); }
+
+void CFirmwareUpgrade::vClose() {
+  delete[] m_pchData;
+  m_pchData = nullptr;
+  m_strFirmwareFile.clear();
+  m_bOpen = false;
+  m_bLastBlockSent = false;
+  m_ulBlockSize = 0;
+  m_ulFileLength = 0;
+  m_ulBlocksSent = 0;
+}
+
+bool CFirmwareUpgrade::bOpen(const std::wstring& strPath, ULONG32 ulBlockSize) {
+  vClose();
+  // A zero block size would hand out empty blocks for ever.
+  if (ulBlockSize == 0) return false;
+  m_strFirmwareFile = strPath;
+  m_ulBlockSize = ulBlockSize;
+  m_ulBlocksSent = 0;
+  m_bLastBlockSent = false;
+
+  CFileSystemPath cPath(strPath);
+  FILE* pFile = fopen(cPath.pchGet(), "rb");
+  if (!pFile) {
+    vClose();
+    return false;
+  }
+  struct stat sStat;
+  if (fstat(fileno(pFile), &sStat) != 0 || !S_ISREG(sStat.st_mode) || sStat.st_size < 0 ||
+      static_cast<unsigned long long>(sStat.st_size) > std::numeric_limits<ULONG32>::max()) {
+    fclose(pFile);
+    vClose();
+    return false;
+  }
+  const ULONG32 ulLength = static_cast<ULONG32>(sStat.st_size);
+  char* pchData = new char[ulLength ? ulLength : 1];
+  const size_t ulRead = ulLength ? fread(pchData, 1, ulLength, pFile) : 0;
+  fclose(pFile);
+  if (ulRead != ulLength) {
+    // Cut short while reading: never send part of an image as if whole.
+    delete[] pchData;
+    vClose();
+    return false;
+  }
+  m_pchData = pchData;
+  m_ulFileLength = ulLength;
+  m_bOpen = true;
+  vXPTrace("Starting Firmware upgrade\n");
+  return true;
+}
+
+const char* CFirmwareUpgrade::pchGetNextHostDataBlock(ULONG32& ulLength) {
+  vXPTrace("pchGetNextHostDataBlock\n");
+  ulLength = 0;
+  if (m_bLastBlockSent || !m_bOpen) return nullptr;
+  const unsigned long long ullOffset = static_cast<unsigned long long>(m_ulBlockSize) * m_ulBlocksSent;
+  if (ullOffset + m_ulBlockSize > m_ulFileLength) {
+    m_bLastBlockSent = true;
+    ulLength = static_cast<ULONG32>(m_ulFileLength - ullOffset);
+  } else {
+    ulLength = m_ulBlockSize;
+  }
+  ++m_ulBlocksSent;
+  return m_pchData + ullOffset;
+}
+
+float CFirmwareUpgrade::fGetPercentComplete() const {
+  if (m_ulFileLength == 0) return 0.0f;
+  return static_cast<float>(static_cast<double>(m_ulBlockSize) * m_ulBlocksSent * 100.0 / m_ulFileLength);
+}

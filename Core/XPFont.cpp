@@ -1,0 +1,80 @@
+#include "Core/XPFont.h"
+
+#include "Core/XPArchive.h"
+#include "Core/XPAssert.h"
+
+namespace {
+const ULONG32 XPFONT_VERSION = 1;
+}
+
+CXPFont::CXPFont() : m_strFace("Arial") {}
+
+CXPFont::CXPFont(const char* pchFace, const CXPColour& cColour, float fPointSize) {
+  vSetFont(pchFace, cColour, fPointSize);
+}
+
+CXPFont::CXPFont(const CXPFont& cFont)
+    : m_cColour(cFont.m_cColour), m_strFace(cFont.m_strFace), m_ulStyle(cFont.m_ulStyle), m_lSize(cFont.m_lSize) {}
+
+CXPFont& CXPFont::operator=(const CXPFont& cFont) {
+  m_cColour = cFont.m_cColour;
+  m_strFace = cFont.m_strFace;
+  m_ulStyle = cFont.m_ulStyle;
+  m_lSize = cFont.m_lSize;
+  return *this;
+}
+
+CXPFont::~CXPFont() = default;
+
+void CXPFont::vSetFont(const char* pchFace, const CXPColour& cColour, float fPointSize) {
+  vSetFont(CXPString(pchFace ? pchFace : ""), cColour, fPointSize);
+}
+
+void CXPFont::vSetFont(const CXPString& strFace, const CXPColour& cColour, float fPointSize) {
+  m_strFace = strFace;
+  m_cColour = cColour;
+  m_ulStyle = 0;
+  // Truncated toward zero: 9.5 points gives 950. Out-of-range sizes are
+  // clamped rather than converted with undefined results.
+  const float fHundredths = fPointSize * 100.0f;
+  if (!(fHundredths == fHundredths)) m_lSize = 0;
+  else if (fHundredths >= 2147483647.0f) m_lSize = 2147483647;
+  else if (fHundredths <= -2147483648.0f) m_lSize = -2147483647 - 1;
+  else m_lSize = static_cast<LONG32>(fHundredths);
+}
+
+bool CXPFont::operator!=(const CXPFont& cFont) const {
+  return m_cColour != cFont.m_cColour || m_strFace != cFont.m_strFace || m_ulStyle != cFont.m_ulStyle ||
+         m_lSize != cFont.m_lSize;
+}
+
+void CXPFont::vXPSerialise(CXPArchive* pcArchive) {
+  XP_ASSERT(pcArchive);
+  if (pcArchive->bIsStoring()) {
+    *pcArchive << XPFONT_VERSION;
+    m_strFace.vXPSerialise(pcArchive);
+    *pcArchive << m_ulStyle << m_lSize;
+    m_cColour.vXPSerialise(pcArchive);
+    return;
+  }
+  XP_ASSERT(pcArchive->bIsLoading());
+  ULONG32 ulVersion = 0;
+  *pcArchive >> ulVersion;
+  if (ulVersion != XPFONT_VERSION) {
+    pcArchive->vSetFailed();
+    return;
+  }
+  CXPString strFace;
+  ULONG32 ulStyle = 0;
+  LONG32 lSize = 0;
+  CXPColour cColour;
+  strFace.vXPSerialise(pcArchive);
+  *pcArchive >> ulStyle >> lSize;
+  cColour.vXPSerialise(pcArchive);
+  // Only a whole record replaces the font.
+  if (pcArchive->bFailed()) return;
+  m_strFace = strFace;
+  m_ulStyle = ulStyle;
+  m_lSize = lSize;
+  m_cColour = cColour;
+}

@@ -1,0 +1,33 @@
+#include "Core/XPWinPos.h"
+
+#include "Core/XPArchive.h"
+#include "Core/XPAssert.h"
+
+namespace {
+const ULONG32 XPWINPOS_VERSION = 1;
+}
+
+void CXPWindowPosition::vXPSerialise(CXPArchive* pcArchive) {
+  XP_ASSERT(pcArchive);
+  if (pcArchive->bIsStoring()) {
+    *pcArchive << XPWINPOS_VERSION << ulFlags << ulShowCmd;
+    ptMaxPosition.vXPSerialise(pcArchive);
+    ptMinPosition.vXPSerialise(pcArchive);
+    rcNormalPosition.vXPSerialise(pcArchive);
+    return;
+  }
+  XP_ASSERT(pcArchive->bIsLoading());
+  ULONG32 ulVersion = 0;
+  *pcArchive >> ulVersion;
+  if (ulVersion != XPWINPOS_VERSION) {
+    pcArchive->vSetFailed();
+    return;
+  }
+  CXPWindowPosition cLoaded;
+  *pcArchive >> cLoaded.ulFlags >> cLoaded.ulShowCmd;
+  cLoaded.ptMaxPosition.vXPSerialise(pcArchive);
+  cLoaded.ptMinPosition.vXPSerialise(pcArchive);
+  cLoaded.rcNormalPosition.vXPSerialise(pcArchive);
+  if (pcArchive->bFailed()) return;
+  *this = cLoaded;
+}

@@ -1,0 +1,375 @@
+#include "VantorQt/QtGraphics.h"
+
+#include <QFontMetricsF>
+#include <QLinearGradient>
+#include <QPaintDevice>
+#include <QRadialGradient>
+#include <algorithm>
+#include <cmath>
+
+#include "Core/XPImage.h"
+#include "VantorQt/QtImageLoader.h"
+#include "VantorQt/QtStrings.h"
+
+namespace {
+
+const double XP_PI = 3.14159265358979323846;
+// Far enough to stand for "unbounded" on any panel or off-screen image.
+const double XP_FAR = 100000.0;
+
+QColor qcolFrom(const CXPContextColour& c) {
+  auto dClamp = [](double d) { return std::clamp(d, 0.0, 1.0); };
+  return QColor::fromRgbF(static_cast<float>(dClamp(c.m_dRed)), static_cast<float>(dClamp(c.m_dGreen)),
+                          static_cast<float>(dClamp(c.m_dBlue)), static_cast<float>(dClamp(c.m_dAlpha)));
+}
+
+void vSetStops(QGradient& cQt, const CXPGradient& cGradient) {
+  for (const auto& s : cGradient.vecGetStops()) cQt.setColorAt(std::clamp(s.m_dLocation, 0.0, 1.0), qcolFrom(s.m_cColour));
+}
+
+// The sweep of vAddArc: taken modulo a full turn in the direction asked.
+double dArcSweep(double dStart, double dEnd, bool bClockwise) {
+  const double dTurn = 2 * XP_PI;
+  double d = bClockwise ? dEnd - dStart : dStart - dEnd;
+  if (d >= dTurn) {
+    d = dTurn;
+  } else if (d < 0) {
+    d = std::fmod(d, dTurn) + dTurn;
+    if (d >= dTurn) d = 0;
+  }
+  return bClockwise ? d : -d;
+}
+
+}  // namespace
+
+CQtGraphicsContext::CQtGraphicsContext(QPainter* pcPainter) : m_pcPainter(pcPainter) { vInit(); }
+
+CQtGraphicsContext::CQtGraphicsContext(ULONG32 ulWidth, ULONG32 ulHeight) {
+  m_pcImage = std::make_unique<QImage>(static_cast<int>(std::max<ULONG32>(ulWidth, 1)),
+                                       static_cast<int>(std::max<ULONG32>(ulHeight, 1)),
+                                       QImage::Format_ARGB32_Premultiplied);
+  m_pcImage->fill(Qt::transparent);
+  m_pcOwnPainter = std::make_unique<QPainter>(m_pcImage.get());
+  m_pcPainter = m_pcOwnPainter.get();
+  vInit();
+}
+
+CQtGraphicsContext::~CQtGraphicsContext() {
+  if (m_pcOwnPainter) m_pcOwnPainter->end();
+}
+
+void CQtGraphicsContext::vInit() {
+  m_pcPainter->setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
+  m_cState.m_cFont = QFont(QStringLiteral("Helvetica"));
+  m_cPath.setFillRule(Qt::WindingFill);
+}
+
+QPen CQtGraphicsContext::cPen() const {
+  QPen cPen(QBrush(m_cState.m_cStroke), m_cState.m_dLineWidth, Qt::SolidLine, m_cState.m_eCap, m_cState.m_eJoin);
+  cPen.setMiterLimit(10.0);
+  return cPen;
+}
+
+QPointF CQtGraphicsContext::cToDevice(double dX, double dY) const {
+  return m_pcPainter->worldTransform().map(QPointF(dX, dY));
+}
+
+bool CQtGraphicsContext::bUserPath(QPainterPath& cPath) const {
+  bool bInvertible = false;
+  const QTransform cInverse = m_pcPainter->worldTransform().inverted(&bInvertible);
+  if (!bInvertible || m_cPath.isEmpty()) return false;
+  cPath = cInverse.map(m_cPath);
+  cPath.setFillRule(Qt::WindingFill);
+  return true;
+}
+
+// --- state ---
+
+void CQtGraphicsContext::vSaveState() {
+  m_pcPainter->save();
+  m_vecStack.push_back(m_cState);
+}
+
+void CQtGraphicsContext::vRestoreState() {
+  // A restore with nothing saved is ignored, as a Core Graphics context does.
+  if (m_vecStack.empty()) return;
+  m_pcPainter->restore();
+  m_cState = m_vecStack.back();
+  m_vecStack.pop_back();
+}
+
+void CQtGraphicsContext::vSetFillColour(const CXPContextColour& cColour) { m_cState.m_cFill = qcolFrom(cColour); }
+void CQtGraphicsContext::vSetStrokeColour(const CXPContextColour& cColour) {
+  m_cState.m_cStroke = qcolFrom(cColour);
+}
+void CQtGraphicsContext::vSetLineWidth(double dWidth) { m_cState.m_dLineWidth = dWidth; }
+
+void CQtGraphicsContext::vSetLineCap(ULONG32 ulCap) {
+  m_cState.m_eCap = ulCap == XP_LINE_CAP_ROUND    ? Qt::RoundCap
+                    : ulCap == XP_LINE_CAP_SQUARE ? Qt::SquareCap
+                                                  : Qt::FlatCap;
+}
+
+void CQtGraphicsContext::vSetLineJoin(ULONG32 ulJoin) {
+  m_cState.m_eJoin = ulJoin == XP_LINE_JOIN_ROUND   ? Qt::RoundJoin
+                     : ulJoin == XP_LINE_JOIN_BEVEL ? Qt::BevelJoin
+                                                    : Qt::MiterJoin;
+}
+
+void CQtGraphicsContext::vSetAlpha(double dAlpha) { m_pcPainter->setOpacity(std::clamp(dAlpha, 0.0, 1.0)); }
+
+// --- transform ---
+
+void CQtGraphicsContext::vTranslate(double dX, double dY) { m_pcPainter->translate(dX, dY); }
+// QPainter's y grows downward too, so a positive turn is clockwise on screen in both.
+void CQtGraphicsContext::vRotate(double dRadians) { m_pcPainter->rotate(dRadians * 180.0 / XP_PI); }
+void CQtGraphicsContext::vScale(double dX, double dY) { m_pcPainter->scale(dX, dY); }
+
+// --- path (kept in device units, so that a transform changed while it is
+// built applies to the later parts only, as in Core Graphics) ---
+
+void CQtGraphicsContext::vBeginPath() {
+  m_cPath = QPainterPath();
+  m_cPath.setFillRule(Qt::WindingFill);
+  m_bCurrentPoint = false;
+  m_bClosed = false;
+}
+
+void CQtGraphicsContext::vMoveTo(double dX, double dY) {
+  const QPointF pt = cToDevice(dX, dY);
+  m_cPath.moveTo(pt);
+  m_ptSubpathStart = pt;
+  m_bCurrentPoint = true;
+  m_bClosed = false;
+}
+
+void CQtGraphicsContext::vLineToDevice(const QPointF& pt) {
+  if (!m_bCurrentPoint) {
+    m_cPath.moveTo(pt);
+    m_ptSubpathStart = pt;
+    m_bCurrentPoint = true;
+    m_bClosed = false;
+    return;
+  }
+  if (m_bClosed) {
+    // After a close the next segment starts a new subpath at the old start.
+    m_cPath.moveTo(m_ptSubpathStart);
+    m_bClosed = false;
+  }
+  m_cPath.lineTo(pt);
+}
+
+void CQtGraphicsContext::vAddLineTo(double dX, double dY) { vLineToDevice(cToDevice(dX, dY)); }
+
+void CQtGraphicsContext::vAddCurveTo(double dC1X, double dC1Y, double dC2X, double dC2Y, double dX, double dY) {
+  if (!m_bCurrentPoint || m_bClosed) vLineToDevice(cToDevice(dC1X, dC1Y));
+  m_cPath.cubicTo(cToDevice(dC1X, dC1Y), cToDevice(dC2X, dC2Y), cToDevice(dX, dY));
+}
+
+void CQtGraphicsContext::vAddArc(double dX, double dY, double dRadius, double dStart, double dEnd,
+                                 bool bClockwise) {
+  // Angles grow from +x toward +y (down): the point at angle a is
+  // (x + r cos a, y + r sin a). The arc is laid down as cubic segments of at
+  // most a quarter turn each, mapped through the transform (exact for
+  // affine maps), so its direction never depends on Qt's angle convention.
+  const double dSweep = dArcSweep(dStart, dEnd, bClockwise);
+  auto cAt = [&](double dA) { return QPointF(dX + dRadius * std::cos(dA), dY + dRadius * std::sin(dA)); };
+  const QPointF ptStart = cAt(dStart);
+  vLineToDevice(cToDevice(ptStart.x(), ptStart.y()));
+  if (dSweep == 0.0) return;
+  const int iSegments = std::max(1, static_cast<int>(std::ceil(std::fabs(dSweep) / (XP_PI / 2) - 1e-9)));
+  const double dStep = dSweep / iSegments;
+  const double dK = 4.0 / 3.0 * std::tan(dStep / 4.0);
+  double dA = dStart;
+  for (int i = 0; i < iSegments; ++i) {
+    const double dB = dA + dStep;
+    const QPointF p0 = cAt(dA);
+    const QPointF p3 = cAt(dB);
+    const QPointF p1(p0.x() - dK * dRadius * std::sin(dA), p0.y() + dK * dRadius * std::cos(dA));
+    const QPointF p2(p3.x() + dK * dRadius * std::sin(dB), p3.y() - dK * dRadius * std::cos(dB));
+    m_cPath.cubicTo(cToDevice(p1.x(), p1.y()), cToDevice(p2.x(), p2.y()), cToDevice(p3.x(), p3.y()));
+    dA = dB;
+  }
+}
+
+void CQtGraphicsContext::vAddRect(double dX, double dY, double dWidth, double dHeight) {
+  QPainterPath cRect;
+  cRect.addRect(QRectF(dX, dY, dWidth, dHeight).normalized());
+  m_cPath.addPath(m_pcPainter->worldTransform().map(cRect));
+  m_ptSubpathStart = cToDevice(dX, dY);
+  m_bCurrentPoint = true;
+  m_bClosed = true;
+}
+
+void CQtGraphicsContext::vAddEllipseInRect(double dX, double dY, double dWidth, double dHeight) {
+  QPainterPath cEllipse;
+  cEllipse.addEllipse(QRectF(dX, dY, dWidth, dHeight).normalized());
+  m_cPath.addPath(m_pcPainter->worldTransform().map(cEllipse));
+  m_ptSubpathStart = cToDevice(dX + dWidth, dY + dHeight / 2);
+  m_bCurrentPoint = true;
+  m_bClosed = true;
+}
+
+void CQtGraphicsContext::vClosePath() {
+  if (m_bCurrentPoint && !m_bClosed) {
+    m_cPath.closeSubpath();
+    m_bClosed = true;
+  }
+}
+
+void CQtGraphicsContext::vFillUserPath(const QPainterPath& cPath, const QBrush& cBrush) {
+  m_pcPainter->fillPath(cPath, cBrush);
+}
+
+void CQtGraphicsContext::vFillPath() {
+  QPainterPath cPath;
+  if (bUserPath(cPath)) vFillUserPath(cPath, QBrush(m_cState.m_cFill));
+  vBeginPath();
+}
+
+void CQtGraphicsContext::vStrokePath() {
+  QPainterPath cPath;
+  if (bUserPath(cPath)) m_pcPainter->strokePath(cPath, cPen());
+  vBeginPath();
+}
+
+void CQtGraphicsContext::vClip() {
+  QPainterPath cPath;
+  if (bUserPath(cPath)) {
+    m_pcPainter->setClipPath(cPath, m_pcPainter->hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
+  } else {
+    // An empty path clips everything away.
+    m_pcPainter->setClipRect(QRectF(0, 0, 0, 0), m_pcPainter->hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
+  }
+  vBeginPath();
+}
+
+// --- direct painting ---
+
+void CQtGraphicsContext::vFillRect(double dX, double dY, double dWidth, double dHeight) {
+  m_pcPainter->fillRect(QRectF(dX, dY, dWidth, dHeight).normalized(), m_cState.m_cFill);
+}
+
+void CQtGraphicsContext::vStrokeRect(double dX, double dY, double dWidth, double dHeight) {
+  QPainterPath cRect;
+  cRect.addRect(QRectF(dX, dY, dWidth, dHeight).normalized());
+  m_pcPainter->strokePath(cRect, cPen());
+}
+
+void CQtGraphicsContext::vFillEllipseInRect(double dX, double dY, double dWidth, double dHeight) {
+  QPainterPath cEllipse;
+  cEllipse.addEllipse(QRectF(dX, dY, dWidth, dHeight).normalized());
+  vFillUserPath(cEllipse, QBrush(m_cState.m_cFill));
+}
+
+void CQtGraphicsContext::vStrokeEllipseInRect(double dX, double dY, double dWidth, double dHeight) {
+  QPainterPath cEllipse;
+  cEllipse.addEllipse(QRectF(dX, dY, dWidth, dHeight).normalized());
+  m_pcPainter->strokePath(cEllipse, cPen());
+}
+
+void CQtGraphicsContext::vClipToRect(double dX, double dY, double dWidth, double dHeight) {
+  m_pcPainter->setClipRect(QRectF(dX, dY, dWidth, dHeight).normalized(),
+                           m_pcPainter->hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
+}
+
+void CQtGraphicsContext::vDrawLinearGradient(const CXPGradient& cGradient, double dX0, double dY0, double dX1,
+                                             double dY1, ULONG32 ulOptions) {
+  const double dDX = dX1 - dX0;
+  const double dDY = dY1 - dY0;
+  const double dLength = std::hypot(dDX, dDY);
+  if (dLength == 0.0 || cGradient.vecGetStops().empty()) return;
+  QLinearGradient cQt(QPointF(dX0, dY0), QPointF(dX1, dY1));
+  vSetStops(cQt, cGradient);
+  cQt.setSpread(QGradient::PadSpread);
+  // Qt always pads beyond the ends; without the extend options the paint is
+  // limited to the band between the normals through the two points.
+  const double dUX = dDX / dLength, dUY = dDY / dLength;
+  const double dNX = -dUY, dNY = dUX;
+  const double dFrom = (ulOptions & XP_GRADIENT_EXTEND_BEFORE) ? -XP_FAR : 0.0;
+  const double dTo = (ulOptions & XP_GRADIENT_EXTEND_AFTER) ? dLength + XP_FAR : dLength;
+  QPolygonF cBand;
+  cBand << QPointF(dX0 + dUX * dFrom + dNX * XP_FAR, dY0 + dUY * dFrom + dNY * XP_FAR)
+        << QPointF(dX0 + dUX * dTo + dNX * XP_FAR, dY0 + dUY * dTo + dNY * XP_FAR)
+        << QPointF(dX0 + dUX * dTo - dNX * XP_FAR, dY0 + dUY * dTo - dNY * XP_FAR)
+        << QPointF(dX0 + dUX * dFrom - dNX * XP_FAR, dY0 + dUY * dFrom - dNY * XP_FAR);
+  QPainterPath cPath;
+  cPath.addPolygon(cBand);
+  cPath.closeSubpath();
+  vFillUserPath(cPath, QBrush(cQt));
+}
+
+void CQtGraphicsContext::vDrawRadialGradient(const CXPGradient& cGradient, double dX0, double dY0, double dR0,
+                                             double dX1, double dY1, double dR1, ULONG32 ulOptions) {
+  if (dR1 <= 0.0 || cGradient.vecGetStops().empty()) return;
+  // Qt's focal circle is the start (location 0), its centre circle the end.
+  QRadialGradient cQt(QPointF(dX1, dY1), dR1, QPointF(dX0, dY0), std::max(0.0, dR0));
+  vSetStops(cQt, cGradient);
+  cQt.setSpread(QGradient::PadSpread);
+  // Without the extend options only the area swept between the circles is
+  // painted (exact for a start circle inside the end circle, the usual case).
+  QPainterPath cArea;
+  if (ulOptions & XP_GRADIENT_EXTEND_AFTER) {
+    cArea.addRect(QRectF(dX1 - XP_FAR, dY1 - XP_FAR, 2 * XP_FAR, 2 * XP_FAR));
+  } else {
+    cArea.addEllipse(QPointF(dX1, dY1), dR1, dR1);
+  }
+  if (!(ulOptions & XP_GRADIENT_EXTEND_BEFORE) && dR0 > 0.0) {
+    QPainterPath cInner;
+    cInner.addEllipse(QPointF(dX0, dY0), dR0, dR0);
+    cArea = cArea.subtracted(cInner);
+  }
+  vFillUserPath(cArea, QBrush(cQt));
+}
+
+// --- text ---
+
+void CQtGraphicsContext::vSelectFont(const CXPString& strFace, double dSize) {
+  QFont cFont(qstrFromXPString(strFace));
+  // A face the system lacks falls back to its sans-serif face.
+  cFont.setStyleHint(QFont::SansSerif);
+  m_cState.m_bFont = dSize > 0.0;
+  if (m_cState.m_bFont) {
+    // The size is in panel units, as the em of a Core Graphics font is.
+    const int iDpi = m_pcPainter->device() ? m_pcPainter->device()->logicalDpiY() : 72;
+    cFont.setPointSizeF(dSize * 72.0 / (iDpi > 0 ? iDpi : 72));
+  }
+  m_cState.m_cFont = cFont;
+}
+
+double CQtGraphicsContext::dGetTextWidth(const CXPString& strText) {
+  if (!m_cState.m_bFont) return 0.0;
+  return QFontMetricsF(m_cState.m_cFont, m_pcPainter->device()).horizontalAdvance(qstrFromXPString(strText));
+}
+
+void CQtGraphicsContext::vShowTextAt(double dX, double dY, const CXPString& strText) {
+  if (!m_cState.m_bFont || strText.bIsEmpty()) return;
+  m_pcPainter->save();
+  m_pcPainter->setFont(m_cState.m_cFont);
+  m_pcPainter->setPen(QPen(m_cState.m_cFill));
+  m_pcPainter->drawText(QPointF(dX, dY), qstrFromXPString(strText));
+  m_pcPainter->restore();
+}
+
+// --- images ---
+
+void CQtGraphicsContext::vDrawImage(const CXPImage& cImage, double dX, double dY, double dWidth, double dHeight,
+                                    double dAlpha) {
+  const QImage cPicture = qimgFromXPImage(cImage);
+  if (cPicture.isNull()) return;
+  m_pcPainter->save();
+  m_pcPainter->setOpacity(m_pcPainter->opacity() * std::clamp(dAlpha, 0.0, 1.0));
+  m_pcPainter->drawImage(QRectF(dX, dY, dWidth, dHeight), cPicture);
+  m_pcPainter->restore();
+}
+
+CXPGraphicsContext* CQtGraphicsContext::pcCreateOffscreenContext(ULONG32 ulWidth, ULONG32 ulHeight) {
+  return new CQtGraphicsContext(ulWidth, ulHeight);
+}
+
+void CQtGraphicsContext::vDrawOffscreen(CXPGraphicsContext& cOffscreen, double dX, double dY, double dWidth,
+                                        double dHeight) {
+  auto* pcQt = dynamic_cast<CQtGraphicsContext*>(&cOffscreen);
+  if (!pcQt || !pcQt->pcGetImage()) return;
+  m_pcPainter->drawImage(QRectF(dX, dY, dWidth, dHeight), *pcQt->pcGetImage());
+}

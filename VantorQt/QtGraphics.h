@@ -1,0 +1,107 @@
+#pragma once
+// The drawing interface on QPainter. A view hands one of these, made over
+// its painter, to its panel's vDrawQuartzMac; painter units are panel units
+// (origin top left, y down), so no flip is needed here. Off-screen contexts
+// paint into their own transparent premultiplied ARGB image.
+#include <QColor>
+#include <QFont>
+#include <QImage>
+#include <QPainter>
+#include <QPainterPath>
+#include <memory>
+#include <vector>
+
+#include "Core/XPGraphics.h"
+
+class CQtGraphicsContext : public CXPGraphicsContext {
+ public:
+  // Over a painter the caller owns and keeps active.
+  explicit CQtGraphicsContext(QPainter* pcPainter);
+  // Off-screen: its own transparent image of this size.
+  CQtGraphicsContext(ULONG32 ulWidth, ULONG32 ulHeight);
+  ~CQtGraphicsContext() override;
+  CQtGraphicsContext(const CQtGraphicsContext&) = delete;
+  CQtGraphicsContext& operator=(const CQtGraphicsContext&) = delete;
+
+  QPainter* pcGetPainter() { return m_pcPainter; }
+  // The off-screen image; null for a context over a caller's painter.
+  const QImage* pcGetImage() const { return m_pcImage.get(); }
+
+  using CXPGraphicsContext::vAddRect;
+  using CXPGraphicsContext::vClipToRect;
+  using CXPGraphicsContext::vDrawImage;
+  using CXPGraphicsContext::vFillRect;
+  using CXPGraphicsContext::vSetFillColour;
+  using CXPGraphicsContext::vSetStrokeColour;
+  using CXPGraphicsContext::vStrokeRect;
+
+  void vSaveState() override;
+  void vRestoreState() override;
+  void vSetFillColour(const CXPContextColour& cColour) override;
+  void vSetStrokeColour(const CXPContextColour& cColour) override;
+  void vSetLineWidth(double dWidth) override;
+  void vSetLineCap(ULONG32 ulCap) override;
+  void vSetLineJoin(ULONG32 ulJoin) override;
+  void vSetAlpha(double dAlpha) override;
+  void vTranslate(double dX, double dY) override;
+  void vRotate(double dRadians) override;
+  void vScale(double dX, double dY) override;
+  void vBeginPath() override;
+  void vMoveTo(double dX, double dY) override;
+  void vAddLineTo(double dX, double dY) override;
+  void vAddCurveTo(double dC1X, double dC1Y, double dC2X, double dC2Y, double dX, double dY) override;
+  void vAddArc(double dX, double dY, double dRadius, double dStart, double dEnd, bool bClockwise) override;
+  void vAddRect(double dX, double dY, double dWidth, double dHeight) override;
+  void vAddEllipseInRect(double dX, double dY, double dWidth, double dHeight) override;
+  void vClosePath() override;
+  void vFillPath() override;
+  void vStrokePath() override;
+  void vClip() override;
+  void vFillRect(double dX, double dY, double dWidth, double dHeight) override;
+  void vStrokeRect(double dX, double dY, double dWidth, double dHeight) override;
+  void vFillEllipseInRect(double dX, double dY, double dWidth, double dHeight) override;
+  void vStrokeEllipseInRect(double dX, double dY, double dWidth, double dHeight) override;
+  void vClipToRect(double dX, double dY, double dWidth, double dHeight) override;
+  void vDrawLinearGradient(const CXPGradient& cGradient, double dX0, double dY0, double dX1, double dY1,
+                           ULONG32 ulOptions) override;
+  void vDrawRadialGradient(const CXPGradient& cGradient, double dX0, double dY0, double dR0, double dX1, double dY1,
+                           double dR1, ULONG32 ulOptions) override;
+  void vSelectFont(const CXPString& strFace, double dSize) override;
+  double dGetTextWidth(const CXPString& strText) override;
+  void vShowTextAt(double dX, double dY, const CXPString& strText) override;
+  void vDrawImage(const CXPImage& cImage, double dX, double dY, double dWidth, double dHeight,
+                  double dAlpha) override;
+  CXPGraphicsContext* pcCreateOffscreenContext(ULONG32 ulWidth, ULONG32 ulHeight) override;
+  void vDrawOffscreen(CXPGraphicsContext& cOffscreen, double dX, double dY, double dWidth, double dHeight) override;
+
+ private:
+  class CState {
+   public:
+    QColor m_cFill{Qt::black};
+    QColor m_cStroke{Qt::black};
+    double m_dLineWidth = 1.0;
+    Qt::PenCapStyle m_eCap = Qt::FlatCap;
+    Qt::PenJoinStyle m_eJoin = Qt::MiterJoin;
+    QFont m_cFont;
+    bool m_bFont = false;  // a font with a size above 0 was selected
+  };
+
+  void vInit();
+  QPen cPen() const;
+  // The current path (kept in device units) in today's user units.
+  bool bUserPath(QPainterPath& cPath) const;
+  QPointF cToDevice(double dX, double dY) const;
+  void vLineToDevice(const QPointF& pt);
+  // Fills the user-space path with a brush, honouring the clip.
+  void vFillUserPath(const QPainterPath& cPath, const QBrush& cBrush);
+
+  std::unique_ptr<QImage> m_pcImage;
+  std::unique_ptr<QPainter> m_pcOwnPainter;
+  QPainter* m_pcPainter = nullptr;
+  CState m_cState;
+  std::vector<CState> m_vecStack;
+  QPainterPath m_cPath;  // device units
+  bool m_bCurrentPoint = false;
+  bool m_bClosed = false;  // the last subpath was closed: the next segment starts at its start
+  QPointF m_ptSubpathStart;
+};

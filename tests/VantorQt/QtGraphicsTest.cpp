@@ -1,0 +1,230 @@
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QPainter>
+#include <cmath>
+#include <memory>
+
+#include "Core/XPGraphics.h"
+#include "Core/XPImage.h"
+#include "VantorQt/QtGraphics.h"
+#include "support/TestImages.h"
+
+namespace {
+
+const double PI = 3.14159265358979323846;
+
+// A transparent image with a context over it.
+class QtRender : public ::testing::Test {
+ protected:
+  QtRender() : m_cImage(200, 100, QImage::Format_ARGB32_Premultiplied) {
+    m_cImage.fill(Qt::transparent);
+    m_pcPainter = std::make_unique<QPainter>(&m_cImage);
+    m_pcContext = std::make_unique<CQtGraphicsContext>(m_pcPainter.get());
+  }
+  // Ends painting so that the pixels can be read.
+  const QImage& cDone() {
+    m_pcContext.reset();
+    m_pcPainter.reset();
+    return m_cImage;
+  }
+  QColor cAt(int iX, int iY) { return cDone().pixelColor(iX, iY); }
+
+  // Bounds of the pixels with some paint (alpha above 64), or an empty rect.
+  QRect rcPainted() {
+    const QImage& img = cDone();
+    int iL = img.width(), iT = img.height(), iR = -1, iB = -1;
+    for (int y = 0; y < img.height(); ++y) {
+      for (int x = 0; x < img.width(); ++x) {
+        if (img.pixelColor(x, y).alpha() > 64) {
+          iL = std::min(iL, x);
+          iR = std::max(iR, x);
+          iT = std::min(iT, y);
+          iB = std::max(iB, y);
+        }
+      }
+    }
+    return iR < 0 ? QRect() : QRect(QPoint(iL, iT), QPoint(iR, iB));
+  }
+
+  QImage m_cImage;
+  std::unique_ptr<QPainter> m_pcPainter;
+  std::unique_ptr<CQtGraphicsContext> m_pcContext;
+};
+
+::testing::AssertionResult bNear(const QColor& c, int iR, int iG, int iB, int iA, int iTolerance = 8) {
+  if (std::abs(c.red() - iR) <= iTolerance && std::abs(c.green() - iG) <= iTolerance &&
+      std::abs(c.blue() - iB) <= iTolerance && std::abs(c.alpha() - iA) <= iTolerance) {
+    return ::testing::AssertionSuccess();
+  }
+  return ::testing::AssertionFailure() << "rgba(" << c.red() << ", " << c.green() << ", " << c.blue() << ", "
+                                       << c.alpha() << ") is not (" << iR << ", " << iG << ", " << iB << ", " << iA
+                                       << ")";
+}
+
+TEST_F(QtRender, RoundedRectangleHasRoundCornersAndStraightEdges) {
+  vFillRoundedRectColour(m_pcContext.get(), CXPRect(10, 10, 110, 60), 12, CXPColour(0xFFFF0000));
+  const QImage& img = cDone();
+  EXPECT_TRUE(bNear(img.pixelColor(60, 35), 255, 0, 0, 255));
+  EXPECT_TRUE(bNear(img.pixelColor(60, 11), 255, 0, 0, 255));   // along the top edge
+  EXPECT_TRUE(bNear(img.pixelColor(11, 35), 255, 0, 0, 255));   // along the left edge
+  // Every corner is cut away by its arc; a wrongly turned arc fills it.
+  for (const QPoint& pt : {QPoint(11, 11), QPoint(109, 11), QPoint(11, 59), QPoint(109, 59)}) {
+    EXPECT_EQ(img.pixelColor(pt).alpha(), 0) << pt.x() << "," << pt.y();
+  }
+  EXPECT_EQ(img.pixelColor(5, 5).alpha(), 0);
+  EXPECT_EQ(img.pixelColor(60, 63).alpha(), 0);
+}
+
+TEST_F(QtRender, ArcsTurnClockwiseOnScreenWithAGrowingAngle) {
+  m_pcContext->vSetStrokeColour(0, 0, 1, 1);
+  m_pcContext->vSetLineWidth(4);
+  m_pcContext->vBeginPath();
+  m_pcContext->vAddArc(50, 50, 30, 0, PI / 2, true);  // right, then down
+  m_pcContext->vStrokePath();
+  const QImage& img = cDone();
+  EXPECT_GT(img.pixelColor(71, 71).alpha(), 128);  // lower right quarter
+  EXPECT_EQ(img.pixelColor(71, 29).alpha(), 0);    // upper right quarter untouched
+  EXPECT_EQ(img.pixelColor(29, 71).alpha(), 0);
+}
+
+TEST_F(QtRender, LinearGradientStopsAtItsEndsUnlessExtended) {
+  const CXPGradient cRedToGreen({CXPContextColour(1, 0, 0, 1), CXPContextColour(0, 1, 0, 1)});
+  m_pcContext->vDrawLinearGradient(cRedToGreen, 0, 10, 0, 90, 0);
+  // Gradients paint the whole clip area: keep the extended one to the right.
+  m_pcContext->vClipToRect(150, 0, 50, 100);
+  m_pcContext->vDrawLinearGradient(cRedToGreen, 150, 10, 150, 90,
+                                   XP_GRADIENT_EXTEND_BEFORE | XP_GRADIENT_EXTEND_AFTER);
+  const QImage& img = cDone();
+  EXPECT_TRUE(bNear(img.pixelColor(50, 11), 252, 3, 0, 255, 12));
+  EXPECT_TRUE(bNear(img.pixelColor(50, 50), 128, 128, 0, 255, 12));
+  EXPECT_TRUE(bNear(img.pixelColor(50, 89), 3, 252, 0, 255, 12));
+  EXPECT_EQ(img.pixelColor(50, 5).alpha(), 0);
+  EXPECT_EQ(img.pixelColor(50, 95).alpha(), 0);
+  // The extended one covers the whole height.
+  EXPECT_TRUE(bNear(img.pixelColor(180, 3), 255, 0, 0, 255));
+  EXPECT_TRUE(bNear(img.pixelColor(180, 97), 0, 255, 0, 255));
+}
+
+TEST_F(QtRender, ClipHoldsUntilTheStateIsRestored) {
+  m_pcContext->vSaveState();
+  m_pcContext->vClipToRect(CXPRect(20, 20, 60, 60));
+  m_pcContext->vSetFillColour(0, 0, 1, 1);
+  m_pcContext->vFillRect(0, 0, 200, 100);
+  m_pcContext->vRestoreState();
+  m_pcContext->vFillRect(150, 0, 50, 100);  // fill colour back to the default black
+  const QImage& img = cDone();
+  EXPECT_TRUE(bNear(img.pixelColor(40, 40), 0, 0, 255, 255));
+  EXPECT_EQ(img.pixelColor(10, 10).alpha(), 0);
+  EXPECT_EQ(img.pixelColor(70, 40).alpha(), 0);
+  EXPECT_TRUE(bNear(img.pixelColor(170, 50), 0, 0, 0, 255));
+}
+
+struct SQtTextCase {
+  const char* pchName;
+  ULONG32 ulAlign;
+  int iMinLeft, iMaxLeft;    // where the painted text starts
+  int iMinRight, iMaxRight;  // and ends
+};
+
+class QtText : public QtRender, public ::testing::WithParamInterface<SQtTextCase> {};
+
+TEST_P(QtText, IsPlacedInItsRectangleByTheAlignment) {
+  const SQtTextCase& t = GetParam();
+  const CXPRect rc(20, 30, 180, 70);
+  m_pcContext->vSelectFont("Helvetica", 14 * 1.1);
+  const int iWidth = static_cast<int>(m_pcContext->dGetTextWidth("HHHH"));
+  ASSERT_GT(iWidth, 20);
+  ASSERT_LT(iWidth, 80);
+  vDrawText(m_pcContext.get(), rc, "Helvetica", 14, "HHHH", t.ulAlign, CXPColour(0x00FFFFFF));
+  const QRect rcInk = rcPainted();
+  ASSERT_FALSE(rcInk.isEmpty());
+  // Placement is checked against the measured width; glyph side bearings
+  // account for the slack.
+  const int iX = lXPTextX(rc, 14, iWidth, t.ulAlign);
+  EXPECT_GE(rcInk.left(), iX + t.iMinLeft);
+  EXPECT_LE(rcInk.left(), iX + t.iMaxLeft);
+  EXPECT_GE(rcInk.right(), iX + iWidth + t.iMinRight);
+  EXPECT_LE(rcInk.right(), iX + iWidth + t.iMaxRight);
+  // Capitals sit on the baseline and rise about 0.7 of the font size.
+  const int iBaseline = lXPTextBaseline(rc, 14, t.ulAlign);
+  EXPECT_NEAR(rcInk.bottom(), iBaseline - 1, 1.5);
+  EXPECT_NEAR(rcInk.top(), iBaseline - 11, 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(Alignments, QtText,
+                         ::testing::Values(SQtTextCase{"LeftTop", 0x11, 0, 3, -4, 0},
+                                           SQtTextCase{"RightBottom", 0x44, 0, 3, -4, 0},
+                                           SQtTextCase{"Centred", 0x22, 0, 3, -4, 0}),
+                         [](const ::testing::TestParamInfo<SQtTextCase>& i) { return std::string(i.param.pchName); });
+
+TEST_F(QtRender, TextIsCutByTheClipAndIsOpaqueWhateverTheAlpha) {
+  m_pcContext->vClipToRect(0, 0, 60, 100);
+  vDrawText(m_pcContext.get(), CXPRect(0, 0, 200, 40), "Arial", 20, "WWWWWWWWWW", 0x21, CXPColour(0x00FF0000));
+  const QRect rcInk = rcPainted();
+  ASSERT_FALSE(rcInk.isEmpty());
+  EXPECT_LE(rcInk.right(), 59);
+  EXPECT_GE(rcInk.right(), 50);
+  int iOpaque = 0;
+  for (int x = rcInk.left(); x <= rcInk.right(); ++x) {
+    for (int y = rcInk.top(); y <= rcInk.bottom(); ++y) {
+      const QColor c = m_cImage.pixelColor(x, y);
+      if (c.alpha() == 255 && c.red() == 255 && c.green() == 0) ++iOpaque;
+    }
+  }
+  EXPECT_GT(iOpaque, 20);
+}
+
+TEST_F(QtRender, RotatedTextAt270ReadsUpwardFromTheOrigin) {
+  vDrawRotatedText(m_pcContext.get(), CXPPoint(100, 90), "Helvetica", 12, "OUTPUT 1", 0, CXPColour(0xFFFFFFFF), 270);
+  const QRect rcInk = rcPainted();
+  ASSERT_FALSE(rcInk.isEmpty());
+  EXPECT_GT(rcInk.height(), 2 * rcInk.width());  // a vertical run of text
+  EXPECT_LE(rcInk.bottom(), 90);                 // it starts at the origin and goes up
+  EXPECT_GE(rcInk.bottom(), 85);
+  EXPECT_LE(rcInk.right(), 100);  // glyphs stand to the left of their baseline
+  EXPECT_GE(rcInk.left(), 86);
+}
+
+TEST_F(QtRender, ImagesAreScaledUprightIntoTheirRectangle) {
+  vantor_test::CTestImageLoader cLoader;
+  // Top row red, green; bottom row blue, white.
+  cLoader.vAddNamed("Quad", vantor_test::cMakePixels(2, 2, {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFFFF}));
+  CXPImage cImage("Quad");
+  cImage.vDraw(m_pcContext.get(), CXPRect(0, 0, 100, 100));
+  {
+    CXPImageCanvasScope cScope(m_pcContext.get());
+    cImage.vDrawWithAlpha(CXPRect(150, 0, 170, 20), 0.5f);
+  }
+  const QImage& img = cDone();
+  EXPECT_TRUE(bNear(img.pixelColor(10, 10), 255, 0, 0, 255));
+  EXPECT_TRUE(bNear(img.pixelColor(90, 10), 0, 255, 0, 255));
+  EXPECT_TRUE(bNear(img.pixelColor(10, 90), 0, 0, 255, 255));
+  EXPECT_TRUE(bNear(img.pixelColor(90, 90), 255, 255, 255, 255));
+  EXPECT_EQ(img.pixelColor(101, 50).alpha(), 0);
+  EXPECT_NEAR(img.pixelColor(152, 2).alpha(), 128, 3);
+}
+
+TEST_F(QtRender, RadialGradientFadesOutToItsRadius) {
+  // A status LED: green, opaque at the centre, alpha 0.1 at the rim.
+  const CXPGradient cLed({CXPContextColour(0, 1, 0, 1), CXPContextColour(0, 1, 0, 0.1)});
+  m_pcContext->vDrawRadialGradient(cLed, 50, 50, 0, 50, 50, 20, 0);
+  const QImage& img = cDone();
+  EXPECT_TRUE(bNear(img.pixelColor(50, 50), 0, 255, 0, 255, 12));
+  EXPECT_LT(img.pixelColor(50, 68).alpha(), 80);
+  EXPECT_GT(img.pixelColor(50, 68).alpha(), 10);
+  EXPECT_EQ(img.pixelColor(50, 75).alpha(), 0);
+  EXPECT_EQ(img.pixelColor(25, 25).alpha(), 0);
+}
+
+TEST_F(QtRender, OffscreenContextIsDrawnScaledIntoARectangle) {
+  std::unique_ptr<CXPGraphicsContext> pcOff(m_pcContext->pcCreateOffscreenContext(20, 10));
+  pcOff->vSetFillColour(1, 1, 0, 1);
+  pcOff->vFillRect(0, 0, 10, 10);  // the left half yellow, the right half left clear
+  m_pcContext->vDrawOffscreen(*pcOff, 0, 0, 200, 100);
+  const QImage& img = cDone();
+  EXPECT_TRUE(bNear(img.pixelColor(50, 50), 255, 255, 0, 255));
+  EXPECT_EQ(img.pixelColor(150, 50).alpha(), 0);
+}
+
+}  // namespace
