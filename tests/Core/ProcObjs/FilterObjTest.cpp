@@ -1,0 +1,578 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "Core/ProcObjs/FilterObj.h"
+#include "Core/XPArchive.h"
+#include "support/TestSupport.h"
+
+using vantor_test::strHex;
+using vantor_test::strToHex;
+
+namespace {
+
+// Parametric band: gain -6 dB, 2.5 kHz, Q 1.41, bypassed, lock 0x10.
+CFilterObj cStart() {
+  CFilterObj c;
+  c.m_lGain = -600;
+  c.m_ulFrequency = 250000;
+  c.m_ulQ = 141;
+  c.m_ulType = FILTER_TYPE_PARAMETRIC;
+  c.m_ucBypass = 1;
+  c.m_ucLock = 0x10;
+  return c;
+}
+
+// Crossover high-pass 12 dB Linkwitz-Riley at 10.01 Hz, locked whole.
+CFilterObj cXover() {
+  CFilterObj c;
+  c.vSetHPFDefaults();
+  c.m_ulFrequency = 1001;
+  c.m_ulType = XOVER_HPF_FIRST + 3;
+  c.m_ucLock = 0x80;
+  return c;
+}
+
+CParam cChange(ULONG32 ulParameter, ULONG32 ulValue, LONG32 lValue = 0, ULONG32 ulIndex = 4, ULONG32 ulSub = 0) {
+  CParam c;
+  c.m_cParamRef = CParamRef(7, 3, 2, ulParameter, ulIndex, ulSub);
+  c.m_ulParamType = ulParameter == FILTEROBJ_PARAM_GAIN ? PARAM_GAIN : PARAM_MULTI;
+  c.m_ulValue = ulValue;
+  c.m_lValue = lValue;
+  return c;
+}
+
+std::string strFrame(const CCommsMessage& c) {
+  return std::string(reinterpret_cast<const char*>(c.pchGetFrame()), c.ulGetTotalLength());
+}
+
+std::string strMessage(CFilterObj cObj, const CParam& cParam) {
+  std::unique_ptr<CCommsMessage> p(cObj.pcSetParameter(&cParam, true));
+  return p ? strFrame(*p) : std::string("no message");
+}
+
+std::string strStored(CFilterObj cObj) {
+  std::string str;
+  {
+    CXPArchive cArchive(&str);
+    cObj.vXPSerialise(&cArchive);
+  }
+  return str;
+}
+
+// Unused bytes of a block are left as they are: the buffer starts as EE.
+std::string strBlock(const CFilterObj& cObj, bool bXover) {
+  std::string str(bXover ? FILTEROBJ_XOVER_BLOCK_SIZE : FILTEROBJ_BLOCK_SIZE, '\xEE');
+  UCHAR* puc = reinterpret_cast<UCHAR*>(str.data());
+  const ULONG32 ul = bXover ? cObj.ulWriteXoverData(puc, str.size()) : cObj.ulWriteDeviceData(puc, str.size());
+  EXPECT_EQ(ul, str.size());
+  return str;
+}
+
+class CNoticeCapture {
+ public:
+  CNoticeCapture() {
+    m_cOld = CProcObj::cSetUpdateSink([this](const CParam& c) { m_acNotices.push_back(c); });
+  }
+  ~CNoticeCapture() { CProcObj::cSetUpdateSink(m_cOld); }
+  std::vector<CParam> m_acNotices;
+
+ private:
+  ProcObjUpdateSink m_cOld;
+};
+
+struct BytesCase {
+  const char* pchName;
+  std::function<std::string()> fnBytes;
+  const char* pchHex;
+};
+
+// Frame header: channel, object (sub-index), message id 0, payload length 22.
+// Payload: gain, frequency (0 at 10 Hz and below), Q, type, band index, bypass, lock.
+const BytesCase BYTES[] = {
+    {"message: bypass off, band 4", [] { return strMessage(cStart(), cChange(FILTEROBJ_PARAM_BYPASS, 0)); },
+     "03 00 00 00  02 00 00 00  00 00 00 00  16 00 00 00"
+     "A8 FD FF FF  90 D0 03 00  8D 00 00 00  00 00 00 00  04 00 00 00  00  10"},
+    {"message: lock takes the low byte, band 7",
+     [] { return strMessage(cStart(), cChange(FILTEROBJ_PARAM_LOCK, 0x1C5, 0, 7)); },
+     "03 00 00 00  02 00 00 00  00 00 00 00  16 00 00 00"
+     "A8 FD FF FF  90 D0 03 00  8D 00 00 00  00 00 00 00  07 00 00 00  01  C5"},
+    {"message: gain +20 dB clamped to +15 dB", [] { return strMessage(cStart(), cChange(FILTEROBJ_PARAM_GAIN, 0, 2000)); },
+     "03 00 00 00  02 00 00 00  00 00 00 00  16 00 00 00"
+     "DC 05 00 00  90 D0 03 00  8D 00 00 00  00 00 00 00  04 00 00 00  01  10"},
+    {"message: unknown index still sends the state", [] { return strMessage(cStart(), cChange(9, 77)); },
+     "03 00 00 00  02 00 00 00  00 00 00 00  16 00 00 00"
+     "A8 FD FF FF  90 D0 03 00  8D 00 00 00  00 00 00 00  04 00 00 00  01  10"},
+    {"message: crossover at 10.01 Hz", [] { return strMessage(cXover(), cChange(FILTEROBJ_PARAM_BYPASS, 0, 0, 0)); },
+     "03 00 00 00  02 00 00 00  00 00 00 00  16 00 00 00"
+     "00 00 00 00  E9 03 00 00  64 00 00 00  67 00 00 00  00 00 00 00  00  80"},
+    {"message: crossover at 10 Hz sends frequency 0",
+     [] { return strMessage(cXover(), cChange(FILTEROBJ_PARAM_FREQ, 1000, 0, 0)); },
+     "03 00 00 00  02 00 00 00  00 00 00 00  16 00 00 00"
+     "00 00 00 00  00 00 00 00  64 00 00 00  67 00 00 00  00 00 00 00  00  80"},
+    {"message: crossover below its floor is stored and sent as 0",
+     [] { return strMessage(cXover(), cChange(FILTEROBJ_PARAM_FREQ, 500, 0, 0)); },
+     "03 00 00 00  02 00 00 00  00 00 00 00  16 00 00 00"
+     "00 00 00 00  00 00 00 00  64 00 00 00  67 00 00 00  00 00 00 00  00  80"},
+    // frequency, gain, Q, type byte, bypass, lock, unused
+    {"filter block", [] { return strBlock(cStart(), false); }, "90 D0 03 00  A8 FD FF FF  8D 00 00 00  00  01  10  EE"},
+    // frequency, type byte, bypass, lock, unused
+    {"crossover block", [] { return strBlock(cXover(), true); }, "E9 03 00 00  67  00  80  EE"},
+    {"crossover block, 24 dB low-pass defaults",
+     [] {
+       CFilterObj c;
+       c.vSetLPFDefaults();
+       return strBlock(c, true);
+     },
+     "80 84 1E 00  D0  01  00  EE"},
+    // archive version, record version 1, gain, frequency, Q, type, bypass, lock
+    {"archive record", [] { return strStored(cStart()); },
+     "02 00 00 00  01 00 00 00  A8 FD FF FF  90 D0 03 00  8D 00 00 00  00 00 00 00  01  10"},
+};
+
+TEST(FilterObj, BytesMatchTheLayouts) {
+  for (const BytesCase& k : BYTES) EXPECT_EQ(strToHex(k.fnBytes()), strToHex(strHex(k.pchHex))) << k.pchName;
+}
+
+TEST(FilterObj, MessageAwaitsReplyAndNothingWithoutSend) {
+  CFilterObj c = cStart();
+  const CParam cParam = cChange(FILTEROBJ_PARAM_Q, 200);
+  std::unique_ptr<CCommsMessage> p(c.pcSetParameter(&cParam, true));
+  ASSERT_NE(p, nullptr);
+  EXPECT_TRUE(p->bExpectReply());
+  EXPECT_EQ(p->ulGetTimeout(), 50u);
+  EXPECT_EQ(c.pcSetParameter(&cParam, false), nullptr);
+  EXPECT_EQ(c.m_ulQ, 200u);
+}
+
+TEST(FilterObj, WholeObjectRequestChangesNothing) {
+  for (bool bSend : {false, true}) {
+    CFilterObj c = cStart();
+    const CParam cParam = cChange(WHOLE_OBJECT_PARAMETER, 5);
+    std::unique_ptr<CCommsMessage> p(c.pcSetParameter(&cParam, bSend));
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(strToHex(strFrame(*p)),
+              strToHex(strHex("03 00 00 00  02 00 00 00  FF FF FF FF  04 00 00 00  00 00 00 00")));
+    EXPECT_FALSE(p->bExpectReply());
+    EXPECT_TRUE(c == cStart());
+  }
+}
+
+TEST(FilterObj, BlocksReadBack) {
+  // Type bytes are unsigned: 0xD0 is the 24 dB low-pass, 0xFF stays 255.
+  CFilterObj c;
+  const std::string strBlock = strHex("90 D0 03 00  A8 FD FF FF  8D 00 00 00  D0  01  10  99");
+  EXPECT_EQ(c.ulReadDeviceData(reinterpret_cast<const UCHAR*>(strBlock.data()), strBlock.size()), 16u);
+  EXPECT_EQ(c.m_ulFrequency, 250000u);
+  EXPECT_EQ(c.m_lGain, -600);
+  EXPECT_EQ(c.m_ulQ, 141u);
+  EXPECT_EQ(c.m_ulType, 208u);
+  EXPECT_EQ(c.m_ucBypass, 1);
+  EXPECT_EQ(c.m_ucLock, 0x10);
+
+  const std::string strXover = strHex("E9 03 00 00  FF  00  80  00");
+  CFilterObj cX = cStart();
+  EXPECT_EQ(cX.ulReadXoverData(reinterpret_cast<const UCHAR*>(strXover.data()), strXover.size()), 8u);
+  EXPECT_EQ(cX.m_ulFrequency, 1001u);
+  EXPECT_EQ(cX.m_ulType, 255u);
+  EXPECT_EQ(cX.m_ucBypass, 0);
+  EXPECT_EQ(cX.m_ucLock, 0x80);
+  EXPECT_EQ(cX.m_lGain, -600);  // not carried
+  EXPECT_EQ(cX.m_ulQ, 141u);    // not carried
+
+  CFilterObj cLPF;
+  cLPF.vSetLPFDefaults();
+  UCHAR auc[8];
+  cLPF.ulWriteXoverData(auc, sizeof auc);
+  CFilterObj cBack;
+  cBack.ulReadXoverData(auc, sizeof auc);
+  EXPECT_EQ(cBack.m_ulType, 208u);
+}
+
+TEST(FilterObj, ShortBlocksAreRefused) {
+  const std::string strFull(16, '\x11');
+  for (ULONG32 ul = 0; ul < 16; ++ul) {
+    CFilterObj c = cStart();
+    EXPECT_EQ(c.ulReadDeviceData(reinterpret_cast<const UCHAR*>(strFull.data()), ul), 0u) << ul;
+    if (ul < 8) {
+      EXPECT_EQ(c.ulReadXoverData(reinterpret_cast<const UCHAR*>(strFull.data()), ul), 0u) << ul;
+    }
+    EXPECT_TRUE(c == cStart()) << ul;
+
+    std::string strOut(16, '\xEE');
+    EXPECT_EQ(c.ulWriteDeviceData(reinterpret_cast<UCHAR*>(strOut.data()), ul), 0u) << ul;
+    if (ul < 8) {
+      EXPECT_EQ(c.ulWriteXoverData(reinterpret_cast<UCHAR*>(strOut.data()), ul), 0u) << ul;
+    }
+    EXPECT_EQ(strOut, std::string(16, '\xEE')) << ul;
+  }
+  CFilterObj c;
+  EXPECT_EQ(c.ulReadDeviceData(nullptr, 100), 0u);
+}
+
+struct ClampCase {
+  const char* pchName;
+  ULONG32 ulType;
+  ULONG32 ulParameter;
+  ULONG32 ulValue;
+  LONG32 lValue;
+  ULONG32 ulExpected;  // gain cases compare lExpected
+  LONG32 lExpected;
+};
+
+const ClampCase CLAMPS[] = {
+    {"parametric gain +20 dB", 0, FILTEROBJ_PARAM_GAIN, 0, 2000, 0, 1500},
+    {"parametric gain -40 dB", 0, FILTEROBJ_PARAM_GAIN, 0, -4000, 0, -3000},
+    {"parametric gain -25 dB kept", 0, FILTEROBJ_PARAM_GAIN, 0, -2500, 0, -2500},
+    {"low shelf gain -40 dB", 1, FILTEROBJ_PARAM_GAIN, 0, -4000, 0, -1500},
+    {"crossover gain -40 dB", 108, FILTEROBJ_PARAM_GAIN, 0, -4000, 0, -1500},
+    {"high shelf below 100 Hz", 2, FILTEROBJ_PARAM_FREQ, 5000, 0, 10000, 0},
+    {"high shelf has no ceiling", 2, FILTEROBJ_PARAM_FREQ, 3000000, 0, 3000000, 0},
+    {"low shelf above 12 kHz", 1, FILTEROBJ_PARAM_FREQ, 1500000, 0, 1200000, 0},
+    {"low shelf below 20 Hz", 1, FILTEROBJ_PARAM_FREQ, 1000, 0, 2000, 0},
+    {"parametric below 20 Hz", 0, FILTEROBJ_PARAM_FREQ, 1000, 0, 2000, 0},
+    {"notch above 20 kHz kept", 5, FILTEROBJ_PARAM_FREQ, 3000000, 0, 3000000, 0},
+    {"unknown EQ code below 100 gets the floor", 50, FILTEROBJ_PARAM_FREQ, 10, 0, 2000, 0},
+    {"crossover below its floor kept", 108, FILTEROBJ_PARAM_FREQ, 500, 0, 500, 0},
+    {"crossover low-pass above 20 kHz kept", 208, FILTEROBJ_PARAM_FREQ, 2500000, 0, 2500000, 0},
+    {"shelf Q below 0.25", 1, FILTEROBJ_PARAM_Q, 10, 0, 25, 0},
+    {"shelf Q above 2.00", 2, FILTEROBJ_PARAM_Q, 300, 0, 200, 0},
+    {"EQ high-pass Q above 3.00", 3, FILTEROBJ_PARAM_Q, 400, 0, 300, 0},
+    {"EQ low-pass Q 0.25 kept", 4, FILTEROBJ_PARAM_Q, 25, 0, 25, 0},
+    {"phase angle 0", 6, FILTEROBJ_PARAM_Q, 0, 0, 1, 0},
+    {"phase angle 200", 6, FILTEROBJ_PARAM_Q, 200, 0, 179, 0},
+    {"parametric Q 0.30", 0, FILTEROBJ_PARAM_Q, 30, 0, 40, 0},
+    {"band-pass Q 200", 8, FILTEROBJ_PARAM_Q, 20000, 0, 12800, 0},
+    {"crossover Q 0.30", 108, FILTEROBJ_PARAM_Q, 30, 0, 40, 0},
+};
+
+TEST(FilterObj, SetClampsByType) {
+  for (const ClampCase& k : CLAMPS) {
+    CFilterObj c;
+    c.m_ulType = k.ulType;
+    const CParam cParam = cChange(k.ulParameter, k.ulValue, k.lValue);
+    c.pcSetParameter(&cParam, false);
+    switch (k.ulParameter) {
+      case FILTEROBJ_PARAM_GAIN:
+        EXPECT_EQ(c.m_lGain, k.lExpected) << k.pchName;
+        break;
+      case FILTEROBJ_PARAM_FREQ:
+        EXPECT_EQ(c.m_ulFrequency, k.ulExpected) << k.pchName;
+        break;
+      default:
+        EXPECT_EQ(c.m_ulQ, k.ulExpected) << k.pchName;
+    }
+    EXPECT_EQ(c.m_ulType, k.ulType) << k.pchName;
+  }
+}
+
+struct TypeCase {
+  const char* pchName;
+  ULONG32 ulOldType;
+  LONG32 lGain;
+  ULONG32 ulFrequency, ulQ;
+  ULONG32 ulNewType;
+  LONG32 lGainAfter;
+  ULONG32 ulFrequencyAfter, ulQAfter;
+  bool bFrequencyNotified;
+};
+
+const TypeCase TYPES[] = {
+    {"parametric to low shelf", 0, -2500, 100000, 300, 1, -1500, 100000, 70, false},
+    {"parametric at 20 Hz to high shelf", 0, 0, 2000, 300, 2, 0, 10000, 70, true},
+    {"parametric at 15 kHz to low shelf", 0, 0, 1500000, 300, 1, 0, 1200000, 70, true},
+    {"parametric to EQ high-pass", 0, 600, 100000, 500, 3, 600, 100000, 70, false},
+    {"notch to EQ low-pass, low frequency kept", 5, 0, 2000, 500, 4, 0, 2000, 70, false},
+    {"parametric to phase", 0, 0, 100000, 300, 6, 0, 100000, 90, false},
+    {"phase to parametric", 6, 0, 100000, 45, 0, 0, 100000, 300, false},
+    {"phase to crossover", 6, 0, 100000, 45, 108, 0, 100000, 300, false},
+    {"parametric to notch keeps Q", 0, -2000, 100000, 250, 5, -1500, 100000, 250, false},
+    {"same type keeps Q, clamps gain", 1, -2000, 100000, 150, 1, -1500, 100000, 150, false},
+    {"low shelf back to parametric keeps Q", 1, -1000, 100000, 150, 0, -1000, 100000, 150, false},
+};
+
+TEST(FilterObj, TypeChangeSetsQFrequencyAndGainAndNotifies) {
+  for (const TypeCase& k : TYPES) {
+    CFilterObj c;
+    c.m_ulType = k.ulOldType;
+    c.m_lGain = k.lGain;
+    c.m_ulFrequency = k.ulFrequency;
+    c.m_ulQ = k.ulQ;
+    CNoticeCapture cNotices;
+    const CParam cParam = cChange(FILTEROBJ_PARAM_TYPE, k.ulNewType, 0, 5, 2);
+    c.pcSetParameter(&cParam, false);
+    EXPECT_EQ(c.m_ulType, k.ulNewType) << k.pchName;
+    EXPECT_EQ(c.m_lGain, k.lGainAfter) << k.pchName;
+    EXPECT_EQ(c.m_ulFrequency, k.ulFrequencyAfter) << k.pchName;
+    EXPECT_EQ(c.m_ulQ, k.ulQAfter) << k.pchName;
+
+    // Gain and Q always, the frequency when it moved; each repeats the
+    // request's device, channel, object, element and sub-channel words.
+    std::vector<CParam> acExpected = {CParam::cMakeGain(CParamRef(7, 3, 2, 1, 5, 2), k.lGainAfter),
+                                      CParam(CParamRef(7, 3, 2, 3, 5, 2), k.ulQAfter, PARAM_Q)};
+    if (k.bFrequencyNotified) acExpected.push_back(CParam(CParamRef(7, 3, 2, 2, 5, 2), k.ulFrequencyAfter, PARAM_FREQ));
+    EXPECT_EQ(cNotices.m_acNotices, acExpected) << k.pchName;
+  }
+}
+
+TEST(FilterObj, OtherChangesNotifyNothing) {
+  CNoticeCapture cNotices;
+  CFilterObj c;
+  for (ULONG32 ul : {1u, 2u, 3u, 5u, 6u, 9u}) {
+    const CParam cParam = cChange(ul, 1, 1);
+    c.pcSetParameter(&cParam, false);
+  }
+  EXPECT_TRUE(cNotices.m_acNotices.empty());
+}
+
+TEST(FilterObj, Parameters) {
+  CFilterObj c = cStart();
+  c.m_ucBypass = 7;
+  struct {
+    ULONG32 ulParameter, ulType, ulValue;
+    LONG32 lValue;
+  } const aCases[] = {
+      {1, PARAM_GAIN, 0, -600}, {2, PARAM_FREQ, 250000, 0}, {3, PARAM_Q, 141, 0},
+      {4, PARAM_MULTI, 0, 0},   {5, PARAM_BOOL, 1, 0},
+  };
+  for (const auto& k : aCases) {
+    CParam cRequest;
+    cRequest.m_cParamRef = CParamRef(7, 3, 2, k.ulParameter, 4, 1);
+    const CParam cAnswer = c.cGetParameter(&cRequest);
+    EXPECT_EQ(cAnswer.cGetParamRef(), cRequest.cGetParamRef()) << k.ulParameter;
+    EXPECT_EQ(cAnswer.ulGetParamType(), k.ulType) << k.ulParameter;
+    EXPECT_EQ(cAnswer.ulGetValue(), k.ulValue) << k.ulParameter;
+    EXPECT_EQ(cAnswer.lGetValue(), k.lValue) << k.ulParameter;
+  }
+  for (ULONG32 ul : {0u, 6u, 99u}) EXPECT_EQ(c.cGetParameterOf(CParamRef(7, 3, 2, ul)), CParam()) << ul;
+}
+
+TEST(FilterObj, Defaults) {
+  struct {
+    const char* pchName;
+    std::function<void(CFilterObj&)> fnReset;
+    LONG32 lGain;
+    ULONG32 ulFrequency, ulQ, ulType;
+    UCHAR ucBypass;
+  } const aCases[] = {
+      {"defaults", [](CFilterObj& c) { c.vSetDefaults(); }, 0, 100000, 300, 0, 0},
+      {"defaults at 63.5 Hz", [](CFilterObj& c) { c.vSetDefaultsAtFreq(6350); }, 0, 6350, 300, 0, 0},
+      {"high-pass", [](CFilterObj& c) { c.vSetHPFDefaults(); }, 0, 1000, 100, 108, 0},
+      {"low-pass", [](CFilterObj& c) { c.vSetLPFDefaults(); }, 0, 2000000, 100, 208, 1},
+  };
+  for (const auto& k : aCases) {
+    CFilterObj c = cStart();
+    c.m_ucLock = 0xFF;
+    k.fnReset(c);
+    EXPECT_EQ(c.m_lGain, k.lGain) << k.pchName;
+    EXPECT_EQ(c.m_ulFrequency, k.ulFrequency) << k.pchName;
+    EXPECT_EQ(c.m_ulQ, k.ulQ) << k.pchName;
+    EXPECT_EQ(c.m_ulType, k.ulType) << k.pchName;
+    EXPECT_EQ(c.m_ucBypass, k.ucBypass) << k.pchName;
+    EXPECT_EQ(c.m_ucLock, 0) << k.pchName;
+    EXPECT_TRUE(c.bIsValid()) << k.pchName;
+  }
+  CFilterObj c;
+  c.vSetHPFDefaults();
+  EXPECT_TRUE(c.bIsHPF());
+  EXPECT_FALSE(c.bIsEQ());
+  c.vSetLPFDefaults();
+  EXPECT_TRUE(c.bIsLPF());
+}
+
+TEST(FilterObj, TypeTests) {
+  struct {
+    ULONG32 ulType;
+    bool bGain, bHPF, bLPF, bEQ;
+  } const aCases[] = {
+      {0, true, false, false, true},   {2, true, false, false, true},    {3, false, false, false, true},
+      {12, false, false, false, true}, {13, false, false, false, false}, {100, false, true, false, false},
+      {111, false, true, false, false}, {112, false, false, false, false}, {200, false, false, true, false},
+      {211, false, false, true, false}, {212, false, false, false, false},
+  };
+  for (const auto& k : aCases) {
+    CFilterObj c;
+    c.m_ulType = k.ulType;
+    EXPECT_EQ(c.bHasGain(), k.bGain) << k.ulType;
+    EXPECT_EQ(c.bIsHPF(), k.bHPF) << k.ulType;
+    EXPECT_EQ(c.bIsLPF(), k.bLPF) << k.ulType;
+    EXPECT_EQ(c.bIsEQ(), k.bEQ) << k.ulType;
+  }
+}
+
+struct AccessCase {
+  ULONG32 ulType;
+  UCHAR ucLock;
+  ULONG32 ulParameter;
+  bool bEnabled, bHidden;
+};
+
+const AccessCase ACCESS[] = {
+    // EQ band, unlocked
+    {0, 0, 1, true, false},
+    {2, 0, 1, true, false},
+    {3, 0, 1, false, true},  // no gain above type 2
+    {10, 0, 3, true, false},
+    {11, 0, 3, false, true},  // no Q above type 10
+    {0, 0, 2, true, false},
+    {0, 0, 99, true, false},
+    {0, 0, 6, false, true},
+    {0, 0, 7, false, true},
+    // EQ band, locked
+    {0, 0x01, 1, false, true},
+    {0, 0x01, 2, true, false},
+    {0, 0x02, 2, false, true},
+    {0, 0x04, 3, false, true},
+    {0, 0x08, 4, false, true},
+    {0, 0x10, 5, false, true},
+    {0, 0x10, 4, true, false},
+    {0, 0x80, 1, false, true},
+    {0, 0x80, 5, false, true},
+    {0, 0xFF, 99, true, false},
+    // crossover
+    {108, 0, 2, true, false},
+    {208, 0, 5, true, false},
+    {108, 0, 1, false, false},
+    {108, 0, 3, false, false},
+    {108, 0, 6, false, false},
+    {108, 0x82, 2, false, true},
+    {208, 0x80, 4, false, true},
+    {108, 0xFF, 99, true, false},
+};
+
+TEST(FilterObj, EnabledAndHiddenFollowTypeAndLock) {
+  for (const AccessCase& k : ACCESS) {
+    CFilterObj c;
+    c.m_ulType = k.ulType;
+    c.m_ucLock = k.ucLock;
+    const CParamRef cRef(7, 3, 2, k.ulParameter);
+    EXPECT_EQ(c.bParameterEnabled(cRef), k.bEnabled) << k.ulType << " " << int(k.ucLock) << " " << k.ulParameter;
+    EXPECT_EQ(c.bParameterHidden(cRef), k.bHidden) << k.ulType << " " << int(k.ucLock) << " " << k.ulParameter;
+  }
+}
+
+struct ValidCase {
+  const char* pchName;
+  ULONG32 ulType;
+  LONG32 lGain;
+  ULONG32 ulFrequency, ulQ;
+  UCHAR ucBypass;
+  bool bValid;
+};
+
+const ValidCase VALIDITY[] = {
+    {"parametric at the gain floor", 0, -3000, 100000, 300, 0, true},
+    {"parametric below the gain floor", 0, -3001, 100000, 300, 0, false},
+    {"low shelf at -20 dB", 1, -2000, 100000, 100, 0, false},
+    {"low shelf at 12 kHz", 1, 0, 1200000, 100, 0, true},
+    {"low shelf above 12 kHz", 1, 0, 1200001, 100, 0, false},
+    {"high shelf below 100 Hz", 2, 0, 9999, 100, 0, false},
+    {"parametric above 20 kHz", 0, 0, 2000001, 300, 0, false},
+    {"parametric below 20 Hz", 0, 0, 1999, 300, 0, false},
+    {"shelf Q 0.25", 2, 0, 100000, 25, 0, true},
+    {"shelf Q 2.01", 2, 0, 100000, 201, 0, false},
+    {"EQ high-pass Q 3.00", 3, 0, 100000, 300, 0, true},
+    {"EQ low-pass Q 3.01", 4, 0, 100000, 301, 0, false},
+    {"phase 179 degrees", 6, 0, 100000, 179, 0, true},
+    {"phase 180 degrees", 6, 0, 100000, 180, 0, false},
+    {"phase 0 degrees", 6, 0, 100000, 0, 0, false},
+    {"notch Q 0.39", 5, 0, 100000, 39, 0, false},
+    {"type 12", 12, 0, 100000, 300, 0, true},
+    {"type 13", 13, 0, 100000, 300, 0, false},
+    {"type 50", 50, 0, 100000, 300, 0, false},
+    {"type 112", 112, 0, 100000, 300, 0, false},
+    {"type 212", 212, 0, 100000, 300, 0, false},
+    {"crossover at 10 Hz", 111, 0, 1000, 100, 0, true},
+    {"crossover below 10 Hz", 200, 0, 999, 100, 0, false},
+    {"crossover Q 0.30", 108, 0, 100000, 30, 0, false},
+    {"bypass 2", 0, 0, 100000, 300, 2, false},
+};
+
+TEST(FilterObj, Validity) {
+  for (const ValidCase& k : VALIDITY) {
+    CFilterObj c;
+    c.m_ulType = k.ulType;
+    c.m_lGain = k.lGain;
+    c.m_ulFrequency = k.ulFrequency;
+    c.m_ulQ = k.ulQ;
+    c.m_ucBypass = k.ucBypass;
+    EXPECT_EQ(c.bIsValid(), k.bValid) << k.pchName;
+  }
+}
+
+TEST(FilterObj, ArchiveRoundTripAndCopy) {
+  const std::string str = strStored(cStart());
+  CFilterObj c;
+  CXPArchive cArchive(str.data(), str.size());
+  c.vXPSerialise(&cArchive);
+  EXPECT_FALSE(cArchive.bFailed());
+  EXPECT_TRUE(c == cStart());
+
+  CFilterObj cCopy;
+  cCopy = cXover();
+  EXPECT_TRUE(cCopy == cXover());
+}
+
+struct RepairCase {
+  const char* pchName;
+  ULONG32 ulType;
+  LONG32 lGain;
+  ULONG32 ulFrequency, ulQ;
+  ULONG32 ulFrequencyAfter, ulQAfter;
+};
+
+const RepairCase REPAIRS[] = {
+    {"crossover below 10 Hz", 108, 0, 500, 100, 1000, 100},
+    {"crossover above 20 kHz", 208, 0, 3000000, 100, 2000000, 100},
+    {"crossover Q 0.30", 108, 0, 100000, 30, 100000, 40},
+    {"high shelf at 50 Hz", 2, 0, 5000, 100, 10000, 100},
+    {"low shelf at 15 kHz", 1, 0, 1500000, 10, 1200000, 25},
+    {"parametric at 30 kHz, Q 200", 0, 0, 3000000, 20000, 2000000, 12800},
+    {"phase angle 0", 6, 0, 100000, 0, 100000, 1},
+    {"phase angle 250", 6, 0, 100000, 250, 100000, 179},
+    {"EQ high-pass Q 5.00", 3, 0, 1000, 500, 2000, 300},
+    {"gain is not repaired", 0, -9000, 100000, 300, 100000, 300},
+};
+
+TEST(FilterObj, LoadRepairsFrequencyAndQ) {
+  for (const RepairCase& k : REPAIRS) {
+    CFilterObj cStored;
+    cStored.m_ulType = k.ulType;
+    cStored.m_lGain = k.lGain;
+    cStored.m_ulFrequency = k.ulFrequency;
+    cStored.m_ulQ = k.ulQ;
+    const std::string str = strStored(cStored);
+    CFilterObj c;
+    CXPArchive cArchive(str.data(), str.size());
+    c.vXPSerialise(&cArchive);
+    EXPECT_FALSE(cArchive.bFailed()) << k.pchName;
+    EXPECT_EQ(c.m_ulType, k.ulType) << k.pchName;
+    EXPECT_EQ(c.m_lGain, k.lGain) << k.pchName;
+    EXPECT_EQ(c.m_ulFrequency, k.ulFrequencyAfter) << k.pchName;
+    EXPECT_EQ(c.m_ulQ, k.ulQAfter) << k.pchName;
+  }
+}
+
+TEST(FilterObj, LoadFailsOnOtherVersionsAndCutRecords) {
+  const std::string strGood = strStored(cXover());
+  for (const char* pchVersion : {"00 00 00 00", "02 00 00 00", "FF FF FF FF"}) {
+    std::string str = strGood;
+    str.replace(4, 4, strHex(pchVersion));
+    CFilterObj c = cStart();
+    CXPArchive cArchive(str.data(), str.size());
+    c.vXPSerialise(&cArchive);
+    EXPECT_TRUE(cArchive.bFailed()) << pchVersion;
+    EXPECT_TRUE(c == cStart()) << pchVersion;
+  }
+  for (size_t ul = 0; ul < strGood.size(); ++ul) {
+    CFilterObj c = cStart();
+    CXPArchive cArchive(strGood.data(), ul);
+    c.vXPSerialise(&cArchive);
+    EXPECT_TRUE(cArchive.bFailed()) << ul;
+    EXPECT_TRUE(c == cStart()) << ul;
+  }
+}
+
+}  // namespace
