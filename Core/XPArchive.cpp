@@ -25,6 +25,11 @@ CXPArchive::CXPArchive(const std::wstring& strFilename, ULONG32 ulMode) : m_ulMo
   } else {
     auto pFile = std::make_unique<std::ifstream>(cPath.pchGet(), std::ios::binary);
     if (!pFile->is_open()) m_bFailed = true;
+    if (!m_bFailed) {
+      pFile->seekg(0, std::ios::end);
+      m_llFileSize = static_cast<long long>(pFile->tellg());
+      pFile->seekg(0, std::ios::beg);
+    }
     m_pInputFile = std::move(pFile);
     if (!m_bFailed) *this >> m_ulVersion;
   }
@@ -204,11 +209,14 @@ ULONG32 CXPArchive::ulRemaining() {
     if (m_pMemBuf) return static_cast<ULONG32>(m_pMemBuf->in_avail() > 0 ? m_pMemBuf->in_avail() : 0);
     return 0;
   }
-  s.seekg(0, std::ios::end);
-  std::streampos end = s.tellg();
-  s.seekg(pos);
-  if (end < pos) return 0;
-  std::streamoff ulLeft = end - pos;
+  long long llEnd = m_llFileSize;
+  if (llEnd < 0) {
+    s.seekg(0, std::ios::end);
+    llEnd = static_cast<long long>(s.tellg());
+    s.seekg(pos);
+  }
+  if (llEnd < static_cast<long long>(pos)) return 0;
+  long long ulLeft = llEnd - static_cast<long long>(pos);
   return ulLeft > 0xFFFFFFFF ? 0xFFFFFFFFu : static_cast<ULONG32>(ulLeft);
 }
 

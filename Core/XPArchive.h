@@ -88,4 +88,6 @@ class CXPArchive {
   std::string* m_pstrMemOut = nullptr;
   bool m_bFailed = false;
   bool m_bClosed = false;
+  // Load mode, file archive: the file's size, measured once at opening.
+  long long m_llFileSize = -1;
 };

@@ -13,7 +13,7 @@
 #include "Core/XPPoint.h"
 #include "Core/XPRect.h"
 #include "Core/XPWinPos.h"
-#include "RecordTestHelpers.h"
+#include "support/RecordTestHelpers.h"
 #include "support/TestSupport.h"
 #include "support/XPPrinters.h"
 

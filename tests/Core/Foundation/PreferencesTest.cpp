@@ -9,7 +9,7 @@
 #include "Core/FileProperties.h"
 #include "Core/XPArchive.h"
 #include "Core/XPPlatformPaths.h"
-#include "RecordTestHelpers.h"
+#include "support/RecordTestHelpers.h"
 #include "support/TestSupport.h"
 
 using foundation_test::bLoadRecord;

@@ -1,19 +1,14 @@
 #include <gtest/gtest.h>
 
 #include "Core/CommsMessage.h"
+#include "ProcObjTestHelpers.h"
 #include "support/TestSupport.h"
 
+using namespace procobj_test;
 using vantor_test::strHex;
 using vantor_test::strToHex;
 
 namespace {
-
-std::string strFrame(const CCommsMessage& c) {
-  return c.pchGetFrame() ? std::string(reinterpret_cast<const char*>(c.pchGetFrame()), c.ulGetTotalLength())
-                         : std::string();
-}
-
-const UCHAR* pucBytes(const std::string& str) { return reinterpret_cast<const UCHAR*>(str.data()); }
 
 TEST(CommsMessage, NewMessageHasNoFrame) {
   CCommsMessage c;
@@ -125,7 +120,7 @@ TEST(CommsMessage, ReceivedFramesAreTakenInTurnAndShortOnesRefused) {
   ASSERT_TRUE(c.bInitFromFrame(pucBytes(strTwo), static_cast<ULONG32>(strTwo.size()), ulUsed));
   EXPECT_EQ(ulUsed, 18u);
   EXPECT_EQ(c.lGetChannel(), 5);
-  EXPECT_EQ(strToHex(std::string(reinterpret_cast<const char*>(c.pchGetPayload()), 2)), "11 22");
+  EXPECT_EQ(strToHex(strPayload(c)), "11 22");
   ASSERT_TRUE(c.bInitFromFrame(pucBytes(strTwo) + 18, static_cast<ULONG32>(strTwo.size() - 18), ulUsed));
   EXPECT_EQ(ulUsed, 16u);
   EXPECT_EQ(c.ulGetMessageID(), METER_DATA);

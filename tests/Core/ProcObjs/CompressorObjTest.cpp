@@ -1,15 +1,13 @@
 #include <gtest/gtest.h>
 
-#include <functional>
-#include <memory>
 #include <vector>
 
 #include "Core/ProcObjs/CompressorObj.h"
-#include "Core/XPArchive.h"
+#include "ProcObjTestHelpers.h"
 #include "support/TestSupport.h"
 
+using namespace procobj_test;
 using vantor_test::strHex;
-using vantor_test::strToHex;
 
 namespace {
 
@@ -38,47 +36,7 @@ CParam cChange(ULONG32 ulParameter, ULONG32 ulValue, LONG32 lValue = 0) {
   return c;
 }
 
-std::string strFrame(const CCommsMessage& c) {
-  return std::string(reinterpret_cast<const char*>(c.pchGetFrame()), c.ulGetTotalLength());
-}
-
-std::string strMessage(CCompressorObj cObj, const CParam& cParam) {
-  std::unique_ptr<CCommsMessage> p(cObj.pcSetParameter(&cParam, true));
-  return p ? strFrame(*p) : std::string("no message");
-}
-
-std::string strStored(CCompressorObj cObj) {
-  std::string str;
-  {
-    CXPArchive cArchive(&str);
-    cObj.vXPSerialise(&cArchive);
-  }
-  return str;
-}
-
-std::string strBlock(const CCompressorObj& cObj) {
-  std::string str(COMPRESSOROBJ_BLOCK_SIZE, '\xEE');
-  EXPECT_EQ(cObj.ulWriteDeviceData(reinterpret_cast<UCHAR*>(str.data()), str.size()), 24u);
-  return str;
-}
-
-class CNoticeCapture {
- public:
-  CNoticeCapture() {
-    m_cOld = CProcObj::cSetUpdateSink([this](const CParam& c) { m_acNotices.push_back(c); });
-  }
-  ~CNoticeCapture() { CProcObj::cSetUpdateSink(m_cOld); }
-  std::vector<CParam> m_acNotices;
-
- private:
-  ProcObjUpdateSink m_cOld;
-};
-
-struct BytesCase {
-  const char* pchName;
-  std::function<std::string()> fnBytes;
-  const char* pchHex;
-};
+std::string strBlock(const CCompressorObj& cObj) { return strDeviceBlock(cObj, COMPRESSOROBJ_BLOCK_SIZE); }
 
 const BytesCase BYTES[] = {
     // header: channel 3, object 2, id 0, 21 bytes; payload: threshold - reference,
@@ -101,34 +59,20 @@ const BytesCase BYTES[] = {
      "02 00 00 00  01 00 00 00  18 FC FF FF  04 00 00 00  10 27 00 00  A0 86 01 00  58 02 00 00  F3 01 00 00"},
 };
 
-TEST(CompressorObj, BytesMatchTheLayouts) {
-  for (const BytesCase& k : BYTES) EXPECT_EQ(strToHex(k.fnBytes()), strToHex(strHex(k.pchHex))) << k.pchName;
-}
+TEST(CompressorObj, BytesMatchTheLayouts) { vExpectBytesMatch(BYTES); }
 
 TEST(CompressorObj, MessageAwaitsReplyAndWholeObjectRequest) {
   CCompressorObj c = cStart();
-  const CParam cParam = cChange(COMPRESSOROBJ_PARAM_KNEE, 0, 300);
-  std::unique_ptr<CCommsMessage> p(c.pcSetParameter(&cParam, true));
-  ASSERT_NE(p, nullptr);
-  EXPECT_TRUE(p->bExpectReply());
-  EXPECT_EQ(p->ulGetTimeout(), 50u);
+  pcExpectSent(c, cChange(COMPRESSOROBJ_PARAM_KNEE, 0, 300));
   EXPECT_EQ(c.m_lKnee, 300);
-  EXPECT_EQ(c.pcSetParameter(&cParam, false), nullptr);
-
-  CCompressorObj cWhole = cStart();
-  const CParam cRequest = cChange(WHOLE_OBJECT_PARAMETER, 9);
-  std::unique_ptr<CCommsMessage> pWhole(cWhole.pcSetParameter(&cRequest, false));
-  ASSERT_NE(pWhole, nullptr);
-  EXPECT_EQ(pWhole->ulGetMessageID(), 0xFFFFFFFFu);
-  EXPECT_FALSE(pWhole->bExpectReply());
-  EXPECT_TRUE(cWhole == cStart());
+  vExpectWholeObjectRequest(cStart(), cChange(WHOLE_OBJECT_PARAMETER, 9));
 }
 
 TEST(CompressorObj, BlockReadsBackAndSignExtendsFlags) {
   const std::string strIn = strBlock(cStart());
   CCompressorObj c;
   c.m_lReferenceLevel = REFERENCE;
-  EXPECT_EQ(c.ulReadDeviceData(reinterpret_cast<const UCHAR*>(strIn.data()), strIn.size()), 24u);
+  EXPECT_EQ(c.ulReadDeviceData(pucBytes(strIn), strIn.size()), 24u);
   EXPECT_EQ(c.m_lThreshold, -1000);
   EXPECT_EQ(c.m_ulAttack, 10000u);
   EXPECT_EQ(c.m_ulRelease, 100000u);
@@ -137,18 +81,11 @@ TEST(CompressorObj, BlockReadsBackAndSignExtendsFlags) {
   EXPECT_EQ(c.m_ulFlags, 0xFFFFFFF3u);
 
   const std::string strZero = strHex("00 00 00 00  10 27 00 00  A0 86 01 00  04 00 00 00  58 02 00 00  05 00 00 00");
-  c.ulReadDeviceData(reinterpret_cast<const UCHAR*>(strZero.data()), strZero.size());
+  c.ulReadDeviceData(pucBytes(strZero), strZero.size());
   EXPECT_EQ(c.m_lThreshold, 2200);  // 0 relative is +22 dB absolute
   EXPECT_EQ(c.m_ulFlags, 5u);
 
-  for (ULONG32 ul = 0; ul < 24; ++ul) {
-    CCompressorObj cShort = cStart();
-    EXPECT_EQ(cShort.ulReadDeviceData(reinterpret_cast<const UCHAR*>(strZero.data()), ul), 0u) << ul;
-    EXPECT_TRUE(cShort == cStart()) << ul;
-    std::string strOut(24, '\xEE');
-    EXPECT_EQ(cShort.ulWriteDeviceData(reinterpret_cast<UCHAR*>(strOut.data()), ul), 0u) << ul;
-    EXPECT_EQ(strOut, std::string(24, '\xEE')) << ul;
-  }
+  vExpectShortDeviceBlocksRefused(cStart(), strZero);
 }
 
 struct CouplingCase {
@@ -198,20 +135,13 @@ TEST(CompressorObj, ParametersAndPlainStores) {
   EXPECT_EQ(c.m_ulRatio, 99u);
   EXPECT_EQ(c.m_lKnee, -50);
 
-  struct {
-    ULONG32 ulParameter, ulType, ulValue;
-    LONG32 lValue;
-  } const aCases[] = {
+  const ParamCase aCases[] = {
       {0, PARAM_GAIN, 0, 900},      {1, PARAM_RATIO, 99, 0},   {2, PARAM_TIME_US, 10000, 0},
       {3, PARAM_TIME_US, 100000, 0}, {4, PARAM_GAIN, 0, -50},
   };
-  for (const auto& k : aCases) {
+  for (const ParamCase& k : aCases) {
     const CParamRef cRef(7, 3, 2, k.ulParameter, 1, 1);
-    const CParam cAnswer = c.cGetParameterOf(cRef);
-    EXPECT_EQ(cAnswer.cGetParamRef(), cRef) << k.ulParameter;
-    EXPECT_EQ(cAnswer.ulGetParamType(), k.ulType) << k.ulParameter;
-    EXPECT_EQ(cAnswer.ulGetValue(), k.ulValue) << k.ulParameter;
-    EXPECT_EQ(cAnswer.lGetValue(), k.lValue) << k.ulParameter;
+    vExpectAnswer(c.cGetParameterOf(cRef), cRef, k);
     EXPECT_TRUE(c.bParameterEnabled(cRef));
     EXPECT_FALSE(c.bParameterHidden(cRef));
   }
@@ -237,13 +167,7 @@ TEST(CompressorObj, DefaultsAndReferenceLevel) {
   EXPECT_EQ(cFresh.m_lThreshold, 1600);
 }
 
-struct ValidCase {
-  const char* pchName;
-  std::function<void(CCompressorObj&)> fnChange;
-  bool bValid;
-};
-
-const ValidCase VALIDITY[] = {
+const ValidCase<CCompressorObj> VALIDITY[] = {
     {"start", [](CCompressorObj&) {}, true},
     {"threshold -30 dB absolute", [](CCompressorObj& c) { c.m_lThreshold = -3000; }, true},
     {"threshold -30.01 dB absolute", [](CCompressorObj& c) { c.m_lThreshold = -3001; }, false},
@@ -262,13 +186,7 @@ const ValidCase VALIDITY[] = {
     {"knee 12.01 dB", [](CCompressorObj& c) { c.m_lKnee = 1201; }, false},
 };
 
-TEST(CompressorObj, Validity) {
-  for (const ValidCase& k : VALIDITY) {
-    CCompressorObj c = cStart();
-    k.fnChange(c);
-    EXPECT_EQ(c.bIsValid(), k.bValid) << k.pchName;
-  }
-}
+TEST(CompressorObj, Validity) { vExpectValidity(cStart(), VALIDITY); }
 
 TEST(CompressorObj, LoadBringsThresholdIntoTheWindow) {
   struct {
@@ -278,12 +196,9 @@ TEST(CompressorObj, LoadBringsThresholdIntoTheWindow) {
     CCompressorObj cStored = cStart();
     cStored.m_lThreshold = k.lStored;
     cStored.m_ulRatio = 40;  // out of range but not repaired
-    const std::string str = strStored(cStored);
     CCompressorObj c;
     c.m_lReferenceLevel = REFERENCE;
-    CXPArchive cArchive(str.data(), str.size());
-    c.vXPSerialise(&cArchive);
-    EXPECT_FALSE(cArchive.bFailed());
+    EXPECT_TRUE(bLoadInto(c, strStored(cStored))) << k.lStored;
     CCompressorObj cExpected = cStored;
     cExpected.m_lThreshold = k.lLoaded;
     EXPECT_TRUE(c == cExpected) << k.lStored;
@@ -291,23 +206,7 @@ TEST(CompressorObj, LoadBringsThresholdIntoTheWindow) {
 }
 
 TEST(CompressorObj, LoadFailsOnOtherVersionsAndCutRecords) {
-  const std::string strGood = strStored(cStart());
-  for (const char* pchVersion : {"00 00 00 00", "02 00 00 00"}) {
-    std::string str = strGood;
-    str.replace(4, 4, strHex(pchVersion));
-    CCompressorObj c = cStart();
-    CXPArchive cArchive(str.data(), str.size());
-    c.vXPSerialise(&cArchive);
-    EXPECT_TRUE(cArchive.bFailed()) << pchVersion;
-    EXPECT_TRUE(c == cStart()) << pchVersion;
-  }
-  for (size_t ul = 0; ul < strGood.size(); ++ul) {
-    CCompressorObj c = cStart();
-    CXPArchive cArchive(strGood.data(), ul);
-    c.vXPSerialise(&cArchive);
-    EXPECT_TRUE(cArchive.bFailed()) << ul;
-    EXPECT_TRUE(c == cStart()) << ul;
-  }
+  vExpectDamagedRecordsFail(strStored(cStart()), {"00 00 00 00", "02 00 00 00"}, cStart());
 }
 
 }  // namespace

@@ -1,15 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <memory>
 #include <vector>
 
 #include "Core/ProcObjs/DEQObj.h"
-#include "Core/XPArchive.h"
-#include "support/TestSupport.h"
+#include "ProcObjTestHelpers.h"
 
-using vantor_test::strHex;
-using vantor_test::strToHex;
+using namespace procobj_test;
 
 namespace {
 
@@ -49,56 +46,15 @@ CParam cChange(ULONG32 ulParameter, ULONG32 ulValue, LONG32 lValue = 0, ULONG32 
   return c;
 }
 
-std::string strFrame(const CCommsMessage& c) {
-  return std::string(reinterpret_cast<const char*>(c.pchGetFrame()), c.ulGetTotalLength());
-}
-
-std::string strMessage(CDEQObj cObj, const CParam& cParam) {
-  std::unique_ptr<CCommsMessage> p(cObj.pcSetParameter(&cParam, true));
-  return p ? strFrame(*p) : std::string("no message");
-}
-
-std::string strStored(CDEQObj cObj) {
-  std::string str;
-  {
-    CXPArchive cArchive(&str);
-    cObj.vXPSerialise(&cArchive);
-  }
-  return str;
-}
-
-std::string strBlock(const CDEQObj& cObj) {
-  std::string str(DEQOBJ_BLOCK_SIZE, '\xEE');
-  EXPECT_EQ(cObj.ulWriteDeviceData(reinterpret_cast<UCHAR*>(str.data()), str.size()), 44u);
-  return str;
-}
+std::string strBlock(const CDEQObj& cObj) { return strDeviceBlock(cObj, DEQOBJ_BLOCK_SIZE); }
 
 CDEQObj cLoaded(const std::string& str, bool* pbFailed = nullptr) {
   CDEQObj c;
   c.m_lReferenceLevel = REFERENCE;
-  CXPArchive cArchive(str.data(), str.size());
-  c.vXPSerialise(&cArchive);
-  if (pbFailed) *pbFailed = cArchive.bFailed();
+  const bool bSound = bLoadInto(c, str);
+  if (pbFailed) *pbFailed = !bSound;
   return c;
 }
-
-class CNoticeCapture {
- public:
-  CNoticeCapture() {
-    m_cOld = CProcObj::cSetUpdateSink([this](const CParam& c) { m_acNotices.push_back(c); });
-  }
-  ~CNoticeCapture() { CProcObj::cSetUpdateSink(m_cOld); }
-  std::vector<CParam> m_acNotices;
-
- private:
-  ProcObjUpdateSink m_cOld;
-};
-
-struct BytesCase {
-  const char* pchName;
-  std::function<std::string()> fnBytes;
-  const char* pchHex;
-};
 
 const BytesCase BYTES[] = {
     // header: channel 3, object 2, id 0, 47 bytes; payload: band, range, frequency, Q, type,
@@ -128,54 +84,32 @@ const BytesCase BYTES[] = {
      "18 FC FF FF  04 00 00 00  88 13 00 00  90 5F 01 00  D4 FE FF FF  02 00 00 80  00  11  22"},
 };
 
-TEST(DEQObj, BytesMatchTheLayouts) {
-  for (const BytesCase& k : BYTES) EXPECT_EQ(strToHex(k.fnBytes()), strToHex(strHex(k.pchHex))) << k.pchName;
-}
+TEST(DEQObj, BytesMatchTheLayouts) { vExpectBytesMatch(BYTES); }
 
 TEST(DEQObj, MessageAwaitsReplyAndWholeObjectRequest) {
   CDEQObj c = cStart();
-  const CParam cParam = cChange(DEQOBJ_PARAM_RATIO, 2);
-  std::unique_ptr<CCommsMessage> p(c.pcSetParameter(&cParam, true));
-  ASSERT_NE(p, nullptr);
-  EXPECT_TRUE(p->bExpectReply());
-  EXPECT_EQ(p->ulGetTimeout(), 50u);
-  EXPECT_EQ(c.pcSetParameter(&cParam, false), nullptr);
-
-  CDEQObj cWhole = cStart();
-  const CParam cRequest = cChange(WHOLE_OBJECT_PARAMETER, 9);
-  std::unique_ptr<CCommsMessage> pWhole(cWhole.pcSetParameter(&cRequest, false));
-  ASSERT_NE(pWhole, nullptr);
-  EXPECT_EQ(pWhole->ulGetMessageID(), 0xFFFFFFFFu);
-  EXPECT_FALSE(pWhole->bExpectReply());
-  EXPECT_TRUE(bSame(cWhole, cStart()));
+  pcExpectSent(c, cChange(DEQOBJ_PARAM_RATIO, 2), 50, bSame);
+  vExpectWholeObjectRequest(cStart(), cChange(WHOLE_OBJECT_PARAMETER, 9), bSame);
 }
 
 TEST(DEQObj, BlockReadsThresholdAgainstTheReference) {
   const std::string strIn = strBlock(cStart());
   CDEQObj c;
   c.m_lReferenceLevel = REFERENCE;
-  EXPECT_EQ(c.ulReadDeviceData(reinterpret_cast<const UCHAR*>(strIn.data()), strIn.size()), 44u);
+  EXPECT_EQ(c.ulReadDeviceData(pucBytes(strIn), strIn.size()), 44u);
   EXPECT_TRUE(bSame(c, cStart()));
 
   // A block threshold of 0 is +22 dB absolute; the type byte is unsigned.
   std::string strZero = strIn;
   strZero.replace(0, 4, std::string(4, '\0'));
   strZero[36] = '\xC8';
-  c.ulReadDeviceData(reinterpret_cast<const UCHAR*>(strZero.data()), strZero.size());
+  c.ulReadDeviceData(pucBytes(strZero), strZero.size());
   EXPECT_EQ(c.m_lThreshold, 2200);
   EXPECT_EQ(c.m_ulType, 200u);
 }
 
 TEST(DEQObj, ShortBlocksAreRefused) {
-  const std::string strFull(44, '\x11');
-  for (ULONG32 ul = 0; ul < 44; ++ul) {
-    CDEQObj c = cStart();
-    EXPECT_EQ(c.ulReadDeviceData(reinterpret_cast<const UCHAR*>(strFull.data()), ul), 0u) << ul;
-    EXPECT_TRUE(bSame(c, cStart())) << ul;
-    std::string strOut(44, '\xEE');
-    EXPECT_EQ(c.ulWriteDeviceData(reinterpret_cast<UCHAR*>(strOut.data()), ul), 0u) << ul;
-    EXPECT_EQ(strOut, std::string(44, '\xEE')) << ul;
-  }
+  vExpectShortDeviceBlocksRefused(cStart(), std::string(44, '\x11'), bSame);
 }
 
 struct ClampCase {
@@ -292,22 +226,15 @@ TEST(DEQObj, TypeChangeSetsShelfQAndFrequencyAndNotifies) {
 TEST(DEQObj, Parameters) {
   CDEQObj c = cStart();
   c.m_ucBypass = 9;
-  struct {
-    ULONG32 ulParameter, ulType, ulValue;
-    LONG32 lValue;
-  } const aCases[] = {
+  const ParamCase aCases[] = {
       {1, PARAM_GAIN, 0, 900},        {2, PARAM_FREQ, 400000, 0},   {3, PARAM_Q, 200, 0},
       {4, PARAM_MULTI, 0, 0},         {5, PARAM_GAIN, 0, -1000},    {6, PARAM_RATIO, 4, 0},
       {7, PARAM_TIME_US, 5000, 0},    {8, PARAM_TIME_US, 90000, 0}, {9, PARAM_GAIN, 0, -300},
       {10, PARAM_MULTI, 2, 0},        {11, PARAM_BOOL, 1, 0},       {12, PARAM_MULTI, 0x80000000, 0},
   };
-  for (const auto& k : aCases) {
+  for (const ParamCase& k : aCases) {
     const CParamRef cRef(7, 3, 2, k.ulParameter, 1, 0);
-    const CParam cAnswer = c.cGetParameterOf(cRef);
-    EXPECT_EQ(cAnswer.cGetParamRef(), cRef) << k.ulParameter;
-    EXPECT_EQ(cAnswer.ulGetParamType(), k.ulType) << k.ulParameter;
-    EXPECT_EQ(cAnswer.ulGetValue(), k.ulValue) << k.ulParameter;
-    EXPECT_EQ(cAnswer.lGetValue(), k.lValue) << k.ulParameter;
+    vExpectAnswer(c.cGetParameterOf(cRef), cRef, k);
     EXPECT_TRUE(c.bParameterEnabled(cRef));
     EXPECT_FALSE(c.bParameterHidden(cRef));
   }
@@ -351,13 +278,7 @@ TEST(DEQObj, DefaultsCopyAndReferenceLevel) {
   EXPECT_EQ(cTarget.m_lReferenceLevel, 1000);
 }
 
-struct ValidCase {
-  const char* pchName;
-  std::function<void(CDEQObj&)> fnChange;
-  bool bValid;
-};
-
-const ValidCase VALIDITY[] = {
+const ValidCase<CDEQObj> VALIDITY[] = {
     {"start", [](CDEQObj&) {}, true},
     {"range 5.99 dB", [](CDEQObj& c) { c.m_lRange = 599; }, false},
     {"range 18.01 dB", [](CDEQObj& c) { c.m_lRange = 1801; }, false},
@@ -385,13 +306,7 @@ const ValidCase VALIDITY[] = {
      true},
 };
 
-TEST(DEQObj, Validity) {
-  for (const ValidCase& k : VALIDITY) {
-    CDEQObj c = cStart();
-    k.fnChange(c);
-    EXPECT_EQ(c.bIsValid(), k.bValid) << k.pchName;
-  }
-}
+TEST(DEQObj, Validity) { vExpectValidity(cStart(), VALIDITY); }
 
 TEST(DEQObj, LoadRepairsOrResets) {
   struct {
@@ -437,23 +352,7 @@ TEST(DEQObj, LoadRepairsOrResets) {
 }
 
 TEST(DEQObj, LoadFailsOnOtherVersionsAndCutRecords) {
-  const std::string strGood = strStored(cStart());
-  for (const char* pchVersion : {"00 00 00 00", "02 00 00 00"}) {
-    std::string str = strGood;
-    str.replace(4, 4, strHex(pchVersion));
-    CDEQObj c = cStart();
-    CXPArchive cArchive(str.data(), str.size());
-    c.vXPSerialise(&cArchive);
-    EXPECT_TRUE(cArchive.bFailed()) << pchVersion;
-    EXPECT_TRUE(bSame(c, cStart())) << pchVersion;
-  }
-  for (size_t ul = 0; ul < strGood.size(); ++ul) {
-    CDEQObj c = cStart();
-    CXPArchive cArchive(strGood.data(), ul);
-    c.vXPSerialise(&cArchive);
-    EXPECT_TRUE(cArchive.bFailed()) << ul;
-    EXPECT_TRUE(bSame(c, cStart())) << ul;
-  }
+  vExpectDamagedRecordsFail(strStored(cStart()), {"00 00 00 00", "02 00 00 00"}, cStart(), bSame);
 }
 
 }  // namespace

@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <memory>
 
 #include "Core/ProcObjs/DelayObj.h"
-#include "Core/XPArchive.h"
+#include "ProcObjTestHelpers.h"
 #include "support/TestSupport.h"
 
+using namespace procobj_test;
 using vantor_test::strHex;
 using vantor_test::strToHex;
 
@@ -34,22 +34,15 @@ TEST(DelayObj, MessagesCarryBothDelaysAndTheLock) {
       {"unknown index still sends", 7, 9, "E8 03 00 00  90 D0 03 00  02"},
   };
   for (const Case& k : acCases) {
+    SCOPED_TRACE(k.pchName);
     CDelayObj cObj = cStart();
-    const CParam cChange(CParamRef(8, 6, 2, k.ulParameter, 0, 0), k.ulValue, PARAM_DELAY);
-    std::unique_ptr<CCommsMessage> p(cObj.pcSetParameter(&cChange, true));
-    ASSERT_NE(p, nullptr) << k.pchName;
+    const std::unique_ptr<CCommsMessage> p =
+        pcExpectSent(cObj, CParam(CParamRef(8, 6, 2, k.ulParameter, 0, 0), k.ulValue, PARAM_DELAY));
+    ASSERT_NE(p, nullptr);
     const std::string strExpected = strHex("06 00 00 00  02 00 00 00") +
                                     std::string(1, static_cast<char>(k.ulParameter)) + strHex("00 00 00") +
                                     strHex("09 00 00 00") + strHex(k.pchPayload);
-    EXPECT_EQ(strToHex(std::string(reinterpret_cast<const char*>(p->pchGetFrame()), p->ulGetTotalLength())),
-              strToHex(strExpected))
-        << k.pchName;
-    EXPECT_TRUE(p->bExpectReply()) << k.pchName;
-    EXPECT_EQ(p->ulGetTimeout(), 50u) << k.pchName;
-
-    CDelayObj cQuiet = cStart();
-    EXPECT_EQ(cQuiet.pcSetParameter(&cChange, false), nullptr) << k.pchName;
-    EXPECT_TRUE(cQuiet == cObj) << k.pchName;
+    EXPECT_EQ(strToHex(strFrame(*p)), strToHex(strExpected));
   }
 }
 
@@ -68,20 +61,8 @@ TEST(DelayObj, DeviceBlock) {
       "90 D0 03 00"   // second delay 250000 us
       "02"            // lock
       "EE EE EE");    // not used: left as they were
-  UCHAR auc[12];
-  std::memset(auc, 0xEE, sizeof auc);
-  const CDelayObj cObj = cStart();
-  EXPECT_EQ(cObj.ulWriteDeviceData(auc, sizeof auc), 12u);
-  EXPECT_EQ(strToHex(std::string(reinterpret_cast<const char*>(auc), 12)), strToHex(strBlock));
-
-  CDelayObj cBack;
-  EXPECT_EQ(cBack.ulReadDeviceData(auc, 12), 12u);
-  EXPECT_TRUE(cBack == cObj);
-
-  CDelayObj cShort;
-  EXPECT_EQ(cShort.ulReadDeviceData(auc, 11), 0u);
-  EXPECT_TRUE(cShort == CDelayObj());
-  EXPECT_EQ(cObj.ulWriteDeviceData(auc, 11), 0u);
+  vExpectDeviceBlockRoundTrip(cStart(), strBlock);
+  vExpectShortDeviceBlocksRefused(CDelayObj(), strBlock);
 }
 
 const std::string DELAY_RECORD = strHex(
@@ -92,39 +73,14 @@ const std::string DELAY_RECORD = strHex(
     "02");          // lock
 
 TEST(DelayObj, ArchiveRecordAndDamagedCopies) {
-  std::string strOut;
-  {
-    CXPArchive cStore(&strOut);
-    CDelayObj cObj = cStart();
-    cObj.vXPSerialise(&cStore);
-  }
-  EXPECT_EQ(strToHex(strOut), strToHex(DELAY_RECORD));
-  {
-    CXPArchive cLoad(DELAY_RECORD.data(), static_cast<ULONG32>(DELAY_RECORD.size()));
-    CDelayObj cBack;
-    cBack.vXPSerialise(&cLoad);
-    EXPECT_FALSE(cLoad.bFailed());
-    EXPECT_TRUE(cBack == cStart());
-  }
+  EXPECT_EQ(strToHex(strStored(cStart())), strToHex(DELAY_RECORD));
+  CDelayObj cBack;
+  EXPECT_TRUE(bLoadInto(cBack, DELAY_RECORD));
+  EXPECT_TRUE(cBack == cStart());
 
   CDelayObj cOld;
   cOld.m_ulDelay = 77;
-  std::string strNewer = DELAY_RECORD;
-  strNewer[4] = 2;
-  {
-    CXPArchive cLoad(strNewer.data(), static_cast<ULONG32>(strNewer.size()));
-    CDelayObj c = cOld;
-    c.vXPSerialise(&cLoad);
-    EXPECT_TRUE(cLoad.bFailed());
-    EXPECT_TRUE(c == cOld);
-  }
-  for (size_t ulCut = 4; ulCut < DELAY_RECORD.size(); ++ulCut) {
-    CXPArchive cLoad(DELAY_RECORD.data(), static_cast<ULONG32>(ulCut));
-    CDelayObj c = cOld;
-    c.vXPSerialise(&cLoad);
-    EXPECT_TRUE(cLoad.bFailed()) << "cut at " << ulCut;
-    EXPECT_TRUE(c == cOld) << "cut at " << ulCut;
-  }
+  vExpectDamagedRecordsFail(DELAY_RECORD, {"02 00 00 00"}, cOld);
 }
 
 TEST(DelayObj, ValidityAndLock) {

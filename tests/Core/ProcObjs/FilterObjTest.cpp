@@ -5,9 +5,10 @@
 #include <vector>
 
 #include "Core/ProcObjs/FilterObj.h"
-#include "Core/XPArchive.h"
+#include "ProcObjTestHelpers.h"
 #include "support/TestSupport.h"
 
+using namespace procobj_test;
 using vantor_test::strHex;
 using vantor_test::strToHex;
 
@@ -44,50 +45,14 @@ CParam cChange(ULONG32 ulParameter, ULONG32 ulValue, LONG32 lValue = 0, ULONG32 
   return c;
 }
 
-std::string strFrame(const CCommsMessage& c) {
-  return std::string(reinterpret_cast<const char*>(c.pchGetFrame()), c.ulGetTotalLength());
-}
+ULONG32 ulReadXover(CFilterObj& c, const UCHAR* puc, ULONG32 ul) { return c.ulReadXoverData(puc, ul); }
+ULONG32 ulWriteXover(const CFilterObj& c, UCHAR* puc, ULONG32 ul) { return c.ulWriteXoverData(puc, ul); }
 
-std::string strMessage(CFilterObj cObj, const CParam& cParam) {
-  std::unique_ptr<CCommsMessage> p(cObj.pcSetParameter(&cParam, true));
-  return p ? strFrame(*p) : std::string("no message");
-}
-
-std::string strStored(CFilterObj cObj) {
-  std::string str;
-  {
-    CXPArchive cArchive(&str);
-    cObj.vXPSerialise(&cArchive);
-  }
-  return str;
-}
-
-// Unused bytes of a block are left as they are: the buffer starts as EE.
 std::string strBlock(const CFilterObj& cObj, bool bXover) {
-  std::string str(bXover ? FILTEROBJ_XOVER_BLOCK_SIZE : FILTEROBJ_BLOCK_SIZE, '\xEE');
-  UCHAR* puc = reinterpret_cast<UCHAR*>(str.data());
-  const ULONG32 ul = bXover ? cObj.ulWriteXoverData(puc, str.size()) : cObj.ulWriteDeviceData(puc, str.size());
-  EXPECT_EQ(ul, str.size());
-  return str;
+  if (!bXover) return strDeviceBlock(cObj, FILTEROBJ_BLOCK_SIZE);
+  return strWrittenBlock(FILTEROBJ_XOVER_BLOCK_SIZE,
+                                       [&](UCHAR* puc, ULONG32 ul) { return ulWriteXover(cObj, puc, ul); });
 }
-
-class CNoticeCapture {
- public:
-  CNoticeCapture() {
-    m_cOld = CProcObj::cSetUpdateSink([this](const CParam& c) { m_acNotices.push_back(c); });
-  }
-  ~CNoticeCapture() { CProcObj::cSetUpdateSink(m_cOld); }
-  std::vector<CParam> m_acNotices;
-
- private:
-  ProcObjUpdateSink m_cOld;
-};
-
-struct BytesCase {
-  const char* pchName;
-  std::function<std::string()> fnBytes;
-  const char* pchHex;
-};
 
 // Frame header: channel, object (sub-index), message id 0, payload length 22.
 // Payload: gain, frequency (0 at 10 Hz and below), Q, type, band index, bypass, lock.
@@ -132,18 +97,11 @@ const BytesCase BYTES[] = {
      "02 00 00 00  01 00 00 00  A8 FD FF FF  90 D0 03 00  8D 00 00 00  00 00 00 00  01  10"},
 };
 
-TEST(FilterObj, BytesMatchTheLayouts) {
-  for (const BytesCase& k : BYTES) EXPECT_EQ(strToHex(k.fnBytes()), strToHex(strHex(k.pchHex))) << k.pchName;
-}
+TEST(FilterObj, BytesMatchTheLayouts) { vExpectBytesMatch(BYTES); }
 
 TEST(FilterObj, MessageAwaitsReplyAndNothingWithoutSend) {
   CFilterObj c = cStart();
-  const CParam cParam = cChange(FILTEROBJ_PARAM_Q, 200);
-  std::unique_ptr<CCommsMessage> p(c.pcSetParameter(&cParam, true));
-  ASSERT_NE(p, nullptr);
-  EXPECT_TRUE(p->bExpectReply());
-  EXPECT_EQ(p->ulGetTimeout(), 50u);
-  EXPECT_EQ(c.pcSetParameter(&cParam, false), nullptr);
+  pcExpectSent(c, cChange(FILTEROBJ_PARAM_Q, 200));
   EXPECT_EQ(c.m_ulQ, 200u);
 }
 
@@ -164,7 +122,7 @@ TEST(FilterObj, BlocksReadBack) {
   // Type bytes are unsigned: 0xD0 is the 24 dB low-pass, 0xFF stays 255.
   CFilterObj c;
   const std::string strBlock = strHex("90 D0 03 00  A8 FD FF FF  8D 00 00 00  D0  01  10  99");
-  EXPECT_EQ(c.ulReadDeviceData(reinterpret_cast<const UCHAR*>(strBlock.data()), strBlock.size()), 16u);
+  EXPECT_EQ(c.ulReadDeviceData(pucBytes(strBlock), strBlock.size()), 16u);
   EXPECT_EQ(c.m_ulFrequency, 250000u);
   EXPECT_EQ(c.m_lGain, -600);
   EXPECT_EQ(c.m_ulQ, 141u);
@@ -174,7 +132,7 @@ TEST(FilterObj, BlocksReadBack) {
 
   const std::string strXover = strHex("E9 03 00 00  FF  00  80  00");
   CFilterObj cX = cStart();
-  EXPECT_EQ(cX.ulReadXoverData(reinterpret_cast<const UCHAR*>(strXover.data()), strXover.size()), 8u);
+  EXPECT_EQ(cX.ulReadXoverData(pucBytes(strXover), strXover.size()), 8u);
   EXPECT_EQ(cX.m_ulFrequency, 1001u);
   EXPECT_EQ(cX.m_ulType, 255u);
   EXPECT_EQ(cX.m_ucBypass, 0);
@@ -193,21 +151,9 @@ TEST(FilterObj, BlocksReadBack) {
 
 TEST(FilterObj, ShortBlocksAreRefused) {
   const std::string strFull(16, '\x11');
-  for (ULONG32 ul = 0; ul < 16; ++ul) {
-    CFilterObj c = cStart();
-    EXPECT_EQ(c.ulReadDeviceData(reinterpret_cast<const UCHAR*>(strFull.data()), ul), 0u) << ul;
-    if (ul < 8) {
-      EXPECT_EQ(c.ulReadXoverData(reinterpret_cast<const UCHAR*>(strFull.data()), ul), 0u) << ul;
-    }
-    EXPECT_TRUE(c == cStart()) << ul;
-
-    std::string strOut(16, '\xEE');
-    EXPECT_EQ(c.ulWriteDeviceData(reinterpret_cast<UCHAR*>(strOut.data()), ul), 0u) << ul;
-    if (ul < 8) {
-      EXPECT_EQ(c.ulWriteXoverData(reinterpret_cast<UCHAR*>(strOut.data()), ul), 0u) << ul;
-    }
-    EXPECT_EQ(strOut, std::string(16, '\xEE')) << ul;
-  }
+  vExpectShortDeviceBlocksRefused(cStart(), strFull);
+  vExpectShortBlocksRefused(cStart(), strFull.substr(0, 8), std::equal_to<CFilterObj>(), ulReadXover,
+                                          ulWriteXover);
   CFilterObj c;
   EXPECT_EQ(c.ulReadDeviceData(nullptr, 100), 0u);
 }
@@ -330,21 +276,14 @@ TEST(FilterObj, OtherChangesNotifyNothing) {
 TEST(FilterObj, Parameters) {
   CFilterObj c = cStart();
   c.m_ucBypass = 7;
-  struct {
-    ULONG32 ulParameter, ulType, ulValue;
-    LONG32 lValue;
-  } const aCases[] = {
+  const ParamCase aCases[] = {
       {1, PARAM_GAIN, 0, -600}, {2, PARAM_FREQ, 250000, 0}, {3, PARAM_Q, 141, 0},
       {4, PARAM_MULTI, 0, 0},   {5, PARAM_BOOL, 1, 0},
   };
-  for (const auto& k : aCases) {
+  for (const ParamCase& k : aCases) {
     CParam cRequest;
     cRequest.m_cParamRef = CParamRef(7, 3, 2, k.ulParameter, 4, 1);
-    const CParam cAnswer = c.cGetParameter(&cRequest);
-    EXPECT_EQ(cAnswer.cGetParamRef(), cRequest.cGetParamRef()) << k.ulParameter;
-    EXPECT_EQ(cAnswer.ulGetParamType(), k.ulType) << k.ulParameter;
-    EXPECT_EQ(cAnswer.ulGetValue(), k.ulValue) << k.ulParameter;
-    EXPECT_EQ(cAnswer.lGetValue(), k.lValue) << k.ulParameter;
+    vExpectAnswer(c.cGetParameter(&cRequest), cRequest.cGetParamRef(), k);
   }
   for (ULONG32 ul : {0u, 6u, 99u}) EXPECT_EQ(c.cGetParameterOf(CParamRef(7, 3, 2, ul)), CParam()) << ul;
 }
@@ -503,11 +442,8 @@ TEST(FilterObj, Validity) {
 }
 
 TEST(FilterObj, ArchiveRoundTripAndCopy) {
-  const std::string str = strStored(cStart());
   CFilterObj c;
-  CXPArchive cArchive(str.data(), str.size());
-  c.vXPSerialise(&cArchive);
-  EXPECT_FALSE(cArchive.bFailed());
+  EXPECT_TRUE(bLoadInto(c, strStored(cStart())));
   EXPECT_TRUE(c == cStart());
 
   CFilterObj cCopy;
@@ -543,11 +479,8 @@ TEST(FilterObj, LoadRepairsFrequencyAndQ) {
     cStored.m_lGain = k.lGain;
     cStored.m_ulFrequency = k.ulFrequency;
     cStored.m_ulQ = k.ulQ;
-    const std::string str = strStored(cStored);
     CFilterObj c;
-    CXPArchive cArchive(str.data(), str.size());
-    c.vXPSerialise(&cArchive);
-    EXPECT_FALSE(cArchive.bFailed()) << k.pchName;
+    EXPECT_TRUE(bLoadInto(c, strStored(cStored))) << k.pchName;
     EXPECT_EQ(c.m_ulType, k.ulType) << k.pchName;
     EXPECT_EQ(c.m_lGain, k.lGain) << k.pchName;
     EXPECT_EQ(c.m_ulFrequency, k.ulFrequencyAfter) << k.pchName;
@@ -556,23 +489,8 @@ TEST(FilterObj, LoadRepairsFrequencyAndQ) {
 }
 
 TEST(FilterObj, LoadFailsOnOtherVersionsAndCutRecords) {
-  const std::string strGood = strStored(cXover());
-  for (const char* pchVersion : {"00 00 00 00", "02 00 00 00", "FF FF FF FF"}) {
-    std::string str = strGood;
-    str.replace(4, 4, strHex(pchVersion));
-    CFilterObj c = cStart();
-    CXPArchive cArchive(str.data(), str.size());
-    c.vXPSerialise(&cArchive);
-    EXPECT_TRUE(cArchive.bFailed()) << pchVersion;
-    EXPECT_TRUE(c == cStart()) << pchVersion;
-  }
-  for (size_t ul = 0; ul < strGood.size(); ++ul) {
-    CFilterObj c = cStart();
-    CXPArchive cArchive(strGood.data(), ul);
-    c.vXPSerialise(&cArchive);
-    EXPECT_TRUE(cArchive.bFailed()) << ul;
-    EXPECT_TRUE(c == cStart()) << ul;
-  }
+  vExpectDamagedRecordsFail(strStored(cXover()), {"00 00 00 00", "02 00 00 00", "FF FF FF FF"},
+                                          cStart());
 }
 
 }  // namespace

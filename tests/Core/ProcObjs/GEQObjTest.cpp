@@ -1,14 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <climits>
-#include <cstring>
 #include <memory>
-#include <vector>
 
 #include "Core/ProcObjs/GEQObj.h"
-#include "Core/XPArchive.h"
+#include "ProcObjTestHelpers.h"
 #include "support/TestSupport.h"
 
+using namespace procobj_test;
 using vantor_test::strHex;
 using vantor_test::strToHex;
 
@@ -26,20 +25,8 @@ CGEQObj cStart() {
 // The 28 gains of cStart in band order.
 const std::string START_GAINS = strHex("64 00 00 00") + std::string(26 * 4, '\0') + strHex("50 FB FF FF");
 
-std::string strPayload(const CCommsMessage& c) {
-  return std::string(reinterpret_cast<const char*>(c.pchGetPayload()), c.ulGetPayloadLength());
-}
-
-class GEQObjTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    m_cOldSink = CProcObj::cSetUpdateSink([this](const CParam& c) { m_acNotices.push_back(c); });
-  }
-  void TearDown() override { CProcObj::cSetUpdateSink(m_cOldSink); }
-
-  ProcObjUpdateSink m_cOldSink;
-  std::vector<CParam> m_acNotices;
-};
+// Each test hears the notices its changes raise.
+class GEQObjTest : public ::testing::Test, protected CNoticeCapture {};
 
 TEST_F(GEQObjTest, Messages) {
   struct Case {
@@ -55,24 +42,19 @@ TEST_F(GEQObjTest, Messages) {
       {"flatten", 2, 0, 0, 0, std::string(112, '\0'), 250},
   };
   for (const Case& k : acCases) {
+    SCOPED_TRACE(k.pchName);
     CGEQObj cObj = cStart();
     CParam cChange;
     cChange.m_cParamRef = CParamRef(8, 2, 4, k.ulParameter, k.ulBand, 0);
     cChange.m_ulParamType = k.ulParameter == 0 ? PARAM_GAIN : PARAM_BOOL;
     cChange.m_ulValue = k.ulValue;
     cChange.m_lValue = k.lValue;
-    std::unique_ptr<CCommsMessage> p(cObj.pcSetParameter(&cChange, true));
-    ASSERT_NE(p, nullptr) << k.pchName;
-    EXPECT_EQ(p->lGetChannel(), 2) << k.pchName;
-    EXPECT_EQ(p->lGetSubIndex(), 4) << k.pchName;
-    EXPECT_EQ(p->ulGetMessageID(), k.ulParameter) << k.pchName;
-    EXPECT_EQ(strToHex(strPayload(*p)), strToHex(k.strPayload)) << k.pchName;
-    EXPECT_TRUE(p->bExpectReply()) << k.pchName;
-    EXPECT_EQ(p->ulGetTimeout(), k.ulTimeout) << k.pchName;
-
-    CGEQObj cQuiet = cStart();
-    EXPECT_EQ(cQuiet.pcSetParameter(&cChange, false), nullptr) << k.pchName;
-    EXPECT_TRUE(cQuiet == cObj) << k.pchName;
+    const std::unique_ptr<CCommsMessage> p = pcExpectSent(cObj, cChange, k.ulTimeout);
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->lGetChannel(), 2);
+    EXPECT_EQ(p->lGetSubIndex(), 4);
+    EXPECT_EQ(p->ulGetMessageID(), k.ulParameter);
+    EXPECT_EQ(strToHex(strPayload(*p)), strToHex(k.strPayload));
   }
 }
 
@@ -122,57 +104,20 @@ TEST_F(GEQObjTest, DeviceBlock) {
                                                  "00"       // bypass
                                                  "5A"       // second byte
                                                  "EE EE");  // not used: left as they were
-  UCHAR auc[120];
-  std::memset(auc, 0xEE, sizeof auc);
-  const CGEQObj cObj = cStart();
-  EXPECT_EQ(cObj.ulWriteDeviceData(auc, sizeof auc), 116u);
-  EXPECT_EQ(strToHex(std::string(reinterpret_cast<const char*>(auc), 116)), strToHex(strBlock));
-
-  CGEQObj cBack;
-  EXPECT_EQ(cBack.ulReadDeviceData(auc, 116), 116u);
-  EXPECT_TRUE(cBack == cObj);
-
-  CGEQObj cShort;
-  EXPECT_EQ(cShort.ulReadDeviceData(auc, 115), 0u);
-  EXPECT_TRUE(cShort == CGEQObj());
-  EXPECT_EQ(cObj.ulWriteDeviceData(auc, 115), 0u);
+  vExpectDeviceBlockRoundTrip(cStart(), strBlock);
+  vExpectShortDeviceBlocksRefused(CGEQObj(), strBlock);
 }
 
 TEST_F(GEQObjTest, ArchiveRecordAndDamagedCopies) {
   const std::string strRecord = strHex("02 00 00 00  01 00 00 00") + START_GAINS + strHex("00 5A");
-  std::string strOut;
-  {
-    CXPArchive cStore(&strOut);
-    CGEQObj cObj = cStart();
-    cObj.vXPSerialise(&cStore);
-  }
-  EXPECT_EQ(strToHex(strOut), strToHex(strRecord));
-  {
-    CXPArchive cLoad(strRecord.data(), static_cast<ULONG32>(strRecord.size()));
-    CGEQObj cBack;
-    cBack.vXPSerialise(&cLoad);
-    EXPECT_FALSE(cLoad.bFailed());
-    EXPECT_TRUE(cBack == cStart());
-  }
+  EXPECT_EQ(strToHex(strStored(cStart())), strToHex(strRecord));
+  CGEQObj cBack;
+  EXPECT_TRUE(bLoadInto(cBack, strRecord));
+  EXPECT_TRUE(cBack == cStart());
 
   CGEQObj cOld;
   cOld.m_alBandGain[9] = 321;
-  std::string strNewer = strRecord;
-  strNewer[4] = 2;
-  {
-    CXPArchive cLoad(strNewer.data(), static_cast<ULONG32>(strNewer.size()));
-    CGEQObj c = cOld;
-    c.vXPSerialise(&cLoad);
-    EXPECT_TRUE(cLoad.bFailed());
-    EXPECT_TRUE(c == cOld);
-  }
-  for (size_t ulCut = 4; ulCut < strRecord.size(); ++ulCut) {
-    CXPArchive cLoad(strRecord.data(), static_cast<ULONG32>(ulCut));
-    CGEQObj c = cOld;
-    c.vXPSerialise(&cLoad);
-    EXPECT_TRUE(cLoad.bFailed()) << "cut at " << ulCut;
-    EXPECT_TRUE(c == cOld) << "cut at " << ulCut;
-  }
+  vExpectDamagedRecordsFail(strRecord, {"02 00 00 00"}, cOld);
 }
 
 TEST(GEQProportionalQ, NarrowsWithTheGain) {

@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <memory>
 
 #include "Core/ProcObjs/GainObj.h"
-#include "Core/XPArchive.h"
+#include "ProcObjTestHelpers.h"
 #include "support/TestSupport.h"
 
+using namespace procobj_test;
 using vantor_test::strHex;
 using vantor_test::strToHex;
 
@@ -21,10 +21,6 @@ CGainObj cStart() {
   c.m_ucFlags = 0x03;
   c.m_ucLock = 0x10;
   return c;
-}
-
-std::string strPayload(const CCommsMessage& c) {
-  return std::string(reinterpret_cast<const char*>(c.pchGetPayload()), c.ulGetPayloadLength());
 }
 
 struct MessageCase {
@@ -64,47 +60,32 @@ CParam cMakeChange(const MessageCase& k) {
 
 TEST(GainObj, MessagesCarryTheWholeBlock) {
   for (const MessageCase& k : MESSAGES) {
+    SCOPED_TRACE(k.pchName);
     CGainObj cObj = cStart();
-    const CParam cChange = cMakeChange(k);
-    std::unique_ptr<CCommsMessage> p(cObj.pcSetParameter(&cChange, true));
-    ASSERT_NE(p, nullptr) << k.pchName;
-    EXPECT_EQ(p->lGetChannel(), 5) << k.pchName;
-    EXPECT_EQ(p->lGetSubIndex(), 1) << k.pchName;
-    EXPECT_EQ(p->ulGetMessageID(), k.ulParameter) << k.pchName;
-    EXPECT_EQ(strToHex(strPayload(*p)), strToHex(strHex(k.pchPayload))) << k.pchName;
-    EXPECT_TRUE(p->bExpectReply()) << k.pchName;
-    EXPECT_EQ(p->ulGetTimeout(), 50u) << k.pchName;
-
-    // Without send: the same change, no message.
-    CGainObj cQuiet = cStart();
-    EXPECT_EQ(cQuiet.pcSetParameter(&cChange, false), nullptr) << k.pchName;
-    EXPECT_TRUE(cQuiet == cObj) << k.pchName;
+    const std::unique_ptr<CCommsMessage> p = pcExpectSent(cObj, cMakeChange(k));
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->lGetChannel(), 5);
+    EXPECT_EQ(p->lGetSubIndex(), 1);
+    EXPECT_EQ(p->ulGetMessageID(), k.ulParameter);
+    EXPECT_EQ(strToHex(strPayload(*p)), strToHex(strHex(k.pchPayload)));
   }
   // The header of one whole frame, so the 14 bytes sit behind a proper header.
   CGainObj cObj = cStart();
   const CParam cChange = cMakeChange(MESSAGES[0]);
   std::unique_ptr<CCommsMessage> p(cObj.pcSetParameter(&cChange, true));
-  EXPECT_EQ(strToHex(std::string(reinterpret_cast<const char*>(p->pchGetFrame()), 16)),
+  EXPECT_EQ(strToHex(strFrame(*p).substr(0, 16)),
             strToHex(strHex("05 00 00 00  01 00 00 00  00 00 00 00  0E 00 00 00")));
 }
 
 TEST(GainObj, Parameters) {
   const CGainObj cObj = cStart();
-  struct Case {
-    ULONG32 ulParameter, ulType, ulValue;
-    LONG32 lValue;
-  };
-  const Case acCases[] = {
+  const ParamCase acCases[] = {
       {0, PARAM_GAIN, 0, -600}, {1, PARAM_BOOL, 1, 0}, {2, PARAM_BOOL, 1, 0},
       {3, PARAM_BOOL, 0, 0},    {4, PARAM_GAIN, 0, 100}, {5, PARAM_GAIN, 0, -3000},
   };
-  for (const Case& k : acCases) {
+  for (const ParamCase& k : acCases) {
     const CParamRef cRef(8, 5, 1, k.ulParameter, 2, 3);
-    const CParam c = cObj.cGetParameterOf(cRef);
-    EXPECT_TRUE(c.cGetParamRef() == cRef) << k.ulParameter;
-    EXPECT_EQ(c.ulGetParamType(), k.ulType) << k.ulParameter;
-    EXPECT_EQ(c.ulGetValue(), k.ulValue) << k.ulParameter;
-    EXPECT_EQ(c.lGetValue(), k.lValue) << k.ulParameter;
+    vExpectAnswer(cObj.cGetParameterOf(cRef), cRef, k);
   }
   EXPECT_TRUE(cObj.cGetParameterOf(CParamRef(8, 5, 1, 6, 0, 0)) == CParam());  // the lock is not readable
 }
@@ -125,25 +106,8 @@ TEST(GainObj, DeviceBlock) {
       "03"            // flags
       "10"            // lock
       "EE EE");       // not used: left as they were
-  UCHAR auc[20];
-  std::memset(auc, 0xEE, sizeof auc);
-  const CGainObj cObj = cStart();
-  EXPECT_EQ(cObj.ulWriteDeviceData(auc, sizeof auc), 16u);
-  EXPECT_EQ(strToHex(std::string(reinterpret_cast<const char*>(auc), 16)), strToHex(strBlock));
-  EXPECT_EQ(auc[16], 0xEE);
-
-  CGainObj cBack;
-  EXPECT_EQ(cBack.ulReadDeviceData(auc, 16), 16u);
-  EXPECT_TRUE(cBack == cObj);
-
-  // A short block is refused, both ways, touching nothing.
-  CGainObj cShort;
-  EXPECT_EQ(cShort.ulReadDeviceData(auc, 15), 0u);
-  EXPECT_TRUE(cShort == CGainObj());
-  UCHAR aucSmall[15];
-  std::memset(aucSmall, 0x55, sizeof aucSmall);
-  EXPECT_EQ(cObj.ulWriteDeviceData(aucSmall, sizeof aucSmall), 0u);
-  for (UCHAR uc : aucSmall) EXPECT_EQ(uc, 0x55);
+  vExpectDeviceBlockRoundTrip(cStart(), strBlock);
+  vExpectShortDeviceBlocksRefused(CGainObj(), strBlock);
 }
 
 const std::string GAIN_RECORD = strHex(
@@ -156,40 +120,16 @@ const std::string GAIN_RECORD = strHex(
     "10");          // lock
 
 TEST(GainObj, ArchiveRecord) {
-  std::string strOut;
-  {
-    CXPArchive cStore(&strOut);
-    CGainObj cObj = cStart();
-    cObj.vXPSerialise(&cStore);
-  }
-  EXPECT_EQ(strToHex(strOut), strToHex(GAIN_RECORD));
-
-  CXPArchive cLoad(GAIN_RECORD.data(), static_cast<ULONG32>(GAIN_RECORD.size()));
+  EXPECT_EQ(strToHex(strStored(cStart())), strToHex(GAIN_RECORD));
   CGainObj cBack;
-  cBack.vXPSerialise(&cLoad);
-  EXPECT_FALSE(cLoad.bFailed());
+  EXPECT_TRUE(bLoadInto(cBack, GAIN_RECORD));
   EXPECT_TRUE(cBack == cStart());
 }
 
 TEST(GainObj, DamagedRecordFailsTheLoadAndKeepsTheObject) {
   CGainObj cOld;
   cOld.m_lGain = 42;
-  std::string strNewer = GAIN_RECORD;
-  strNewer[4] = 2;
-  {
-    CXPArchive cLoad(strNewer.data(), static_cast<ULONG32>(strNewer.size()));
-    CGainObj c = cOld;
-    c.vXPSerialise(&cLoad);
-    EXPECT_TRUE(cLoad.bFailed());
-    EXPECT_TRUE(c == cOld);
-  }
-  for (size_t ulCut = 4; ulCut < GAIN_RECORD.size(); ++ulCut) {
-    CXPArchive cLoad(GAIN_RECORD.data(), static_cast<ULONG32>(ulCut));
-    CGainObj c = cOld;
-    c.vXPSerialise(&cLoad);
-    EXPECT_TRUE(cLoad.bFailed()) << "cut at " << ulCut;
-    EXPECT_TRUE(c == cOld) << "cut at " << ulCut;
-  }
+  vExpectDamagedRecordsFail(GAIN_RECORD, {"02 00 00 00"}, cOld);
 }
 
 TEST(GainObj, Validity) {

@@ -1,15 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <memory>
 #include <vector>
 
 #include "Core/ProcObjs/LimiterObj.h"
-#include "Core/XPArchive.h"
-#include "support/TestSupport.h"
+#include "ProcObjTestHelpers.h"
 
-using vantor_test::strHex;
-using vantor_test::strToHex;
+using namespace procobj_test;
 
 namespace {
 
@@ -43,41 +40,7 @@ CParam cChange(ULONG32 ulParameter, ULONG32 ulValue, LONG32 lValue = 0) {
   return c;
 }
 
-std::string strFrame(const CCommsMessage& c) {
-  return std::string(reinterpret_cast<const char*>(c.pchGetFrame()), c.ulGetTotalLength());
-}
-
-std::string strMessage(CLimiterObj cObj, const CParam& cParam) {
-  std::unique_ptr<CCommsMessage> p(cObj.pcSetParameter(&cParam, true));
-  return p ? strFrame(*p) : std::string("no message");
-}
-
-std::string strStored(CLimiterObj cObj) {
-  std::string str;
-  {
-    CXPArchive cArchive(&str);
-    cObj.vXPSerialise(&cArchive);
-  }
-  return str;
-}
-
-std::string strBlock(const CLimiterObj& cObj) {
-  std::string str(LIMITEROBJ_BLOCK_SIZE, '\xEE');
-  EXPECT_EQ(cObj.ulWriteDeviceData(reinterpret_cast<UCHAR*>(str.data()), str.size()), 28u);
-  return str;
-}
-
-class CNoticeCapture {
- public:
-  CNoticeCapture() {
-    m_cOld = CProcObj::cSetUpdateSink([this](const CParam& c) { m_acNotices.push_back(c); });
-  }
-  ~CNoticeCapture() { CProcObj::cSetUpdateSink(m_cOld); }
-  std::vector<CParam> m_acNotices;
-
- private:
-  ProcObjUpdateSink m_cOld;
-};
+std::string strBlock(const CLimiterObj& cObj) { return strDeviceBlock(cObj, LIMITEROBJ_BLOCK_SIZE); }
 
 // The notices of parameters 1 to 4, element and sub-channel words 0.
 std::vector<CParam> acTimeConstantNotices(const CLimiterObj& c) {
@@ -86,12 +49,6 @@ std::vector<CParam> acTimeConstantNotices(const CLimiterObj& c) {
           CParam::cMakeGain(CParamRef(7, 3, 2, 3, 0, 0), c.m_lClipThreshold),
           CParam(CParamRef(7, 3, 2, 4, 0, 0), c.m_ulClipReleaseMultiple, PARAM_MULTI)};
 }
-
-struct BytesCase {
-  const char* pchName;
-  std::function<std::string()> fnBytes;
-  const char* pchHex;
-};
 
 const BytesCase BYTES[] = {
     // header: channel 3, object 2, id 0, 25 bytes; payload: threshold - reference, attack,
@@ -119,44 +76,23 @@ const BytesCase BYTES[] = {
      "02 00 00 00  01 00 00 00  0C FE FF FF  40 1F 00 00  08 00 00 00  58 02 00 00  04 00 00 00  00 00 00 00  05"},
 };
 
-TEST(LimiterObj, BytesMatchTheLayouts) {
-  for (const BytesCase& k : BYTES) EXPECT_EQ(strToHex(k.fnBytes()), strToHex(strHex(k.pchHex))) << k.pchName;
-}
+TEST(LimiterObj, BytesMatchTheLayouts) { vExpectBytesMatch(BYTES); }
 
 TEST(LimiterObj, MessageAwaitsReplyAndWholeObjectRequest) {
   CLimiterObj c = cStart();
-  const CParam cParam = cChange(LIMITEROBJ_PARAM_THRESHOLD, 0, -700);
-  std::unique_ptr<CCommsMessage> p(c.pcSetParameter(&cParam, true));
-  ASSERT_NE(p, nullptr);
-  EXPECT_TRUE(p->bExpectReply());
-  EXPECT_EQ(p->ulGetTimeout(), 50u);
+  pcExpectSent(c, cChange(LIMITEROBJ_PARAM_THRESHOLD, 0, -700), 50, bSame);
   EXPECT_EQ(c.m_lThreshold, -700);
-  EXPECT_EQ(c.pcSetParameter(&cParam, false), nullptr);
-
-  CLimiterObj cWhole = cStart();
-  const CParam cRequest = cChange(WHOLE_OBJECT_PARAMETER, 1);
-  std::unique_ptr<CCommsMessage> pWhole(cWhole.pcSetParameter(&cRequest, false));
-  ASSERT_NE(pWhole, nullptr);
-  EXPECT_EQ(pWhole->ulGetMessageID(), 0xFFFFFFFFu);
-  EXPECT_FALSE(pWhole->bExpectReply());
-  EXPECT_TRUE(bSame(cWhole, cStart()));
+  vExpectWholeObjectRequest(cStart(), cChange(WHOLE_OBJECT_PARAMETER, 1), bSame);
 }
 
 TEST(LimiterObj, BlockReadsBackAndShortBlocksAreRefused) {
   const std::string strIn = strBlock(cStart());
   CLimiterObj c;
   c.m_lReferenceLevel = REFERENCE;
-  EXPECT_EQ(c.ulReadDeviceData(reinterpret_cast<const UCHAR*>(strIn.data()), strIn.size()), 28u);
+  EXPECT_EQ(c.ulReadDeviceData(pucBytes(strIn), strIn.size()), 28u);
   EXPECT_TRUE(bSame(c, cStart()));
 
-  for (ULONG32 ul = 0; ul < 28; ++ul) {
-    CLimiterObj cShort = cStart();
-    EXPECT_EQ(cShort.ulReadDeviceData(reinterpret_cast<const UCHAR*>(strIn.data()), ul), 0u) << ul;
-    EXPECT_TRUE(bSame(cShort, cStart())) << ul;
-    std::string strOut(28, '\xEE');
-    EXPECT_EQ(cShort.ulWriteDeviceData(reinterpret_cast<UCHAR*>(strOut.data()), ul), 0u) << ul;
-    EXPECT_EQ(strOut, std::string(28, '\xEE')) << ul;
-  }
+  vExpectShortDeviceBlocksRefused(cStart(), strIn, bSame);
 }
 
 TEST(LimiterObj, AttackFromFrequency) {
@@ -250,20 +186,13 @@ TEST(LimiterObj, EnabledAndHiddenFollowAutoAndLock) {
 TEST(LimiterObj, Parameters) {
   CLimiterObj c = cStart();
   c.m_ulAuto = 3;
-  struct {
-    ULONG32 ulParameter, ulType, ulValue;
-    LONG32 lValue;
-  } const aCases[] = {
+  const ParamCase aCases[] = {
       {0, PARAM_GAIN, 0, -500}, {1, PARAM_TIME_US, 8000, 0}, {2, PARAM_MULTI, 8, 0},
       {3, PARAM_GAIN, 0, 600},  {4, PARAM_MULTI, 4, 0},      {5, PARAM_BOOL, 1, 0},
   };
-  for (const auto& k : aCases) {
+  for (const ParamCase& k : aCases) {
     const CParamRef cRef(7, 3, 2, k.ulParameter, 0, 1);
-    const CParam cAnswer = c.cGetParameterOf(cRef);
-    EXPECT_EQ(cAnswer.cGetParamRef(), cRef) << k.ulParameter;
-    EXPECT_EQ(cAnswer.ulGetParamType(), k.ulType) << k.ulParameter;
-    EXPECT_EQ(cAnswer.ulGetValue(), k.ulValue) << k.ulParameter;
-    EXPECT_EQ(cAnswer.lGetValue(), k.lValue) << k.ulParameter;
+    vExpectAnswer(c.cGetParameterOf(cRef), cRef, k);
   }
   for (ULONG32 ul : {6u, 7u, 8u}) EXPECT_EQ(c.cGetParameterOf(CParamRef(7, 3, 2, ul)), CParam()) << ul;
 
@@ -299,13 +228,7 @@ TEST(LimiterObj, DefaultsCopyAndReferenceLevel) {
   EXPECT_EQ(cTarget.m_lReferenceLevel, 2200);
 }
 
-struct ValidCase {
-  const char* pchName;
-  std::function<void(CLimiterObj&)> fnChange;
-  bool bValid;
-};
-
-const ValidCase VALIDITY[] = {
+const ValidCase<CLimiterObj> VALIDITY[] = {
     {"start", [](CLimiterObj&) {}, true},
     {"threshold -30 dB", [](CLimiterObj& c) { c.m_lThreshold = -3000; }, true},
     {"threshold -35 dB", [](CLimiterObj& c) { c.m_lThreshold = -3500; }, false},
@@ -323,13 +246,7 @@ const ValidCase VALIDITY[] = {
     {"auto not checked", [](CLimiterObj& c) { c.m_ulAuto = 77; }, true},
 };
 
-TEST(LimiterObj, Validity) {
-  for (const ValidCase& k : VALIDITY) {
-    CLimiterObj c = cStart();
-    k.fnChange(c);
-    EXPECT_EQ(c.bIsValid(), k.bValid) << k.pchName;
-  }
-}
+TEST(LimiterObj, Validity) { vExpectValidity(cStart(), VALIDITY); }
 
 TEST(LimiterObj, LoadRepairs) {
   struct {
@@ -367,35 +284,16 @@ TEST(LimiterObj, LoadRepairs) {
     k.fnStored(cStored);
     CLimiterObj cExpected = cStart();
     k.fnExpected(cExpected);
-    const std::string str = strStored(cStored);
     CLimiterObj c;
     c.m_lReferenceLevel = REFERENCE;
-    CXPArchive cArchive(str.data(), str.size());
-    c.vXPSerialise(&cArchive);
-    EXPECT_FALSE(cArchive.bFailed()) << k.pchName;
+    EXPECT_TRUE(bLoadInto(c, strStored(cStored))) << k.pchName;
     EXPECT_TRUE(bSame(c, cExpected)) << k.pchName;
     EXPECT_EQ(c.bIsValid(), k.bValidAfter) << k.pchName;
   }
 }
 
 TEST(LimiterObj, LoadFailsOnOtherVersionsAndCutRecords) {
-  const std::string strGood = strStored(cStart());
-  for (const char* pchVersion : {"00 00 00 00", "02 00 00 00"}) {
-    std::string str = strGood;
-    str.replace(4, 4, strHex(pchVersion));
-    CLimiterObj c = cStart();
-    CXPArchive cArchive(str.data(), str.size());
-    c.vXPSerialise(&cArchive);
-    EXPECT_TRUE(cArchive.bFailed()) << pchVersion;
-    EXPECT_TRUE(bSame(c, cStart())) << pchVersion;
-  }
-  for (size_t ul = 0; ul < strGood.size(); ++ul) {
-    CLimiterObj c = cStart();
-    CXPArchive cArchive(strGood.data(), ul);
-    c.vXPSerialise(&cArchive);
-    EXPECT_TRUE(cArchive.bFailed()) << ul;
-    EXPECT_TRUE(bSame(c, cStart())) << ul;
-  }
+  vExpectDamagedRecordsFail(strStored(cStart()), {"00 00 00 00", "02 00 00 00"}, cStart(), bSame);
 }
 
 }  // namespace

@@ -8,16 +8,14 @@
 #include "Core/ProcObjs/GEQObj.h"
 #include "Core/ProcObjs/GainObj.h"
 #include "Core/ProcObjs/MeterObj.h"
+#include "ProcObjTestHelpers.h"
 #include "support/TestSupport.h"
 
+using namespace procobj_test;
 using vantor_test::strHex;
 using vantor_test::strToHex;
 
 namespace {
-
-std::string strFrame(const CCommsMessage& c) {
-  return std::string(reinterpret_cast<const char*>(c.pchGetFrame()), c.ulGetTotalLength());
-}
 
 // The object's whole state as text: its device block and its first parameters.
 std::string strState(const CProcObj& c) {
