@@ -1,0 +1,351 @@
+// Discovery and the system object's side of the communications thread: the
+// discovery sockets and timer, the datagrams they receive, and the main-thread
+// handling of discovery replies and wall-panel item events.
+#include <sys/socket.h>
+
+#include <boost/asio/post.hpp>
+#include <cstring>
+
+#include "Core/CommsMessage.h"
+#include "Core/Core.h"
+#include "Core/Devices/Device.h"
+#include "Core/XPAssert.h"
+#include "Core/XPMACAddress.h"
+#include "Core/XPTrace.h"
+
+namespace asio = boost::asio;
+using boost::asio::ip::udp;
+
+namespace {
+typedef asio::detail::socket_option::boolean<SOL_SOCKET, SO_REUSEPORT> reuse_port;
+
+// Offsets within a discovery reply's payload.
+constexpr ULONG32 DEVICE_INFO_TYPE_OFFSET = 0;
+constexpr ULONG32 DEVICE_INFO_MAC_OFFSET = 60;
+constexpr ULONG32 DEVICE_INFO_MIN_LENGTH = DEVICE_INFO_MAC_OFFSET + 6;
+// Extra zero bytes behind every payload copy handed to the families, so that
+// a family reading a fixed-size record never reads past the copy.
+constexpr ULONG32 PAYLOAD_PADDING = COMMS_MAX_PAYLOAD;
+
+std::vector<UCHAR> cPaddedCopy(const UCHAR* puc, ULONG32 ulLength) {
+  std::vector<UCHAR> c(static_cast<size_t>(ulLength) + PAYLOAD_PADDING, 0);
+  if (ulLength) std::memcpy(c.data(), puc, ulLength);
+  return c;
+}
+}  // namespace
+
+// --- starting and stopping ---
+
+void CCore::vStartComms() {
+  bool bRunning;
+  {
+    std::lock_guard<std::mutex> cLock(m_cCommsMutex);
+    bRunning = m_pcDiscoveryTimer || m_pcSockets[0] || m_pcSockets[1];
+  }
+  if (bRunning) vKillCommsThread();  // a second start must not leak the first one's sockets
+  std::unique_lock<std::mutex> cLock(m_cCommsMutex);
+  m_bCommsRunning = true;
+  ++m_ulCommsGeneration;
+  const CCommsSettings& cSet = m_cCommsSettings;
+  ULONG32 ulSockets = 0;
+  try {
+    m_pcDiscoveryTimer = new asio::steady_timer(m_cIOService);
+
+    std::vector<SLocalInterface> cInterfaces;
+    if (cSet.bUseInterfaceList) {
+      cInterfaces = cSet.cInterfaces;
+    } else {
+      std::vector<SLocalInterface> cAll;
+      vGetLocalInterfaces(cAll);
+      cInterfaces = cSelectDiscoveryInterfaces(cAll);
+    }
+    const size_t ulMax = cSet.ulMaxSockets < 2 ? cSet.ulMaxSockets : 2;
+    if (cInterfaces.size() > ulMax) cInterfaces.resize(ulMax);
+    m_cCommsInterfaces = cInterfaces;
+    ulSockets = static_cast<ULONG32>(cInterfaces.size());
+
+    const udp::endpoint cBind(asio::ip::make_address(cSet.strLocalBindAddress), cSet.usLocalBindPort);
+    for (ULONG32 i = 0; i < ulSockets; ++i) {
+      m_pcSockets[i] = new udp::socket(m_cIOService);
+      m_pcSockets[i]->open(udp::v4());
+      m_pcSockets[i]->set_option(asio::socket_base::reuse_address(true));
+      m_pcSockets[i]->set_option(reuse_port(true));
+      m_pcSockets[i]->set_option(asio::socket_base::broadcast(true));
+      m_pcSockets[i]->bind(cBind);
+    }
+    vStartDiscoveryTimerLocked(cSet.ulDiscoveryFirstMs);
+    vSendDiscoveryMessageLocked();
+    for (ULONG32 i = 0; i < ulSockets; ++i) vStartCommsReceive(i);
+  } catch (const std::exception& e) {
+    vXPTrace("vStartComms failed - %s\n", e.what());
+    cLock.unlock();
+    vKillCommsThread();
+  }
+}
+
+void CCore::vKillCommsThread() {
+  vXPTrace("vKillCommsThread()\n");
+  std::lock_guard<std::mutex> cLock(m_cCommsMutex);
+  m_bCommsRunning = false;
+  ++m_ulCommsGeneration;
+  if (m_pcDiscoveryTimer) {
+    m_pcDiscoveryTimer->cancel();
+    delete m_pcDiscoveryTimer;
+    m_pcDiscoveryTimer = nullptr;
+  }
+  for (udp::socket*& pcSocket : m_pcSockets) {
+    if (!pcSocket) continue;
+    boost::system::error_code cIgnored;
+    pcSocket->cancel(cIgnored);
+    pcSocket->close(cIgnored);
+    delete pcSocket;
+    pcSocket = nullptr;
+  }
+  m_cCommsInterfaces.clear();
+}
+
+ULONG32 CCore::ulGetNumCommsSockets() {
+  std::lock_guard<std::mutex> cLock(m_cCommsMutex);
+  return (m_pcSockets[0] ? 1 : 0) + (m_pcSockets[1] ? 1 : 0);
+}
+
+// --- discovery timer and requests ---
+
+void CCore::vStartDiscoveryTimer(ULONG32 ulPeriodMs) {
+  std::lock_guard<std::mutex> cLock(m_cCommsMutex);
+  vStartDiscoveryTimerLocked(ulPeriodMs);
+}
+
+void CCore::vStartDiscoveryTimerLocked(ULONG32 ulPeriodMs) {
+  if (!m_pcDiscoveryTimer) return;
+  const ULONG32 ulGeneration = m_ulCommsGeneration;
+  m_pcDiscoveryTimer->expires_after(m_cCommsSettings.cScaled(ulPeriodMs));
+  m_pcDiscoveryTimer->async_wait(
+      [this, ulGeneration](const boost::system::error_code& cError) { vDiscoveryOnTimeout(ulGeneration, cError); });
+}
+
+void CCore::vDiscoveryOnTimeout(ULONG32 ulGeneration, const boost::system::error_code& cError) {
+  if (cError == asio::error::operation_aborted) {
+    vXPTrace("vOnTimeout received ECANCELED\n");
+    return;
+  }
+  if (cError == asio::error::connection_reset) {
+    vXPTrace("vOnTimeout received ECONNRESET trying to reconnect\n");
+    return;
+  }
+  if (cError) {
+    vXPTrace("vOnTimeout error, %s\n", cError.message().c_str());
+    return;
+  }
+  std::lock_guard<std::mutex> cLock(m_cCommsMutex);
+  if (ulGeneration != m_ulCommsGeneration || !m_pcDiscoveryTimer) return;
+  if (!m_bOnline) return;
+  vSendDiscoveryMessageLocked();
+  vStartDiscoveryTimerLocked(m_cCommsSettings.ulDiscoveryRepeatMs);
+}
+
+void CCore::vSendDiscoveryMessage() {
+  std::lock_guard<std::mutex> cLock(m_cCommsMutex);
+  vSendDiscoveryMessageLocked();
+}
+
+void CCore::vSendDiscoveryMessageLocked() {
+  CCommsMessage cMessage;
+  cMessage.vInit(COMMS_DEVICE_LEVEL_CHANNEL, 0, GET_DEVICE_INFO, 4, nullptr, false);
+  try {
+    std::vector<udp::endpoint> cTargets;
+    for (const std::string& str : m_cCommsSettings.cDiscoveryAddresses)
+      cTargets.emplace_back(asio::ip::make_address(str), m_cCommsSettings.usDiscoveryPort);
+    for (udp::socket* pcSocket : m_pcSockets) {
+      if (!pcSocket) continue;
+      for (const udp::endpoint& cTarget : cTargets) {
+        pcSocket->send_to(asio::buffer(cMessage.pchGetFrame(), cMessage.ulGetTotalLength()), cTarget);
+        ++m_ulDiscoverySends;
+      }
+    }
+  } catch (const std::exception& e) {
+    vXPTrace("vSendDiscoveryMessage() error - %s\n", e.what());
+  }
+}
+
+void CCore::vSendFlashIDMessage(const std::string& ip_addr) {
+  XP_ASSERT(ip_addr.size() != 0);
+  boost::system::error_code cError;
+  const asio::ip::address cAddress = asio::ip::make_address(ip_addr, cError);
+  if (cError) {
+    vXPTrace("vSendFlashIDMessage() error - %s\n", cError.message().c_str());
+    return;
+  }
+  CCommsMessage cMessage;
+  cMessage.vInit(COMMS_DEVICE_LEVEL_CHANNEL, 0, FLASH_ID, 4, nullptr, false);
+  std::lock_guard<std::mutex> cLock(m_cCommsMutex);
+  if (!m_pcSockets[0]) return;
+  try {
+    m_pcSockets[0]->send_to(asio::buffer(cMessage.pchGetFrame(), cMessage.ulGetTotalLength()),
+                            udp::endpoint(cAddress, m_cCommsSettings.usDevicePort));
+  } catch (const std::exception& e) {
+    vXPTrace("vSendFlashIDMessage() error - %s\n", e.what());
+  }
+}
+
+// --- receiving ---
+
+void CCore::vStartCommsReceive(ULONG32 ulSocket) {
+  if (!m_pcSockets[ulSocket]) return;
+  const ULONG32 ulGeneration = m_ulCommsGeneration;
+  m_pcSockets[ulSocket]->async_receive_from(
+      asio::buffer(m_cReceiveBuffers[ulSocket], sizeof(m_cReceiveBuffers[ulSocket])), m_cSenderEndpoints[ulSocket],
+      [this, ulSocket, ulGeneration](const boost::system::error_code& cError, size_t ulBytes) {
+        vCommsReadHandler(ulSocket, ulGeneration, cError, ulBytes);
+      });
+}
+
+void CCore::vCommsReadHandler(ULONG32 ulSocket, ULONG32 ulGeneration, const boost::system::error_code& cError,
+                              size_t ulBytes) {
+  if (cError == asio::error::operation_aborted) {
+    vXPTrace("vReadHandler received ECANCELED\n");
+    return;
+  }
+  if (cError == asio::error::connection_reset) {
+    vXPTrace("vReadHandler received ECONNRESET\n");
+    return;
+  }
+  if (cError) {
+    vXPTrace("vReadHandler error, %s\n", cError.message().c_str());
+    return;
+  }
+  std::lock_guard<std::mutex> cLock(m_cCommsMutex);
+  if (ulGeneration != m_ulCommsGeneration || !m_pcSockets[ulSocket]) return;
+  vHandleDiscoveryDatagram(m_cReceiveBuffers[ulSocket], ulBytes, m_cSenderEndpoints[ulSocket].address());
+  vStartCommsReceive(ulSocket);
+}
+
+bool CCore::bIsLocalSubnetAddress(const asio::ip::address& cAddress) {
+  asio::ip::address_v4 cV4;
+  if (cAddress.is_v4()) {
+    cV4 = cAddress.to_v4();
+  } else if (cAddress.is_v6() && cAddress.to_v6().is_v4_mapped()) {
+    cV4 = asio::ip::make_address_v4(asio::ip::v4_mapped, cAddress.to_v6());
+  } else {
+    return false;
+  }
+  for (const SLocalInterface& s : m_cCommsInterfaces) {
+    boost::system::error_code e1, e2;
+    const asio::ip::address_v4 cIf = asio::ip::make_address_v4(s.strAddress, e1);
+    const asio::ip::address_v4 cMask = asio::ip::make_address_v4(s.strNetmask, e2);
+    if (e1 || e2) continue;
+    if ((cIf.to_uint() & cMask.to_uint()) == (cV4.to_uint() & cMask.to_uint())) return true;
+  }
+  return false;
+}
+
+void CCore::vHandleDiscoveryDatagram(const UCHAR* pucData, size_t ulLength, const asio::ip::address& cSender) {
+  // Only the bytes received are read, and only the first frame.
+  const ULONG32 ulBytes = static_cast<ULONG32>(ulLength < sizeof(m_cMessageBuffer) ? ulLength : sizeof(m_cMessageBuffer));
+  if (pucData != m_cMessageBuffer) std::memmove(m_cMessageBuffer, pucData, ulBytes);
+  if (ulBytes < COMMS_HEADER_LENGTH) return;
+  const ULONG32 ulMessageID = ulXPGetULONG32(m_cMessageBuffer + 8);
+  const ULONG32 ulPayload = ulXPGetULONG32(m_cMessageBuffer + 12);
+  if (ulPayload > ulBytes - COMMS_HEADER_LENGTH) return;
+  const UCHAR* pucPayload = m_cMessageBuffer + COMMS_HEADER_LENGTH;
+
+  switch (ulMessageID) {
+    case GET_DEVICE_INFO: {
+      if (ulPayload == 0) return;
+      // Replies count only from the subnets of the interfaces in use.
+      if (!bIsLocalSubnetAddress(cSender)) return;
+      std::vector<UCHAR> cPayload = cPaddedCopy(pucPayload, ulPayload);
+      std::string strSender = cSender.to_string();
+      vPostToMainThread([this, cPayload = std::move(cPayload), strSender, ulPayload]() {
+        if (gvpCore != this || !m_bOnline) return;  // a reply that arrives after going offline is dropped
+        CDevice* pcNew = pcHandleDeviceInfo(cPayload.data(), ulPayload, strSender, nullptr);
+        if (pcNew) vHandleNewDiscoveredDevice(pcNew);
+      });
+      break;
+    }
+    case CAIMO_ITEM_EVENT: {
+      if (ulPayload == 0) return;
+      // The families read from the payload's fifth byte on.
+      std::vector<UCHAR> cPayload =
+          ulPayload > 4 ? cPaddedCopy(pucPayload + 4, ulPayload - 4) : cPaddedCopy(nullptr, 0);
+      std::string strSender = cSender.to_string();
+      vPostToMainThread([this, cPayload = std::move(cPayload), strSender, ulPayload]() {
+        if (gvpCore != this) return;
+        vHandleItemEvent(strSender, ulPayload, cPayload);
+      });
+      break;
+    }
+    case CONTROL_PANEL_GET_GAINS:
+      vXPTrace(ulPayload == 0 ? "CONTROL_PANEL_GET_GAINS Get\n" : "CONTROL_PANEL_GET_GAINS Set\n");
+      break;
+    case CONTROL_PANEL_GET_MUTES:
+      vXPTrace(ulPayload == 0 ? "CONTROL_PANEL_GET_MUTES Get\n" : "CONTROL_PANEL_GET_MUTES Set\n");
+      break;
+    default:
+      break;
+  }
+}
+
+// --- main thread ---
+
+CDevice* CCore::pcHandleDeviceInfo(const UCHAR* pucPayload, ULONG32 ulPayloadLength, const std::string& strSender,
+                                   void* pvExternalLink) {
+  // A reply too short to hold the MAC address is ignored.
+  if (!pucPayload || ulPayloadLength < DEVICE_INFO_MIN_LENGTH) return nullptr;
+  const ULONG32 ulType = ulXPGetULONG32(pucPayload + DEVICE_INFO_TYPE_OFFSET);
+  const CXPMACAddress cMAC(pucPayload + DEVICE_INFO_MAC_OFFSET);
+
+  if (!cMAC.bIsNull()) {
+    for (CDevice* pcDevice : m_cDevices) {
+      if (pcDevice->ulGetDeviceType() != ulType || !(pcDevice->cGetMACAddress() == cMAC)) continue;
+      // A connected device keeps its address; only one that is not
+      // connected takes the new one and reconnects.
+      if (!pcDevice->bIsConnected()) {
+        pcDevice->vSetIPAddress(strSender);
+        if (m_bOnline) pcDevice->vGoOnline(&m_cIOService, m_ulOnlineSyncMode);
+      }
+      return nullptr;
+    }
+  }
+
+  CDevice* pcDevice = pcCreateDevice(ulType, 0, std::string());
+  if (!pcDevice) return nullptr;
+  pcDevice->vSetMACAddress(cMAC);
+  pcDevice->vSetIPAddress(strSender);
+  if (pvExternalLink) pcDevice->vSetExternalLink(pvExternalLink);
+  // The family reads its device-information record from a copy that is long
+  // enough for any fixed-size read.
+  const std::vector<UCHAR> cPayload = cPaddedCopy(pucPayload, ulPayloadLength);
+  {
+    std::lock_guard<std::mutex> cLock(pcDevice->m_cMutex);
+    pcDevice->vHandleDeviceMessage(GET_DEVICE_INFO, ulPayloadLength, cPayload.data());
+  }
+  return pcDevice;
+}
+
+void CCore::vHandleNewDiscoveredDevice(CDevice* pcNewDevice) {
+  if (bIsKnownDevice(pcNewDevice)) {
+    CDevice::vDestroy(pcNewDevice);
+    return;
+  }
+  std::vector<CDevice*> cUnmatched;
+  vGetUnmatchedDevices(cUnmatched, pcNewDevice->ulGetDeviceType());
+  if (cUnmatched.empty() || m_ulOnlineSyncMode != 1 || pcNewDevice->bIsLocked())
+    vAddDevice(pcNewDevice, 0, true);
+  else
+    vAddDiscoveredDevice(pcNewDevice);
+}
+
+void CCore::vHandleItemEvent(const std::string& strSender, ULONG32 ulPayloadLength, const std::vector<UCHAR>& cPayload) {
+  // Only a wall panel of this system may send item events.
+  bool bFromWallPanel = false;
+  for (CDevice* pcDevice : m_cDevices)
+    if (pcDevice->ulGetDeviceType() == 401 && !strSender.empty() && pcDevice->strGetIPAddress() == strSender)
+      bFromWallPanel = true;
+  if (!bFromWallPanel) return;
+  const std::vector<CDevice*> cDevices = m_cDevices;
+  for (CDevice* pcDevice : cDevices) {
+    std::lock_guard<std::mutex> cLock(pcDevice->m_cMutex);
+    pcDevice->vHandleDeviceMessage(CAIMO_ITEM_EVENT, ulPayloadLength, cPayload.data());
+  }
+}

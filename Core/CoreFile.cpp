@@ -1,0 +1,323 @@
+// The system file: one archive holding the file properties, the devices,
+// the link groups, the racks and the snapshots.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <exception>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <random>
+#include <set>
+
+#include "Core/Core.h"
+#include "Core/Devices/Device.h"
+#include "Core/FileProperties.h"
+#include "Core/LinkObject.h"
+#include "Core/RackObject.h"
+#include "Core/SystemSnapshot.h"
+#include "Core/XPArchive.h"
+#include "Core/XPAssert.h"
+#include "Core/XPString.h"
+#include "Core/XPTrace.h"
+
+namespace {
+
+const ULONG32 SYSTEM_FILE_VERSION = 4;
+
+// Counts are signed in the file; 0 or below stands for no element.
+LONG32 lReadCount(CXPArchive* pcArchive) {
+  LONG32 lCount = 0;
+  *pcArchive >> lCount;
+  return pcArchive->bFailed() ? 0 : lCount;
+}
+
+// A fresh file beside strTarget, made exclusively so no other file is taken
+// over; the mode follows the umask like any new file. Empty on failure.
+std::string strCreateSiblingFile(const std::string& strTarget) {
+  namespace fs = std::filesystem;
+  const fs::path cTarget(strTarget);
+  fs::path cDir = cTarget.parent_path();
+  if (cDir.empty()) cDir = ".";
+  std::random_device cSeed;
+  std::mt19937_64 cRandom((static_cast<uint64_t>(cSeed()) << 32) ^ cSeed() ^ static_cast<uint64_t>(getpid()));
+  std::string strName(1, '.');
+  strName += cTarget.filename().string();
+  const std::string strPrefix = (cDir / strName).string();
+  for (int i = 0; i < 100; ++i) {
+    char achSuffix[24];
+    std::snprintf(achSuffix, sizeof achSuffix, ".%016llx.tmp", static_cast<unsigned long long>(cRandom()));
+    std::string strPath = strPrefix;
+    strPath.append(achSuffix);
+    const int iFD = ::open(strPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (iFD >= 0) {
+      ::close(iFD);
+      return strPath;
+    }
+    if (errno != EEXIST) return std::string();
+  }
+  return std::string();
+}
+
+bool bSyncFile(const std::string& strPath) {
+  const int iFD = ::open(strPath.c_str(), O_RDONLY | O_CLOEXEC);
+  if (iFD < 0) return false;
+  const bool bOK = ::fsync(iFD) == 0;
+  return ::close(iFD) == 0 && bOK;
+}
+
+// The file's bytes; false when it cannot be read or is too large for an archive.
+bool bReadWholeFile(const std::string& strPath, std::string& strBytes) {
+  std::ifstream cFile(strPath, std::ios::binary | std::ios::ate);
+  if (!cFile.is_open()) return false;
+  const std::streamoff lSize = cFile.tellg();
+  if (lSize < 0 || lSize > 0x7FFFFFFF) return false;
+  strBytes.resize(static_cast<size_t>(lSize));
+  cFile.seekg(0);
+  if (lSize > 0 && !cFile.read(strBytes.data(), lSize)) return false;
+  return true;
+}
+
+// Keeps the permissions of the file being replaced.
+void vCopyMode(const std::string& strFrom, const std::string& strTo) {
+  struct stat sStat;
+  if (::stat(strFrom.c_str(), &sStat) == 0) ::chmod(strTo.c_str(), sStat.st_mode & 07777);
+}
+
+}  // namespace
+
+bool CCore::bOpenFile(const std::wstring& strPath) {
+  if (strPath.empty()) return false;
+  // The caller empties the system first; doing it here as well means a load
+  // never merges into what is there.
+  vNewSystem(false);
+  bool bResult = false;
+  try {
+    // Read whole and parsed from memory: length checks on a file stream
+    // would seek the file for every string.
+    std::string strBytes;
+    if (bReadWholeFile(strUTF8FromWString(strPath), strBytes)) {
+      CXPArchive cArchive(strBytes.data(), static_cast<ULONG32>(strBytes.size()));
+      bResult = !cArchive.bFailed() && bXPSerialise(&cArchive) && !cArchive.bFailed() && cArchive.bClose();
+    }
+  } catch (const std::exception& e) {
+    vXPTrace("bOpenFile - exception: %s\n", e.what());
+    bResult = false;
+  } catch (...) {
+    bResult = false;
+  }
+  if (bResult)
+    m_strFilename = strPath;
+  else
+    vNewSystem(false);
+  vPostUIMessage(CORE_MSG_REDRAW_RACK);
+  vPostUIMessage(CORE_MSG_REDRAW_TOOLBAR);
+  vPostUIMessage(CORE_MSG_REDRAW_PANEL_ALL, 0);
+  vPostUIMessage(CORE_MSG_UPDATE_SYSMON_METERS);
+  return bResult;
+}
+
+bool CCore::bSaveFile(const std::wstring& strPath) {
+  if (strPath.empty()) return false;
+  // Write beside the user's file and put the new one in its place only when
+  // it is complete: a save that fails at any point leaves the old file, the
+  // file name and the modified flag as they were.
+  std::string strTarget = strUTF8FromWString(strPath);
+  {
+    std::error_code ec;
+    if (std::filesystem::is_symlink(strTarget, ec)) {
+      std::filesystem::path cReal = std::filesystem::weakly_canonical(strTarget, ec);
+      if (!ec) strTarget = cReal.string();
+    }
+  }
+  const std::string strTemp = strCreateSiblingFile(strTarget);
+  if (strTemp.empty()) {
+    vXPTrace("bSaveFile - cannot create a file beside %s\n", strTarget.c_str());
+    return false;
+  }
+  const bool bWasModified = m_bModified;
+  bool bResult = false;
+  try {
+    CXPArchive cArchive(wstrFromUTF8(strTemp), CXPArchive::store);
+    bResult = !cArchive.bFailed() && bXPSerialise(&cArchive);
+    bResult = cArchive.bClose() && bResult;
+  } catch (const std::exception& e) {
+    vXPTrace("bSaveFile - exception: %s\n", e.what());
+    bResult = false;
+  } catch (...) {
+    bResult = false;
+  }
+  if (bResult) {
+    vCopyMode(strTarget, strTemp);
+    bResult = bSyncFile(strTemp) && ::rename(strTemp.c_str(), strTarget.c_str()) == 0;
+  }
+  if (!bResult) {
+    ::unlink(strTemp.c_str());
+    // bXPSerialise clears the flag as the record is written; a save that did
+    // not reach the disk keeps it as it was.
+    m_bModified = bWasModified;
+    return false;
+  }
+  m_strFilename = strPath;
+  m_bModified = false;
+  return true;
+}
+
+bool CCore::bXPSerialise(CXPArchive* pArchive) {
+  XP_ASSERT(pArchive);
+  try {
+    if (pArchive->bIsStoring()) {
+      *pArchive << SYSTEM_FILE_VERSION;
+      m_cFileProperties.bXPSerialise(pArchive);
+      *pArchive << static_cast<ULONG32>(m_cDevices.size());
+      for (CDevice* pcDevice : m_cDevices) {
+        *pArchive << pcDevice->ulGetDeviceType() << pcDevice->ulGetDeviceID();
+        // Saving may run online: the device takes its own mutex around its
+        // record (the locking rule), so none is held here.
+        pcDevice->vXPSerialise(pArchive);
+      }
+      *pArchive << static_cast<ULONG32>(m_cLinks.size());
+      for (CLinkObject* pcLink : m_cLinks) pcLink->vXPSerialise(pArchive);
+      *pArchive << static_cast<ULONG32>(m_cRacks.size());
+      for (CRackObject* pcRack : m_cRacks) pcRack->vXPSerialise(pArchive);
+      *pArchive << static_cast<ULONG32>(m_cSnapshots.size());
+      for (CSystemSnapshot* pcSnapshot : m_cSnapshots) pcSnapshot->vXPSerialise(pArchive);
+      if (pArchive->bFailed()) return false;
+      m_bModified = false;
+      return true;
+    }
+    if (!pArchive->bIsLoading()) {
+      XP_ASSERT(false);
+      return false;
+    }
+
+    ULONG32 ulVersion = 0;
+    *pArchive >> ulVersion;
+    if (pArchive->bFailed()) return false;
+    if (ulVersion > SYSTEM_FILE_VERSION) {
+      char achText[128];
+      std::snprintf(achText, sizeof achText,
+                    "Cannot open file (probably created in a more recent version) - ulVersion = %d",
+                    static_cast<int>(ulVersion));
+      bMessageBox(achText, 0);
+      return false;
+    }
+    if (!m_cFileProperties.bXPSerialise(pArchive) || pArchive->bFailed()) return false;
+
+    // Devices. Ids must name one device each: the racks, the links and every
+    // parameter reference find devices by id.
+    std::set<ULONG32> cIDs;
+    ULONG32 ulHighestID = 0;
+    const LONG32 lDevices = lReadCount(pArchive);
+    for (LONG32 l = 0; l < lDevices; ++l) {
+      ULONG32 ulType = 0, ulID = 0;
+      *pArchive >> ulType >> ulID;
+      if (pArchive->bFailed()) return false;
+      if (ulID == 0 || ulID == CORE_DEVICE_ID || !cIDs.insert(ulID).second) {
+        pArchive->vSetFailed();
+        return false;
+      }
+      CDevice* pcDevice = pcCreateDevice(ulType, ulID, std::string());
+      if (!pcDevice) {
+        bMessageBox("Error opening file, aborting", 0);
+        return false;
+      }
+      {
+        std::unique_lock<std::shared_mutex> cLock(m_cListMutex);
+        m_cDevices.push_back(pcDevice);
+      }
+      pcDevice->vXPSerialise(pArchive);
+      if (pArchive->bFailed()) return false;
+      // The record repeats the type code; a device whose record names another
+      // type than the one it was made for is a damaged file.
+      if (pcDevice->ulGetDeviceType() != ulType) {
+        pArchive->vSetFailed();
+        return false;
+      }
+      ulHighestID = std::max(ulHighestID, ulID);
+    }
+    // A file whose counter lags behind its ids would hand out an id twice.
+    if (m_cFileProperties.m_ulNextDeviceID <= ulHighestID) m_cFileProperties.m_ulNextDeviceID = ulHighestID + 1;
+
+    if (ulVersion >= 2) {
+      const LONG32 lLinks = lReadCount(pArchive);
+      for (LONG32 l = 0; l < lLinks; ++l) {
+        CLinkObject* pcLink = new CLinkObject(LINK_TYPE_DEVICE);
+        pcLink->vXPSerialise(pArchive);
+        if (pArchive->bFailed()) {
+          delete pcLink;
+          return false;
+        }
+        std::unique_lock<std::shared_mutex> cLock(m_cListMutex);
+        m_cLinks.push_back(pcLink);
+      }
+    }
+
+    if (ulVersion <= 2) {
+      for (CRackObject* pcRack : m_cRacks) delete pcRack;
+      m_cRacks.clear();
+      CRackObject* pcRack = new CRackObject(this);
+      pcRack->m_strName = "Main Rack";
+      for (CDevice* pcDevice : m_cDevices) pcRack->vAddDevice(pcDevice);
+      m_cRacks.push_back(pcRack);
+    } else {
+      XP_ASSERT(m_cRacks.size() == 1);
+      delete m_cRacks[0];
+      m_cRacks.clear();
+      const LONG32 lRacks = lReadCount(pArchive);
+      for (LONG32 l = 0; l < lRacks; ++l) {
+        CRackObject* pcRack = new CRackObject(this);
+        pcRack->vXPSerialise(pArchive);
+        if (pArchive->bFailed()) {
+          delete pcRack;
+          return false;
+        }
+        m_cRacks.push_back(pcRack);
+      }
+      // Every device stands in exactly one rack: one named twice is a damaged
+      // file; one named by no rack goes to the main rack so it can be reached.
+      std::set<const CDevice*> cRacked;
+      for (CRackObject* pcRack : m_cRacks)
+        for (CDevice* pcDevice : pcRack->m_cDevices)
+          if (!cRacked.insert(pcDevice).second) {
+            pArchive->vSetFailed();
+            return false;
+          }
+      if (m_cRacks.empty()) {
+        CRackObject* pcRack = new CRackObject(this);
+        pcRack->m_strName = "Main Rack";
+        m_cRacks.push_back(pcRack);
+      }
+      for (CDevice* pcDevice : m_cDevices)
+        if (!cRacked.count(pcDevice)) m_cRacks[0]->vAddDevice(pcDevice);
+    }
+
+    if (ulVersion >= 4) {
+      const LONG32 lSnapshots = lReadCount(pArchive);
+      for (LONG32 l = 0; l < lSnapshots; ++l) {
+        CSystemSnapshot* pcSnapshot = new CSystemSnapshot(CXPString());
+        pcSnapshot->vXPSerialise(pArchive);
+        if (pArchive->bFailed()) {
+          delete pcSnapshot;
+          return false;
+        }
+        m_cSnapshots.push_back(pcSnapshot);
+      }
+    }
+    if (pArchive->bFailed()) return false;
+    m_bModified = false;
+    return true;
+  } catch (const std::exception& e) {
+    // An exception is a failure, never a half-read system reported as loaded.
+    vXPTrace("bXPSerialise - exception: %s\n", e.what());
+    pArchive->vSetFailed();
+    return false;
+  } catch (...) {
+    pArchive->vSetFailed();
+    return false;
+  }
+}

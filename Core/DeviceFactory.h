@@ -1,0 +1,42 @@
+#pragma once
+// The device factory as a registry: each family's code registers the type
+// codes it makes, with the family number and a maker. A code nobody
+// registered makes no device.
+#include <functional>
+#include <map>
+#include <mutex>
+#include <string>
+
+#include "Core/XPTypes.h"
+
+class CCore;
+class CDevice;
+class CXPMACAddress;
+
+typedef std::function<CDevice*(CCore* pcCore, ULONG32 ulDeviceType, ULONG32 ulDeviceID, const std::string& strName,
+                               const CXPMACAddress& cMACAddress)>
+    CDeviceMaker;
+
+class CDeviceFactory {
+ public:
+  // The registry of the process.
+  static CDeviceFactory& cInstance();
+
+  // Registers (or replaces) the maker of one type code.
+  void vRegister(ULONG32 ulDeviceType, ULONG32 ulFamily, CDeviceMaker cMaker);
+  void vUnregister(ULONG32 ulDeviceType);
+  bool bIsKnownType(ULONG32 ulDeviceType) const;
+  // The family number registered with the type, 0 when unknown.
+  ULONG32 ulGetFamily(ULONG32 ulDeviceType) const;
+  // A new device, or null for a code nobody registered.
+  CDevice* pcMake(CCore* pcCore, ULONG32 ulDeviceType, ULONG32 ulDeviceID, const std::string& strName,
+                  const CXPMACAddress& cMACAddress) const;
+
+ private:
+  struct SEntry {
+    ULONG32 ulFamily;
+    CDeviceMaker cMaker;
+  };
+  mutable std::mutex m_cMutex;
+  std::map<ULONG32, SEntry> m_cMakers;
+};

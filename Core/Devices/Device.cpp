@@ -1,0 +1,676 @@
+#include "Core/Devices/Device.h"
+
+#include <boost/asio/post.hpp>
+#include <cstring>
+#include <ctime>
+
+#include "Core/CommsMessage.h"
+#include "Core/Core.h"
+#include "Core/FirmwareImage.h"
+#include "Core/XPArchive.h"
+#include "Core/XPAssert.h"
+#include "Core/XPGraphics.h"
+#include "Core/XPTrace.h"
+
+namespace asio = boost::asio;
+using boost::asio::ip::udp;
+
+CDevice::CDevice(CCore* pcCore, ULONG32 ulDeviceType, ULONG32 ulDeviceID, const std::string& strName,
+                 const CXPMACAddress& cMACAddress)
+    : m_pcCore(pcCore),
+      m_strName(strName),
+      m_cMACAddress(cMACAddress),
+      m_ulDeviceType(ulDeviceType),
+      m_ulDeviceID(ulDeviceID) {
+  XP_ASSERT(pcCore);
+  XP_ASSERT(ulDeviceType);
+  m_pcFirmwareUpgrade = new CFirmwareUpgrade();
+  m_tLastACK = CCommsClock::now();
+}
+
+CDevice::~CDevice() {
+  // The link is closed before a device is freed (vDestroy); these only
+  // release what a device that never went offline still holds.
+  delete m_pcSocket;
+  delete m_pcSendTimer;
+  delete m_pcSecondTimer;
+  delete m_pcCurrentMessage;
+  vClearMessageQueue();
+  delete m_pcFirmwareUpgrade;
+  // The channel vectors are declared by the record but never filled.
+}
+
+CDSPDevice::CDSPDevice(CCore* pcCore, ULONG32 ulDeviceType, ULONG32 ulDeviceID, const std::string& strName,
+                       const CXPMACAddress& cMACAddress)
+    : CDevice(pcCore, ulDeviceType, ulDeviceID, strName, cMACAddress) {}
+
+CDSPDevice::~CDSPDevice() = default;
+
+// --- deletion after the last completion ---
+
+namespace {
+// Deletes the device when it runs with nothing pending, or when the I/O
+// service is torn down without running it.
+struct SDeviceReaper {
+  CDevice* pcDevice;
+  bool bDone = false;
+  ~SDeviceReaper() {
+    if (!bDone) delete pcDevice;
+  }
+};
+}  // namespace
+
+void CDevice::vDestroy(CDevice* pcDevice) {
+  if (!pcDevice) return;
+  asio::io_context* pcIO;
+  {
+    std::lock_guard<std::mutex> cLock(pcDevice->m_cMutex);
+    pcIO = pcDevice->m_pcIOService;
+    pcDevice->vFreeLink();
+  }
+  if (!pcIO || pcDevice->m_ulPendingOps.load() == 0) {
+    delete pcDevice;
+    return;
+  }
+  auto pcReaper = std::make_shared<SDeviceReaper>();
+  pcReaper->pcDevice = pcDevice;
+  struct SStep {
+    std::shared_ptr<SDeviceReaper> pcReaper;
+    asio::io_context* pcIO;
+    void operator()() const {
+      if (pcReaper->pcDevice->m_ulPendingOps.load() == 0) {
+        pcReaper->bDone = true;
+        delete pcReaper->pcDevice;
+      } else {
+        asio::post(*pcIO, SStep{pcReaper, pcIO});
+      }
+    }
+  };
+  asio::post(*pcIO, SStep{pcReaper, pcIO});
+}
+
+template <class F>
+auto CDevice::cTrack(F cHandler) {
+  ++m_ulPendingOps;
+  return [this, cHandler](auto&&... args) mutable {
+    cHandler(std::forward<decltype(args)>(args)...);
+    --m_ulPendingOps;  // the last access to the device
+  };
+}
+
+// --- record ---
+
+void CDevice::vXPSerialise(CXPArchive* pcArchive) {
+  if (pcArchive->bIsStoring()) {
+    *pcArchive << static_cast<LONG32>(DEVICE_BASE_RECORD_VERSION);
+    *pcArchive << m_strName;
+    *pcArchive << m_ulDeviceType;
+  } else if (pcArchive->bIsLoading()) {
+    LONG32 lVersion = 0;
+    *pcArchive >> lVersion;
+    if (pcArchive->bFailed() || lVersion != static_cast<LONG32>(DEVICE_BASE_RECORD_VERSION)) {
+      pcArchive->vSetFailed();
+      return;
+    }
+    std::string strName;
+    ULONG32 ulType = 0;
+    *pcArchive >> strName;
+    *pcArchive >> ulType;
+    if (pcArchive->bFailed() || ulType == 0) {
+      pcArchive->vSetFailed();
+      return;
+    }
+    m_strName = strName;
+    m_ulDeviceType = ulType;
+  } else {
+    XP_ASSERT(false);
+  }
+}
+
+// --- parameter defaults ---
+
+void CDevice::vSetParameter(CParam* pcParam, bool, bool) {
+  XP_ASSERT(pcParam->pcGetParamRef()->ulGetDeviceID() == m_ulDeviceID);
+}
+
+CParam CDevice::cGetParameter(CParamRef cParamRef) {
+  XP_ASSERT(cParamRef.ulGetDeviceID() == m_ulDeviceID);
+  return CParam();
+}
+
+std::string CDevice::strGetFirmwareUpdateText() {
+  return bFirmwareUpdateAvailable() ? std::string("Firmware update available") : std::string();
+}
+
+CXPRect CDevice::rcGetSystemMetersRect(const CXPRect&) { return CXPRect(); }
+
+// --- helpers ---
+
+void CDevice::vSetIPAddress(const std::string& strIPAddress) {
+  std::lock_guard<std::mutex> cLock(m_cMutex);
+  m_strIPAddress = strIPAddress;
+}
+
+void CDevice::vSetGlobalMute(ULONG32 ulMute) {
+  UCHAR aucPayload[4];
+  vXPPutULONG32(aucPayload, ulMute);
+  CCommsMessage* pcMessage = new CCommsMessage();
+  pcMessage->vInit(COMMS_DEVICE_LEVEL_CHANNEL, 0, SET_GLOBAL_MUTE, 4, aucPayload, true);
+  pcMessage->vSetTimeout(COMMS_DEFAULT_TIMEOUT);
+  vAddCommsMessage(pcMessage);
+}
+
+void CDevice::vDrawStatusLEDQuartzMac(XPGraphicsContextRef pcContext, ULONG32 ulColourIndex, const CXPRect& rcRect) {
+  double dRed = 0.0, dGreen = 0.0;
+  switch (ulColourIndex) {
+    case 0: dRed = 255; break;
+    case 1: dGreen = 255; break;
+    case 2: dRed = 255; dGreen = 255; break;
+    default: break;
+  }
+  dRed /= 255.0;
+  dGreen /= 255.0;
+  const LONG32 lWidth = rcRect.right - rcRect.left;
+  const LONG32 lHeight = rcRect.bottom - rcRect.top;
+  const double dCX = rcRect.left + lWidth / 2;
+  const double dCY = rcRect.top + lHeight / 2;
+  CXPGradient cGradient;
+  cGradient.vAddStop(0.0, CXPContextColour(dRed, dGreen, 0.0, 1.0));
+  cGradient.vAddStop(1.0, CXPContextColour(dRed, dGreen, 0.0, 0.1));
+  pcContext->vSaveState();
+  pcContext->vDrawRadialGradient(cGradient, dCX, dCY, 0.0, dCX, dCY, lWidth / 2.0, 0);
+  pcContext->vRestoreState();
+}
+
+void CDevice::vClearMessageQueue() {
+  for (CCommsMessage* pc : m_cCommsMessages) delete pc;
+  m_cCommsMessages.clear();
+  for (CCommsMessage* pc : m_cDeferredMessages) delete pc;
+  m_cDeferredMessages.clear();
+}
+
+void CDevice::vAddCommsMessage(CCommsMessage* pcMessage) {
+  for (size_t i = 0; i < m_cCommsMessages.size();) {
+    if (m_cCommsMessages[i]->bIsRepeatOf(pcMessage)) {
+      vXPTrace("vAddCommsMessage - repeat message deleted\n");
+      delete m_cCommsMessages[i];
+      m_cCommsMessages.erase(m_cCommsMessages.begin() + static_cast<long>(i));
+    } else {
+      ++i;
+    }
+  }
+  if (m_cCommsMessages.empty())
+    m_cCommsMessages.push_back(pcMessage);
+  else
+    m_cCommsMessages.insert(m_cCommsMessages.begin() + 1, pcMessage);
+}
+
+const CCommsSettings& CDevice::cSettings() const { return m_pcCore->cGetCommsSettings(); }
+
+// --- going online and offline ---
+
+void CDevice::vGoOnline(asio::io_context* pcIOService, ULONG32 ulSyncMode) {
+  if (m_bConnected) return;
+  vXPTrace("vGoOnline\n");
+  std::lock_guard<std::mutex> cLock(m_cMutex);
+  if (m_bConnected) return;  // connected while this call waited for the mutex
+  m_bFirmwareUpgradeActive = false;
+  m_ulFrameOffset = 0;
+  vClearMessageQueue();
+  if (m_strIPAddress.empty() && !m_pvExternalLink) return;  // discovery calls again once the unit is found
+  m_pcIOService = pcIOService;
+  auto vReplaceTimer = [this](asio::steady_timer*& pcTimer) {
+    if (pcTimer) {
+      pcTimer->cancel();
+      delete pcTimer;
+    }
+    pcTimer = new asio::steady_timer(*m_pcIOService);
+  };
+  ++m_ulTimerSequence;
+  vReplaceTimer(m_pcSendTimer);
+  if (!m_pvExternalLink) {
+    if (!m_pcSocket) {
+      m_pcSocket = new udp::socket(*m_pcIOService);
+      ++m_ulSocketGeneration;
+    }
+    vReplaceTimer(m_pcSecondTimer);
+  }
+  vConnect();
+  vSynchroniseSettings(ulSyncMode);
+}
+
+void CDevice::vFreeLink() {
+  m_bConnected = false;
+  m_sGetSetPresetInfo.bBusy = false;
+  m_pvExternalLink = nullptr;
+  ++m_ulTimerSequence;
+  ++m_ulSocketGeneration;
+  for (asio::steady_timer** ppc : {&m_pcSendTimer, &m_pcSecondTimer}) {
+    if (*ppc) {
+      (*ppc)->cancel();
+      delete *ppc;
+      *ppc = nullptr;
+    }
+  }
+  if (m_pcSocket) {
+    boost::system::error_code cIgnored;
+    m_pcSocket->cancel(cIgnored);
+    m_pcSocket->close(cIgnored);
+    delete m_pcSocket;
+    m_pcSocket = nullptr;
+  }
+  m_bWritePending = false;
+  delete m_pcCurrentMessage;
+  m_pcCurrentMessage = nullptr;
+  vClearMessageQueue();
+}
+
+void CDevice::vGoOffline() {
+  {
+    std::lock_guard<std::mutex> cLock(m_cMutex);
+    vFreeLink();
+  }
+  vXPTrace("vGoOffline\n");
+  m_pcCore->vPostUIMessage(CORE_MSG_DEVICE_OFFLINE, reinterpret_cast<uintptr_t>(this), 0);
+}
+
+// --- connecting ---
+
+void CDevice::vConnect() {
+  if (m_pvExternalLink) {
+    // No socket in this mode: connected at once, the send tick runs on its own.
+    m_bConnected = true;
+    vSendNextMessage();
+    m_pcCore->vPostUIMessage(CORE_MSG_DEVICE_ONLINE, reinterpret_cast<uintptr_t>(this), 0);
+    return;
+  }
+  if (!m_pcSocket || m_strIPAddress.empty()) return;
+  vXPTrace("vConnect\n");
+  boost::system::error_code cError;
+  asio::ip::address cAddress = asio::ip::make_address(m_strIPAddress, cError);
+  if (cError) {
+    vXPTrace("vConnect - invalid address %s, %s\n", m_strIPAddress.c_str(), cError.message().c_str());
+    return;
+  }
+  udp::endpoint cEndpoint(cAddress, cSettings().usDevicePort);
+  if (!m_pcSocket->is_open()) {
+    m_pcSocket->open(cEndpoint.protocol(), cError);
+    if (cError) {
+      vXPTrace("vConnect - cannot open socket, %s\n", cError.message().c_str());
+      return;
+    }
+  }
+  const ULONG32 ulGeneration = m_ulSocketGeneration;
+  m_pcSocket->async_connect(cEndpoint, cTrack([this, ulGeneration](const boost::system::error_code& cErr) {
+    vConnectHandler(ulGeneration, cErr);
+  }));
+  if (m_pcSendTimer) {
+    try {
+      m_pcSendTimer->cancel();
+      const ULONG32 ulSequence = ++m_ulTimerSequence;
+      m_pcSendTimer->expires_after(cSettings().cScaled(cSettings().ulConnectTimeoutMs));
+      m_pcSendTimer->async_wait(cTrack([this, ulSequence](const boost::system::error_code& cErr) {
+        vOnConnectTimeout(ulSequence, cErr);
+      }));
+    } catch (const boost::system::system_error& e) {
+      vXPTrace("Error setting vOnConnectTimeout timer - %s\n", e.what());
+    }
+  }
+}
+
+void CDevice::vConnectHandler(ULONG32 ulGeneration, const boost::system::error_code& cError) {
+  std::lock_guard<std::mutex> cLock(m_cMutex);
+  if (cError == asio::error::operation_aborted) {
+    vXPTrace("vConnectHandler received ECANCELED\n");
+    return;
+  }
+  if (ulGeneration != m_ulSocketGeneration || !m_pcSocket) {
+    vXPTrace("vConnectHandler - no valid socket, aborting...\n");
+    return;
+  }
+  if (cError) {
+    vXPTrace("vConnectHandler canceled, %s\n", cError.message().c_str());
+    return;  // the connect time-out tries again
+  }
+  vXPTrace("vConnectHandler OK\n");
+  m_bConnected = true;
+  // The age of the last sign of life counts from the connect, not from
+  // construction or an earlier session, so a new link gets its keepalives.
+  m_tLastACK = CCommsClock::now();
+  m_ulRetryCount = 0;
+  boost::system::error_code cIgnored;
+  m_pcSocket->cancel(cIgnored);
+  ++m_ulTimerSequence;
+  if (m_pcSendTimer) m_pcSendTimer->cancel();
+  vStartReceive();
+  vSendNextMessage();
+  m_pcCore->vPostUIMessage(CORE_MSG_DEVICE_ONLINE, reinterpret_cast<uintptr_t>(this), 0);
+}
+
+void CDevice::vOnConnectTimeout(ULONG32 ulSequence, const boost::system::error_code& cError) {
+  std::lock_guard<std::mutex> cLock(m_cMutex);
+  if (cError == asio::error::operation_aborted) {
+    vXPTrace("vOnConnectTimeout received ECANCELED\n");
+    return;
+  }
+  if (cError || ulSequence != m_ulTimerSequence) return;
+  vXPTrace("vOnConnectTimeout received timeout - try again...\n");
+  if (m_pcSocket) {
+    boost::system::error_code cIgnored;
+    m_pcSocket->cancel(cIgnored);
+    m_pcSocket->close(cIgnored);
+    ++m_ulSocketGeneration;
+    m_bWritePending = false;  // a write on the old socket completes as stale
+  }
+  vConnect();
+}
+
+// --- sending ---
+
+void CDevice::vStartSendTimer(std::chrono::microseconds cPeriod) {
+  if (!m_pcSendTimer) return;
+  const ULONG32 ulSequence = ++m_ulTimerSequence;
+  m_pcSendTimer->expires_after(cPeriod);
+  m_pcSendTimer->async_wait(
+      cTrack([this, ulSequence](const boost::system::error_code& cErr) { vOnTimeout(ulSequence, cErr); }));
+}
+
+void CDevice::vOnTimeout(ULONG32 ulSequence, const boost::system::error_code& cError) {
+  std::lock_guard<std::mutex> cLock(m_cMutex);
+  if (cError == asio::error::operation_aborted) {
+    vXPTrace("vOnTimeout received ECANCELED\n");
+    return;
+  }
+  if (ulSequence != m_ulTimerSequence) return;  // superseded by a newer arm
+  if (cError == asio::error::connection_reset) {
+    vXPTrace("vOnTimeout received ECONNRESET trying to reconnect\n");
+    vConnect();
+    return;
+  }
+  if (cError) {
+    vXPTrace("vOnTimeout error, %s trying to reconnect\n", cError.message().c_str());
+    vConnect();
+    return;
+  }
+  if (m_pvExternalLink || (m_pcSocket && m_pcSocket->is_open())) {
+    vSendNextMessage();
+  } else {
+    vXPTrace("vOnTimeout - no socket open, trying to reconnect\n");
+    vConnect();
+  }
+}
+
+void CDevice::vStartWrite(const CCommsMessage* pcMessage) {
+  if (m_pvExternalLink || !m_pcSocket) {
+    // Without a socket the frame goes nowhere; complete it as written.
+    asio::post(*m_pcIOService, cTrack([this, ulGeneration = m_ulSocketGeneration]() {
+      vWriteHandler(ulGeneration, boost::system::error_code());
+    }));
+    m_bWritePending = true;
+    return;
+  }
+  // The frame is copied: a reply may free the message before the send completes.
+  auto pcFrame = std::make_shared<std::vector<UCHAR>>(pcMessage->pchGetFrame(),
+                                                      pcMessage->pchGetFrame() + pcMessage->ulGetTotalLength());
+  m_bWritePending = true;
+  const ULONG32 ulGeneration = m_ulSocketGeneration;
+  m_pcSocket->async_send(asio::buffer(*pcFrame),
+                         cTrack([this, pcFrame, ulGeneration](const boost::system::error_code& cErr, size_t) {
+                           vWriteHandler(ulGeneration, cErr);
+                         }));
+}
+
+void CDevice::vWriteHandler(ULONG32 ulGeneration, const boost::system::error_code& cError) {
+  std::lock_guard<std::mutex> cLock(m_cMutex);
+  const bool bCurrent = ulGeneration == m_ulSocketGeneration;
+  if (bCurrent) m_bWritePending = false;
+  if (cError == asio::error::operation_aborted) {
+    vXPTrace("vWriteHandler received ECANCELED\n");
+    return;
+  }
+  if (!bCurrent) return;
+  if (cError) {
+    if (cError == asio::error::connection_reset)
+      vXPTrace("vWriteHandler received ECONNRESET\n");
+    else
+      vXPTrace("vWriteHandler error: %s\n", cError.message().c_str());
+    // Keep the link ticking: the message in flight stays there, so the
+    // resend and disconnect rules apply to it as to an unanswered send.
+    try {
+      if (m_pcCurrentMessage && !m_pcCurrentMessage->bExpectReply()) {
+        delete m_pcCurrentMessage;
+        m_pcCurrentMessage = nullptr;
+      }
+      if (m_pcCurrentMessage)
+        vStartSendTimer(cSettings().cScaled(m_pcCurrentMessage->ulGetTimeout()));
+      else
+        vStartSendTimer(cSettings().cScaled(cSettings().ulIdleTickMs));
+    } catch (const std::exception& e) {
+      vXPTrace("Exception caught : %s\n", e.what());
+      vDisconnect();
+    }
+    return;
+  }
+  if (m_pcCurrentMessage && !m_pcCurrentMessage->bExpectReply()) {
+    delete m_pcCurrentMessage;
+    m_pcCurrentMessage = nullptr;
+  }
+  vSendNextMessage();
+}
+
+void CDevice::vSendNextMessage() {
+  if (m_bWritePending) return;  // its completion runs this again
+  try {
+    const CCommsSettings& cSet = cSettings();
+    if (m_cCommsMessages.empty() && !m_pcCurrentMessage) {
+      m_tLastCheck = CCommsClock::now();
+      const auto cSince = m_tLastCheck - m_tLastACK;
+      if (!m_bFirmwareUpgradeActive && cSince > cSet.cScaled((m_ulRetryCount + 1) * cSet.ulKeepaliveBaseMs)) {
+        if (m_ulRetryCount >= cSet.ulRetryLimit && m_bConnected) {
+          vDisconnect();
+          return;
+        }
+        ++m_ulRetryCount;
+        if (m_pcSocket && !m_pvExternalLink) {
+          CCommsMessage cKeepalive;
+          cKeepalive.vInit(COMMS_DEVICE_LEVEL_CHANNEL, 0, KEEPALIVE_MESSAGE, 4, nullptr, false);
+          m_pcSocket->send(asio::buffer(cKeepalive.pchGetFrame(), cKeepalive.ulGetTotalLength()));
+        }
+      }
+      vStartSendTimer(cSet.cScaled(cSet.ulIdleTickMs));
+      return;
+    }
+    if (!m_pcCurrentMessage) {
+      m_pcCurrentMessage = m_cCommsMessages.front();
+      m_cCommsMessages.erase(m_cCommsMessages.begin());
+      m_ulRetryCount = 0;
+      m_bExpectingReply = 0;
+      vStartWrite(m_pcCurrentMessage);
+      return;
+    }
+    XP_ASSERT(m_pcCurrentMessage->bExpectReply());
+    if (m_bExpectingReply == 0) {
+      m_bExpectingReply = 1;
+    } else {
+      vXPTrace("vSendNextMessage() but m_bExpectingReply ch=%d, ob=%d, me=%d, timeout=%dms\n",
+               m_pcCurrentMessage->lGetChannel(), m_pcCurrentMessage->lGetSubIndex(),
+               static_cast<int>(m_pcCurrentMessage->ulGetMessageID()),
+               static_cast<int>(m_pcCurrentMessage->ulGetTimeout()));
+      ++m_bExpectingReply;
+      if (m_bExpectingReply >= cSet.ulResendTicks + 1) {
+        if (m_ulRetryCount >= cSet.ulRetryLimit) {
+          vDisconnect();
+          return;
+        }
+        vXPTrace("Resending message...\n");
+        m_bExpectingReply = 0;
+        ++m_ulRetryCount;
+        vStartWrite(m_pcCurrentMessage);
+        return;
+      }
+    }
+    vStartSendTimer(cSet.cScaled(m_pcCurrentMessage->ulGetTimeout()));
+  } catch (const std::exception& e) {
+    vXPTrace("Exception caught : %s\n", e.what());
+    vDisconnect();
+  }
+}
+
+// --- receiving ---
+
+void CDevice::vStartReceive() {
+  if (!m_pcSocket) return;
+  const ULONG32 ulGeneration = m_ulSocketGeneration;
+  m_pcSocket->async_receive(asio::buffer(m_cReadBuffer, sizeof(m_cReadBuffer)),
+                            cTrack([this, ulGeneration](const boost::system::error_code& cErr, size_t ulBytes) {
+                              vReadHandler(ulGeneration, cErr, ulBytes);
+                            }));
+}
+
+void CDevice::vReadHandler(ULONG32 ulGeneration, const boost::system::error_code& cError, size_t ulBytes) {
+  std::lock_guard<std::mutex> cLock(m_cMutex);
+  if (cError == asio::error::operation_aborted) {
+    vXPTrace("vReadHandler received ECANCELED\n");
+    return;
+  }
+  if (cError == asio::error::connection_reset) {
+    vXPTrace("vReadHandler received ECONNRESET\n");
+    return;
+  }
+  if (cError) {
+    vXPTrace("vReadHandler error, %s\n", cError.message().c_str());
+    return;
+  }
+  if (ulGeneration != m_ulSocketGeneration) return;  // a socket closed since
+  if (ulBytes == 0)
+    vXPTrace("vReadHandler Error - no read data\n");
+  else
+    vParseDatagram(m_cReadBuffer, ulBytes);
+  if (m_pcSocket && ulGeneration == m_ulSocketGeneration) vStartReceive();
+}
+
+void CDevice::vSignOfLife() {
+  m_tLastACK = CCommsClock::now();
+  m_ulRetryCount = 0;
+}
+
+void CDevice::vParseDatagram(const UCHAR* pucData, size_t ulLength) {
+  // Only the bytes received are read; frames never continue in a later datagram.
+  const size_t ulSpace = sizeof(m_cFrameBuffer) - m_ulFrameOffset;
+  const ULONG32 ulEnd = static_cast<ULONG32>(m_ulFrameOffset + (ulLength < ulSpace ? ulLength : ulSpace));
+  if (pucData != m_cFrameBuffer + m_ulFrameOffset) std::memmove(m_cFrameBuffer + m_ulFrameOffset, pucData, ulEnd - m_ulFrameOffset);
+  ULONG32 ulPos = 0;
+  while (ulPos < ulEnd) {
+    const ULONG32 ulRemain = ulEnd - ulPos;
+    const UCHAR* pucFrame = m_cFrameBuffer + ulPos;
+    if (ulRemain < COMMS_HEADER_LENGTH) break;
+    const LONG32 lChannel = lXPGetLONG32(pucFrame);
+    const ULONG32 ulPayload = ulXPGetULONG32(pucFrame + 12);
+    if (ulPayload > ulRemain - COMMS_HEADER_LENGTH) break;  // cut short
+    if (ulPayload > COMMS_MAX_PAYLOAD) break;
+    if (lChannel != COMMS_DEVICE_LEVEL_CHANNEL && static_cast<ULONG32>(lChannel) >= ulGetNumChannels()) break;
+    CCommsMessage* pcFrame = new CCommsMessage();
+    ULONG32 ulConsumed = 0;
+    if (!pcFrame->bInitFromFrame(pucFrame, ulRemain, ulConsumed) || ulConsumed == 0) {
+      delete pcFrame;
+      break;
+    }
+    pcFrame->vSetExpectReply(true);
+    m_ulFrameOffset = 0;
+    if (m_pcCurrentMessage && m_pcCurrentMessage->bExpectReply() &&
+        m_pcCurrentMessage->lGetChannel() == pcFrame->lGetChannel() &&
+        m_pcCurrentMessage->lGetSubIndex() == pcFrame->lGetSubIndex() &&
+        m_pcCurrentMessage->ulGetMessageID() == pcFrame->ulGetMessageID()) {
+      delete m_pcCurrentMessage;
+      m_pcCurrentMessage = nullptr;
+    }
+    bool bLife = false;
+    if (pcFrame->bIsAck()) {
+      bLife = true;
+    } else if (pcFrame->lGetChannel() == COMMS_DEVICE_LEVEL_CHANNEL) {
+      vHandleDeviceMessage(pcFrame->ulGetMessageID(), pcFrame->ulGetPayloadLength(), pcFrame->pchGetPayload());
+      bLife = pcFrame->ulGetMessageID() != METER_DATA;
+    } else {
+      bLife = bHandleChannelMessage(pcFrame);
+    }
+    delete pcFrame;
+    if (bLife) vSignOfLife();
+    ulPos += ulConsumed;
+  }
+  m_ulFrameOffset = 0;
+}
+
+// --- disconnecting ---
+
+namespace {
+long long llMillisecondsSinceMidnight(CCommsClock::time_point t) {
+  // Printed as wall-clock times of day; the link itself uses the steady clock.
+  const auto tWall = std::chrono::system_clock::now() -
+                     std::chrono::duration_cast<std::chrono::system_clock::duration>(CCommsClock::now() - t);
+  const std::time_t tt = std::chrono::system_clock::to_time_t(tWall);
+  std::tm sTm{};
+  localtime_r(&tt, &sTm);
+  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(tWall.time_since_epoch()).count() % 1000;
+  return (static_cast<long long>(sTm.tm_hour) * 3600 + sTm.tm_min * 60 + sTm.tm_sec) * 1000 + ms;
+}
+}  // namespace
+
+void CDevice::vDisconnect() {
+  vXPTrace("Disconnecting socket...Last ACK %lld, current time %lld\n", llMillisecondsSinceMidnight(m_tLastACK),
+           llMillisecondsSinceMidnight(m_tLastCheck));
+  m_ulRetryCount = 0;
+  if (m_pcSocket) {
+    boost::system::error_code cIgnored;
+    m_pcSocket->shutdown(udp::socket::shutdown_both, cIgnored);
+    m_pcSocket->cancel(cIgnored);
+    m_pcSocket->close(cIgnored);
+    delete m_pcSocket;
+    m_pcSocket = nullptr;
+  }
+  ++m_ulSocketGeneration;
+  m_bConnected = false;
+  ++m_ulTimerSequence;
+  for (asio::steady_timer** ppc : {&m_pcSendTimer, &m_pcSecondTimer}) {
+    if (*ppc) {
+      (*ppc)->cancel();
+      delete *ppc;
+      *ppc = nullptr;
+    }
+  }
+  m_bWritePending = false;
+  delete m_pcCurrentMessage;
+  m_pcCurrentMessage = nullptr;
+  vClearMessageQueue();
+  m_pcCore->vPostUIMessage(CORE_MSG_DEVICE_OFFLINE, reinterpret_cast<uintptr_t>(this), 0);
+}
+
+// --- type-code groups ---
+
+namespace {
+bool bIn(ULONG32 ul, std::initializer_list<ULONG32> cCodes) {
+  for (ULONG32 c : cCodes)
+    if (c == ul) return true;
+  return false;
+}
+}  // namespace
+
+bool CDSPDevice::bIsOrvaneDevice() const {
+  return bIn(m_ulDeviceType, {201, 208, 209, 219, 223, 301, 302, 501, 502, 503, 504});
+}
+bool CDSPDevice::bIsTrelisDevice() const {
+  return bIn(m_ulDeviceType,
+             {202, 203, 206, 207, 217, 225, 228, 305, 306, 511, 512, 513, 514, 521, 522, 523, 524});
+}
+bool CDSPDevice::bIsAmplifierDevice() const {
+  return bIn(m_ulDeviceType,
+             {206, 207, 210, 211, 213, 214, 221, 222, 225, 228, 230, 231, 232, 233, 236, 237, 242, 243});
+}
+bool CDSPDevice::bIsMarvikDevice() const { return bIn(m_ulDeviceType, {204, 205, 210, 211, 227, 230, 231}); }
+bool CDSPDevice::bIsSendraDevice() const {
+  return bIn(m_ulDeviceType, {213, 214, 215, 218, 232, 233, 234, 303, 304});
+}
+bool CDSPDevice::bIsVardelDevice() const { return bIn(m_ulDeviceType, {241, 242, 243, 525}); }
+bool CDSPDevice::bIsTamselDevice() const { return m_ulDeviceType == 212; }
+bool CDSPDevice::bIsGreltDevice() const { return m_ulDeviceType == 235; }
+bool CDSPDevice::bIsFerrowDevice() const { return bIn(m_ulDeviceType, {220, 221, 222, 236, 237, 238}); }
+bool CDSPDevice::bIsWendelDevice() const { return bIn(m_ulDeviceType, {239, 240}); }

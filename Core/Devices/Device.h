@@ -1,0 +1,277 @@
+#pragma once
+// Base of every device model: what all units have in common, the 56 virtual
+// operations through which the system object, the panels and the link reach a
+// family, and the per-device acknowledged UDP link to the unit.
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/udp.hpp>
+#include <boost/asio/steady_timer.hpp>
+
+#include "Core/CommsSettings.h"
+#include "Core/Parameter.h"
+#include "Core/XPRect.h"
+#include "Core/XPMACAddress.h"
+#include "Core/XPTypes.h"
+
+class CCore;
+class CCommsMessage;
+class CXPArchive;
+class CXPGraphicsContext;
+class CBaseControlPanel;
+class CDeviceSnapshotData;
+class CFirmwareUpgrade;
+class CInputChannel;
+class COutputChannel;
+class CDevicePresetRecallInfo;
+class CDeviceGainChangeInfo;
+class CDeviceRoutingChangeInfo;
+
+// Drawing context handed to the drawing slots (the drawing interface's context).
+typedef CXPGraphicsContext* XPGraphicsContextRef;
+
+enum : ULONG32 {
+  DEVICE_READ_BUFFER_SIZE = 4096,
+  DEVICE_BASE_RECORD_VERSION = 1,
+};
+
+struct LoadLibraryInfo {
+  ULONG32 ulExpectedReplies = 0;
+  ULONG32 ulReceivedReplies = 0;
+};
+
+struct GetSetPresetInfo {
+  bool bBusy = false;
+  ULONG32 ulExpectedSections = 0;
+  ULONG32 ulReceivedSections = 0;
+};
+
+// Common base of controls and devices; nothing calls its two operations.
+class CObjectProperties {
+ public:
+  virtual ~CObjectProperties() = default;
+  virtual void vInitProperties() {}
+  virtual void* pcGetPropertyList() { return nullptr; }
+};
+
+class CDevice : public CObjectProperties {
+  friend class CCore;
+
+ public:
+  CDevice(CCore* pcCore, ULONG32 ulDeviceType, ULONG32 ulDeviceID, const std::string& strName,
+          const CXPMACAddress& cMACAddress);
+  ~CDevice() override = 0;
+  CDevice(const CDevice&) = delete;
+  CDevice& operator=(const CDevice&) = delete;
+
+  // Frees a device that may still have network completions queued: takes its
+  // link offline and deletes it on the communications thread once every
+  // completion started for it has run. A device that never went online is
+  // deleted at once. Use this instead of delete for any device that may have
+  // been online.
+  static void vDestroy(CDevice* pcDevice);
+
+  // --- virtual operations in slot order (slots 0 and 1 are CObjectProperties, 2 and 3 the destructor) ---
+  virtual void vXPSerialise(CXPArchive* pcArchive);                                        // 4
+  virtual CDeviceSnapshotData* pcCreateSnapshotData() { return nullptr; }                  // 5
+  virtual void vRecallSnapshot(CDeviceSnapshotData*) {}                                    // 6
+  // 7: one device-level frame from the unit. Runs with m_cMutex held and never
+  // calls the system object's routing (see the locking rule below).
+  virtual void vHandleDeviceMessage(ULONG32 /*ulMessageID*/, ULONG32 /*ulPayloadLength*/, const UCHAR* /*pucPayload*/) {}
+  virtual bool bReservedQuery1() { return false; }                                         // 8
+  virtual bool bReservedQuery2() { return false; }                                         // 9
+  virtual ULONG32 ulGetNumChannels() { return 0; }                                         // 10
+  virtual ULONG32 ulGetNumInputChannels() { return 0; }                                    // 11
+  virtual ULONG32 ulGetNumOutputChannels() { return 0; }                                   // 12
+  virtual CBaseControlPanel* pcGetControlPanel() { return nullptr; }                       // 13
+  virtual void vOpenControlPanel() {}                                                      // 14
+  virtual ULONG32 ulDrawRackDeviceQuartzMac(XPGraphicsContextRef pcContext, CXPRect* pcRect) = 0;  // 15
+  virtual ULONG32 ulDrawSystemMetersQuartzMac(XPGraphicsContextRef pcContext, LONG32 lX, LONG32* plY) = 0;  // 16
+  virtual CXPRect rcDrawSystemMetersOnlyQuartzMac(XPGraphicsContextRef pcContext, const CXPRect& rcStrip) = 0;  // 17
+  // 18: the system object does not hold m_cMutex here; the device takes it
+  // around its own model change and queuing.
+  virtual void vSetParameter(CParam* pcParam, bool bSend, bool bKeep);
+  virtual CParam cGetParameter(CParamRef cParamRef);                                       // 19
+  virtual bool bParameterEnabled(CParamRef) { return false; }                              // 20
+  virtual bool bParameterHidden(CParamRef) { return false; }                               // 21
+  void vGoOnline(boost::asio::io_context* pcIOService, ULONG32 ulSyncMode);               // 22 (never overridden)
+  virtual void vGoOffline();                                                               // 23
+  virtual bool bIsLocked() { return false; }                                               // 24
+  virtual void vStartFirmwareUpgrade(const std::wstring& /*strPath*/) {}                   // 25
+  virtual ULONG32 ulGetFirmwareVersion() { return 0; }                                     // 26
+  virtual bool bFirmwareUpdateAvailable() { return false; }                                // 27
+  std::string strGetFirmwareUpdateText();                                                  // 28 (never overridden)
+  virtual void vReservedHook() {}                                                          // 29
+  virtual void vEndRoutingWizard() {}                                                      // 30
+  virtual ULONG32 ulGetDeviceFamily() { return 0; }                                        // 31
+  virtual std::string strGetChannelName(ULONG32 /*ulChannel*/) { return std::string(); }   // 32
+  virtual ULONG32 ulGetLinkFlags(CParamRef) { return 1; }                                  // 33
+  virtual CXPRect rcGetSystemMetersRect(const CXPRect& rcStrip);                           // 34
+  virtual void vCopySettingsFromDevice(CDevice* /*pcSource*/, ULONG32 /*ulFlags*/) {}      // 35
+  virtual void vCopyChannelSettingsFromDevice(CDevice* /*pcSource*/, ULONG32 /*ulSourceChannel*/,
+                                              ULONG32 /*ulChannel*/, ULONG32 /*ulFlags*/) {}  // 36
+  virtual std::string strGetPresetItemText(ULONG32 /*ulPreset*/) { return std::string(); }  // 37
+  virtual void vGetPresetItems(std::vector<CDevicePresetRecallInfo>& /*cItems*/) {}       // 38
+  virtual std::string strGetGainItemText(ULONG32, ULONG32, ULONG32) { return std::string(); }  // 39
+  virtual void vGetGainItems(std::vector<CDeviceGainChangeInfo>& /*cItems*/, ULONG32 /*ulSelector*/) {}  // 40
+  virtual std::string strGetMuteItemText(ULONG32, ULONG32, ULONG32) { return std::string(); }  // 41
+  virtual void vGetMuteItems(std::vector<CDeviceRoutingChangeInfo>& /*cItems*/) {}        // 42
+  virtual void vStorePreset(ULONG32 /*ulPreset*/) {}                                       // 43
+  virtual void vStoreSelectedPreset() {}                                                   // 44
+  virtual void vDeleteSelectedPreset() {}                                                  // 45
+  virtual void vToggleSampleRate() {}                                                      // 46
+  virtual void vResetCurrentSettings() {}                                                  // 47
+  virtual void vShowRoutingWizard() {}                                                     // 48
+  virtual void vForceGEQFlat() {}                                                          // 49
+  virtual void vResetPEQ() {}                                                              // 50
+  // 51: queue a message; ownership passes to the device. Caller holds m_cMutex.
+  virtual void vAddCommsMessage(CCommsMessage* pcMessage);
+  virtual void vHandleChannelMenuSelection(ULONG32 /*ulCommand*/, ULONG32 /*ulChannel*/) {}  // 52
+  // 53: one channel frame from the unit (the caller frees it); true when it
+  // counts as a sign of life. Runs with m_cMutex held, never calls the routing.
+  virtual bool bHandleChannelMessage(CCommsMessage* /*pcMessage*/) { return false; }
+  // 54: run by vGoOnline with m_cMutex held; queues messages, asks nothing.
+  virtual void vSynchroniseSettings(ULONG32 /*ulMode*/) {}
+  virtual void vSetPresetModified(bool) {}                                                 // 55
+
+  // --- non-virtual helpers ---
+  // Takes m_cMutex; must not be called with it held.
+  void vSetIPAddress(const std::string& strIPAddress);
+  void vSetExternalLink(void* pvExternalLink) { m_pvExternalLink = pvExternalLink; }
+  // Queues SET_GLOBAL_MUTE; caller holds m_cMutex.
+  void vSetGlobalMute(ULONG32 ulMute);
+  // Radial lamp: 0 red, 1 green, 2 yellow, anything else black.
+  void vDrawStatusLEDQuartzMac(XPGraphicsContextRef pcContext, ULONG32 ulColourIndex, const CXPRect& rcRect);
+  void vClearMessageQueue();
+
+  // The datagram parser of the link, callable without a socket (tests, fuzzing).
+  // Caller holds m_cMutex.
+  void vParseDatagram(const UCHAR* pucData, size_t ulLength);
+
+  // --- accessors (main thread unless noted) ---
+  CCore* pcGetCore() const { return m_pcCore; }
+  const std::string& strGetName() const { return m_strName; }
+  void vSetName(const std::string& str) { m_strName = str; }
+  const std::string& strGetIPAddress() const { return m_strIPAddress; }
+  const CXPMACAddress& cGetMACAddress() const { return m_cMACAddress; }
+  void vSetMACAddress(const CXPMACAddress& c) { m_cMACAddress = c; }
+  bool bIsConnected() const { return m_bConnected.load(); }  // either thread
+  ULONG32 ulGetDeviceType() const { return m_ulDeviceType; }
+  ULONG32 ulGetDeviceID() const { return m_ulDeviceID; }
+  void vSetDeviceID(ULONG32 ul) { m_ulDeviceID = ul; }
+  bool bFirmwareUpgradeActive() const { return m_bFirmwareUpgradeActive.load(); }
+  void vSetFirmwareUpgradeActive(bool b) { m_bFirmwareUpgradeActive = b; }
+  CFirmwareUpgrade* pcGetFirmwareUpgrade() { return m_pcFirmwareUpgrade; }
+  std::mutex& cGetMutex() { return m_cMutex; }
+  // Caller holds m_cMutex.
+  size_t ulGetQueueLength() const { return m_cCommsMessages.size(); }
+  const CCommsMessage* pcGetQueuedMessage(size_t ulIndex) const { return m_cCommsMessages[ulIndex]; }
+  const CCommsMessage* pcGetCurrentMessage() const { return m_pcCurrentMessage; }
+  ULONG32 ulGetRetryCount() const { return m_ulRetryCount; }
+
+ protected:
+  // --- link (device link): all called with m_cMutex held ---
+  void vConnect();
+  void vDisconnect();
+  void vSendNextMessage();
+  void vStartSendTimer(std::chrono::microseconds cPeriod);
+  void vStartReceive();
+  void vStartWrite(const CCommsMessage* pcMessage);
+  void vSignOfLife();
+  const CCommsSettings& cSettings() const;
+  // Completion wrappers count the operations started for this device so that
+  // vDestroy can wait for the last one.
+  template <class F>
+  auto cTrack(F cHandler);
+
+  // Each completion carries the socket generation or timer sequence it was
+  // started under, so one that was already queued when its socket was
+  // replaced or its timer re-armed does nothing.
+  void vConnectHandler(ULONG32 ulGeneration, const boost::system::error_code& cError);
+  void vOnConnectTimeout(ULONG32 ulSequence, const boost::system::error_code& cError);
+  void vOnTimeout(ULONG32 ulSequence, const boost::system::error_code& cError);
+  void vWriteHandler(ULONG32 ulGeneration, const boost::system::error_code& cError);
+  void vReadHandler(ULONG32 ulGeneration, const boost::system::error_code& cError, size_t ulBytes);
+  // The offline steps of vGoOffline without the post.
+  void vFreeLink();
+
+ public:
+  // LOCKING RULE (binding for every family):
+  // 1. m_cMutex (not recursive) guards this device's link state, queue and
+  //    settings model, and is held only for the steps that read or change them.
+  // 2. No code holds a device's mutex while it takes another device's mutex,
+  //    calls the system object's routing (CCore::vSetParameter,
+  //    CCore::cGetParameter, CCore::vUpdatePanelsForParameter), asks the user
+  //    or sends a core message synchronously. The system object does not hold
+  //    a device's mutex when it routes a write into the device; the device
+  //    takes its own around its own steps.
+  // 3. Slots 7 and 53 run with the mutex held (communications thread; main
+  //    thread for wall-panel item events) and never call the routing: what a
+  //    unit reports that must pass through the system object is decoded there
+  //    and posted to the main thread, which applies it with
+  //    CCore::vSetParameter without the send flag.
+  // 4. The system object's own mutexes nest: comms, then discovery, then a
+  //    device's.
+  std::mutex m_cMutex;
+
+ protected:
+  CCore* m_pcCore;
+  std::string m_strName;
+  std::string m_strIPAddress;  // written under m_cMutex on the main thread
+  CXPMACAddress m_cMACAddress;
+  std::atomic<bool> m_bConnected{false};
+  ULONG32 m_ulDeviceType;
+  ULONG32 m_ulDeviceID;
+  std::vector<CInputChannel*> m_cInputChannels;
+  std::vector<COutputChannel*> m_cOutputChannels;
+  CFirmwareUpgrade* m_pcFirmwareUpgrade = nullptr;  // the firmware reader, owned
+  std::atomic<bool> m_bFirmwareUpgradeActive{false};
+  LoadLibraryInfo m_sLoadLibraryInfo;
+  GetSetPresetInfo m_sGetSetPresetInfo;
+
+  // --- link state, guarded by m_cMutex ---
+  boost::asio::ip::udp::socket* m_pcSocket = nullptr;
+  boost::asio::steady_timer* m_pcSendTimer = nullptr;
+  boost::asio::steady_timer* m_pcSecondTimer = nullptr;
+  boost::asio::io_context* m_pcIOService = nullptr;
+  UCHAR m_cReadBuffer[DEVICE_READ_BUFFER_SIZE] = {};
+  UCHAR m_cFrameBuffer[DEVICE_READ_BUFFER_SIZE] = {};
+  ULONG32 m_ulFrameOffset = 0;
+  CCommsClock::time_point m_tLastACK;
+  CCommsClock::time_point m_tLastCheck;
+  ULONG32 m_ulRetryCount = 0;
+  ULONG32 m_bExpectingReply = 0;
+  CCommsMessage* m_pcCurrentMessage = nullptr;
+  std::vector<CCommsMessage*> m_cCommsMessages;
+  std::vector<CCommsMessage*> m_cDeferredMessages;
+  void* m_pvExternalLink = nullptr;
+  bool m_bWritePending = false;
+  ULONG32 m_ulSocketGeneration = 0;
+  ULONG32 m_ulTimerSequence = 0;
+  // Completions started and not yet run; touched only on the communications
+  // thread and by vDestroy.
+  std::atomic<ULONG32> m_ulPendingOps{0};
+};
+
+// Base of every family class; adds only the type-code group tests.
+class CDSPDevice : public CDevice {
+ public:
+  CDSPDevice(CCore* pcCore, ULONG32 ulDeviceType, ULONG32 ulDeviceID, const std::string& strName,
+             const CXPMACAddress& cMACAddress);
+  ~CDSPDevice() override = 0;
+
+  bool bIsOrvaneDevice() const;
+  bool bIsTrelisDevice() const;
+  bool bIsAmplifierDevice() const;
+  bool bIsMarvikDevice() const;
+  bool bIsSendraDevice() const;
+  bool bIsVardelDevice() const;
+  bool bIsTamselDevice() const;
+  bool bIsGreltDevice() const;
+  bool bIsFerrowDevice() const;
+  bool bIsWendelDevice() const;
+};

@@ -1,0 +1,29 @@
+#pragma once
+// Platform services for the fuzz targets: nothing is shown or asked, posted
+// work runs at once on the calling thread, no interface is listed.
+#include <cstdlib>
+#include <string>
+
+#include "Core/CorePlatform.h"
+
+class CFuzzPlatform : public CCorePlatform {
+ public:
+  void vSendUIMessage(ULONG32, uintptr_t, uintptr_t) override {}
+  void vPostUIMessage(ULONG32, uintptr_t, uintptr_t) override {}
+  void vPostToMainThread(std::function<void()> fnTask) override { fnTask(); }
+  void vOnFileOpen() override {}
+  void vOnFileSave() override {}
+  void vShowPreferencesDialog() override {}
+  void vOnDeviceMenu() override {}
+  void vOnSetMainWindowPanel(CBaseControlPanel*) override {}
+  bool bMessageBox(const std::string&, ULONG32) override { return false; }
+  ULONG32 ulAskNewOrOverwriteSnapshot(const std::string&) override { return 0; }
+  SGoOnlineAnswer cAskGoOnline() override { return SGoOnlineAnswer(); }
+  ULONG32 ulAskGlobalPresetIndex() override { return 0; }
+  bool bAskContinue(const std::string&) override { return false; }
+  std::wstring strGetUserDirectoryPath() override { return L"/tmp"; }
+  std::wstring strGetTempDirectoryPath() override { return L"/tmp"; }
+  std::wstring strGetFirmwareFolderPath() override { return std::wstring(); }
+  bool bFileExists(const std::wstring&) override { return false; }
+  void vGetLocalInterfaces(std::vector<SLocalInterface>&) override {}
+};

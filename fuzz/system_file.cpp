@@ -1,0 +1,128 @@
+// Arbitrary bytes as a system file: a load may fail, never crash, never
+// leave a half-loaded system behind, and what loads saves again.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <set>
+#include <string>
+
+#include "Core/Core.h"
+#include "Core/CorePlatform.h"
+#include "Core/DeviceFactory.h"
+#include "Core/Devices/Device.h"
+#include "Core/RackObject.h"
+#include "Core/XPArchive.h"
+#include "Core/XPMACAddress.h"
+#include "Core/XPString.h"
+
+namespace {
+
+// A platform that answers every question with the first button and shows nothing.
+class CQuietPlatform : public CCorePlatform {
+ public:
+  void vSendUIMessage(ULONG32, uintptr_t, uintptr_t) override {}
+  void vPostUIMessage(ULONG32, uintptr_t, uintptr_t) override {}
+  void vPostToMainThread(std::function<void()>) override {}
+  void vOnFileOpen() override {}
+  void vOnFileSave() override {}
+  void vShowPreferencesDialog() override {}
+  void vOnDeviceMenu() override {}
+  void vOnSetMainWindowPanel(CBaseControlPanel*) override {}
+  bool bMessageBox(const std::string&, ULONG32) override { return true; }
+  ULONG32 ulAskNewOrOverwriteSnapshot(const std::string&) override { return 0; }
+  SGoOnlineAnswer cAskGoOnline() override { return SGoOnlineAnswer(); }
+  ULONG32 ulAskGlobalPresetIndex() override { return 0; }
+  bool bAskContinue(const std::string&) override { return false; }
+  std::wstring strGetUserDirectoryPath() override { return L""; }
+  std::wstring strGetTempDirectoryPath() override { return L"/tmp"; }
+  std::wstring strGetFirmwareFolderPath() override { return L""; }
+  bool bFileExists(const std::wstring&) override { return false; }
+  void vGetLocalInterfaces(std::vector<SLocalInterface>&) override {}
+};
+
+// A minimal family: the base record, then a counted list of strings.
+class CFuzzDevice : public CDSPDevice {
+ public:
+  CFuzzDevice(CCore* pcCore, ULONG32 ulType, ULONG32 ulID, const std::string& strName, const CXPMACAddress& cMAC)
+      : CDSPDevice(pcCore, ulType, ulID, strName, cMAC) {}
+  ~CFuzzDevice() override = default;
+  void vXPSerialise(CXPArchive* pcArchive) override {
+    CDevice::vXPSerialise(pcArchive);
+    if (pcArchive->bFailed()) return;
+    if (pcArchive->bIsStoring()) {
+      *pcArchive << static_cast<ULONG32>(m_cItems.size());
+      for (const std::string& str : m_cItems) *pcArchive << str;
+      return;
+    }
+    ULONG32 ulCount = 0;
+    *pcArchive >> ulCount;
+    for (ULONG32 ul = 0; ul < ulCount && !pcArchive->bFailed(); ++ul) {
+      std::string str;
+      *pcArchive >> str;
+      if (!pcArchive->bFailed()) m_cItems.push_back(str);
+    }
+  }
+  ULONG32 ulDrawRackDeviceQuartzMac(XPGraphicsContextRef, CXPRect*) override { return 40; }
+  ULONG32 ulDrawSystemMetersQuartzMac(XPGraphicsContextRef, LONG32, LONG32*) override { return 50; }
+  CXPRect rcDrawSystemMetersOnlyQuartzMac(XPGraphicsContextRef, const CXPRect&) override { return CXPRect(); }
+
+  std::vector<std::string> m_cItems;
+};
+
+CCore* pcTheCore() {
+  static CQuietPlatform s_cPlatform;
+  static CCore* s_pcCore = [] {
+    for (ULONG32 ulType : {201u, 901u, 902u, 903u}) {
+      CDeviceFactory::cInstance().vRegister(
+          ulType, 1, [](CCore* pc, ULONG32 ulT, ULONG32 ulID, const std::string& strName, const CXPMACAddress& cMAC) {
+            return new CFuzzDevice(pc, ulT, ulID, strName, cMAC);
+          });
+    }
+    return new CCore(&s_cPlatform);  // lives for the process
+  }();
+  return s_pcCore;
+}
+
+bool bIsEmpty(CCore* pc) {
+  return pc->ulGetNumDevices() == 0 && pc->ulGetNumLinks() == 0 && pc->ulGetNumSnapshots() == 0 &&
+         pc->ulGetNumRacks() == 1 && pc->pcGetRack(0)->ulGetNumDevices() == 0;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t ulSize) {
+  CCore* pcCore = pcTheCore();
+  pcCore->vNewSystem(false);
+  bool bLoaded;
+  {
+    CXPArchive cArchive(pData, static_cast<ULONG32>(ulSize));
+    bLoaded = !cArchive.bFailed() && pcCore->bXPSerialise(&cArchive) && !cArchive.bFailed();
+  }
+  if (bLoaded) {
+    // Every device stands in exactly one rack, and there is a first rack.
+    if (pcCore->ulGetNumRacks() == 0) std::abort();
+    std::multiset<CDevice*> cRacked;
+    for (ULONG32 r = 0; r < pcCore->ulGetNumRacks(); ++r)
+      for (CDevice* pc : pcCore->pcGetRack(r)->m_cDevices) cRacked.insert(pc);
+    if (cRacked.size() != pcCore->ulGetNumDevices()) std::abort();
+    for (ULONG32 d = 0; d < pcCore->ulGetNumDevices(); ++d)
+      if (cRacked.count(pcCore->pcGetDevice(d)) != 1) std::abort();
+    // What loaded stores, and the stored form loads again to the same bytes.
+    std::string strFirst, strSecond;
+    {
+      CXPArchive cStore(&strFirst);
+      if (!pcCore->bXPSerialise(&cStore)) std::abort();
+    }
+    pcCore->vNewSystem(false);
+    {
+      CXPArchive cLoad(strFirst.data(), static_cast<ULONG32>(strFirst.size()));
+      if (!pcCore->bXPSerialise(&cLoad)) std::abort();
+      CXPArchive cStore(&strSecond);
+      if (!pcCore->bXPSerialise(&cStore)) std::abort();
+    }
+    if (strFirst != strSecond) std::abort();
+  }
+  pcCore->vNewSystem(false);
+  if (!bIsEmpty(pcCore)) std::abort();
+  return 0;
+}

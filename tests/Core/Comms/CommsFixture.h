@@ -1,0 +1,118 @@
+#pragma once
+// A system object over the recording platform with the fake family, its
+// communications pointed at loopback addresses and free ports, and every
+// period shortened to a tenth.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Core/CommsMessage.h"
+#include "Core/Core.h"
+#include "Core/Devices/Device.h"
+#include "support/FakeFamily.h"
+#include "support/RecordingPlatform.h"
+#include "support/SimulatedUnit.h"
+
+namespace vantor_test {
+
+constexpr ULONG32 TEST_TIME_SCALE_PERCENT = 10;
+
+// Gives the tests reach into the link state of a fake device.
+class CLinkProbe : public CFakeDevice {
+ public:
+  using CFakeDevice::CFakeDevice;
+  void vSetInFlight(CCommsMessage* pc) {
+    delete m_pcCurrentMessage;
+    m_pcCurrentMessage = pc;
+  }
+  void vSetLastACK(CCommsClock::time_point t) { m_tLastACK = t; }
+  CCommsClock::time_point tGetLastACK() const { return m_tLastACK; }
+  void vSetRetryCount(ULONG32 ul) { m_ulRetryCount = ul; }
+};
+
+inline CCommsMessage* pcMessage(LONG32 lChannel, LONG32 lSubIndex, ULONG32 ulID, ULONG32 ulValue,
+                                bool bReply = true) {
+  UCHAR auc[4];
+  vXPPutULONG32(auc, ulValue);
+  CCommsMessage* pc = new CCommsMessage();
+  pc->vInit(lChannel, lSubIndex, ulID, 4, auc, bReply);
+  return pc;
+}
+
+class CCommsFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    m_usUnitPort = usFreeUdpPort();
+    m_usDiscoveryPort = usFreeUdpPort();
+    m_usLocalPort = usFreeUdpPort();
+    m_cPlatform.vClearMessages();  // a table test sets up again on the same platform
+    m_cPlatform.m_sGoOnlineAnswer.ulResult = 1;
+    m_cPlatform.m_sGoOnlineAnswer.ulSyncMode = 0;
+    m_pcCore = std::make_unique<CCore>(&m_cPlatform);
+    m_pcCore->vSetCommsSettings(cLoopbackSettings({}));
+  }
+
+  void TearDown() override {
+    if (m_pcCore) {
+      if (m_pcCore->bIsOnline()) m_pcCore->vSetOnline(false);
+      m_cPlatform.ulDrain();
+      m_pcCore.reset();
+    }
+    m_cPlatform.ulDrain();
+  }
+
+  // Loopback settings: the core binds 127.0.0.1 on a free port and sends
+  // discovery to the units listed; the interface list covers 127.0.0.0/8.
+  CCommsSettings cLoopbackSettings(const std::vector<std::string>& cUnits) {
+    CCommsSettings s;
+    s.cDiscoveryAddresses = cUnits;
+    s.usDiscoveryPort = m_usDiscoveryPort;
+    s.strLocalBindAddress = "127.0.0.1";
+    s.usLocalBindPort = m_usLocalPort;
+    s.usDevicePort = m_usUnitPort;
+    s.bUseInterfaceList = true;
+    SLocalInterface sLo;
+    sLo.strName = "lo";
+    sLo.strAddress = "127.0.0.1";
+    sLo.strNetmask = "255.0.0.0";
+    s.cInterfaces = {sLo};
+    s.ulTimeScalePercent = TEST_TIME_SCALE_PERCENT;
+    return s;
+  }
+
+  std::unique_ptr<CSimulatedUnit> pcUnit(const std::string& strAddress, ULONG32 ulType, UCHAR ucMACLast) {
+    return std::make_unique<CSimulatedUnit>(strAddress, m_usUnitPort, m_usDiscoveryPort, ulType,
+                                            std::vector<UCHAR>{0x00, 0x1B, 0x2C, 0x3D, 0x4E, ucMACLast});
+  }
+  static CXPMACAddress cMAC(UCHAR ucMACLast) { return CXPMACAddress(0x00, 0x1B, 0x2C, 0x3D, 0x4E, ucMACLast); }
+
+  // Adds a fake device bound to a unit address and MAC (offline system).
+  CFakeDevice* pcAddDevice(ULONG32 ulType, const std::string& strAddress, UCHAR ucMACLast) {
+    CDevice* pc = m_pcCore->pcCreateAndAddDevice(ulType, strAddress);
+    EXPECT_TRUE(pc);
+    pc->vSetMACAddress(cMAC(ucMACLast));
+    return static_cast<CFakeDevice*>(pc);
+  }
+
+  // Drains the main-thread queue until fn is true.
+  bool bUntil(const std::function<bool()>& fn, int iMs = 5000) { return m_cPlatform.bDrainUntil(fn, iMs); }
+
+  size_t ulPosted(ULONG32 ulCode, uintptr_t ulData) {
+    size_t n = 0;
+    for (const SCoreMessage& s : m_cPlatform.cMessages())
+      if (s.ulCode == ulCode && s.ulData1 == ulData) ++n;
+    return n;
+  }
+
+  CFakeFamilyRegistration m_cRegistration;
+  CRecordingPlatform m_cPlatform;
+  std::unique_ptr<CCore> m_pcCore;
+  unsigned short m_usUnitPort = 0;
+  unsigned short m_usDiscoveryPort = 0;
+  unsigned short m_usLocalPort = 0;
+};
+
+}  // namespace vantor_test

@@ -1,0 +1,267 @@
+// Discovery: the system object's sockets and timer, and what it makes of
+// discovery replies and wall-panel item events.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <thread>
+
+#include "CommsFixture.h"
+#include "support/TestSupport.h"
+
+namespace vantor_test {
+namespace {
+
+using std::chrono::milliseconds;
+
+// A discovery reply frame: type code at payload bytes 0-3, MAC at 60-65.
+std::string strDeviceInfo(ULONG32 ulType, UCHAR ucMACLast, ULONG32 ulLength = 66) {
+  std::string strPayload(ulLength, '\0');
+  if (ulLength >= 4) strPayload.replace(0, 4, strWord(ulType));
+  if (ulLength >= 66) {
+    const char ac[6] = {0x00, 0x1B, 0x2C, 0x3D, 0x4E, static_cast<char>(ucMACLast)};
+    strPayload.replace(60, 6, ac, 6);
+  }
+  return strFrame(-1, 0, GET_DEVICE_INFO, strPayload);
+}
+
+class DiscoveryTest : public CCommsFixture {
+ protected:
+  // Online with the loopback interface but no unit listening.
+  void vGoOnline(ULONG32 ulSyncMode) {
+    m_cPlatform.m_sGoOnlineAnswer.ulSyncMode = ulSyncMode;
+    m_pcCore->vSetOnline(true);
+    m_cPlatform.ulDrain();
+    ASSERT_TRUE(m_pcCore->bIsOnline());
+  }
+  // Hands a datagram to the discovery side as the communications thread
+  // would, then lets the main thread handle what it posted.
+  void vReceive(const std::string& str, const std::string& strSender) {
+    {
+      std::lock_guard<std::mutex> cLock(m_pcCore->m_cCommsMutex);
+      m_pcCore->vHandleDiscoveryDatagram(reinterpret_cast<const UCHAR*>(str.data()), str.size(),
+                                         boost::asio::ip::make_address(strSender));
+    }
+    m_cPlatform.ulDrain();
+  }
+};
+
+TEST_F(DiscoveryTest, OneSocketPerInterfaceUpToTwo) {
+  struct SCase {
+    size_t ulInterfaces;
+    ULONG32 ulSockets;
+  } const asCases[] = {{3, 2}, {1, 1}, {0, 0}};
+  for (const SCase& s : asCases) {
+    SCOPED_TRACE(s.ulInterfaces);
+    auto pcUnit1 = pcUnit("127.0.0.2", FAKE_TYPE_A, 1);
+    CCommsSettings cSettings = cLoopbackSettings({"127.0.0.2"});
+    cSettings.cInterfaces.assign(s.ulInterfaces, cSettings.cInterfaces.front());
+    m_pcCore->vSetCommsSettings(cSettings);
+    m_pcCore->vSetOnline(true);
+    EXPECT_EQ(m_pcCore->ulGetNumCommsSockets(), s.ulSockets);
+    // One request per socket at once, and again each cycle (100 ms here).
+    EXPECT_TRUE(pcUnit1->bWaitFor([&] { return pcUnit1->ulDiscoveryRequests() >= s.ulSockets; }, milliseconds(2000)));
+    EXPECT_EQ(m_pcCore->m_ulDiscoverySends.load(), s.ulSockets);
+    std::this_thread::sleep_for(milliseconds(700));  // past the first 500 ms period and a repeat
+    const ULONG32 ulSends = m_pcCore->m_ulDiscoverySends.load();
+    EXPECT_EQ(ulSends % (s.ulSockets ? s.ulSockets : 1), 0u);
+    if (s.ulSockets)
+      EXPECT_GE(ulSends, 2 * s.ulSockets);
+    else
+      EXPECT_EQ(ulSends, 0u);
+    m_pcCore->vSetOnline(false);
+    EXPECT_EQ(m_pcCore->ulGetNumCommsSockets(), 0u);
+    TearDown();
+    SetUp();
+  }
+}
+
+TEST_F(DiscoveryTest, FetchModeAddsAnUnknownUnitWithAnUndoRecord) {
+  auto pcUnit1 = pcUnit("127.0.0.2", FAKE_TYPE_A, 7);
+  m_pcCore->vSetCommsSettings(cLoopbackSettings({"127.0.0.2"}));
+  vGoOnline(0);
+  ASSERT_TRUE(bUntil([&] { return m_pcCore->ulGetNumDevices() == 1; }));
+  CFakeDevice* pcDevice = static_cast<CFakeDevice*>(m_pcCore->pcGetDevice(0));
+  EXPECT_TRUE(pcDevice->cGetMACAddress() == cMAC(7));
+  EXPECT_EQ(pcDevice->strGetIPAddress(), "127.0.0.2");
+  EXPECT_EQ(pcDevice->strGetName(), "Device 1");
+  EXPECT_EQ(m_pcCore->ulGetUndoCount(), 1u);
+  // It connects and fetches its settings; its slot 7 saw the reply first.
+  ASSERT_TRUE(bUntil([&] { return pcDevice->bIsConnected(); }));
+  EXPECT_EQ(pcDevice->ulGetSynchroniseMode(), 0u);
+  ASSERT_FALSE(pcDevice->cGetDeviceMessages().empty());
+  EXPECT_EQ(pcDevice->cGetDeviceMessages().front(), static_cast<ULONG32>(GET_DEVICE_INFO));
+  // Later answers of the same unit add nothing.
+  std::this_thread::sleep_for(milliseconds(300));
+  m_cPlatform.ulDrain();
+  EXPECT_EQ(m_pcCore->ulGetNumDevices(), 1u);
+}
+
+TEST_F(DiscoveryTest, KnownUnitAtANewAddress) {
+  vGoOnline(0);
+  CFakeDevice* pcDevice = pcAddDevice(FAKE_TYPE_A, "127.0.0.3", 4);
+  // A UDP link counts as connected without an answer; take it offline to
+  // have a known unit that is not connected.
+  pcDevice->vGoOffline();
+  m_cPlatform.ulDrain();
+  ASSERT_FALSE(pcDevice->bIsConnected());
+  vReceive(strDeviceInfo(FAKE_TYPE_A, 4), "127.0.0.4");
+  EXPECT_EQ(pcDevice->strGetIPAddress(), "127.0.0.4");
+  EXPECT_TRUE(bUntil([&] { return pcDevice->bIsConnected(); }));
+  EXPECT_EQ(m_pcCore->ulGetNumDevices(), 1u);
+  // Connected now: another address does not move it.
+  vReceive(strDeviceInfo(FAKE_TYPE_A, 4), "127.0.0.5");
+  EXPECT_EQ(pcDevice->strGetIPAddress(), "127.0.0.4");
+  EXPECT_EQ(m_pcCore->ulGetNumDevices(), 1u);
+  // The same MAC under another type code is another unit.
+  vReceive(strDeviceInfo(FAKE_TYPE_B, 4), "127.0.0.6");
+  EXPECT_EQ(m_pcCore->ulGetNumDevices(), 2u);
+}
+
+TEST_F(DiscoveryTest, AllZeroMACNeverMatchesAnUnboundDevice) {
+  vGoOnline(0);
+  pcAddDevice(FAKE_TYPE_A, "", 0)->vSetMACAddress(CXPMACAddress());
+  vReceive(strDeviceInfo(FAKE_TYPE_A, 0) /* MAC 00 1B 2C 3D 4E 00 */, "127.0.0.2");
+  std::string strZero = strDeviceInfo(FAKE_TYPE_A, 0);
+  std::fill(strZero.begin() + 16 + 60, strZero.begin() + 16 + 66, '\0');
+  vReceive(strZero, "127.0.0.3");
+  EXPECT_EQ(m_pcCore->ulGetNumDevices(), 3u);
+}
+
+TEST_F(DiscoveryTest, SendModeWithUnboundDevicesWaitsForAMatchOnce) {
+  pcAddDevice(FAKE_TYPE_A, "", 0)->vSetMACAddress(CXPMACAddress());
+  pcAddDevice(FAKE_TYPE_A, "", 0)->vSetMACAddress(CXPMACAddress());
+  vGoOnline(1);
+  vReceive(strDeviceInfo(FAKE_TYPE_A, 9), "127.0.0.2");
+  vReceive(strDeviceInfo(FAKE_TYPE_A, 9), "127.0.0.2");
+  EXPECT_EQ(m_pcCore->ulGetNumDiscoveredDevices(), 1u);
+  EXPECT_EQ(m_pcCore->ulGetNumDevices(), 2u);
+  // A unit of another type has no unbound device to match: it is added.
+  vReceive(strDeviceInfo(FAKE_TYPE_B, 10), "127.0.0.3");
+  EXPECT_EQ(m_pcCore->ulGetNumDevices(), 3u);
+
+  // Going offline drops the waiting unit; online again, it waits again.
+  m_pcCore->vSetOnline(false);
+  m_cPlatform.ulDrain();
+  EXPECT_EQ(m_pcCore->ulGetNumDiscoveredDevices(), 0u);
+  vReceive(strDeviceInfo(FAKE_TYPE_A, 9), "127.0.0.2");  // offline: dropped
+  EXPECT_EQ(m_pcCore->ulGetNumDiscoveredDevices(), 0u);
+  vGoOnline(1);
+  vReceive(strDeviceInfo(FAKE_TYPE_A, 9), "127.0.0.2");
+  EXPECT_EQ(m_pcCore->ulGetNumDiscoveredDevices(), 1u);
+  const LONG32 lLive = CFakeDevice::lLiveCount();
+  m_pcCore->vSetOnline(false);
+  m_cPlatform.ulDrain();
+  EXPECT_EQ(CFakeDevice::lLiveCount(), lLive - 1);
+}
+
+TEST_F(DiscoveryTest, MalformedOrForeignDatagramsAreIgnored) {
+  CCommsSettings cSettings = cLoopbackSettings({});
+  cSettings.cInterfaces.front().strNetmask = "255.255.255.0";  // 127.0.0.0/24 only
+  m_pcCore->vSetCommsSettings(cSettings);
+  vGoOnline(0);
+  std::string strLongClaim = strDeviceInfo(FAKE_TYPE_A, 1);
+  strLongClaim[12] = 67;  // claims one byte more than it holds
+  struct SCase {
+    const char* pchName;
+    std::string strDatagram;
+    const char* pchSender;
+  } const asCases[] = {
+      {"shorter than a header", strDeviceInfo(FAKE_TYPE_A, 1).substr(0, 15), "127.0.0.2"},
+      {"payload claim past the datagram", strLongClaim, "127.0.0.2"},
+      {"reply too short for the MAC", strDeviceInfo(FAKE_TYPE_A, 1, 65), "127.0.0.2"},
+      {"empty reply", strFrame(-1, 0, GET_DEVICE_INFO, ""), "127.0.0.2"},
+      {"sender outside the subnets", strDeviceInfo(FAKE_TYPE_A, 1), "127.0.1.2"},
+      {"unknown type code", strDeviceInfo(300, 1), "127.0.0.2"},
+      {"other message id", strFrame(-1, 0, FLASH_ID, strWord(0)), "127.0.0.2"},
+  };
+  const LONG32 lLive = CFakeDevice::lLiveCount();
+  for (const SCase& s : asCases) {
+    SCOPED_TRACE(s.pchName);
+    vReceive(s.strDatagram, s.pchSender);
+    EXPECT_EQ(m_pcCore->ulGetNumDevices(), 0u);
+    EXPECT_EQ(CFakeDevice::lLiveCount(), lLive);
+  }
+  // Only the first frame of a datagram counts.
+  vReceive(strDeviceInfo(FAKE_TYPE_A, 1) + strDeviceInfo(FAKE_TYPE_B, 2), "127.0.0.2");
+  ASSERT_EQ(m_pcCore->ulGetNumDevices(), 1u);
+  EXPECT_EQ(m_pcCore->pcGetDevice(0)->ulGetDeviceType(), static_cast<ULONG32>(FAKE_TYPE_A));
+}
+
+TEST_F(DiscoveryTest, WallPanelGainAndMuteBlocksAreOnlyLogged) {
+  vGoOnline(0);
+  CTraceCapture cTrace;
+  vReceive(strFrame(-1, 0, CONTROL_PANEL_GET_GAINS, ""), "127.0.0.2");
+  vReceive(strFrame(-1, 0, CONTROL_PANEL_GET_GAINS, "abcd"), "127.0.0.2");
+  vReceive(strFrame(-1, 0, CONTROL_PANEL_GET_MUTES, ""), "127.0.0.2");
+  vReceive(strFrame(-1, 0, CONTROL_PANEL_GET_MUTES, "abcd"), "127.0.0.2");
+  const std::string strText = cTrace.strText();
+  EXPECT_NE(strText.find("CONTROL_PANEL_GET_GAINS Get"), std::string::npos);
+  EXPECT_NE(strText.find("CONTROL_PANEL_GET_GAINS Set"), std::string::npos);
+  EXPECT_NE(strText.find("CONTROL_PANEL_GET_MUTES Get"), std::string::npos);
+  EXPECT_NE(strText.find("CONTROL_PANEL_GET_MUTES Set"), std::string::npos);
+  EXPECT_EQ(m_pcCore->ulGetNumDevices(), 0u);
+}
+
+// Records what slot 7 is given for an item event, reading the whole length it is told.
+class CItemProbe : public CFakeDevice {
+ public:
+  using CFakeDevice::CFakeDevice;
+  void vHandleDeviceMessage(ULONG32 ulID, ULONG32 ulLength, const UCHAR* puc) override {
+    if (ulID == CAIMO_ITEM_EVENT) {
+      m_ulLength = ulLength;
+      m_strSeen.assign(reinterpret_cast<const char*>(puc), ulLength + 64);  // a family reading past the frame
+    }
+    CFakeDevice::vHandleDeviceMessage(ulID, ulLength, puc);
+  }
+  ULONG32 m_ulLength = 0;
+  std::string m_strSeen;
+};
+
+TEST_F(DiscoveryTest, ItemEventsReachEveryDeviceOnlyFromAWallPanel) {
+  vGoOnline(0);
+  CDevice* pcWall = pcAddDevice(FAKE_TYPE_WALL, "127.0.0.20", 1);
+  auto* pcProbe = new CItemProbe(m_pcCore.get(), FAKE_TYPE_A, 0, "Probe", cMAC(2));
+  m_pcCore->vAddDevice(pcProbe, 0, false);
+  m_cPlatform.ulDrain();
+  const std::string strEvent = strFrame(-1, 2, CAIMO_ITEM_EVENT, std::string("\x01\x02\x03\x04\x05\x06", 6));
+
+  vReceive(strEvent, "127.0.0.21");  // not the wall panel's address
+  EXPECT_EQ(pcProbe->m_ulLength, 0u);
+
+  vReceive(strEvent, "127.0.0.20");
+  EXPECT_EQ(pcProbe->m_ulLength, 6u);  // the frame's payload length
+  ASSERT_GE(pcProbe->m_strSeen.size(), 2u);
+  EXPECT_EQ(pcProbe->m_strSeen.substr(0, 2), std::string("\x05\x06", 2));  // from the fifth byte on
+  EXPECT_EQ(pcProbe->m_strSeen[2], '\0');  // zeros behind the data
+  const auto cWallMessages = static_cast<CFakeDevice*>(pcWall)->cGetDeviceMessages();
+  EXPECT_NE(std::find(cWallMessages.begin(), cWallMessages.end(), static_cast<ULONG32>(CAIMO_ITEM_EVENT)),
+            cWallMessages.end());
+  // A two-byte event is still handed on, with a copy long enough to read.
+  vReceive(strFrame(-1, 2, CAIMO_ITEM_EVENT, "\x07\x08"), "127.0.0.20");
+  EXPECT_EQ(pcProbe->m_ulLength, 2u);
+}
+
+TEST_F(DiscoveryTest, IdentifyRequestGoesToTheUnitPort) {
+  auto pcUnit1 = pcUnit("127.0.0.2", FAKE_TYPE_A, 1);
+  m_pcCore->vSetCommsSettings(cLoopbackSettings({"127.0.0.2"}));
+  vGoOnline(0);
+  m_pcCore->vSendFlashIDMessage("127.0.0.2");
+  EXPECT_TRUE(pcUnit1->bWaitFor([&] { return pcUnit1->ulCount(FLASH_ID) == 1; }, milliseconds(2000)));
+  EXPECT_DEATH(m_pcCore->vSendFlashIDMessage(""), "ip_addr.size\\(\\) != 0");
+}
+
+TEST_F(DiscoveryTest, NoInterfaceMeansNoSocketButTheTimerRuns) {
+  CCommsSettings cSettings = cLoopbackSettings({"127.0.0.2"});
+  cSettings.cInterfaces.clear();
+  m_pcCore->vSetCommsSettings(cSettings);
+  CTraceCapture cTrace;
+  vGoOnline(0);
+  EXPECT_EQ(m_pcCore->ulGetNumCommsSockets(), 0u);
+  std::this_thread::sleep_for(milliseconds(700));
+  EXPECT_EQ(m_pcCore->m_ulDiscoverySends.load(), 0u);
+  m_pcCore->vSetOnline(false);
+  EXPECT_TRUE(cTrace.bContains("vKillCommsThread()"));
+}
+
+}  // namespace
+}  // namespace vantor_test

@@ -1,0 +1,224 @@
+// The device link against a simulated unit on loopback, with faults on the
+// way. Periods run at a tenth: a message tick of 5 ms, a resend after eleven
+// ticks, keepalives from 100 ms and a disconnect about 500 ms after the last
+// sign of life.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+#include "CommsFixture.h"
+
+namespace vantor_test {
+namespace {
+
+using std::chrono::milliseconds;
+using std::chrono::steady_clock;
+
+constexpr ULONG32 GAIN_ID = FAKE_OBJECT_GAIN * 256 + 1;
+constexpr ULONG32 OTHER_ID = FAKE_OBJECT_GAIN * 256 + 2;
+
+class LinkFaultsTest : public CCommsFixture {
+ protected:
+  void vStart(const std::string& strUnit = "127.0.0.2") {
+    m_pcUnit = pcUnit(strUnit, FAKE_TYPE_A, 1);
+    m_pcCore->vSetCommsSettings(cLoopbackSettings({strUnit}));
+    m_pcDevice = pcAddDevice(FAKE_TYPE_A, strUnit, 1);
+    m_pcCore->vSetOnline(true);
+    ASSERT_TRUE(bUntil([&] {
+      return m_pcDevice->bIsConnected() && ulPosted(CORE_MSG_DEVICE_ONLINE, reinterpret_cast<uintptr_t>(m_pcDevice));
+    }));
+  }
+  void TearDown() override {
+    CCommsFixture::TearDown();
+    m_pcUnit.reset();
+  }
+  void vEdit(LONG32 lValue, ULONG32 ulParameter = 1) {
+    CParam c = CParam::cMakeGain(CParamRef(m_pcDevice->ulGetDeviceID(), 8, FAKE_OBJECT_GAIN, ulParameter, 0, 0), lValue);
+    std::vector<CXPRect> cRects;
+    m_pcCore->vSetParameter(&c, cRects, nullptr, true, false, true);
+  }
+  bool bIdle() {
+    std::lock_guard<std::mutex> cLock(m_pcDevice->m_cMutex);
+    return m_pcDevice->pcGetCurrentMessage() == nullptr && m_pcDevice->ulGetQueueLength() == 0;
+  }
+  // Frames of one id at the unit: all, and those it actually got.
+  std::pair<size_t, size_t> cCounts(ULONG32 ulID) {
+    size_t ulAll = 0, ulGot = 0;
+    for (const SUnitFrame& s : m_pcUnit->cFrames()) {
+      if (s.ulMessageID != ulID) continue;
+      ++ulAll;
+      if (!s.bDropped) ++ulGot;
+    }
+    return {ulAll, ulGot};
+  }
+  bool bWaitOffline(int iMs) {
+    return bUntil([&] { return !m_pcDevice->bIsConnected(); }, iMs);
+  }
+
+  std::unique_ptr<CSimulatedUnit> m_pcUnit;
+  CFakeDevice* m_pcDevice = nullptr;
+};
+
+TEST_F(LinkFaultsTest, FaultScripts) {
+  struct SRow {
+    const char* pchName;
+    std::function<void(CSimulatedUnit&)> fnFault;
+    CSimulatedUnit::EReply eReply;
+    size_t ulMinSent, ulMaxSent;  // frames of the edit that left the device
+    size_t ulReached;             // of those, how many the unit got (0: no check)
+  };
+  const SRow asRows[] = {
+      {"no fault", [](CSimulatedUnit&) {}, CSimulatedUnit::REPLY_ACK, 1, 1, 1},
+      {"first send lost", [](CSimulatedUnit& u) { u.vDropIncoming(1); }, CSimulatedUnit::REPLY_ACK, 2, 2, 1},
+      {"acknowledgement lost", [](CSimulatedUnit& u) { u.vDropReplies(1); }, CSimulatedUnit::REPLY_ACK, 2, 2, 2},
+      {"acknowledgement duplicated", [](CSimulatedUnit& u) { u.vDuplicateReplies(1); }, CSimulatedUnit::REPLY_ACK, 1,
+       1, 1},
+      {"reply after a resend", [](CSimulatedUnit& u) { u.vDelayReplies(milliseconds(80), 1); },
+       CSimulatedUnit::REPLY_ECHO, 2, 3, 0},
+      {"replies reordered", [](CSimulatedUnit& u) { u.vReorderNext(); }, CSimulatedUnit::REPLY_ACK, 1, 2, 0},
+  };
+  for (const SRow& r : asRows) {
+    SCOPED_TRACE(r.pchName);
+    vStart();
+    m_pcUnit->vSetReply(r.eReply);
+    m_pcUnit->vClearFrames();
+    r.fnFault(*m_pcUnit);
+    vEdit(600);
+    vEdit(-300, 2);  // a second edit queued behind it, which a stray acknowledgement must not free
+    ASSERT_TRUE(bUntil([&] { return cCounts(OTHER_ID).second >= 1 && bIdle(); }, 5000));
+    // Late replies to resends have had time to arrive.
+    std::this_thread::sleep_for(milliseconds(150));
+    m_cPlatform.ulDrain();
+    const auto cEdit = cCounts(GAIN_ID);
+    EXPECT_GE(cEdit.first, r.ulMinSent);
+    EXPECT_LE(cEdit.first, r.ulMaxSent);
+    if (r.ulReached) {
+      EXPECT_EQ(cEdit.second, r.ulReached);
+    }
+    EXPECT_EQ(cCounts(OTHER_ID).first, 1u);  // the second edit went out once
+    EXPECT_TRUE(m_pcDevice->bIsConnected());
+    EXPECT_EQ(ulPosted(CORE_MSG_DEVICE_OFFLINE, reinterpret_cast<uintptr_t>(m_pcDevice)), 0u);
+    // What the user sees: the model holds the edited values.
+    EXPECT_EQ(m_pcDevice->cGetParameter(CParamRef(m_pcDevice->ulGetDeviceID(), 8, 0, 1, 0, 0)).lGetValue(), 600);
+    TearDown();
+    SetUp();
+  }
+}
+
+TEST_F(LinkFaultsTest, SilentUnitGoesOfflineAfterFourKeepalivesAndDiscoveryBringsItBack) {
+  vStart();
+  m_pcUnit->vClearFrames();
+  m_pcUnit->vSetSilent(true);
+  const auto tSilent = steady_clock::now();
+  ASSERT_TRUE(bWaitOffline(5000));
+  const auto cAfter = std::chrono::duration_cast<milliseconds>(steady_clock::now() - tSilent);
+  // About 5 s at full scale: the four keepalives at 1, 2, 3 and 4 s, then the disconnect.
+  EXPECT_GE(cAfter.count(), 400);
+  EXPECT_LE(cAfter.count(), 2500);
+  EXPECT_EQ(m_pcUnit->ulUnanswered(KEEPALIVE_MESSAGE), 4u);
+  ASSERT_TRUE(bUntil([&] { return ulPosted(CORE_MSG_DEVICE_OFFLINE, reinterpret_cast<uintptr_t>(m_pcDevice)) == 1; }));
+
+  // The unit answers again: the next discovery cycle reconnects the same device.
+  m_pcUnit->vSetSilent(false);
+  ASSERT_TRUE(bUntil([&] { return m_pcDevice->bIsConnected(); }, 5000));
+  EXPECT_EQ(m_pcCore->ulGetNumDevices(), 1u);
+  EXPECT_EQ(ulPosted(CORE_MSG_DEVICE_ONLINE, reinterpret_cast<uintptr_t>(m_pcDevice)), 2u);
+}
+
+TEST_F(LinkFaultsTest, RebootMidStreamReconnectsAndLaterEditsArrive) {
+  vStart();
+  m_pcUnit->vSetReply(CSimulatedUnit::REPLY_ACK);
+  for (int i = 0; i < 10; ++i) vEdit(i + 1);
+  m_pcUnit->vReboot(milliseconds(300));
+  for (int i = 0; i < 10; ++i) vEdit(100 + i, 2);
+  // Receiving failed while the unit was away, so the link gives up and
+  // discovery brings the unit back.
+  ASSERT_TRUE(bUntil([&] { return ulPosted(CORE_MSG_DEVICE_OFFLINE, reinterpret_cast<uintptr_t>(m_pcDevice)) >= 1; },
+                     5000));
+  ASSERT_TRUE(bUntil([&] { return m_pcDevice->bIsConnected(); }, 5000));
+  m_pcUnit->vClearFrames();
+  vEdit(4242);
+  ASSERT_TRUE(bUntil([&] { return cCounts(GAIN_ID).second == 1 && bIdle(); }, 5000));
+  const auto cFrames = m_pcUnit->cFrames();
+  bool bFound = false;
+  for (const SUnitFrame& s : cFrames)
+    if (s.ulMessageID == GAIN_ID) bFound = s.strPayload == strWord(4242);
+  EXPECT_TRUE(bFound);
+}
+
+TEST_F(LinkFaultsTest, MeterFramesAloneDoNotKeepTheLinkAlive) {
+  vStart();
+  m_pcUnit->vSetKeepaliveAck(false);
+  m_pcUnit->vClearFrames();
+  std::atomic<bool> bStop{false};
+  std::thread cMeters([&] {
+    while (!bStop) {
+      m_pcUnit->bSendMeterFrame();
+      std::this_thread::sleep_for(milliseconds(10));
+    }
+  });
+  const bool bOffline = bWaitOffline(5000);
+  bStop = true;
+  cMeters.join();
+  EXPECT_TRUE(bOffline);
+  EXPECT_EQ(m_pcUnit->ulUnanswered(KEEPALIVE_MESSAGE), 4u);
+  // The meters did reach the family all along.
+  size_t ulMeters = 0;
+  for (ULONG32 ul : m_pcDevice->cGetDeviceMessages()) ulMeters += ul == METER_DATA;
+  EXPECT_GT(ulMeters, 5u);
+}
+
+TEST_F(LinkFaultsTest, NoKeepaliveWhileAFirmwareUploadRuns) {
+  vStart();
+  m_pcUnit->vSetSilent(true);
+  {
+    std::lock_guard<std::mutex> cLock(m_pcDevice->m_cMutex);
+    m_pcDevice->vSetFirmwareUpgradeActive(true);
+  }
+  m_pcUnit->vClearFrames();
+  EXPECT_FALSE(bWaitOffline(1200));  // more than twice the disconnect time
+  EXPECT_EQ(m_pcUnit->ulCount(KEEPALIVE_MESSAGE), 0u);
+  // Once the upload ends the silent unit is dropped as usual.
+  m_pcDevice->vSetFirmwareUpgradeActive(false);
+  EXPECT_TRUE(bWaitOffline(5000));
+}
+
+TEST_F(LinkFaultsTest, UnitThatNeverAnswersEndsTheLinkWithinTheResendBounds) {
+  // Nothing listens at the address: sends fail or go unanswered, and the
+  // link must still reach its disconnect rather than stall.
+  m_pcCore->vSetCommsSettings(cLoopbackSettings({}));
+  m_pcDevice = pcAddDevice(FAKE_TYPE_A, "127.0.0.9", 1);
+  m_pcCore->vSetOnline(true);
+  ASSERT_TRUE(bUntil([&] { return ulPosted(CORE_MSG_DEVICE_ONLINE, reinterpret_cast<uintptr_t>(m_pcDevice)) == 1; }));
+  vEdit(5);
+  vEdit(6, 2);
+  EXPECT_TRUE(bUntil([&] { return ulPosted(CORE_MSG_DEVICE_OFFLINE, reinterpret_cast<uintptr_t>(m_pcDevice)) == 1; },
+                     5000));
+  EXPECT_FALSE(m_pcDevice->bIsConnected());
+  EXPECT_TRUE(bIdle());
+}
+
+TEST_F(LinkFaultsTest, GoingOnlineWhenConnectedChangesNothing) {
+  vStart();
+  const ULONG32 ulSyncs = m_pcDevice->ulGetSynchroniseCount();
+  const size_t ulOnline = ulPosted(CORE_MSG_DEVICE_ONLINE, reinterpret_cast<uintptr_t>(m_pcDevice));
+  m_pcDevice->vGoOnline(&m_pcCore->cGetIOService(), 1);
+  EXPECT_EQ(m_pcDevice->ulGetSynchroniseCount(), ulSyncs);
+  EXPECT_EQ(ulPosted(CORE_MSG_DEVICE_ONLINE, reinterpret_cast<uintptr_t>(m_pcDevice)), ulOnline);
+  EXPECT_TRUE(m_pcDevice->bIsConnected());
+}
+
+TEST_F(LinkFaultsTest, GoingOfflineDropsTheQueueAndPostsOffline) {
+  vStart();
+  m_pcUnit->vSetSilent(true);  // keep the edits queued
+  for (int i = 0; i < 5; ++i) vEdit(i + 1, static_cast<ULONG32>(i + 1));
+  m_pcCore->vSetOnline(false);
+  EXPECT_FALSE(m_pcDevice->bIsConnected());
+  EXPECT_TRUE(bIdle());
+  m_cPlatform.ulDrain();
+  EXPECT_EQ(ulPosted(CORE_MSG_DEVICE_OFFLINE, reinterpret_cast<uintptr_t>(m_pcDevice)), 1u);
+}
+
+}  // namespace
+}  // namespace vantor_test
