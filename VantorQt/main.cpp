@@ -1,11 +1,59 @@
+// The application: the platform halves are installed, the system object is
+// created, and until the application shell exists the main window is empty.
 #include <QApplication>
+#include <QDir>
 #include <QMainWindow>
+#include <QMessageBox>
+#include <cstdlib>
+#include <exception>
+#include <memory>
+
+#include "Core/Core.h"
+#include "Core/XPImage.h"
+#include "Core/XPPlatformPaths.h"
+#include "VantorQt/QtCorePlatform.h"
+#include "VantorQt/QtImageLoader.h"
+#include "VantorQt/QtPlatformPaths.h"
+
+namespace {
+
+// The resources beside the executable when installed, else the source tree's.
+QString qstrResourceFolder() {
+  if (const char* pch = std::getenv("VANTOR_RESOURCES")) return QString::fromLocal8Bit(pch);
+  QDir cBeside(QCoreApplication::applicationDirPath() + "/resources");
+  if (cBeside.exists()) return cBeside.absolutePath();
+  return QStringLiteral(VANTOR_RESOURCE_DIR);
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
+  const QString qstrResources = qstrResourceFolder();
+
+  CQtPlatformPaths cPaths(qstrResources);
+  pcXPSetPlatformPaths(&cPaths);
+  CQtImageLoader cLoader(qstrResources);
+  pcXPSetImageLoader(&cLoader);
+
+  CQtCorePlatform cPlatform(qstrResources);
+  std::unique_ptr<CCore> pcCore;
+  try {
+    pcCore = std::make_unique<CCore>(&cPlatform);
+  } catch (const std::exception& e) {
+    QMessageBox::warning(nullptr, "Error initialising app", QString::fromUtf8(e.what()), QMessageBox::Ok);
+    return 1;
+  }
+
   QMainWindow cWindow;
   cWindow.setWindowTitle("Untitled");
   cWindow.resize(1024, 700);
   cWindow.show();
-  return app.exec();
+  int iResult = app.exec();
+
+  // The communications thread stops before the application object goes.
+  pcCore.reset();
+  pcXPSetImageLoader(nullptr);
+  pcXPSetPlatformPaths(nullptr);
+  return iResult;
 }
