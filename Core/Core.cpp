@@ -1,4 +1,5 @@
 #include "Core/Core.h"
+#include "Core/ProcObjs/ProcObj.h"
 
 #include <chrono>
 #include <cstdio>
@@ -41,6 +42,16 @@ CCore::CCore(CCorePlatform* pcPlatform, CCorePanelFactory* pcPanelFactory) : m_p
   m_pcMainPanel = m_pcSysMonPanel;
 
   gvpCore = this;
+
+  // A processing object reports values that a change altered as a side
+  // effect from inside its device's vSetParameter, with the device's mutex
+  // held: the panels are updated later, on the main thread.
+  m_cOldProcObjSink = CProcObj::cSetUpdateSink([this](const CParam& cParam) {
+    vPostToMainThread([this, cCopy = CParam(cParam)]() mutable {
+      std::vector<CXPRect> cRects;
+      vUpdatePanelsForParameter(&cCopy, cRects, nullptr);
+    });
+  });
 
   m_pcWork = std::make_unique<boost::asio::executor_work_guard<boost::asio::io_context::executor_type>>(
       boost::asio::make_work_guard(m_cIOService));
@@ -104,6 +115,7 @@ CCore::~CCore() {
   m_cIOService.poll();
 
   cXPSetPrefsMessageBox(nullptr);
+  CProcObj::cSetUpdateSink(std::move(m_cOldProcObjSink));
   if (gvpCore == this) gvpCore = nullptr;
 }
 
@@ -337,7 +349,8 @@ bool CCore::bLoadAppPrefs(const std::wstring& strPath) {
   // Loaded into a copy so that a file cut short changes nothing.
   CAppPreferences cLoaded(m_cAppPreferences);
   CXPArchive cArchive(strPath, CXPArchive::load);
-  bool bOK = !cArchive.bFailed() && cLoaded.bXPSerialise(&cArchive);
+  // An empty file reads version 0, which the record refuses with its message.
+  bool bOK = cLoaded.bXPSerialise(&cArchive);
   bOK = bOK && cArchive.bClose();
   if (bOK) {
     m_cAppPreferences = cLoaded;

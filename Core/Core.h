@@ -383,6 +383,7 @@ class CCore {
   CSidebarView* m_pcSidebar = nullptr;  // owned
   CBaseControlPanel* m_pcMainPanel = nullptr;
   std::vector<CBaseControlPanel*> m_cOpenPanels;  // not owned: each device owns its panel
+  std::function<void(const CParam&)> m_cOldProcObjSink;  // restored at destruction
   std::vector<CLinkObject*> m_cLinks;  // owned
   std::vector<CSystemSnapshot*> m_cSnapshots;  // owned
   ULONG32 m_ulMaxUndoLevels = 10;

@@ -4,6 +4,7 @@
 
 #include "Core/CommsMessage.h"
 #include "Core/LinkObject.h"
+#include "Core/ProcObjs/ProcObj.h"
 #include "Core/SystemSnapshot.h"
 #include "Core/UndoRedo.h"
 #include "SystemFixture.h"
@@ -496,6 +497,27 @@ TEST_F(RoutingTest, SnapshotCommandsAskFirst) {
   EXPECT_EQ(m_cPlatform.cNotes(),
             std::vector<std::string>{"bMessageBox1:This will overwrite current settings in all devices. Continue snapshot recall?"});
   EXPECT_EQ(static_cast<CFakeDevice*>(m_pcCore->pcGetDevice(0))->ulGetRecalls(), 1u);
+}
+
+TEST_F(RoutingTest, SideEffectsOfAProcessingObjectReachThePanelsLater) {
+  CFakeDevice* pcA = pcAdd();
+  const CParamRef r = cRef(pcA, 1, 0, 2);
+  m_cPanelA.m_cShown = {r};
+  m_cPanelA.m_cRects = {CXPRect(1, 2, 11, 12)};
+  m_pcCore->ulAddOpenPanel(&m_cPanelA);
+  cPostedAndClear();
+
+  // Reported with a device's mutex held: nothing happens until the main thread runs.
+  CProcObj::vNotifyParameterChanged(CParam::cMakeGain(r, -300));
+  EXPECT_TRUE(m_cPanelA.m_cChanged.empty());
+
+  m_cPlatform.ulDrain();
+  ASSERT_EQ(m_cPanelA.m_cChanged.size(), 1u);
+  EXPECT_EQ(m_cPanelA.m_cChanged[0].cGetParamRef(), r);
+  std::vector<SCoreMessage> cPosted = m_cPlatform.cMessages();
+  ASSERT_EQ(cPosted.size(), 1u);
+  EXPECT_EQ(cPosted[0].ulCode, CORE_MSG_REDRAW_PANEL_RECT);
+  EXPECT_EQ(cPosted[0].rcRect, CXPRect(1, 2, 11, 12));
 }
 
 }  // namespace

@@ -210,6 +210,16 @@ TEST_F(SystemObjectTest, PreferencesRoundTripAndACutFileChangesNothing) {
   EXPECT_FALSE(m_pcCore->bLoadAppPrefs(strPath));
   EXPECT_EQ(m_pcCore->cGetAppPrefs().m_ulAutosaveTime, 0u);
   EXPECT_EQ(m_pcCore->cGetAppPrefs().m_ulGoOnlineDefault, 2u);
+
+  // An empty file is a file of version 0: the user is told, nothing changes.
+  vMakeCore(true);
+  vWriteFile(strUTF8FromWString(strPath), "");
+  EXPECT_FALSE(m_pcCore->bLoadAppPrefs(strPath));
+  bool bTold = false;
+  for (const std::string& str : m_cPlatform.cNotes())
+    bTold = bTold || str.find("Cannot open file (probably created in a more recent version)") != std::string::npos;
+  EXPECT_TRUE(bTold);
+  EXPECT_EQ(m_pcCore->cGetAppPrefs().m_ulGoOnlineDefault, 2u);
 }
 
 // Add, edit, link, delete, undo, redo, then destroy: the posted messages
