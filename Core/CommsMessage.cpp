@@ -1,5 +1,7 @@
 #include "Core/CommsMessage.h"
 
+#include "Core/XPAssert.h"
+
 CCommsMessage::~CCommsMessage() { delete[] m_pchFrame; }
 
 void CCommsMessage::vInit(LONG32 lChannel, LONG32 lSubIndex, ULONG32 ulMessageID, ULONG32 ulPayloadLength,
@@ -11,6 +13,8 @@ void CCommsMessage::vInit(LONG32 lChannel, LONG32 lSubIndex, ULONG32 ulMessageID
   m_bExpectReply = bExpectReply;
   m_bKeep = false;
 
+  // The frame length is a 32-bit word; a payload that would wrap it is a caller's fault.
+  XP_ASSERT(ulPayloadLength <= 0xFFFFFFFFu - COMMS_HEADER_LENGTH);
   delete[] m_pchFrame;
   m_pchFrame = new UCHAR[ulPayloadLength + COMMS_HEADER_LENGTH]();
   vXPPutLONG32(m_pchFrame + 0, lChannel);

@@ -108,7 +108,7 @@ class CCommsMessage {
   // header words match and this (queued) message is not marked to keep.
   bool bIsRepeatOf(const CCommsMessage* pcIncoming) const;
 
-  // A reply or acknowledgement: any frame whose payload is exactly the
+  // An acknowledgement: any frame whose payload is exactly the
   // 4-byte word 2222, or a device-level frame with message id COMMS_ACK.
   bool bIsAck() const;
 

@@ -297,6 +297,14 @@ void CCore::vShowRoutingWizard() { pcGetSelectedDevice()->vShowRoutingWizard(); 
 void CCore::vForceGEQFlat() { pcGetSelectedDevice()->vForceGEQFlat(); }
 void CCore::vResetPEQ() { pcGetSelectedDevice()->vResetPEQ(); }
 
+void CCore::vCopySettingsFromLinkedDeviceAndLink() {
+  if (m_pcLinkingPanel) m_pcLinkingPanel->vCopySettingsFromLinkedDeviceAndLink();
+}
+
+void CCore::vCopySettingsFromLinkedChannelAndLink() {
+  if (m_pcLinkingPanel) m_pcLinkingPanel->vCopySettingsFromLinkedChannelAndLink();
+}
+
 // --- batches ---
 
 void CCore::vBeginMultiUpdate(bool bMeter) {
@@ -371,6 +379,8 @@ bool CCore::bSaveAppPrefs(const std::wstring& strPath) {
   return cArchive.bClose() && bOK;
 }
 
+void CCore::vSetWindowPosition(const CXPWindowPosition& cWinPos) { m_cAppPreferences.m_cWinPos = cWinPos; }
+
 void CCore::vLogString(const std::string& str) {
   vXPTrace("vLogString : %s\n", str.c_str());
   m_cLogFile.vAddEntry(str.c_str());
@@ -379,6 +389,7 @@ void CCore::vLogString(const std::string& str) {
 // --- platform services ---
 
 void CCore::vSendUIMessage(ULONG32 ulCode, uintptr_t ulData1, uintptr_t ulData2) {
+  XP_ASSERT(!bIsCommsThread());  // the communications thread only posts
   m_pcPlatform->vSendUIMessage(ulCode, ulData1, ulData2);
 }
 

@@ -40,6 +40,7 @@ class CUndoRedoObject;
 class CXPArchive;
 class CXPMACAddress;
 class CXPRect;
+class CXPWindowPosition;
 
 // Core messages to the user interface (code, two word-sized data values).
 // A posted message may be handled after the device or panel it names has
@@ -179,6 +180,9 @@ class CCore {
   void vShowRoutingWizard();
   void vForceGEQFlat();
   void vResetPEQ();
+  // The linking manager copies the first member's settings to what was just added.
+  void vCopySettingsFromLinkedDeviceAndLink();
+  void vCopySettingsFromLinkedChannelAndLink();
 
   // --- batches of reported values (main thread) ---
   void vBeginMultiUpdate(bool bMeter);
@@ -245,6 +249,7 @@ class CCore {
   bool bLoadAppPrefs(const std::wstring& strPath);
   bool bSetAppPrefs(const CAppPreferences& cPrefs, const std::wstring& strPath);
   bool bSaveAppPrefs(const std::wstring& strPath);
+  void vSetWindowPosition(const CXPWindowPosition& cWinPos);
   void vLogString(const std::string& str);
 
   // --- platform services ---
@@ -270,6 +275,10 @@ class CCore {
   CCorePlatform* pcGetPlatform() const { return m_pcPlatform; }
   // The firmware folder among the resources, scanned at construction.
   void vScanFirmwareFolder() { m_sFirmwareInfo.vScanFirmwareFolder(strGetFirmwareFolderPath()); }
+  // The version in an image file's header, or 0 (no image).
+  static ULONG32 ulReadFirmwareFileVersion(const std::wstring& strPath) {
+    return ::ulReadFirmwareFileVersion(strPath);
+  }
   const sFirmwareInfo& cGetFirmwareInfo(ULONG32 ulSlot) const { return m_sFirmwareInfo[ulSlot]; }
 
   boost::asio::io_context& cGetIOService() { return m_cIOService; }
@@ -353,6 +362,8 @@ class CCore {
   CUndoRedoObject* pcDoUndoRedoAction(CUndoRedoObject* pcUndo);
   CParam cGetCoreParameter(const CParamRef& cParamRef);
   void vSetCoreParameter(CParam* pcParam, std::vector<CXPRect>& cUpdateRects);
+  // False for a core write that is a programming error (a selection out of range).
+  bool bIsValidCoreWrite(const CParam& cParam) const;
   bool bCoreParameterEnabled(const CParamRef& cParamRef);
   bool bLinkFlagsEnabled(const CParamRef& cParamRef);
   void vAddNewLink(ULONG32 ulType, const char* pchFormat);

@@ -70,6 +70,17 @@ bool bSyncFile(const std::string& strPath) {
   return ::close(iFD) == 0 && bOK;
 }
 
+// Makes a rename in the folder durable; a folder that cannot be synced
+// (some file systems refuse) does not fail a save that is already in place.
+void vSyncFolderOf(const std::string& strPath) {
+  std::filesystem::path cDir = std::filesystem::path(strPath).parent_path();
+  if (cDir.empty()) cDir = ".";
+  const int iFD = ::open(cDir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (iFD < 0) return;
+  ::fsync(iFD);
+  ::close(iFD);
+}
+
 // The file's bytes; false when it cannot be read or is too large for an archive.
 bool bReadWholeFile(const std::string& strPath, std::string& strBytes) {
   std::ifstream cFile(strPath, std::ios::binary | std::ios::ate);
@@ -154,6 +165,7 @@ bool CCore::bSaveFile(const std::wstring& strPath) {
   if (bResult) {
     vCopyMode(strTarget, strTemp);
     bResult = bSyncFile(strTemp) && ::rename(strTemp.c_str(), strTarget.c_str()) == 0;
+    if (bResult) vSyncFolderOf(strTarget);
   }
   if (!bResult) {
     ::unlink(strTemp.c_str());

@@ -58,6 +58,8 @@ class CLinkingPanel : public CBaseControlPanel {
   virtual void vRemoveSelectedDeviceFromLink() = 0;
   virtual void vAddSelectedChannelToLink(const CParam& cParam, std::vector<CXPRect>& cUpdateRects) = 0;
   virtual void vRemoveSelectedChannelFromLink() = 0;
+  virtual void vCopySettingsFromLinkedDeviceAndLink() = 0;
+  virtual void vCopySettingsFromLinkedChannelAndLink() = 0;
 };
 
 // Makes the six panels of the system object; any of them may be null.

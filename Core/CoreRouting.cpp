@@ -20,7 +20,11 @@ bool bShares(ULONG32 ulMask, ULONG32 ulBits) { return (ulMask & ulBits) != 0; }
 
 CParam CCore::cGetParameter(const CParamRef& cParamRef) {
   const ULONG32 ulDevice = cParamRef.ulGetDeviceID();
-  if (ulDevice == CORE_DEVICE_ID) return cGetCoreParameter(cParamRef);
+  if (ulDevice == CORE_DEVICE_ID) {
+    const ULONG32 ulParameter = cParamRef.ulGetParameter();
+    if (ulParameter < CORE_PARAM_FIRST || ulParameter > CORE_PARAM_LAST) XP_ASSERT(false);
+    return cGetCoreParameter(cParamRef);
+  }
   if (ulDevice == 0) return CParam();
   CDevice* pcDevice = pcFindDevice(ulDevice);
   if (!pcDevice) return CParam();
@@ -29,7 +33,6 @@ CParam CCore::cGetParameter(const CParamRef& cParamRef) {
 
 CParam CCore::cGetCoreParameter(const CParamRef& cParamRef) {
   const ULONG32 ulParameter = cParamRef.ulGetParameter();
-  if (ulParameter < CORE_PARAM_FIRST || ulParameter > CORE_PARAM_LAST) XP_ASSERT(false);
   CParamRef cRef = cParamRef;
   cRef.vSetDeviceID(CORE_DEVICE_ID);
   ULONG32 ulType = PARAM_BOOL;
@@ -71,6 +74,7 @@ void CCore::vSetParameter(CParam* pcParam, std::vector<CXPRect>& cUpdateRects, C
                           bool bKeep, bool bApplyToLinks) {
   const CParamRef cRef = *pcParam->pcGetParamRef();
   if (cRef.ulGetDeviceID() == CORE_DEVICE_ID) {
+    if (!bIsValidCoreWrite(*pcParam)) XP_ASSERT(false);
     vSetCoreParameter(pcParam, cUpdateRects);
     return;
   }
@@ -156,7 +160,13 @@ void CCore::vUpdatePanels(CParam* pcParam, std::vector<CXPRect>& cUpdateRects, C
 
 bool CCore::bParameterEnabled(const CParamRef& cParamRef) {
   const ULONG32 ulDevice = cParamRef.ulGetDeviceID();
-  if (ulDevice == CORE_DEVICE_ID) return bCoreParameterEnabled(cParamRef);
+  if (ulDevice == CORE_DEVICE_ID) {
+    const ULONG32 ulParameter = cParamRef.ulGetParameter();
+    if (ulParameter < CORE_PARAM_FIRST || ulParameter > CORE_PARAM_LAST || ulParameter == 18 || ulParameter == 27 ||
+        ulParameter == 32)
+      XP_ASSERT(false);
+    return bCoreParameterEnabled(cParamRef);
+  }
   if (ulDevice == 0) return false;
   CDevice* pcDevice = pcFindDevice(ulDevice);
   return pcDevice ? pcDevice->bParameterEnabled(cParamRef) : false;
@@ -219,8 +229,8 @@ bool CCore::bCoreParameterEnabled(const CParamRef& cParamRef) {
     case CORE_PARAM_SHOW_SNAPSHOT_PANEL:
     case CORE_PARAM_SHOW_PREFERENCES:
       return true;
-    default:  // 18, 27, 32 and numbers outside 1 to 35
-      XP_ASSERT(false);
+    default:  // 18, 27, 32 and numbers outside 1 to 35, refused by the caller
+      return false;
   }
 }
 
@@ -304,6 +314,22 @@ void CCore::vDeleteSelectedRack() {
   }
 }
 
+bool CCore::bIsValidCoreWrite(const CParam& cParam) const {
+  const ULONG32 ulValue = cParam.ulGetValue();
+  switch (cParam.cGetParamRef().ulGetParameter()) {
+    case CORE_PARAM_SELECTED_LINK:
+      return ulValue < m_cLinks.size();
+    case CORE_PARAM_LINK_FLAGS:
+      return m_ulSelectedLink < m_cLinks.size();
+    case CORE_PARAM_DELETE_SNAPSHOT:
+      return m_ulSelectedSnapshot < m_cSnapshots.size();
+    case CORE_PARAM_SELECTED_SNAPSHOT:
+      return ulValue < m_cSnapshots.size();
+    default:
+      return true;
+  }
+}
+
 void CCore::vSetCoreParameter(CParam* pcParam, std::vector<CXPRect>& cUpdateRects) {
   const ULONG32 ulValue = pcParam->ulGetValue();
   switch (pcParam->pcGetParamRef()->ulGetParameter()) {
@@ -369,7 +395,6 @@ void CCore::vSetCoreParameter(CParam* pcParam, std::vector<CXPRect>& cUpdateRect
       vAddNewLink(LINK_TYPE_PARAMETER, "Parameter Link %d");
       break;
     case CORE_PARAM_SELECTED_LINK:
-      if (ulValue >= m_cLinks.size()) XP_ASSERT(false);
       m_ulSelectedLink = ulValue;
       if (m_pcLinkingPanel) m_pcLinkingPanel->vRebuildLists();
       vPostUIMessage(CORE_MSG_REDRAW_MAIN_VIEW);
@@ -388,7 +413,6 @@ void CCore::vSetCoreParameter(CParam* pcParam, std::vector<CXPRect>& cUpdateRect
       }
       break;
     case CORE_PARAM_LINK_FLAGS: {
-      if (m_ulSelectedLink >= m_cLinks.size()) XP_ASSERT(false);
       CLinkObject* pcLink = m_cLinks[m_ulSelectedLink];
       const ULONG32 ulMask = pcParam->pcGetParamRef()->ulGetIndex();
       if (ulMask == LINK_FLAG_LINK_ALL_EXCEPT || ulMask == LINK_FLAG_LINK_ALL)
@@ -437,7 +461,6 @@ void CCore::vSetCoreParameter(CParam* pcParam, std::vector<CXPRect>& cUpdateRect
       }
       break;
     case CORE_PARAM_DELETE_SNAPSHOT:
-      if (m_ulSelectedSnapshot >= m_cSnapshots.size()) XP_ASSERT(false);
       if (bMessageBox("This will delete the currently selected snapshot permanently. Continue?", 1))
         vDeleteSelectedSnapshot();
       break;
@@ -454,7 +477,6 @@ void CCore::vSetCoreParameter(CParam* pcParam, std::vector<CXPRect>& cUpdateRect
       vPostUIMessage(CORE_MSG_REDRAW_MAIN_VIEW);
       break;
     case CORE_PARAM_SELECTED_SNAPSHOT:
-      if (ulValue >= m_cSnapshots.size()) XP_ASSERT(false);
       m_ulSelectedSnapshot = ulValue;
       break;
     case CORE_PARAM_SHOW_PREFERENCES:

@@ -32,6 +32,8 @@ bool bExcluded(ULONG32 ulFlags, const CParamRef& cRef, ULONG32 ulNumInputs) {
   return false;
 }
 
+const char* const kNotExecutedText = "This function will not be executed on linked devices";
+
 }  // namespace
 
 CLinkObject::CLinkObject(ULONG32 ulLinkType) : m_ulLinkType(ulLinkType), m_ulFlags(LINK_FLAG_LINK_ALL) {}
@@ -87,8 +89,14 @@ void CLinkObject::vUpdateParams(CCore* pcCore, const CParam* pcParam, std::vecto
   const ULONG32 ulNumInputs = pcMaster->ulGetNumInputChannels();
   const ULONG32 ulDeviceFlags = pcMaster->ulGetLinkFlags(cChanged);
   if (ulDeviceFlags & DEVICE_LINK_NEVER) XP_ASSERT(false);
-  if (m_ulLinkType == LINK_TYPE_DEVICE && (ulDeviceFlags & DEVICE_LINK_NOT_EXECUTED))
-    pcCore->bMessageBox("This function will not be executed on linked devices", 0);
+  if (m_ulLinkType == LINK_TYPE_DEVICE && (ulDeviceFlags & DEVICE_LINK_NOT_EXECUTED)) {
+    // Questions are asked on the main thread only; a unit's report walked on
+    // the communications thread hands the alert over.
+    if (pcCore->bIsCommsThread())
+      pcCore->vPostToMainThread([pcCore] { pcCore->bMessageBox(kNotExecutedText, 0); });
+    else
+      pcCore->bMessageBox(kNotExecutedText, 0);
+  }
 
   const bool bExceptMode =
       (m_ulFlags & LINK_FLAG_LINK_ALL_EXCEPT) && cChanged.ulGetChannel() != DEVICE_LEVEL_CHANNEL;

@@ -73,7 +73,9 @@ bool CLogFile::bCopyTo(const std::wstring& strPath) const {
   if (!cIn.is_open()) return false;
   std::ofstream cOut(cTo.pchGet(), std::ios::binary | std::ios::trunc);
   if (!cOut.is_open()) return false;
-  cOut << cIn.rdbuf();
+  // Not "cOut << cIn.rdbuf()": that fails an empty log, which is a valid copy.
+  char ach[4096];
+  while (cIn.read(ach, sizeof ach) || cIn.gcount() > 0) cOut.write(ach, cIn.gcount());
   cOut.flush();
   return static_cast<bool>(cOut);
 }

@@ -4,6 +4,7 @@
 #include "Core/XPAssert.h"
 
 void CParamRef::vXPSerialise(CXPArchive* pcArchive) {
+  XP_ASSERT(pcArchive);
   if (pcArchive->bIsStoring()) {
     *pcArchive << static_cast<ULONG32>(CPARAMREF_VERSION) << m_ulDeviceID << m_ulChannel << m_ulObject << m_ulParameter
                << m_ulIndex << m_ulSubChannel;

@@ -185,7 +185,7 @@ bool CRackObject::bStepAnimation() {
   if (m_ulAnimationState == RACK_ANIMATION_COLLAPSING) {
     m_lAnimatedHeight -= m_lAnimatedHeight < static_cast<LONG32>(ulScale(50)) ? ulScale(3) : ulScale(10);
     if (m_lAnimatedHeight <= lHeader) {
-      m_lAnimatedHeight = 0;
+      m_lAnimatedHeight = lHeader;
       m_ulAnimationState = RACK_ANIMATION_NONE;
       m_bCollapsed = true;
     }
@@ -196,7 +196,7 @@ bool CRackObject::bStepAnimation() {
     const LONG32 lFull = static_cast<LONG32>(ulGetHeight());
     m_lAnimatedHeight += ulScale(10);
     if (m_lAnimatedHeight >= lFull) {
-      m_lAnimatedHeight = 0;
+      m_lAnimatedHeight = lFull;
       m_ulAnimationState = RACK_ANIMATION_NONE;
     }
     return true;
@@ -206,9 +206,11 @@ bool CRackObject::bStepAnimation() {
 
 void CRackObject::vDrawSystemMetersHeaderQuartzMac(CXPGraphicsContext* pcContext, const CXPRect& rcRect) {
   if (!pcContext || rcRect.lGetWidth() == 0 || rcRect.lGetHeight() == 0) return;
-  const CXPRect rcFill(rcRect.left + 2, rcRect.top, rcRect.right - 2, rcRect.bottom - 4);
+  const LONG32 lInset = static_cast<LONG32>(ulScale(2));
+  const CXPRect rcFill(rcRect.left + lInset, rcRect.top, rcRect.right - lInset,
+                       rcRect.bottom - static_cast<LONG32>(ulScale(4)));
   vFillRoundedRectColour(pcContext, rcFill, ulScale(5), CXPColour(100, 200, 200, 200));
-  const CXPRect rcText(rcFill.left + 2, rcFill.top, rcFill.right - 2, rcFill.bottom);
+  const CXPRect rcText(rcFill.left + lInset, rcFill.top, rcFill.right - lInset, rcFill.bottom);
   vDrawText(pcContext, rcText, "Helvetica", ulScale(10), m_strName, XP_TEXT_LEFT | XP_TEXT_VCENTRE,
             CXPColour(255, 255, 255, 255));
 }
@@ -271,7 +273,7 @@ bool CRackObject::bStepSystemMetersAnimation() {
   if (m_ulMetersAnimationState == RACK_ANIMATION_COLLAPSING) {
     m_lMetersAnimatedWidth -= m_lMetersAnimatedWidth < static_cast<LONG32>(ulScale(75)) ? ulScale(5) : ulScale(15);
     if (m_lMetersAnimatedWidth <= lColumn) {
-      m_lMetersAnimatedWidth = 0;
+      m_lMetersAnimatedWidth = lColumn;
       m_ulMetersAnimationState = RACK_ANIMATION_NONE;
       m_bMetersCollapsed = true;
     }
@@ -280,8 +282,9 @@ bool CRackObject::bStepSystemMetersAnimation() {
   if (m_ulMetersAnimationState == RACK_ANIMATION_EXPANDING) {
     m_bMetersCollapsed = false;
     m_lMetersAnimatedWidth += ulScale(15);
-    if (m_lMetersAnimatedWidth >= static_cast<LONG32>(ulGetSystemMetersWidth())) {
-      m_lMetersAnimatedWidth = 0;
+    const LONG32 lFull = static_cast<LONG32>(ulGetSystemMetersWidth());
+    if (m_lMetersAnimatedWidth >= lFull) {
+      m_lMetersAnimatedWidth = lFull;
       m_ulMetersAnimationState = RACK_ANIMATION_NONE;
     }
     return true;

@@ -1,5 +1,7 @@
 #include "Core/XPGraphics.h"
 
+#include <cmath>
+
 #include "Core/XPAssert.h"
 
 namespace {
@@ -19,6 +21,18 @@ CXPGradient::CXPGradient(const std::vector<CXPContextColour>& vecColours, const 
 }
 
 CXPGraphicsContext::~CXPGraphicsContext() = default;
+
+double dXPArcSweep(double dStart, double dEnd, bool bClockwise) {
+  const double dTurn = 2 * XP_PI;
+  double d = bClockwise ? dEnd - dStart : dStart - dEnd;
+  if (d >= dTurn) {
+    d = dTurn;
+  } else if (d < 0) {
+    d = std::fmod(d, dTurn) + dTurn;
+    if (d >= dTurn) d = 0;
+  }
+  return bClockwise ? d : -d;
+}
 
 void CXPGraphicsContext::vAddRoundedRectPath(const CXPRect& rc, ULONG32 ulRadius) {
   // The arcs run with a falling angle: on the y-down panel that is the
@@ -61,6 +75,10 @@ void CXPGraphicsContext::vStrokeRoundedRectColour(const CXPRect& rc, ULONG32 ulR
   vStrokeRoundedRect(rc, ulRadius, ulLineWidth);
 }
 
+CXPContextColour cXPTextColour(const CXPColour& c) {
+  return CXPContextColour(c.m_ucRed / 255.0, c.m_ucGreen / 255.0, c.m_ucBlue / 255.0, 1.0);
+}
+
 LONG32 lXPTextX(const CXPRect& rc, LONG32 lSize, LONG32 lWidth, ULONG32 ulAlign) {
   if (ulAlign & XP_TEXT_LEFT) return rc.left + lSize / 3;
   if (ulAlign & XP_TEXT_RIGHT) return rc.right - lWidth;
@@ -80,8 +98,7 @@ void CXPGraphicsContext::vDrawText(const CXPRect& rc, const CXPString& strFace, 
   const LONG32 lWidth = static_cast<LONG32>(dGetTextWidth(strText));
   const LONG32 lX = lXPTextX(rc, lSize, lWidth, ulAlign);
   const LONG32 lY = lXPTextBaseline(rc, lSize, ulAlign);
-  // The alpha byte is not used: text is always opaque.
-  vSetFillColour(CXPContextColour(cColour.m_ucRed / 255.0, cColour.m_ucGreen / 255.0, cColour.m_ucBlue / 255.0, 1.0));
+  vSetFillColour(cXPTextColour(cColour));
   vShowTextAt(lX, lY, strText);
   vRestoreState();
 }
@@ -91,7 +108,7 @@ void CXPGraphicsContext::vDrawRotatedText(const CXPPoint& ptOrigin, const CXPStr
                                           ULONG32 ulAngle) {
   vSaveState();
   vSelectFont(strFace, ulSize * 1.1);
-  vSetFillColour(CXPContextColour(cColour.m_ucRed / 255.0, cColour.m_ucGreen / 255.0, cColour.m_ucBlue / 255.0, 1.0));
+  vSetFillColour(cXPTextColour(cColour));
   vTranslate(ptOrigin.x, ptOrigin.y);
   vRotate(ulAngle * XP_PI / 180.0);
   vShowTextAt(0, 0, strText);

@@ -240,7 +240,15 @@ void vDrawRotatedText(CXPGraphicsContext* pcContext, const CXPPoint& ptOrigin, c
 CXPContextColour* pcCreateRGBColour(double dRed, double dGreen, double dBlue, double dAlpha);
 void vReleaseRGBColour(CXPContextColour* pcColour);
 
+// The signed sweep in radians of CXPGraphicsContext::vAddArc: the turn from
+// dStart to dEnd in the direction asked, taken modulo a full turn (a full
+// turn or more in that direction is one full turn; equal angles give 0).
+double dXPArcSweep(double dStart, double dEnd, bool bClockwise);
+
 // Text placement of vDrawText, offered for controls that measure and place
 // text themselves: the x where text of width lWidth starts, and its baseline.
+// The colour text is drawn in: the colour's red, green and blue, fully
+// opaque (the alpha byte is not used).
+CXPContextColour cXPTextColour(const CXPColour& c);
 LONG32 lXPTextX(const CXPRect& rc, LONG32 lSize, LONG32 lWidth, ULONG32 ulAlign);
 LONG32 lXPTextBaseline(const CXPRect& rc, LONG32 lSize, ULONG32 ulAlign);

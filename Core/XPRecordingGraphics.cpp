@@ -94,18 +94,52 @@ void vGrow(double& dLeft, double& dTop, double& dRight, double& dBottom, bool& b
   dBottom = std::max(dBottom, dY);
 }
 
-// The signed sweep of an arc as vAddArc defines it.
-double dArcSweep(double dStart, double dEnd, bool bClockwise) {
-  const double dTurn = 2 * XP_PI;
-  double d = bClockwise ? dEnd - dStart : dStart - dEnd;
-  if (d >= dTurn) {
-    d = dTurn;
-  } else if (d < 0) {
-    d = std::fmod(d, dTurn) + dTurn;
-    if (d >= dTurn) d = 0;
-  }
-  return bClockwise ? d : -d;
+// Argument setters shared by the recorders; each answers the op.
+CXPDrawOp& cAt(CXPDrawOp& op, double dX, double dY) {
+  op.m_dX = dX;
+  op.m_dY = dY;
+  return op;
 }
+
+CXPDrawOp& cXYWH(CXPDrawOp& op, double dX, double dY, double dWidth, double dHeight) {
+  cAt(op, dX, dY);
+  op.m_dWidth = dWidth;
+  op.m_dHeight = dHeight;
+  return op;
+}
+
+CXPDrawOp& cRounded(CXPDrawOp& op, const CXPRect& rc, ULONG32 ulRadius, ULONG32 ulLineWidth = 0) {
+  op.m_rc = rc;
+  op.m_ulRadius = ulRadius;
+  op.m_ulLineWidth = ulLineWidth;
+  return op;
+}
+
+CXPDrawOp& cWithColour(CXPDrawOp& op, const CXPColour& cColour) {
+  op.m_cColour = cColour;
+  op.m_cColourArg = CXPContextColour(cColour);
+  return op;
+}
+
+CXPDrawOp& cText(CXPDrawOp& op, const CXPString& strFace, LONG32 lSize, const CXPString& strText, ULONG32 ulAlign,
+                 const CXPColour& cColour) {
+  op.m_strFace = strFace;
+  op.m_lSize = lSize;
+  op.m_strText = strText;
+  op.m_ulAlign = ulAlign;
+  op.m_cColour = cColour;
+  return op;
+}
+
+// Keeps the depth right around the base implementation of a shared operation.
+class CDepth {
+ public:
+  explicit CDepth(ULONG32& ulDepth) : m_ulDepth(ulDepth) { ++m_ulDepth; }
+  ~CDepth() { --m_ulDepth; }
+
+ private:
+  ULONG32& m_ulDepth;
+};
 
 }  // namespace
 
@@ -202,20 +236,7 @@ CXPDrawOp& CXPRecordingGraphicsContext::cAdd(XPDrawOpKind eKind) {
   CXPDrawOp op;
   op.m_eKind = eKind;
   op.m_ulDepth = m_ulDepth;
-  op.m_cFill = m_cState.m_cFill;
-  op.m_cStroke = m_cState.m_cStroke;
-  op.m_dLineWidth = m_cState.m_dLineWidth;
-  op.m_ulLineCap = m_cState.m_ulLineCap;
-  op.m_ulLineJoin = m_cState.m_ulLineJoin;
-  op.m_dAlpha = m_cState.m_dAlpha;
-  op.m_strFontFace = m_cState.m_strFontFace;
-  op.m_dFontSize = m_cState.m_dFontSize;
-  op.m_cTransform = m_cState.m_cTransform;
-  op.m_bClipped = m_cState.m_bClipped;
-  op.m_dClipLeft = m_cState.m_dClipLeft;
-  op.m_dClipTop = m_cState.m_dClipTop;
-  op.m_dClipRight = m_cState.m_dClipRight;
-  op.m_dClipBottom = m_cState.m_dClipBottom;
+  static_cast<CXPDrawState&>(op) = m_cState;
   m_vecOps.push_back(std::move(op));
   return m_vecOps.back();
 }
@@ -304,9 +325,7 @@ void CXPRecordingGraphicsContext::vSetAlpha(double dAlpha) {
 // --- transform ---
 
 void CXPRecordingGraphicsContext::vTranslate(double dX, double dY) {
-  CXPDrawOp& op = cAdd(XP_OP_TRANSLATE);
-  op.m_dX = dX;
-  op.m_dY = dY;
+  cAt(cAdd(XP_OP_TRANSLATE), dX, dY);
   CXPAffine& t = m_cState.m_cTransform;
   t.tx += t.a * dX + t.c * dY;
   t.ty += t.b * dX + t.d * dY;
@@ -325,9 +344,7 @@ void CXPRecordingGraphicsContext::vRotate(double dRadians) {
 }
 
 void CXPRecordingGraphicsContext::vScale(double dX, double dY) {
-  CXPDrawOp& op = cAdd(XP_OP_SCALE);
-  op.m_dX = dX;
-  op.m_dY = dY;
+  cAt(cAdd(XP_OP_SCALE), dX, dY);
   CXPAffine& t = m_cState.m_cTransform;
   t.a *= dX;
   t.b *= dX;
@@ -344,25 +361,15 @@ void CXPRecordingGraphicsContext::vBeginPath() {
   m_vecPath.clear();
 }
 
-void CXPRecordingGraphicsContext::vMoveTo(double dX, double dY) {
-  CXPDrawOp& op = cAdd(XP_OP_MOVE_TO);
-  op.m_dX = dX;
-  op.m_dY = dY;
-  vAddPathElement(op);
-}
+void CXPRecordingGraphicsContext::vMoveTo(double dX, double dY) { vAddPathElement(cAt(cAdd(XP_OP_MOVE_TO), dX, dY)); }
 
 void CXPRecordingGraphicsContext::vAddLineTo(double dX, double dY) {
-  CXPDrawOp& op = cAdd(XP_OP_LINE_TO);
-  op.m_dX = dX;
-  op.m_dY = dY;
-  vAddPathElement(op);
+  vAddPathElement(cAt(cAdd(XP_OP_LINE_TO), dX, dY));
 }
 
 void CXPRecordingGraphicsContext::vAddCurveTo(double dC1X, double dC1Y, double dC2X, double dC2Y, double dX,
                                               double dY) {
-  CXPDrawOp& op = cAdd(XP_OP_CURVE_TO);
-  op.m_dX = dX;
-  op.m_dY = dY;
+  CXPDrawOp& op = cAt(cAdd(XP_OP_CURVE_TO), dX, dY);
   op.m_dX2 = dC1X;
   op.m_dY2 = dC1Y;
   op.m_dX3 = dC2X;
@@ -372,9 +379,7 @@ void CXPRecordingGraphicsContext::vAddCurveTo(double dC1X, double dC1Y, double d
 
 void CXPRecordingGraphicsContext::vAddArc(double dX, double dY, double dRadius, double dStart, double dEnd,
                                           bool bClockwise) {
-  CXPDrawOp& op = cAdd(XP_OP_ARC);
-  op.m_dX = dX;
-  op.m_dY = dY;
+  CXPDrawOp& op = cAt(cAdd(XP_OP_ARC), dX, dY);
   op.m_dRadius = dRadius;
   op.m_dStart = dStart;
   op.m_dEnd = dEnd;
@@ -383,21 +388,11 @@ void CXPRecordingGraphicsContext::vAddArc(double dX, double dY, double dRadius, 
 }
 
 void CXPRecordingGraphicsContext::vAddRect(double dX, double dY, double dWidth, double dHeight) {
-  CXPDrawOp& op = cAdd(XP_OP_ADD_RECT);
-  op.m_dX = dX;
-  op.m_dY = dY;
-  op.m_dWidth = dWidth;
-  op.m_dHeight = dHeight;
-  vAddPathElement(op);
+  vAddPathElement(cXYWH(cAdd(XP_OP_ADD_RECT), dX, dY, dWidth, dHeight));
 }
 
 void CXPRecordingGraphicsContext::vAddEllipseInRect(double dX, double dY, double dWidth, double dHeight) {
-  CXPDrawOp& op = cAdd(XP_OP_ADD_ELLIPSE);
-  op.m_dX = dX;
-  op.m_dY = dY;
-  op.m_dWidth = dWidth;
-  op.m_dHeight = dHeight;
-  vAddPathElement(op);
+  vAddPathElement(cXYWH(cAdd(XP_OP_ADD_ELLIPSE), dX, dY, dWidth, dHeight));
 }
 
 void CXPRecordingGraphicsContext::vClosePath() { vAddPathElement(cAdd(XP_OP_CLOSE_PATH)); }
@@ -421,7 +416,7 @@ void CXPRecordingGraphicsContext::vPathBounds(double& dLeft, double& dTop, doubl
         vGrow(dLeft, dTop, dRight, dBottom, bAny, e.m_dX + e.m_dWidth, e.m_dY + e.m_dHeight);
         break;
       case XP_OP_ARC: {
-        const double dSweep = dArcSweep(e.m_dStart, e.m_dEnd, e.m_bClockwise);
+        const double dSweep = dXPArcSweep(e.m_dStart, e.m_dEnd, e.m_bClockwise);
         auto vAt = [&](double dAngle) {
           vGrow(dLeft, dTop, dRight, dBottom, bAny, e.m_dX + e.m_dRadius * std::cos(dAngle),
                 e.m_dY + e.m_dRadius * std::sin(dAngle));
@@ -469,7 +464,7 @@ void CXPRecordingGraphicsContext::vIntersectClip(double dX, double dY, double dW
       vGrow(dLeft, dTop, dRight, dBottom, bAny, dMX, dMY);
     }
   }
-  CState& s = m_cState;
+  CXPDrawState& s = m_cState;
   if (s.m_bClipped) {
     dLeft = std::max(dLeft, s.m_dClipLeft);
     dTop = std::max(dTop, s.m_dClipTop);
@@ -485,33 +480,24 @@ void CXPRecordingGraphicsContext::vIntersectClip(double dX, double dY, double dW
 
 // --- direct painting ---
 
-namespace {
-void vSetXYWH(CXPDrawOp& op, double dX, double dY, double dWidth, double dHeight) {
-  op.m_dX = dX;
-  op.m_dY = dY;
-  op.m_dWidth = dWidth;
-  op.m_dHeight = dHeight;
-}
-}  // namespace
-
 void CXPRecordingGraphicsContext::vFillRect(double dX, double dY, double dWidth, double dHeight) {
-  vSetXYWH(cAdd(XP_OP_FILL_RECT), dX, dY, dWidth, dHeight);
+  cXYWH(cAdd(XP_OP_FILL_RECT), dX, dY, dWidth, dHeight);
 }
 
 void CXPRecordingGraphicsContext::vStrokeRect(double dX, double dY, double dWidth, double dHeight) {
-  vSetXYWH(cAdd(XP_OP_STROKE_RECT), dX, dY, dWidth, dHeight);
+  cXYWH(cAdd(XP_OP_STROKE_RECT), dX, dY, dWidth, dHeight);
 }
 
 void CXPRecordingGraphicsContext::vFillEllipseInRect(double dX, double dY, double dWidth, double dHeight) {
-  vSetXYWH(cAdd(XP_OP_FILL_ELLIPSE), dX, dY, dWidth, dHeight);
+  cXYWH(cAdd(XP_OP_FILL_ELLIPSE), dX, dY, dWidth, dHeight);
 }
 
 void CXPRecordingGraphicsContext::vStrokeEllipseInRect(double dX, double dY, double dWidth, double dHeight) {
-  vSetXYWH(cAdd(XP_OP_STROKE_ELLIPSE), dX, dY, dWidth, dHeight);
+  cXYWH(cAdd(XP_OP_STROKE_ELLIPSE), dX, dY, dWidth, dHeight);
 }
 
 void CXPRecordingGraphicsContext::vClipToRect(double dX, double dY, double dWidth, double dHeight) {
-  vSetXYWH(cAdd(XP_OP_CLIP_TO_RECT), dX, dY, dWidth, dHeight);
+  cXYWH(cAdd(XP_OP_CLIP_TO_RECT), dX, dY, dWidth, dHeight);
   vIntersectClip(dX, dY, dWidth, dHeight);
 }
 
@@ -574,7 +560,7 @@ void CXPRecordingGraphicsContext::vShowTextAt(double dX, double dY, const CXPStr
 void CXPRecordingGraphicsContext::vDrawImage(const CXPImage& cImage, double dX, double dY, double dWidth,
                                              double dHeight, double dAlpha) {
   CXPDrawOp& op = cAdd(XP_OP_DRAW_IMAGE);
-  vSetXYWH(op, dX, dY, dWidth, dHeight);
+  cXYWH(op, dX, dY, dWidth, dHeight);
   op.m_pcImage = &cImage;
   op.m_strImage = cImage.strGetName();
   op.m_dValue = dAlpha;
@@ -590,7 +576,7 @@ CXPGraphicsContext* CXPRecordingGraphicsContext::pcCreateOffscreenContext(ULONG3
 void CXPRecordingGraphicsContext::vDrawOffscreen(CXPGraphicsContext& cOffscreen, double dX, double dY,
                                                  double dWidth, double dHeight) {
   CXPDrawOp& op = cAdd(XP_OP_DRAW_OFFSCREEN);
-  vSetXYWH(op, dX, dY, dWidth, dHeight);
+  cXYWH(op, dX, dY, dWidth, dHeight);
   if (auto* pcRecording = dynamic_cast<CXPRecordingGraphicsContext*>(&cOffscreen)) {
     op.m_vecOffscreen = pcRecording->vecGetOps();
     op.m_ulValue = pcRecording->ulGetWidth();
@@ -600,73 +586,43 @@ void CXPRecordingGraphicsContext::vDrawOffscreen(CXPGraphicsContext& cOffscreen,
 
 // --- the shared operations: noted, then built from the primitives ---
 
-namespace {
-// Keeps the depth right around the base implementation.
-class CDepth {
- public:
-  explicit CDepth(ULONG32& ulDepth) : m_ulDepth(ulDepth) { ++m_ulDepth; }
-  ~CDepth() { --m_ulDepth; }
-
- private:
-  ULONG32& m_ulDepth;
-};
-}  // namespace
-
 void CXPRecordingGraphicsContext::vAddRoundedRectPath(const CXPRect& rc, ULONG32 ulRadius) {
-  CXPDrawOp& op = cAdd(XP_OP_ROUNDED_RECT_PATH);
-  op.m_rc = rc;
-  op.m_ulRadius = ulRadius;
-  vAddPathElement(op);  // lets a fill or clip op show which rounded rectangle it used
+  // Also a path element: lets a fill or clip op show which rounded rectangle it used.
+  vAddPathElement(cRounded(cAdd(XP_OP_ROUNDED_RECT_PATH), rc, ulRadius));
   CDepth cDepth(m_ulDepth);
   CXPGraphicsContext::vAddRoundedRectPath(rc, ulRadius);
 }
 
 void CXPRecordingGraphicsContext::vFillRoundedRect(const CXPRect& rc, ULONG32 ulRadius) {
-  CXPDrawOp& op = cAdd(XP_OP_FILL_ROUNDED_RECT);
-  op.m_rc = rc;
-  op.m_ulRadius = ulRadius;
+  cRounded(cAdd(XP_OP_FILL_ROUNDED_RECT), rc, ulRadius);
   CDepth cDepth(m_ulDepth);
   CXPGraphicsContext::vFillRoundedRect(rc, ulRadius);
 }
 
 void CXPRecordingGraphicsContext::vFillRoundedRectColour(const CXPRect& rc, ULONG32 ulRadius,
                                                          const CXPColour& cColour) {
-  CXPDrawOp& op = cAdd(XP_OP_FILL_ROUNDED_RECT_COLOUR);
-  op.m_rc = rc;
-  op.m_ulRadius = ulRadius;
-  op.m_cColour = cColour;
-  op.m_cColourArg = CXPContextColour(cColour);
+  cWithColour(cRounded(cAdd(XP_OP_FILL_ROUNDED_RECT_COLOUR), rc, ulRadius), cColour);
   CDepth cDepth(m_ulDepth);
   CXPGraphicsContext::vFillRoundedRectColour(rc, ulRadius, cColour);
 }
 
 void CXPRecordingGraphicsContext::vFillRoundedRectRGBA(const CXPRect& rc, ULONG32 ulRadius, float fRed,
                                                        float fGreen, float fBlue, float fAlpha) {
-  CXPDrawOp& op = cAdd(XP_OP_FILL_ROUNDED_RECT_RGBA);
-  op.m_rc = rc;
-  op.m_ulRadius = ulRadius;
-  op.m_cColourArg = CXPContextColour(fRed, fGreen, fBlue, fAlpha);
+  cRounded(cAdd(XP_OP_FILL_ROUNDED_RECT_RGBA), rc, ulRadius).m_cColourArg =
+      CXPContextColour(fRed, fGreen, fBlue, fAlpha);
   CDepth cDepth(m_ulDepth);
   CXPGraphicsContext::vFillRoundedRectRGBA(rc, ulRadius, fRed, fGreen, fBlue, fAlpha);
 }
 
 void CXPRecordingGraphicsContext::vStrokeRoundedRect(const CXPRect& rc, ULONG32 ulRadius, ULONG32 ulLineWidth) {
-  CXPDrawOp& op = cAdd(XP_OP_STROKE_ROUNDED_RECT);
-  op.m_rc = rc;
-  op.m_ulRadius = ulRadius;
-  op.m_ulLineWidth = ulLineWidth;
+  cRounded(cAdd(XP_OP_STROKE_ROUNDED_RECT), rc, ulRadius, ulLineWidth);
   CDepth cDepth(m_ulDepth);
   CXPGraphicsContext::vStrokeRoundedRect(rc, ulRadius, ulLineWidth);
 }
 
 void CXPRecordingGraphicsContext::vStrokeRoundedRectColour(const CXPRect& rc, ULONG32 ulRadius,
                                                            ULONG32 ulLineWidth, const CXPColour& cColour) {
-  CXPDrawOp& op = cAdd(XP_OP_STROKE_ROUNDED_RECT_COLOUR);
-  op.m_rc = rc;
-  op.m_ulRadius = ulRadius;
-  op.m_ulLineWidth = ulLineWidth;
-  op.m_cColour = cColour;
-  op.m_cColourArg = CXPContextColour(cColour);
+  cWithColour(cRounded(cAdd(XP_OP_STROKE_ROUNDED_RECT_COLOUR), rc, ulRadius, ulLineWidth), cColour);
   CDepth cDepth(m_ulDepth);
   CXPGraphicsContext::vStrokeRoundedRectColour(rc, ulRadius, ulLineWidth, cColour);
 }
@@ -674,15 +630,7 @@ void CXPRecordingGraphicsContext::vStrokeRoundedRectColour(const CXPRect& rc, UL
 void CXPRecordingGraphicsContext::vDrawText(const CXPRect& rc, const CXPString& strFace, LONG32 lSize,
                                             const CXPString& strText, ULONG32 ulAlign, const CXPColour& cColour) {
   const size_t ulIndex = m_vecOps.size();
-  {
-    CXPDrawOp& op = cAdd(XP_OP_DRAW_TEXT);
-    op.m_rc = rc;
-    op.m_strFace = strFace;
-    op.m_lSize = lSize;
-    op.m_strText = strText;
-    op.m_ulAlign = ulAlign;
-    op.m_cColour = cColour;
-  }
+  cText(cAdd(XP_OP_DRAW_TEXT), strFace, lSize, strText, ulAlign, cColour).m_rc = rc;
   {
     CDepth cDepth(m_ulDepth);
     CXPGraphicsContext::vDrawText(rc, strFace, lSize, strText, ulAlign, cColour);
@@ -701,17 +649,12 @@ void CXPRecordingGraphicsContext::vDrawText(const CXPRect& rc, const CXPString& 
 void CXPRecordingGraphicsContext::vDrawRotatedText(const CXPPoint& ptOrigin, const CXPString& strFace,
                                                    ULONG32 ulSize, const CXPString& strText, ULONG32 ulAlign,
                                                    const CXPColour& cColour, ULONG32 ulAngle) {
-  CXPDrawOp& op = cAdd(XP_OP_DRAW_ROTATED_TEXT);
+  CXPDrawOp& op = cAt(cText(cAdd(XP_OP_DRAW_ROTATED_TEXT), strFace, static_cast<LONG32>(ulSize), strText, ulAlign,
+                            cColour),
+                      ptOrigin.x, ptOrigin.y);
   op.m_pt = ptOrigin;
-  op.m_dX = ptOrigin.x;
-  op.m_dY = ptOrigin.y;
-  op.m_strFace = strFace;
-  op.m_lSize = static_cast<LONG32>(ulSize);
-  op.m_strText = strText;
-  op.m_ulAlign = ulAlign;
-  op.m_cColour = cColour;
   op.m_ulAngle = ulAngle;
-  op.m_cColourArg = CXPContextColour(cColour.m_ucRed / 255.0, cColour.m_ucGreen / 255.0, cColour.m_ucBlue / 255.0, 1.0);
+  op.m_cColourArg = cXPTextColour(cColour);
   CDepth cDepth(m_ulDepth);
   CXPGraphicsContext::vDrawRotatedText(ptOrigin, strFace, ulSize, strText, ulAlign, cColour, ulAngle);
 }

@@ -79,7 +79,24 @@ class CXPAffine {
   bool bIsIdentity() const { return a == 1 && b == 0 && c == 0 && d == 1 && tx == 0 && ty == 0; }
 };
 
-class CXPDrawOp {
+// The context state: what save and restore cover. Every op carries the
+// state in force when it was made.
+class CXPDrawState {
+ public:
+  CXPContextColour m_cFill;
+  CXPContextColour m_cStroke;
+  double m_dLineWidth = 1;
+  ULONG32 m_ulLineCap = XP_LINE_CAP_BUTT;
+  ULONG32 m_ulLineJoin = XP_LINE_JOIN_MITER;
+  double m_dAlpha = 1;
+  CXPString m_strFontFace;
+  double m_dFontSize = 0;
+  CXPAffine m_cTransform;
+  bool m_bClipped = false;  // a clip is in force; its bounds in untransformed units:
+  double m_dClipLeft = 0, m_dClipTop = 0, m_dClipRight = 0, m_dClipBottom = 0;
+};
+
+class CXPDrawOp : public CXPDrawState {
  public:
   XPDrawOpKind m_eKind = XP_OP_SAVE_STATE;
   ULONG32 m_ulDepth = 0;  // 0: called by the drawing code; above: inside a shared operation
@@ -109,19 +126,6 @@ class CXPDrawOp {
   CXPColour m_cColour;
   CXPString m_strText;
   CXPString m_strFace;
-
-  // The context state when the op was made.
-  CXPContextColour m_cFill;
-  CXPContextColour m_cStroke;
-  double m_dLineWidth = 1;
-  ULONG32 m_ulLineCap = XP_LINE_CAP_BUTT;
-  ULONG32 m_ulLineJoin = XP_LINE_JOIN_MITER;
-  double m_dAlpha = 1;
-  CXPString m_strFontFace;
-  double m_dFontSize = 0;
-  CXPAffine m_cTransform;
-  bool m_bClipped = false;  // a clip is in force; its bounds in untransformed units:
-  double m_dClipLeft = 0, m_dClipTop = 0, m_dClipRight = 0, m_dClipBottom = 0;
 
   // A one-line description for failure messages.
   std::string strDescribe() const;
@@ -217,21 +221,6 @@ class CXPRecordingGraphicsContext : public CXPGraphicsContext {
                         ULONG32 ulAngle) override;
 
  private:
-  class CState {
-   public:
-    CXPContextColour m_cFill;
-    CXPContextColour m_cStroke;
-    double m_dLineWidth = 1;
-    ULONG32 m_ulLineCap = XP_LINE_CAP_BUTT;
-    ULONG32 m_ulLineJoin = XP_LINE_JOIN_MITER;
-    double m_dAlpha = 1;
-    CXPString m_strFontFace;
-    double m_dFontSize = 0;
-    CXPAffine m_cTransform;
-    bool m_bClipped = false;
-    double m_dClipLeft = 0, m_dClipTop = 0, m_dClipRight = 0, m_dClipBottom = 0;
-  };
-
   CXPDrawOp& cAdd(XPDrawOpKind eKind);
   void vAddPathElement(const CXPDrawOp& cOp);
   // Bounds of the current path in user units.
@@ -243,8 +232,8 @@ class CXPRecordingGraphicsContext : public CXPGraphicsContext {
   ULONG32 m_ulHeight = 0;
   std::vector<CXPDrawOp> m_vecOps;
   std::vector<CXPDrawOp> m_vecPath;
-  CState m_cState;
-  std::vector<CState> m_vecStack;
+  CXPDrawState m_cState;
+  std::vector<CXPDrawState> m_vecStack;
   ULONG32 m_ulDepth = 0;
   ULONG32 m_ulUnbalancedRestores = 0;
 };

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -130,7 +131,7 @@ void CQtCorePlatform::vOnSetMainWindowPanel(CBaseControlPanel* pcPanel) {
 }
 
 bool CQtCorePlatform::bMessageBox(const std::string& strText, ULONG32 ulMode) {
-  QMessageBox cBox(QMessageBox::Warning, QString(), "Warning");
+  QMessageBox cBox(QMessageBox::Warning, QString(), "Warning", QMessageBox::NoButton, QApplication::activeWindow());
   cBox.setInformativeText(qstrFromUTF8(strText));
   QPushButton* pcOK = cBox.addButton("OK", QMessageBox::AcceptRole);
   if (ulMode == 1) cBox.addButton("Cancel", QMessageBox::RejectRole);
@@ -139,7 +140,8 @@ bool CQtCorePlatform::bMessageBox(const std::string& strText, ULONG32 ulMode) {
 }
 
 ULONG32 CQtCorePlatform::ulAskNewOrOverwriteSnapshot(const std::string& strText) {
-  QMessageBox cBox(QMessageBox::Warning, QString(), "New Snapshot");
+  QMessageBox cBox(QMessageBox::Warning, QString(), "New Snapshot", QMessageBox::NoButton,
+                   QApplication::activeWindow());
   cBox.setInformativeText(qstrFromUTF8(strText));
   QPushButton* pcNew = cBox.addButton("Create New", QMessageBox::AcceptRole);
   QPushButton* pcOverwrite = cBox.addButton("Overwrite", QMessageBox::DestructiveRole);
@@ -159,7 +161,7 @@ ULONG32 CQtCorePlatform::ulAskGlobalPresetIndex() {
 }
 
 bool CQtCorePlatform::bAskContinue(const std::string& strText) {
-  QMessageBox cBox(QMessageBox::Warning, QString(), "Warning");
+  QMessageBox cBox(QMessageBox::Warning, QString(), "Warning", QMessageBox::NoButton, QApplication::activeWindow());
   cBox.setInformativeText(qstrFromUTF8(strText));
   QPushButton* pcContinue = cBox.addButton("Continue", QMessageBox::AcceptRole);
   cBox.addButton("Cancel", QMessageBox::RejectRole);
@@ -169,7 +171,7 @@ bool CQtCorePlatform::bAskContinue(const std::string& strText) {
 
 std::wstring CQtCorePlatform::strGetUserDirectoryPath() {
   const QString strBase = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
-  XP_ASSERT(!strBase.isEmpty());
+  if (strBase.isEmpty()) XP_ASSERT(false);
   const QString strPath = strBase + "/" + qstrFromUTF8(strExecutableName());
   QDir().mkpath(strPath);
   return wstrFromQString(strPath);

@@ -27,17 +27,16 @@ void vSetStops(QGradient& cQt, const CXPGradient& cGradient) {
   for (const auto& s : cGradient.vecGetStops()) cQt.setColorAt(std::clamp(s.m_dLocation, 0.0, 1.0), qcolFrom(s.m_cColour));
 }
 
-// The sweep of vAddArc: taken modulo a full turn in the direction asked.
-double dArcSweep(double dStart, double dEnd, bool bClockwise) {
-  const double dTurn = 2 * XP_PI;
-  double d = bClockwise ? dEnd - dStart : dStart - dEnd;
-  if (d >= dTurn) {
-    d = dTurn;
-  } else if (d < 0) {
-    d = std::fmod(d, dTurn) + dTurn;
-    if (d >= dTurn) d = 0;
-  }
-  return bClockwise ? d : -d;
+QPainterPath cRectPath(double dX, double dY, double dWidth, double dHeight) {
+  QPainterPath cPath;
+  cPath.addRect(QRectF(dX, dY, dWidth, dHeight).normalized());
+  return cPath;
+}
+
+QPainterPath cEllipsePath(double dX, double dY, double dWidth, double dHeight) {
+  QPainterPath cPath;
+  cPath.addEllipse(QRectF(dX, dY, dWidth, dHeight).normalized());
+  return cPath;
 }
 
 }  // namespace
@@ -162,7 +161,14 @@ void CQtGraphicsContext::vLineToDevice(const QPointF& pt) {
 void CQtGraphicsContext::vAddLineTo(double dX, double dY) { vLineToDevice(cToDevice(dX, dY)); }
 
 void CQtGraphicsContext::vAddCurveTo(double dC1X, double dC1Y, double dC2X, double dC2Y, double dX, double dY) {
-  if (!m_bCurrentPoint || m_bClosed) vLineToDevice(cToDevice(dC1X, dC1Y));
+  if (!m_bCurrentPoint) {
+    // No current point: start the curve at its first control point.
+    vLineToDevice(cToDevice(dC1X, dC1Y));
+  } else if (m_bClosed) {
+    // After a close the curve starts a new subpath at the old start.
+    m_cPath.moveTo(m_ptSubpathStart);
+    m_bClosed = false;
+  }
   m_cPath.cubicTo(cToDevice(dC1X, dC1Y), cToDevice(dC2X, dC2Y), cToDevice(dX, dY));
 }
 
@@ -172,7 +178,7 @@ void CQtGraphicsContext::vAddArc(double dX, double dY, double dRadius, double dS
   // (x + r cos a, y + r sin a). The arc is laid down as cubic segments of at
   // most a quarter turn each, mapped through the transform (exact for
   // affine maps), so its direction never depends on Qt's angle convention.
-  const double dSweep = dArcSweep(dStart, dEnd, bClockwise);
+  const double dSweep = dXPArcSweep(dStart, dEnd, bClockwise);
   auto cAt = [&](double dA) { return QPointF(dX + dRadius * std::cos(dA), dY + dRadius * std::sin(dA)); };
   const QPointF ptStart = cAt(dStart);
   vLineToDevice(cToDevice(ptStart.x(), ptStart.y()));
@@ -192,22 +198,19 @@ void CQtGraphicsContext::vAddArc(double dX, double dY, double dRadius, double dS
   }
 }
 
-void CQtGraphicsContext::vAddRect(double dX, double dY, double dWidth, double dHeight) {
-  QPainterPath cRect;
-  cRect.addRect(QRectF(dX, dY, dWidth, dHeight).normalized());
-  m_cPath.addPath(m_pcPainter->worldTransform().map(cRect));
-  m_ptSubpathStart = cToDevice(dX, dY);
+void CQtGraphicsContext::vAddClosedShape(const QPainterPath& cShape, double dStartX, double dStartY) {
+  m_cPath.addPath(m_pcPainter->worldTransform().map(cShape));
+  m_ptSubpathStart = cToDevice(dStartX, dStartY);
   m_bCurrentPoint = true;
   m_bClosed = true;
 }
 
+void CQtGraphicsContext::vAddRect(double dX, double dY, double dWidth, double dHeight) {
+  vAddClosedShape(cRectPath(dX, dY, dWidth, dHeight), dX, dY);
+}
+
 void CQtGraphicsContext::vAddEllipseInRect(double dX, double dY, double dWidth, double dHeight) {
-  QPainterPath cEllipse;
-  cEllipse.addEllipse(QRectF(dX, dY, dWidth, dHeight).normalized());
-  m_cPath.addPath(m_pcPainter->worldTransform().map(cEllipse));
-  m_ptSubpathStart = cToDevice(dX + dWidth, dY + dHeight / 2);
-  m_bCurrentPoint = true;
-  m_bClosed = true;
+  vAddClosedShape(cEllipsePath(dX, dY, dWidth, dHeight), dX + dWidth, dY + dHeight / 2);
 }
 
 void CQtGraphicsContext::vClosePath() {
@@ -251,21 +254,15 @@ void CQtGraphicsContext::vFillRect(double dX, double dY, double dWidth, double d
 }
 
 void CQtGraphicsContext::vStrokeRect(double dX, double dY, double dWidth, double dHeight) {
-  QPainterPath cRect;
-  cRect.addRect(QRectF(dX, dY, dWidth, dHeight).normalized());
-  m_pcPainter->strokePath(cRect, cPen());
+  m_pcPainter->strokePath(cRectPath(dX, dY, dWidth, dHeight), cPen());
 }
 
 void CQtGraphicsContext::vFillEllipseInRect(double dX, double dY, double dWidth, double dHeight) {
-  QPainterPath cEllipse;
-  cEllipse.addEllipse(QRectF(dX, dY, dWidth, dHeight).normalized());
-  vFillUserPath(cEllipse, QBrush(m_cState.m_cFill));
+  vFillUserPath(cEllipsePath(dX, dY, dWidth, dHeight), QBrush(m_cState.m_cFill));
 }
 
 void CQtGraphicsContext::vStrokeEllipseInRect(double dX, double dY, double dWidth, double dHeight) {
-  QPainterPath cEllipse;
-  cEllipse.addEllipse(QRectF(dX, dY, dWidth, dHeight).normalized());
-  m_pcPainter->strokePath(cEllipse, cPen());
+  m_pcPainter->strokePath(cEllipsePath(dX, dY, dWidth, dHeight), cPen());
 }
 
 void CQtGraphicsContext::vClipToRect(double dX, double dY, double dWidth, double dHeight) {

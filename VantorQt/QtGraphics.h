@@ -92,6 +92,9 @@ class CQtGraphicsContext : public CXPGraphicsContext {
   bool bUserPath(QPainterPath& cPath) const;
   QPointF cToDevice(double dX, double dY) const;
   void vLineToDevice(const QPointF& pt);
+  // Adds a closed shape given in user units; a following segment starts a
+  // new subpath at the start point.
+  void vAddClosedShape(const QPainterPath& cShape, double dStartX, double dStartY);
   // Fills the user-space path with a brush, honouring the clip.
   void vFillUserPath(const QPainterPath& cPath, const QBrush& cBrush);
 

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QMainWindow>
 #include <QMessageBox>
+#include <clocale>
 #include <cstdlib>
 #include <exception>
 #include <memory>
@@ -29,6 +30,9 @@ QString qstrResourceFolder() {
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
+  // Qt takes the process locale from the environment; numbers the core
+  // formats or parses must not follow it ("1,25kHz").
+  std::setlocale(LC_NUMERIC, "C");
   const QString qstrResources = qstrResourceFolder();
 
   CQtPlatformPaths cPaths(qstrResources);

@@ -301,8 +301,9 @@ void CDevice::vConnect() {
     }
   }
   const ULONG32 ulGeneration = m_ulSocketGeneration;
-  m_pcSocket->async_connect(cEndpoint, cTrack([this, ulGeneration](const boost::system::error_code& cErr) {
-    vConnectHandler(ulGeneration, cErr);
+  const ULONG32 ulConnect = ++m_ulConnectSequence;
+  m_pcSocket->async_connect(cEndpoint, cTrack([this, ulGeneration, ulConnect](const boost::system::error_code& cErr) {
+    vConnectHandler(ulGeneration, ulConnect, cErr);
   }));
   if (m_pcSendTimer) {
     try {
@@ -318,7 +319,7 @@ void CDevice::vConnect() {
   }
 }
 
-void CDevice::vConnectHandler(ULONG32 ulGeneration, const boost::system::error_code& cError) {
+void CDevice::vConnectHandler(ULONG32 ulGeneration, ULONG32 ulConnect, const boost::system::error_code& cError) {
   std::lock_guard<std::mutex> cLock(m_cMutex);
   if (cError == asio::error::operation_aborted) {
     vXPTrace("vConnectHandler received ECANCELED\n");
@@ -328,6 +329,7 @@ void CDevice::vConnectHandler(ULONG32 ulGeneration, const boost::system::error_c
     vXPTrace("vConnectHandler - no valid socket, aborting...\n");
     return;
   }
+  if (ulConnect != m_ulConnectSequence) return;  // a later connect on this socket completes the link
   if (cError) {
     vXPTrace("vConnectHandler canceled, %s\n", cError.message().c_str());
     return;  // the connect time-out tries again

@@ -191,7 +191,10 @@ class CDevice : public CObjectProperties {
   // Each completion carries the socket generation or timer sequence it was
   // started under, so one that was already queued when its socket was
   // replaced or its timer re-armed does nothing.
-  void vConnectHandler(ULONG32 ulGeneration, const boost::system::error_code& cError);
+  // A connect completion also carries its connect's number: only the latest
+  // connect brings the link up, so two connects in flight (going online again
+  // before the first completed) start one link.
+  void vConnectHandler(ULONG32 ulGeneration, ULONG32 ulConnect, const boost::system::error_code& cError);
   void vOnConnectTimeout(ULONG32 ulSequence, const boost::system::error_code& cError);
   void vOnTimeout(ULONG32 ulSequence, const boost::system::error_code& cError);
   void vWriteHandler(ULONG32 ulGeneration, const boost::system::error_code& cError);
@@ -252,6 +255,7 @@ class CDevice : public CObjectProperties {
   bool m_bWritePending = false;
   ULONG32 m_ulSocketGeneration = 0;
   ULONG32 m_ulTimerSequence = 0;
+  ULONG32 m_ulConnectSequence = 0;
   // Completions started and not yet run; touched only on the communications
   // thread and by vDestroy.
   std::atomic<ULONG32> m_ulPendingOps{0};

@@ -2,8 +2,15 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
+#include <QMessageBox>
+#include <QStringList>
+#include <QTimer>
+#include <algorithm>
+#include <functional>
 #include <thread>
 
 #include "Core/Core.h"
@@ -42,6 +49,68 @@ TEST(QtCorePlatformTest, DataOfMessagesNobodyHandlesIsFreed) {
     cPlatform.vPostUIMessage(CORE_MSG_METER_UPDATE_PARAMETER, reinterpret_cast<uintptr_t>(pcList), 0);
   }  // destroyed with the event still queued
   QCoreApplication::processEvents();
+}
+
+// What the user saw in the next alert, after choosing one of its buttons.
+struct SAlertSeen {
+  QString strText, strInformative;
+  QStringList cButtons;
+};
+
+// Waits for the alert to come up inside its modal loop, notes it and clicks
+// the button with that label.
+void vAnswerNextAlert(const QString& strButton, SAlertSeen* psSeen) {
+  QTimer* pcTimer = new QTimer;
+  QObject::connect(pcTimer, &QTimer::timeout, [pcTimer, strButton, psSeen] {
+    QMessageBox* pcBox = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!pcBox) return;
+    pcTimer->stop();
+    pcTimer->deleteLater();
+    psSeen->strText = pcBox->text();
+    psSeen->strInformative = pcBox->informativeText();
+    for (QAbstractButton* pc : pcBox->buttons()) {
+      psSeen->cButtons << pc->text();
+      if (pc->text() == strButton) pc->click();
+    }
+    psSeen->cButtons.sort();
+  });
+  pcTimer->start(5);
+}
+
+TEST(QtCorePlatformTest, AlertsAnswerByTheButtonChosen) {
+  CQtCorePlatform cPlatform{QString()};
+  struct SCase {
+    const char* pchName;
+    std::function<ULONG32()> fnAsk;
+    const char* pchButton;
+    ULONG32 ulAnswer;
+    const char* pchText;
+    QStringList cButtons;
+  } const asCases[] = {
+      {"warning, OK only", [&] { return ULONG32(cPlatform.bMessageBox("t", 0)); }, "OK", 1, "Warning", {"OK"}},
+      {"warning, OK", [&] { return ULONG32(cPlatform.bMessageBox("t", 1)); }, "OK", 1, "Warning", {"Cancel", "OK"}},
+      {"warning, Cancel", [&] { return ULONG32(cPlatform.bMessageBox("t", 1)); }, "Cancel", 0, "Warning",
+       {"Cancel", "OK"}},
+      {"snapshot, new", [&] { return cPlatform.ulAskNewOrOverwriteSnapshot("t"); }, "Create New", 1, "New Snapshot",
+       {"Cancel", "Create New", "Overwrite"}},
+      {"snapshot, overwrite", [&] { return cPlatform.ulAskNewOrOverwriteSnapshot("t"); }, "Overwrite", 2,
+       "New Snapshot", {"Cancel", "Create New", "Overwrite"}},
+      {"snapshot, cancel", [&] { return cPlatform.ulAskNewOrOverwriteSnapshot("t"); }, "Cancel", 0, "New Snapshot",
+       {"Cancel", "Create New", "Overwrite"}},
+      {"continue", [&] { return ULONG32(cPlatform.bAskContinue("t")); }, "Continue", 1, "Warning",
+       {"Cancel", "Continue"}},
+      {"continue, cancel", [&] { return ULONG32(cPlatform.bAskContinue("t")); }, "Cancel", 0, "Warning",
+       {"Cancel", "Continue"}},
+  };
+  for (const SCase& s : asCases) {
+    SCOPED_TRACE(s.pchName);
+    SAlertSeen sSeen;
+    vAnswerNextAlert(s.pchButton, &sSeen);
+    EXPECT_EQ(s.fnAsk(), s.ulAnswer);
+    EXPECT_EQ(sSeen.strText.toStdString(), s.pchText);
+    EXPECT_EQ(sSeen.strInformative.toStdString(), "t");
+    EXPECT_EQ(sSeen.cButtons, s.cButtons);
+  }
 }
 
 TEST(QtCorePlatformTest, FoldersAndInterfaces) {

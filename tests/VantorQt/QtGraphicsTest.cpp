@@ -88,6 +88,23 @@ TEST_F(QtRender, ArcsTurnClockwiseOnScreenWithAGrowingAngle) {
   EXPECT_EQ(img.pixelColor(29, 71).alpha(), 0);
 }
 
+TEST_F(QtRender, ASegmentAfterACloseStartsAtTheSubpathStart) {
+  m_pcContext->vSetStrokeColour(0, 0, 1, 1);
+  m_pcContext->vSetLineWidth(3);
+  m_pcContext->vBeginPath();
+  m_pcContext->vMoveTo(10, 50);
+  m_pcContext->vAddLineTo(60, 50);
+  m_pcContext->vClosePath();
+  // The curve bends right no further than x 160; no line may run to its
+  // first control point at x 190.
+  m_pcContext->vAddCurveTo(190, 50, 190, 90, 100, 90);
+  m_pcContext->vStrokePath();
+  const QImage& img = cDone();
+  EXPECT_GT(img.pixelColor(100, 90).alpha(), 128);
+  EXPECT_GT(img.pixelColor(30, 50).alpha(), 128);
+  EXPECT_EQ(img.pixelColor(185, 50).alpha(), 0);
+}
+
 TEST_F(QtRender, LinearGradientStopsAtItsEndsUnlessExtended) {
   const CXPGradient cRedToGreen({CXPContextColour(1, 0, 0, 1), CXPContextColour(0, 1, 0, 1)});
   m_pcContext->vDrawLinearGradient(cRedToGreen, 0, 10, 0, 90, 0);

@@ -106,6 +106,7 @@ void CSimulatedUnit::vStartDiscoveryReceive() {
           {
             std::lock_guard<std::mutex> cLock(m_cMutex);
             ++m_ulDiscoveryRequests;
+            m_strLastDiscoveryRequest.assign(reinterpret_cast<const char*>(m_aucDiscoveryBuffer), ulBytes);
             bSilent = m_bSilent;
             ulLength = m_ulDiscoveryReplyLength;
           }
@@ -136,6 +137,7 @@ void CSimulatedUnit::vOnUnitFrame(const UCHAR* puc, size_t ulBytes) {
     sFrame.strPayload.assign(reinterpret_cast<const char*>(puc + ulPos + 16), ulPayload);
     sFrame.tWhen = std::chrono::steady_clock::now();
     const std::string strRequest(reinterpret_cast<const char*>(puc + ulPos), 16 + ulPayload);
+    sFrame.strBytes = strRequest;
     ulPos += 16 + ulPayload;
 
     std::string strReply;
@@ -301,6 +303,10 @@ size_t CSimulatedUnit::ulUnanswered(ULONG32 ulMessageID) {
 size_t CSimulatedUnit::ulDiscoveryRequests() {
   std::lock_guard<std::mutex> cLock(m_cMutex);
   return m_ulDiscoveryRequests;
+}
+std::string CSimulatedUnit::strLastDiscoveryRequest() {
+  std::lock_guard<std::mutex> cLock(m_cMutex);
+  return m_strLastDiscoveryRequest;
 }
 void CSimulatedUnit::vClearFrames() {
   std::lock_guard<std::mutex> cLock(m_cMutex);

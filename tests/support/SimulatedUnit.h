@@ -34,6 +34,7 @@ struct SUnitFrame {
   LONG32 lSubIndex = 0;
   ULONG32 ulMessageID = 0;
   std::string strPayload;
+  std::string strBytes;  // the whole frame as it arrived, header first
   std::chrono::steady_clock::time_point tWhen;
   bool bDropped = false;  // lost on the way in (a fault); the unit never saw it
   bool bAnswered = false;  // the unit sent something back for it
@@ -88,6 +89,8 @@ class CSimulatedUnit {
   // Of those, the ones it left unanswered.
   size_t ulUnanswered(ULONG32 ulMessageID);
   size_t ulDiscoveryRequests();
+  // The bytes of the last discovery request that arrived.
+  std::string strLastDiscoveryRequest();
   void vClearFrames();
   bool bHasPeer();
   // Waits until fn answers true (checked whenever a frame arrives and every
@@ -125,6 +128,7 @@ class CSimulatedUnit {
   std::condition_variable m_cChanged;
   std::vector<SUnitFrame> m_cFrames;
   size_t m_ulDiscoveryRequests = 0;
+  std::string m_strLastDiscoveryRequest;
   EReply m_eReply = REPLY_ACK;
   bool m_bKeepaliveAck = true;
   unsigned m_uDropIncoming = 0;

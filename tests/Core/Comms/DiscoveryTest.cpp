@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "CommsFixture.h"
+#include "Core/DeviceFactory.h"
 #include "support/TestSupport.h"
 
 namespace vantor_test {
@@ -56,13 +57,18 @@ TEST_F(DiscoveryTest, OneSocketPerInterfaceUpToTwo) {
     CCommsSettings cSettings = cLoopbackSettings({"127.0.0.2"});
     cSettings.cInterfaces.assign(s.ulInterfaces, cSettings.cInterfaces.front());
     m_pcCore->vSetCommsSettings(cSettings);
+    // Read between cycles: a cycle sends on every socket under the comms mutex.
+    auto ulSent = [&] {
+      std::lock_guard<std::mutex> cLock(m_pcCore->m_cCommsMutex);
+      return m_pcCore->m_ulDiscoverySends.load();
+    };
     m_pcCore->vSetOnline(true);
     EXPECT_EQ(m_pcCore->ulGetNumCommsSockets(), s.ulSockets);
     // One request per socket at once, and again each cycle (100 ms here).
+    EXPECT_EQ(ulSent(), s.ulSockets);
     EXPECT_TRUE(pcUnit1->bWaitFor([&] { return pcUnit1->ulDiscoveryRequests() >= s.ulSockets; }, milliseconds(2000)));
-    EXPECT_EQ(m_pcCore->m_ulDiscoverySends.load(), s.ulSockets);
     std::this_thread::sleep_for(milliseconds(700));  // past the first 500 ms period and a repeat
-    const ULONG32 ulSends = m_pcCore->m_ulDiscoverySends.load();
+    const ULONG32 ulSends = ulSent();
     EXPECT_EQ(ulSends % (s.ulSockets ? s.ulSockets : 1), 0u);
     if (s.ulSockets)
       EXPECT_GE(ulSends, 2 * s.ulSockets);
@@ -131,9 +137,12 @@ TEST_F(DiscoveryTest, SendModeWithUnboundDevicesWaitsForAMatchOnce) {
   pcAddDevice(FAKE_TYPE_A, "", 0)->vSetMACAddress(CXPMACAddress());
   pcAddDevice(FAKE_TYPE_A, "", 0)->vSetMACAddress(CXPMACAddress());
   vGoOnline(1);
+  const ULONG32 ulNextID = m_pcCore->cGetFileProperties().m_ulNextDeviceID;
   vReceive(strDeviceInfo(FAKE_TYPE_A, 9), "127.0.0.2");
   vReceive(strDeviceInfo(FAKE_TYPE_A, 9), "127.0.0.2");
   EXPECT_EQ(m_pcCore->ulGetNumDiscoveredDevices(), 1u);
+  // Each answer built a device, and took an id, before the second was dropped.
+  EXPECT_EQ(m_pcCore->cGetFileProperties().m_ulNextDeviceID, ulNextID + 2);
   EXPECT_EQ(m_pcCore->ulGetNumDevices(), 2u);
   // A unit of another type has no unbound device to match: it is added.
   vReceive(strDeviceInfo(FAKE_TYPE_B, 10), "127.0.0.3");
@@ -152,6 +161,27 @@ TEST_F(DiscoveryTest, SendModeWithUnboundDevicesWaitsForAMatchOnce) {
   m_pcCore->vSetOnline(false);
   m_cPlatform.ulDrain();
   EXPECT_EQ(CFakeDevice::lLiveCount(), lLive - 1);
+}
+
+TEST_F(DiscoveryTest, LockedUnitIsAddedAtOnceEvenInSendMode) {
+  // A type whose units report themselves locked.
+  constexpr ULONG32 LOCKED_TYPE = 905;
+  CDeviceFactory::cInstance().vRegister(
+      LOCKED_TYPE, 1, [](CCore* pcCore, ULONG32 ulType, ULONG32 ulID, const std::string& strName, const CXPMACAddress& c) {
+        CFakeDevice* pc = new CFakeDevice(pcCore, ulType, ulID, strName, c);
+        pc->vSetLocked(true);
+        return pc;
+      });
+  pcAddDevice(LOCKED_TYPE, "", 0)->vSetMACAddress(CXPMACAddress());
+  pcAddDevice(LOCKED_TYPE, "", 0)->vSetMACAddress(CXPMACAddress());
+  vGoOnline(1);
+  vReceive(strDeviceInfo(LOCKED_TYPE, 9), "127.0.0.2");
+  EXPECT_EQ(m_pcCore->ulGetNumDiscoveredDevices(), 0u);
+  EXPECT_EQ(m_pcCore->ulGetNumDevices(), 3u);
+  m_pcCore->vSetOnline(false);
+  m_cPlatform.ulDrain();
+  m_pcCore.reset();  // frees the devices while their maker is still known
+  CDeviceFactory::cInstance().vUnregister(LOCKED_TYPE);
 }
 
 TEST_F(DiscoveryTest, MalformedOrForeignDatagramsAreIgnored) {

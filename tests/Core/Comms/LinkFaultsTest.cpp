@@ -5,9 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <boost/asio/post.hpp>
+#include <future>
 #include <thread>
 
 #include "CommsFixture.h"
+#include "support/TestSupport.h"
 
 namespace vantor_test {
 namespace {
@@ -93,6 +96,13 @@ TEST_F(LinkFaultsTest, FaultScripts) {
     const auto cEdit = cCounts(GAIN_ID);
     EXPECT_GE(cEdit.first, r.ulMinSent);
     EXPECT_LE(cEdit.first, r.ulMaxSent);
+    // A resend waits out ten ticks of the message's time-out (50 ms here;
+    // the bound allows for the unit's thread being late with the first).
+    std::vector<steady_clock::time_point> cSends;
+    for (const SUnitFrame& s : m_pcUnit->cFrames())
+      if (s.ulMessageID == GAIN_ID) cSends.push_back(s.tWhen);
+    for (size_t i = 1; i < cSends.size(); ++i)
+      EXPECT_GE(std::chrono::duration_cast<milliseconds>(cSends[i] - cSends[i - 1]).count(), 30);
     if (r.ulReached) {
       EXPECT_EQ(cEdit.second, r.ulReached);
     }
@@ -121,7 +131,12 @@ TEST_F(LinkFaultsTest, SilentUnitGoesOfflineAfterFourKeepalivesAndDiscoveryBring
 
   // The unit answers again: the next discovery cycle reconnects the same device.
   m_pcUnit->vSetSilent(false);
-  ASSERT_TRUE(bUntil([&] { return m_pcDevice->bIsConnected(); }, 5000));
+  // The link is up a moment before its online message is posted.
+  ASSERT_TRUE(bUntil(
+      [&] {
+        return m_pcDevice->bIsConnected() && ulPosted(CORE_MSG_DEVICE_ONLINE, reinterpret_cast<uintptr_t>(m_pcDevice)) >= 2;
+      },
+      5000));
   EXPECT_EQ(m_pcCore->ulGetNumDevices(), 1u);
   EXPECT_EQ(ulPosted(CORE_MSG_DEVICE_ONLINE, reinterpret_cast<uintptr_t>(m_pcDevice)), 2u);
 }
@@ -149,7 +164,9 @@ TEST_F(LinkFaultsTest, RebootMidStreamReconnectsAndLaterEditsArrive) {
 
 TEST_F(LinkFaultsTest, MeterFramesAloneDoNotKeepTheLinkAlive) {
   vStart();
-  m_pcUnit->vSetKeepaliveAck(false);
+  // The unit answers nothing (discovery included, so nothing reconnects it
+  // while the test looks) but keeps sending its meters.
+  m_pcUnit->vSetSilent(true);
   m_pcUnit->vClearFrames();
   std::atomic<bool> bStop{false};
   std::thread cMeters([&] {
@@ -197,6 +214,74 @@ TEST_F(LinkFaultsTest, UnitThatNeverAnswersEndsTheLinkWithinTheResendBounds) {
                      5000));
   EXPECT_FALSE(m_pcDevice->bIsConnected());
   EXPECT_TRUE(bIdle());
+}
+
+TEST_F(LinkFaultsTest, FramesTheLinkAndDiscoveryWriteHaveFixedBytes) {
+  vStart();
+  auto strAt = [&](ULONG32 ulID) {
+    std::string str;
+    m_pcUnit->bWaitFor(
+        [&] {
+          for (const SUnitFrame& s : m_pcUnit->cFrames())
+            if (s.ulMessageID == ulID) str = s.strBytes;
+          return !str.empty();
+        },
+        milliseconds(3000));
+    return strToHex(str);
+  };
+  ASSERT_TRUE(m_pcUnit->bWaitFor([&] { return !m_pcUnit->strLastDiscoveryRequest().empty(); }, milliseconds(3000)));
+  EXPECT_EQ(strToHex(m_pcUnit->strLastDiscoveryRequest()),
+            strToHex(strHex("FF FF FF FF  00 00 00 00  68 00 00 00  04 00 00 00"  // channel -1, sub 0, id 104, 4 bytes
+                            "00 00 00 00")));
+  // The idle link's keepalive (about 100 ms after the connect here).
+  EXPECT_EQ(strAt(KEEPALIVE_MESSAGE), strToHex(strHex("FF FF FF FF  00 00 00 00  2A 04 00 00  04 00 00 00"  // id 1066
+                                                      "00 00 00 00")));
+  {
+    std::lock_guard<std::mutex> cLock(m_pcDevice->m_cMutex);
+    m_pcDevice->vSetGlobalMute(1);
+  }
+  EXPECT_EQ(strAt(SET_GLOBAL_MUTE), strToHex(strHex("FF FF FF FF  00 00 00 00  7B 00 00 00  04 00 00 00"  // id 123
+                                                    "01 00 00 00")));                                   // muted
+  m_pcCore->vSendFlashIDMessage("127.0.0.2");
+  EXPECT_EQ(strAt(FLASH_ID), strToHex(strHex("FF FF FF FF  00 00 00 00  70 00 00 00  04 00 00 00"  // id 112
+                                             "00 00 00 00")));
+}
+
+TEST_F(LinkFaultsTest, TwoConnectsInFlightBringOneLinkUp) {
+  vStart();
+  // Hold the communications thread so that both connects are still in
+  // flight when the second going-online runs.
+  std::promise<void> cBlocked, cRelease;
+  std::shared_future<void> cReleased = cRelease.get_future().share();
+  boost::asio::post(m_pcCore->cGetIOService(), [&cBlocked, cReleased] {
+    cBlocked.set_value();
+    cReleased.wait();
+  });
+  cBlocked.get_future().wait();
+  m_pcDevice->vGoOffline();
+  m_pcDevice->vGoOnline(&m_pcCore->cGetIOService(), 0);
+  m_pcDevice->vGoOnline(&m_pcCore->cGetIOService(), 0);
+  cRelease.set_value();
+  ASSERT_TRUE(bUntil([&] {
+    return m_pcDevice->bIsConnected() && ulPosted(CORE_MSG_DEVICE_ONLINE, reinterpret_cast<uintptr_t>(m_pcDevice)) >= 2;
+  }));
+  std::this_thread::sleep_for(milliseconds(100));  // a second link start would have posted by now
+  m_cPlatform.ulDrain();
+  EXPECT_EQ(ulPosted(CORE_MSG_DEVICE_ONLINE, reinterpret_cast<uintptr_t>(m_pcDevice)), 2u);  // vStart's and this one
+  m_pcUnit->vClearFrames();
+  vEdit(77);
+  EXPECT_TRUE(bUntil([&] { return cCounts(GAIN_ID).second == 1 && bIdle(); }, 3000));
+}
+
+TEST_F(LinkFaultsTest, AddressThatCannotBeParsedLeavesTheDeviceUnconnected) {
+  CTraceCapture cTrace;
+  m_pcDevice = pcAddDevice(FAKE_TYPE_A, "unit-seven", 1);
+  m_pcCore->vSetOnline(true);
+  std::this_thread::sleep_for(milliseconds(400));  // more than the connect time-out
+  m_cPlatform.ulDrain();
+  EXPECT_FALSE(m_pcDevice->bIsConnected());
+  EXPECT_EQ(ulPosted(CORE_MSG_DEVICE_ONLINE, reinterpret_cast<uintptr_t>(m_pcDevice)), 0u);
+  EXPECT_TRUE(cTrace.bContains("vConnect - invalid address unit-seven"));
 }
 
 TEST_F(LinkFaultsTest, GoingOnlineWhenConnectedChangesNothing) {

@@ -116,6 +116,9 @@ INSTANTIATE_TEST_SUITE_P(
         STextCase{"LeftBottom", {100, 50, 200, 70}, 10, "ABCD", 0x41, 103, 70},
         STextCase{"LeftCentred", {100, 50, 200, 70}, 10, "ABCD", 0x21, 103, 65},
         STextCase{"RightTop", {100, 50, 200, 70}, 10, "ABCD", XP_TEXT_RIGHT | XP_TEXT_TOP, 178, 60},
+        // "ABC" measures 16.5: the integer part, 16, places it.
+        STextCase{"RightFractionalWidth", {100, 50, 200, 70}, 10, "ABC", 0x14, 184, 60},
+        STextCase{"CentredFractionalWidth", {100, 50, 200, 70}, 10, "ABC", 0x22, 142, 65},
         STextCase{"CentredBoth", {100, 50, 200, 70}, 10, "ABCD", 0x22, 139, 65},
         STextCase{"NoBitsIsCentred", {100, 50, 200, 70}, 10, "ABCD", 0, 139, 65},
         STextCase{"LeftWinsOverRight", {100, 50, 200, 70}, 10, "ABCD", 0x05 | 0x10, 103, 60},

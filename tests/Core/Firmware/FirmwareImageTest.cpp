@@ -6,8 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "Core/Core.h"
 #include "Core/FirmwareImage.h"
 #include "Core/XPString.h"
+#include "support/RecordingPlatform.h"
 #include "support/TestSupport.h"
 
 using vantor_test::strHex;
@@ -129,6 +131,23 @@ TEST_F(FirmwareScan, AMissingFolderLeavesEveryVersionZero) {
       EXPECT_EQ(m_cSlots[ul].strPath, L"/old/path");  // paths are left as they were
     }
   }
+}
+
+TEST_F(FirmwareScan, TheSystemObjectScansThePlatformFolderWhenItStarts) {
+  vAdd("Karvo_1000.bin", strImage(VERSION_1000));
+  vAdd("Brumo_5000.bin", strImage(VERSION_5000));
+  vantor_test::CRecordingPlatform cPlatform;
+  cPlatform.m_strFirmwareFolder = m_cDir.strPath();
+  {
+    CCore cCore(&cPlatform);
+    EXPECT_EQ(cCore.cGetFirmwareInfo(FIRMWARE_SLOT_KARVO).ulVersion, 1000u);
+    EXPECT_EQ(cCore.cGetFirmwareInfo(FIRMWARE_SLOT_BRUMO).ulVersion, 5000u);
+    EXPECT_EQ(cCore.cGetFirmwareInfo(FIRMWARE_SLOT_BRUMO).strPath, wstrExpected("Brumo_5000.bin"));
+    EXPECT_EQ(cCore.cGetFirmwareInfo(FIRMWARE_SLOT_SCARN).ulVersion, 0u);
+    EXPECT_EQ(CCore::ulReadFirmwareFileVersion(wstrExpected("Karvo_1000.bin")), 1000u);
+    cPlatform.ulDrain();
+  }
+  cPlatform.ulDrain();
 }
 
 TEST(FirmwareSlotsDeath, SlotOutOfRangeIsAProgrammingError) {

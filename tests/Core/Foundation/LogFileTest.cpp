@@ -93,6 +93,10 @@ TEST_F(LogFixture, OneEntryLongerThanTheLimitLeavesAnEmptyFile) {
   cLog.vAddEntry(std::string(2000, 'z'));
   EXPECT_EQ(strFile(), "");
   EXPECT_TRUE(cLog.m_strText.bIsEmpty());
+  // An empty log still copies: both files open.
+  vantor_test::vWriteFile(cDir.strFile("copy.txt"), "stale");
+  EXPECT_TRUE(cLog.bCopyTo(cDir.wstrFile("copy.txt")));
+  EXPECT_EQ(vantor_test::strReadFile(cDir.strFile("copy.txt")), "");
 }
 
 TEST_F(LogFixture, UnwritableFileKeepsTheEntryInMemoryAndCopyReportsFailure) {

@@ -155,4 +155,12 @@ TEST(XPArchiveDeath, ProgrammingErrors) {
         ar >> ul;
       },
       "bIsLoading");
+  EXPECT_DEATH(
+      {
+        std::string out;
+        CXPArchive ar(&out);
+        ULONG32 ulSize = 0;
+        delete[] ar.pchGetDataBuffer(ulSize);
+      },
+      "m_pInputFile");
 }

@@ -122,3 +122,8 @@ TEST(XPString, WideConversions) {
   CFileSystemPath cPath(L"/tmp/\x00e9.dat");
   EXPECT_STREQ(cPath.pchGet(), "/tmp/\xC3\xA9.dat");
 }
+
+TEST(XPStringDeathTest, NullArchiveIsAProgrammingError) {
+  CXPString str("x");
+  EXPECT_DEATH(str.vXPSerialise(nullptr), "vXPSerialise.*pcArchive");
+}

@@ -55,6 +55,11 @@ TEST(CommsMessage, SecondInitReplacesFrameClearsKeepAndLeavesTimeout) {
   EXPECT_EQ(strToHex(strFrame(c)), strToHex(strHex("01 00 00 00 04 00 00 00 02 00 00 00 01 00 00 00 09")));
 }
 
+TEST(CommsMessageDeathTest, PayloadLengthThatWrapsTheFrameLengthIsAProgrammingError) {
+  CCommsMessage c;
+  EXPECT_DEATH(c.vInit(0, 0, 0, 0xFFFFFFF1u, nullptr, false), "ulPayloadLength <= 0xFFFFFFFFu - COMMS_HEADER_LENGTH");
+}
+
 TEST(CommsMessage, RepeatNeedsAllFourHeaderWordsAndNoKeep) {
   struct Case {
     const char* pchName;

@@ -2,6 +2,8 @@
 // parameters 1 to 35.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "Core/CommsMessage.h"
 #include "Core/LinkObject.h"
 #include "Core/ProcObjs/ProcObj.h"
@@ -190,6 +192,78 @@ TEST_F(RoutingTest, CoreParameterReads) {
   }
   EXPECT_DEATH(cReadCore(0), "false");
   EXPECT_DEATH(cReadCore(36), "false");
+}
+
+TEST_F(RoutingTest, ProgrammingErrorsNameTheOperationTheCallerUsed) {
+  // No link group and no snapshot: every selection is out of range.
+  CParam cMeter = CParam::cMakeGain(CParamRef(99, 0, 0, 1, 0, 0), 1);
+  std::vector<CXPRect> cRects;
+  struct SCase {
+    const char* pchName;
+    std::function<void()> fnCall;
+    const char* pchMessage;
+  } const asCases[] = {
+      {"read of 36", [&] { cReadCore(36); }, "in cGetParameter .*: false"},
+      {"enablement of 27", [&] { m_pcCore->bParameterEnabled(cCoreParamRef(27)); }, "in bParameterEnabled .*: false"},
+      {"selected link", [&] { vWriteCore(CORE_PARAM_SELECTED_LINK, 0); }, "in vSetParameter .*: false"},
+      {"link flags", [&] { vWriteCore(CORE_PARAM_LINK_FLAGS, 1, 4); }, "in vSetParameter .*: false"},
+      {"delete snapshot", [&] { vWriteCore(CORE_PARAM_DELETE_SNAPSHOT); }, "in vSetParameter .*: false"},
+      {"selected snapshot", [&] { vWriteCore(CORE_PARAM_SELECTED_SNAPSHOT, 0); }, "in vSetParameter .*: false"},
+      {"unknown device", [&] { vWrite(CParam::cMakeGain(CParamRef(99, 0, 0, 1, 0, 0), 1)); },
+       "in vSetParameter .*: false"},
+      {"meter of an unknown device", [&] { m_pcCore->vSetMeterParameter(&cMeter, cRects, nullptr, false); },
+       "in vSetMeterParameter .*: false"},
+  };
+  for (const SCase& s : asCases) {
+    SCOPED_TRACE(s.pchName);
+    EXPECT_DEATH(s.fnCall(), s.pchMessage);
+  }
+}
+
+TEST_F(RoutingTest, OnlineCommandFollowsTheValueWritten) {
+  vWriteCore(CORE_PARAM_ONLINE, 1);
+  EXPECT_TRUE(m_pcCore->bIsOnline());
+  EXPECT_EQ(cReadCore(CORE_PARAM_ONLINE).ulGetValue(), 1u);
+  EXPECT_EQ(cPostedAndClear(),
+            (std::vector<ULONG32>{CORE_MSG_REDRAW_RACK, CORE_MSG_REDRAW_TOOLBAR, CORE_MSG_UPDATE_SYSMON_METERS}));
+  vWriteCore(CORE_PARAM_ONLINE, 0);
+  EXPECT_FALSE(m_pcCore->bIsOnline());
+  EXPECT_EQ(cReadCore(CORE_PARAM_ONLINE).ulGetValue(), 0u);
+}
+
+TEST_F(RoutingTest, LinkingManagerCommands) {
+  vWriteCore(CORE_PARAM_ADD_DEVICE_LINK);
+  vWriteCore(CORE_PARAM_ADD_CHANNEL_LINK);
+  cPostedAndClear();
+  CFakeLinkingPanel& cLinking = *m_cPanels.m_pcLinking;
+  const int iRebuilds = cLinking.m_iRebuilds;
+  vWriteCore(CORE_PARAM_SELECTED_LINK, 1);
+  EXPECT_EQ(m_pcCore->ulGetSelectedLink(), 1u);
+  EXPECT_EQ(cLinking.m_iRebuilds, iRebuilds + 1);
+  EXPECT_EQ(cPostedAndClear(), (std::vector<ULONG32>{CORE_MSG_REDRAW_MAIN_VIEW}));
+
+  struct SCase {
+    ULONG32 ulParameter;
+    const char* pchCall;
+  } const asCases[] = {
+      {CORE_PARAM_ADD_DEVICE_TO_LINK, "vAddSelectedDeviceToLink"},
+      {CORE_PARAM_REMOVE_DEVICE_FROM_LINK, "vRemoveSelectedDeviceFromLink"},
+      {CORE_PARAM_ADD_CHANNEL_TO_LINK, "vAddSelectedChannelToLink"},
+      {CORE_PARAM_REMOVE_CHANNEL_FROM_LINK, "vRemoveSelectedChannelFromLink"},
+  };
+  for (const SCase& s : asCases) {
+    SCOPED_TRACE(s.pchCall);
+    cLinking.m_cCalls.clear();
+    vWriteCore(s.ulParameter);
+    EXPECT_EQ(cLinking.m_cCalls, std::vector<std::string>{s.pchCall});
+    EXPECT_EQ(cPostedAndClear(), (std::vector<ULONG32>{CORE_MSG_REDRAW_MAIN_VIEW}));
+  }
+
+  cLinking.m_cCalls.clear();
+  m_pcCore->vCopySettingsFromLinkedDeviceAndLink();
+  m_pcCore->vCopySettingsFromLinkedChannelAndLink();
+  EXPECT_EQ(cLinking.m_cCalls, (std::vector<std::string>{"vCopySettingsFromLinkedDeviceAndLink",
+                                                         "vCopySettingsFromLinkedChannelAndLink"}));
 }
 
 TEST_F(RoutingTest, CoreParameterEnablement) {

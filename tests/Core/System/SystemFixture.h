@@ -75,12 +75,23 @@ class CFakeSidebar : public TFakePanel<CSidebarView> {
 class CFakeLinkingPanel : public TFakePanel<CLinkingPanel> {
  public:
   void vRebuildLists() override { ++m_iRebuilds; }
-  void vAddSelectedDeviceToLink(const CParam&) override { ++m_iAdds; }
-  void vRemoveSelectedDeviceFromLink() override {}
-  void vAddSelectedChannelToLink(const CParam&, std::vector<CXPRect>&) override { ++m_iAdds; }
-  void vRemoveSelectedChannelFromLink() override {}
+  void vAddSelectedDeviceToLink(const CParam&) override {
+    ++m_iAdds;
+    m_cCalls.push_back("vAddSelectedDeviceToLink");
+  }
+  void vRemoveSelectedDeviceFromLink() override { m_cCalls.push_back("vRemoveSelectedDeviceFromLink"); }
+  void vAddSelectedChannelToLink(const CParam&, std::vector<CXPRect>&) override {
+    ++m_iAdds;
+    m_cCalls.push_back("vAddSelectedChannelToLink");
+  }
+  void vRemoveSelectedChannelFromLink() override { m_cCalls.push_back("vRemoveSelectedChannelFromLink"); }
+  void vCopySettingsFromLinkedDeviceAndLink() override { m_cCalls.push_back("vCopySettingsFromLinkedDeviceAndLink"); }
+  void vCopySettingsFromLinkedChannelAndLink() override {
+    m_cCalls.push_back("vCopySettingsFromLinkedChannelAndLink");
+  }
   int m_iRebuilds = 0;
   int m_iAdds = 0;
+  std::vector<std::string> m_cCalls;  // the linking manager's actions, in order
 };
 
 class CFakePanelFactory : public CCorePanelFactory {

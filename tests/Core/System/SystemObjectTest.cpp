@@ -222,6 +222,22 @@ TEST_F(SystemObjectTest, PreferencesRoundTripAndACutFileChangesNothing) {
   EXPECT_EQ(m_pcCore->cGetAppPrefs().m_ulGoOnlineDefault, 2u);
 }
 
+TEST_F(SystemObjectTest, TheWindowPositionOutlivesNewPreferences) {
+  CXPWindowPosition cPlaced;
+  cPlaced.rcNormalPosition = CXPRect(10, 20, 610, 420);
+  m_pcCore->vSetWindowPosition(cPlaced);
+  CAppPreferences cFromSheet;
+  cFromSheet.m_ulDelayUnits = 2;
+  cFromSheet.m_cWinPos.rcNormalPosition = CXPRect(0, 0, 1, 1);
+  ASSERT_TRUE(m_pcCore->bSetAppPrefs(cFromSheet, m_pcCore->strGetAppPrefsFilename()));
+  EXPECT_EQ(m_pcCore->cGetAppPrefs().m_ulDelayUnits, 2u);
+  EXPECT_EQ(m_pcCore->cGetAppPrefs().m_cWinPos, cPlaced);
+  // The stored file carries the kept position.
+  vMakeCore(true);
+  ASSERT_TRUE(m_pcCore->bLoadAppPrefs(m_pcCore->strGetAppPrefsFilename()));
+  EXPECT_EQ(m_pcCore->cGetAppPrefs().m_cWinPos, cPlaced);
+}
+
 // Add, edit, link, delete, undo, redo, then destroy: the posted messages
 // come in the order each operation gives them.
 TEST_F(SystemObjectTest, ASessionFromStartToEnd) {

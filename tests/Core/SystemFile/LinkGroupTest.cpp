@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <boost/asio/post.hpp>
+#include <chrono>
+#include <future>
 
 #include "Core/LinkObject.h"
 #include "Core/XPArchive.h"
@@ -147,6 +150,20 @@ TEST_F(LinkGroup, NotExecutedOnLinkedDevicesIsToldOnce) {
   EXPECT_TRUE(cTakeWrites().empty());
   EXPECT_EQ(m_cPlatform.cNotes(),
             std::vector<std::string>{"bMessageBox0:This function will not be executed on linked devices"});
+
+  // Walked on the communications thread (a unit's report): the alert waits for the main thread.
+  m_cPlatform.vClearNotes();
+  std::promise<void> cDone;
+  boost::asio::post(m_pcCore->cGetIOService(), [&] {
+    cLink.vUpdateParams(m_pcCore.get(), &cParam, cRects, nullptr, false, false);
+    cDone.set_value();
+  });
+  ASSERT_EQ(cDone.get_future().wait_for(std::chrono::seconds(10)), std::future_status::ready);
+  EXPECT_TRUE(m_cPlatform.cNotes().empty());
+  m_cPlatform.ulDrain();
+  EXPECT_EQ(m_cPlatform.cNotes(),
+            std::vector<std::string>{"bMessageBox0:This function will not be executed on linked devices"});
+  EXPECT_TRUE(cTakeWrites().empty());
 }
 
 TEST_F(LinkGroup, MasterAnsweringNeverIsAProgrammingError) {

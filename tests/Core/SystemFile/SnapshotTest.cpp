@@ -2,8 +2,6 @@
 // rename, recall online and offline, and the global preset.
 #include <gtest/gtest.h>
 
-#include <cstring>
-
 #include "Core/DeviceFactory.h"
 #include "Core/SystemSnapshot.h"
 #include "SystemFileFixture.h"
@@ -14,23 +12,12 @@ namespace {
 
 const ULONG32 CONNECTABLE_TYPE = 951;
 
-// Its snapshot entry is the gain of channel 0 as four bytes, so a recall is plain to see.
+// The test family as it is (its own snapshot entries and recall), with a
+// connection state the test sets.
 class CConnectableDevice : public CFakeDevice {
  public:
   using CFakeDevice::CFakeDevice;
   void vSetConnected(bool b) { m_bConnected = b; }
-  CDeviceSnapshotData* pcCreateSnapshotData() override {
-    const LONG32 l = cGetParameter(CParamRef(m_ulDeviceID, 0, 0, 1)).lGetValue();
-    return new CDeviceSnapshotData(m_ulDeviceID, &l, sizeof l);
-  }
-  void vRecallSnapshot(CDeviceSnapshotData* pcData) override {
-    ++m_ulRecalled;
-    LONG32 l = 0;
-    ASSERT_EQ(pcData->lGetLength(), static_cast<LONG32>(sizeof l));
-    std::memcpy(&l, pcData->pucGetData(), sizeof l);
-    vPutValue(CParam::cMakeGain(CParamRef(m_ulDeviceID, 0, 0, 1), l));
-  }
-  ULONG32 m_ulRecalled = 0;
 };
 
 const char* const kRecallQuestion = "bMessageBox1:This will overwrite current settings in all devices. Continue snapshot recall?";
@@ -83,6 +70,7 @@ TEST_F(Snapshot, StoringNamesByCountAndRedrawsTheToolbarForTheFirst) {
 
   vCoreWrite(CORE_PARAM_RENAME_SNAPSHOT, 0, "Walk-in");
   EXPECT_EQ(m_pcCore->strGetSnapshotName(0), "Walk-in");
+  EXPECT_FALSE(m_pcCore->bIsModified());
   m_cPlatform.vClearMessages();
   m_cPlatform.m_cSnapshotAnswers = {1};  // "Create New"
   vCoreWrite(CORE_PARAM_STORE_SNAPSHOT);
@@ -107,6 +95,7 @@ TEST_F(Snapshot, OverwriteKeepsNameAndGUIDAndReplacesEveryEntry) {
   m_cPlatform.m_cSnapshotAnswers = {2};  // "Overwrite"
   vCoreWrite(CORE_PARAM_STORE_SNAPSHOT);
   ASSERT_EQ(m_pcCore->ulGetNumSnapshots(), 1u);
+  EXPECT_FALSE(m_pcCore->bIsModified());
   CSystemSnapshot* pc = m_pcCore->pcGetSnapshot(0);
   EXPECT_EQ(pc->m_strName, "Show");
   EXPECT_EQ(pc->m_cGUID, cGUID);
@@ -115,6 +104,10 @@ TEST_F(Snapshot, OverwriteKeepsNameAndGUIDAndReplacesEveryEntry) {
   vSetGain(m_pcA, 0);
   m_pcCore->vRecallSelectedSnapshot();
   EXPECT_EQ(lGain(m_pcA), -700);
+}
+
+TEST_F(Snapshot, OverwritingWithoutASelectionIsAProgrammingError) {
+  EXPECT_DEATH(m_pcCore->vOverwriteExistingSnapshot(), "m_ulSelectedSnapshot < \\(ULONG32\\)m_cSnapshots.size\\(\\)");
 }
 
 TEST_F(Snapshot, DeleteMovesTheSelectionAsItShould) {
@@ -142,6 +135,7 @@ TEST_F(Snapshot, DeleteMovesTheSelectionAsItShould) {
     EXPECT_EQ(m_pcCore->ulGetNumSnapshots(), s.ulCountAfter);
     EXPECT_EQ(m_pcCore->ulGetSelectedSnapshot(), s.ulSelectedAfter);
     EXPECT_EQ(m_cPlatform.cPostedCodes(), s.cPosted);
+    EXPECT_FALSE(m_pcCore->bIsModified());
   }
   // Which snapshot went: the survivors of deleting the third and then the first.
   for (int i = 0; i < 3; ++i) m_pcCore->vStoreNewSnapshot();
@@ -173,13 +167,13 @@ TEST_F(Snapshot, RecallOfflineAndOnline) {
     m_pcB->vSetConnected(c.bBConnected);
     vSetGain(m_pcA, 5);
     vSetGain(m_pcB, 6);
-    const ULONG32 ulRecallsBefore = m_pcA->m_ulRecalled;
+    const ULONG32 ulRecallsBefore = m_pcA->ulGetRecalls();
     m_cPlatform.vClearNotes();
     m_cPlatform.vClearMessages();
     m_cPlatform.m_cMessageBoxAnswers = c.cAnswers;
     vCoreWrite(CORE_PARAM_RECALL_SNAPSHOT);
     EXPECT_EQ(m_cPlatform.cNotes(), c.cQuestions);
-    EXPECT_EQ(m_pcA->m_ulRecalled - ulRecallsBefore, c.bRecalled ? 1u : 0u);  // exactly once
+    EXPECT_EQ(m_pcA->ulGetRecalls() - ulRecallsBefore, c.bRecalled ? 1u : 0u);  // exactly once
     EXPECT_EQ(lGain(m_pcA), c.bRecalled ? -100 : 5);
     EXPECT_EQ(lGain(m_pcB), c.bRecalled ? -200 : 6);
     m_pcA->vSetConnected(false);
@@ -193,7 +187,7 @@ TEST_F(Snapshot, RecallSkipsDevicesNoLongerInTheSystem) {
   vSetGain(m_pcB, 9);
   m_pcCore->vRecallSelectedSnapshot();
   EXPECT_EQ(lGain(m_pcB), -200);
-  EXPECT_EQ(m_pcA->m_ulRecalled, 0u);
+  EXPECT_EQ(m_pcA->ulGetRecalls(), 0u);
 }
 
 TEST_F(Snapshot, SavedAndReloadedSnapshotIsTheSame) {
@@ -212,6 +206,12 @@ TEST_F(Snapshot, SavedAndReloadedSnapshotIsTheSame) {
   EXPECT_EQ(pc->m_cDeviceData[1]->ulGetDeviceID(), 2u);
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(pc->m_cDeviceData[1]->pucGetData()), pc->m_cDeviceData[1]->lGetLength()),
             strEntry);
+  // The reloaded entries still put the devices back.
+  vSetGain(pcDevice(0), 77);
+  vSetGain(pcDevice(1), 78);
+  m_pcCore->vRecallSelectedSnapshot();
+  EXPECT_EQ(lGain(pcDevice(0)), -100);
+  EXPECT_EQ(lGain(pcDevice(1)), -200);
 }
 
 TEST_F(Snapshot, GlobalPresetStoresIntoOneSlotOfEveryDevice) {

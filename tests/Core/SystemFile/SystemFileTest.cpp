@@ -367,3 +367,12 @@ TEST_F(SystemFile, SaveAndLoadAgainGivesTheSameSystem) {
   EXPECT_EQ(m_pcCore->pcGetLink(0)->m_ulFlags, LINK_FLAG_LINK_ALL_EXCEPT | LINK_FLAG_MATRIX);
   EXPECT_EQ(strToHex(strSaveToMemory()), strToHex(strFirst));
 }
+
+TEST_F(SystemFile, ProgrammingErrorsStopWithTheirAssertion) {
+  EXPECT_DEATH(m_pcCore->bXPSerialise(nullptr), "pArchive");
+  // A version-3 file read into a system that is not empty of racks.
+  m_pcCore->m_cRacks.push_back(new CRackObject(m_pcCore.get()));
+  const std::string strBytes = strSystemFileFixture("system-v3.hex");
+  CXPArchive cArchive(strBytes.data(), static_cast<ULONG32>(strBytes.size()));
+  EXPECT_DEATH(m_pcCore->bXPSerialise(&cArchive), "m_cRacks.size\\(\\) == 1");
+}
