@@ -125,18 +125,7 @@ void CCore::vStartDiscoveryTimerLocked(ULONG32 ulPeriodMs) {
 }
 
 void CCore::vDiscoveryOnTimeout(ULONG32 ulGeneration, const boost::system::error_code& cError) {
-  if (cError == asio::error::operation_aborted) {
-    vXPTrace("vOnTimeout received ECANCELED\n");
-    return;
-  }
-  if (cError == asio::error::connection_reset) {
-    vXPTrace("vOnTimeout received ECONNRESET trying to reconnect\n");
-    return;
-  }
-  if (cError) {
-    vXPTrace("vOnTimeout error, %s\n", cError.message().c_str());
-    return;
-  }
+  if (bTraceCommsError(cError, "vOnTimeout", " trying to reconnect")) return;
   std::lock_guard<std::mutex> cLock(m_cCommsMutex);
   if (ulGeneration != m_ulCommsGeneration || !m_pcDiscoveryTimer) return;
   if (!m_bOnline) return;
@@ -202,18 +191,7 @@ void CCore::vStartCommsReceive(ULONG32 ulSocket) {
 
 void CCore::vCommsReadHandler(ULONG32 ulSocket, ULONG32 ulGeneration, const boost::system::error_code& cError,
                               size_t ulBytes) {
-  if (cError == asio::error::operation_aborted) {
-    vXPTrace("vReadHandler received ECANCELED\n");
-    return;
-  }
-  if (cError == asio::error::connection_reset) {
-    vXPTrace("vReadHandler received ECONNRESET\n");
-    return;
-  }
-  if (cError) {
-    vXPTrace("vReadHandler error, %s\n", cError.message().c_str());
-    return;
-  }
+  if (bTraceCommsError(cError, "vReadHandler")) return;
   std::lock_guard<std::mutex> cLock(m_cCommsMutex);
   if (ulGeneration != m_ulCommsGeneration || !m_pcSockets[ulSocket]) return;
   vHandleDiscoveryDatagram(m_cReceiveBuffers[ulSocket], ulBytes, m_cSenderEndpoints[ulSocket].address());

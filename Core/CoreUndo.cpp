@@ -10,6 +10,22 @@ void vDiscard(CUndoRedoObject* pcUndo) {
   pcUndo->vClear();
   delete pcUndo;
 }
+
+// Carries out up to ulSteps records from the back of cFrom; each one's
+// inverse goes onto cTo.
+template <class FnDo>
+void vReplaySteps(std::vector<CUndoRedoObject*>& cFrom, std::vector<CUndoRedoObject*>& cTo, ULONG32 ulSteps,
+                  FnDo fnDo) {
+  for (ULONG32 i = 0; i < ulSteps && !cFrom.empty(); ++i) {
+    // Off the stack before it is carried out, so nothing it sets off can
+    // reach it there.
+    CUndoRedoObject* pc = cFrom.back();
+    cFrom.pop_back();
+    CUndoRedoObject* pcInverse = fnDo(pc);
+    delete pc;
+    cTo.push_back(pcInverse);
+  }
+}
 }  // namespace
 
 void CCore::vAddUndoObject(CUndoRedoObject* pcUndo) {
@@ -28,28 +44,14 @@ void CCore::vAddUndoObject(CUndoRedoObject* pcUndo) {
 
 void CCore::vUndo(ULONG32 ulSteps) {
   m_bUndoing = true;
-  for (ULONG32 i = 0; i < ulSteps && !m_cUndoStack.empty(); ++i) {
-    // Off the stack before it is carried out, so nothing it sets off can
-    // reach it there.
-    CUndoRedoObject* pcUndo = m_cUndoStack.back();
-    m_cUndoStack.pop_back();
-    CUndoRedoObject* pcInverse = pcDoUndoRedoAction(pcUndo);
-    delete pcUndo;
-    m_cRedoStack.push_back(pcInverse);
-  }
+  vReplaySteps(m_cUndoStack, m_cRedoStack, ulSteps, [this](CUndoRedoObject* pc) { return pcDoUndoRedoAction(pc); });
   m_bUndoing = false;
   vPostThree(CORE_MSG_REDRAW_RACK, CORE_MSG_UPDATE_SYSMON_METERS, CORE_MSG_REDRAW_TOOLBAR);
 }
 
 void CCore::vRedo(ULONG32 ulSteps) {
   m_bRedoing = true;
-  for (ULONG32 i = 0; i < ulSteps && !m_cRedoStack.empty(); ++i) {
-    CUndoRedoObject* pcRedo = m_cRedoStack.back();
-    m_cRedoStack.pop_back();
-    CUndoRedoObject* pcInverse = pcDoUndoRedoAction(pcRedo);
-    delete pcRedo;
-    m_cUndoStack.push_back(pcInverse);
-  }
+  vReplaySteps(m_cRedoStack, m_cUndoStack, ulSteps, [this](CUndoRedoObject* pc) { return pcDoUndoRedoAction(pc); });
   m_bRedoing = false;
   vPostThree(CORE_MSG_REDRAW_RACK, CORE_MSG_UPDATE_SYSMON_METERS, CORE_MSG_REDRAW_TOOLBAR);
 }

@@ -11,12 +11,7 @@ bool CFileProperties::bXPSerialise(CXPArchive* pcArchive) {
     return !pcArchive->bFailed();
   }
   XP_ASSERT(pcArchive->bIsLoading());
-  ULONG32 ulVersion = 0;
-  *pcArchive >> ulVersion;
-  if (ulVersion != FILE_PROPERTIES_VERSION) {
-    pcArchive->vSetFailed();
-    return false;
-  }
+  if (!bXPLoadVersion(pcArchive, FILE_PROPERTIES_VERSION)) return false;
   CFileProperties cLoaded;
   *pcArchive >> cLoaded.m_bFlag1 >> cLoaded.m_bFlag2 >> cLoaded.m_ulWord1 >> cLoaded.m_lWord2 >> cLoaded.m_ulWord3 >>
       cLoaded.m_ulNextDeviceID;

@@ -35,12 +35,7 @@ void CGUID::vXPSerialise(CXPArchive* pcArchive) {
     *pcArchive << static_cast<ULONG32>(1);
     pcArchive->vWrite(m_ucBytes, sizeof m_ucBytes);
   } else if (pcArchive->bIsLoading()) {
-    ULONG32 ulVersion = 0;
-    *pcArchive >> ulVersion;
-    if (pcArchive->bFailed() || ulVersion != 1) {
-      pcArchive->vSetFailed();
-      return;
-    }
+    if (!bXPLoadVersion(pcArchive, 1)) return;
     pcArchive->vRead(m_ucBytes, sizeof m_ucBytes);
   } else {
     XP_ASSERT(false);

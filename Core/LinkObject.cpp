@@ -130,12 +130,8 @@ void CLinkObject::vXPSerialise(CXPArchive* pcArchive) {
     m_strName.vXPSerialise(pcArchive);
     *pcArchive << m_ulFlags;
   } else if (pcArchive->bIsLoading()) {
-    ULONG32 ulVersion = 0, ulType = 0, ulCount = 0;
-    *pcArchive >> ulVersion;
-    if (pcArchive->bFailed() || ulVersion != 1) {
-      pcArchive->vSetFailed();
-      return;
-    }
+    ULONG32 ulType = 0, ulCount = 0;
+    if (!bXPLoadVersion(pcArchive, 1)) return;
     *pcArchive >> ulType >> ulCount;
     if (pcArchive->bFailed()) return;
     m_ulLinkType = ulType;

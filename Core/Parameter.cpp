@@ -9,13 +9,7 @@ void CParamRef::vXPSerialise(CXPArchive* pcArchive) {
     *pcArchive << static_cast<ULONG32>(CPARAMREF_VERSION) << m_ulDeviceID << m_ulChannel << m_ulObject << m_ulParameter
                << m_ulIndex << m_ulSubChannel;
   } else if (pcArchive->bIsLoading()) {
-    ULONG32 ulVersion = 0;
-    *pcArchive >> ulVersion;
-    if (pcArchive->bFailed()) return;
-    if (ulVersion != CPARAMREF_VERSION) {
-      pcArchive->vSetFailed();
-      return;
-    }
+    if (!bXPLoadVersion(pcArchive, CPARAMREF_VERSION)) return;
     CParamRef c;
     *pcArchive >> c.m_ulDeviceID >> c.m_ulChannel >> c.m_ulObject >> c.m_ulParameter >> c.m_ulIndex >> c.m_ulSubChannel;
     if (pcArchive->bFailed()) return;

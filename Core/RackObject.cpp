@@ -8,6 +8,37 @@
 #include "Core/XPAssert.h"
 #include "Core/XPGraphics.h"
 
+namespace {
+// One tick of a collapse or expand animation of lSize. Collapsing steps down
+// by ulStep (ulFineStep below lFineBelow) to lClosed; expanding clears the
+// collapsed flag, then steps up by ulStep to the full size fnFull() gives.
+// True while an animation runs.
+template <class FnFull>
+bool bStepSizeAnimation(ULONG32& ulState, LONG32& lSize, bool& bCollapsed, LONG32 lClosed, LONG32 lFineBelow,
+                        ULONG32 ulFineStep, ULONG32 ulStep, FnFull fnFull) {
+  if (ulState == RACK_ANIMATION_COLLAPSING) {
+    lSize -= lSize < lFineBelow ? ulFineStep : ulStep;
+    if (lSize <= lClosed) {
+      lSize = lClosed;
+      ulState = RACK_ANIMATION_NONE;
+      bCollapsed = true;
+    }
+    return true;
+  }
+  if (ulState == RACK_ANIMATION_EXPANDING) {
+    bCollapsed = false;
+    const LONG32 lFull = static_cast<LONG32>(fnFull());
+    lSize += ulStep;
+    if (lSize >= lFull) {
+      lSize = lFull;
+      ulState = RACK_ANIMATION_NONE;
+    }
+    return true;
+  }
+  return false;
+}
+}  // namespace
+
 CRackObject::CRackObject(CCore* pcCore)
     : m_pcCore(pcCore),
       m_strName("Rack"),
@@ -28,12 +59,8 @@ void CRackObject::vXPSerialise(CXPArchive* pcArchive) {
     *pcArchive << m_bCollapsed << m_bMetersCollapsed << static_cast<ULONG32>(m_cDevices.size());
     for (CDevice* pc : m_cDevices) *pcArchive << pc->ulGetDeviceID();
   } else if (pcArchive->bIsLoading()) {
-    ULONG32 ulVersion = 0, ulCount = 0;
-    *pcArchive >> ulVersion;
-    if (pcArchive->bFailed() || ulVersion != 1) {
-      pcArchive->vSetFailed();
-      return;
-    }
+    ULONG32 ulCount = 0;
+    if (!bXPLoadVersion(pcArchive, 1)) return;
     m_strName.vXPSerialise(pcArchive);
     *pcArchive >> m_bCollapsed >> m_bMetersCollapsed >> ulCount;
     for (ULONG32 ul = 0; ul < ulCount && !pcArchive->bFailed(); ++ul) {
@@ -181,27 +208,9 @@ void CRackObject::vOnHeaderClick(ULONG32 ulMouseKind, const CXPPoint& pt, const 
 }
 
 bool CRackObject::bStepAnimation() {
-  const LONG32 lHeader = static_cast<LONG32>(ulScale(RACK_HEADER_HEIGHT));
-  if (m_ulAnimationState == RACK_ANIMATION_COLLAPSING) {
-    m_lAnimatedHeight -= m_lAnimatedHeight < static_cast<LONG32>(ulScale(50)) ? ulScale(3) : ulScale(10);
-    if (m_lAnimatedHeight <= lHeader) {
-      m_lAnimatedHeight = lHeader;
-      m_ulAnimationState = RACK_ANIMATION_NONE;
-      m_bCollapsed = true;
-    }
-    return true;
-  }
-  if (m_ulAnimationState == RACK_ANIMATION_EXPANDING) {
-    m_bCollapsed = false;
-    const LONG32 lFull = static_cast<LONG32>(ulGetHeight());
-    m_lAnimatedHeight += ulScale(10);
-    if (m_lAnimatedHeight >= lFull) {
-      m_lAnimatedHeight = lFull;
-      m_ulAnimationState = RACK_ANIMATION_NONE;
-    }
-    return true;
-  }
-  return false;
+  return bStepSizeAnimation(m_ulAnimationState, m_lAnimatedHeight, m_bCollapsed,
+                            static_cast<LONG32>(ulScale(RACK_HEADER_HEIGHT)), static_cast<LONG32>(ulScale(50)),
+                            ulScale(3), ulScale(10), [this] { return ulGetHeight(); });
 }
 
 void CRackObject::vDrawSystemMetersHeaderQuartzMac(CXPGraphicsContext* pcContext, const CXPRect& rcRect) {
@@ -269,25 +278,7 @@ CRackObject* CRackObject::pcHitTestSystemMetersHeader(const CXPPoint& pt, const 
 }
 
 bool CRackObject::bStepSystemMetersAnimation() {
-  const LONG32 lColumn = static_cast<LONG32>(ulScale(RACK_METERS_NAME_WIDTH));
-  if (m_ulMetersAnimationState == RACK_ANIMATION_COLLAPSING) {
-    m_lMetersAnimatedWidth -= m_lMetersAnimatedWidth < static_cast<LONG32>(ulScale(75)) ? ulScale(5) : ulScale(15);
-    if (m_lMetersAnimatedWidth <= lColumn) {
-      m_lMetersAnimatedWidth = lColumn;
-      m_ulMetersAnimationState = RACK_ANIMATION_NONE;
-      m_bMetersCollapsed = true;
-    }
-    return true;
-  }
-  if (m_ulMetersAnimationState == RACK_ANIMATION_EXPANDING) {
-    m_bMetersCollapsed = false;
-    m_lMetersAnimatedWidth += ulScale(15);
-    const LONG32 lFull = static_cast<LONG32>(ulGetSystemMetersWidth());
-    if (m_lMetersAnimatedWidth >= lFull) {
-      m_lMetersAnimatedWidth = lFull;
-      m_ulMetersAnimationState = RACK_ANIMATION_NONE;
-    }
-    return true;
-  }
-  return false;
+  return bStepSizeAnimation(m_ulMetersAnimationState, m_lMetersAnimatedWidth, m_bMetersCollapsed,
+                            static_cast<LONG32>(ulScale(RACK_METERS_NAME_WIDTH)), static_cast<LONG32>(ulScale(75)),
+                            ulScale(5), ulScale(15), [this] { return ulGetSystemMetersWidth(); });
 }

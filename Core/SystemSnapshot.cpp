@@ -26,13 +26,9 @@ void CDeviceSnapshotData::vXPSerialise(CXPArchive* pcArchive) {
                << static_cast<ULONG32>(m_cData.size());
     if (!m_cData.empty()) pcArchive->vWrite(m_cData.data(), static_cast<ULONG32>(m_cData.size()));
   } else if (pcArchive->bIsLoading()) {
-    ULONG32 ulVersion = 0, ulID = 0, ulLength = 0;
+    ULONG32 ulID = 0, ulLength = 0;
     bool bValid = false;
-    *pcArchive >> ulVersion;
-    if (pcArchive->bFailed() || ulVersion != 1) {
-      pcArchive->vSetFailed();
-      return;
-    }
+    if (!bXPLoadVersion(pcArchive, 1)) return;
     *pcArchive >> ulID >> bValid >> ulLength;
     // A length the archive cannot hold (or one past int32) is a damaged file.
     if (pcArchive->bFailed() || ulLength > 0x7FFFFFFFu || !pcArchive->bCheckRemaining(ulLength)) {
@@ -88,12 +84,7 @@ void CSystemSnapshot::vXPSerialise(CXPArchive* pcArchive) {
     }
     m_strName.vXPSerialise(pcArchive);
   } else if (pcArchive->bIsLoading()) {
-    ULONG32 ulVersion = 0;
-    *pcArchive >> ulVersion;
-    if (pcArchive->bFailed() || ulVersion != 1) {
-      pcArchive->vSetFailed();
-      return;
-    }
+    if (!bXPLoadVersion(pcArchive, 1)) return;
     m_cGUID.vXPSerialise(pcArchive);
     ULONG32 ulCount = 0;
     *pcArchive >> ulCount;

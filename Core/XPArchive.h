@@ -91,3 +91,16 @@ class CXPArchive {
   // Load mode, file archive: the file's size, measured once at opening.
   long long m_llFileSize = -1;
 };
+
+// Load helper for a record's leading version word: true when it reads and is
+// ulExpected, else fails the archive.
+inline bool bXPLoadVersion(CXPArchive* pcArchive, ULONG32 ulExpected) {
+  ULONG32 ulVersion = 0;
+  *pcArchive >> ulVersion;
+  if (pcArchive->bFailed()) return false;
+  if (ulVersion != ulExpected) {
+    pcArchive->vSetFailed();
+    return false;
+  }
+  return true;
+}

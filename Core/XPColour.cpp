@@ -28,12 +28,7 @@ void CXPColour::vXPSerialise(CXPArchive* pcArchive) {
     return;
   }
   XP_ASSERT(pcArchive->bIsLoading());
-  ULONG32 ulVersion = 0;
-  *pcArchive >> ulVersion;
-  if (ulVersion != XPCOLOUR_VERSION) {
-    pcArchive->vSetFailed();
-    return;
-  }
+  if (!bXPLoadVersion(pcArchive, XPCOLOUR_VERSION)) return;
   UCHAR a = 0, r = 0, g = 0, b = 0;
   *pcArchive >> a >> r >> g >> b;
   if (pcArchive->bFailed()) return;

@@ -58,12 +58,7 @@ void CXPFont::vXPSerialise(CXPArchive* pcArchive) {
     return;
   }
   XP_ASSERT(pcArchive->bIsLoading());
-  ULONG32 ulVersion = 0;
-  *pcArchive >> ulVersion;
-  if (ulVersion != XPFONT_VERSION) {
-    pcArchive->vSetFailed();
-    return;
-  }
+  if (!bXPLoadVersion(pcArchive, XPFONT_VERSION)) return;
   CXPString strFace;
   ULONG32 ulStyle = 0;
   LONG32 lSize = 0;

@@ -35,12 +35,7 @@ void CXPMACAddress::vXPSerialise(CXPArchive* pcArchive) {
     return;
   }
   XP_ASSERT(pcArchive->bIsLoading());
-  ULONG32 ulVersion = 0;
-  *pcArchive >> ulVersion;
-  if (ulVersion != XPMACADDRESS_VERSION) {
-    pcArchive->vSetFailed();
-    return;
-  }
+  if (!bXPLoadVersion(pcArchive, XPMACADDRESS_VERSION)) return;
   UCHAR ucBytes[6] = {0, 0, 0, 0, 0, 0};
   for (UCHAR& uc : ucBytes) *pcArchive >> uc;
   if (pcArchive->bFailed()) return;

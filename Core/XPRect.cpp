@@ -27,12 +27,7 @@ void CXPRect::vXPSerialise(CXPArchive* pcArchive) {
     return;
   }
   XP_ASSERT(pcArchive->bIsLoading());
-  ULONG32 ulVersion = 0;
-  *pcArchive >> ulVersion;
-  if (ulVersion != XPRECT_VERSION) {
-    pcArchive->vSetFailed();
-    return;
-  }
+  if (!bXPLoadVersion(pcArchive, XPRECT_VERSION)) return;
   LONG32 lLeft = 0, lRight = 0, lTop = 0, lBottom = 0;
   *pcArchive >> lLeft >> lRight >> lTop >> lBottom;
   // A cut-short record leaves the rectangle as it was.
@@ -50,12 +45,7 @@ void CXPPoint::vXPSerialise(CXPArchive* pcArchive) {
     return;
   }
   XP_ASSERT(pcArchive->bIsLoading());
-  ULONG32 ulVersion = 0;
-  *pcArchive >> ulVersion;
-  if (ulVersion != XPPOINT_VERSION) {
-    pcArchive->vSetFailed();
-    return;
-  }
+  if (!bXPLoadVersion(pcArchive, XPPOINT_VERSION)) return;
   LONG32 lX = 0, lY = 0;
   *pcArchive >> lX >> lY;
   if (pcArchive->bFailed()) return;

@@ -17,12 +17,7 @@ void CXPWindowPosition::vXPSerialise(CXPArchive* pcArchive) {
     return;
   }
   XP_ASSERT(pcArchive->bIsLoading());
-  ULONG32 ulVersion = 0;
-  *pcArchive >> ulVersion;
-  if (ulVersion != XPWINPOS_VERSION) {
-    pcArchive->vSetFailed();
-    return;
-  }
+  if (!bXPLoadVersion(pcArchive, XPWINPOS_VERSION)) return;
   CXPWindowPosition cLoaded;
   *pcArchive >> cLoaded.ulFlags >> cLoaded.ulShowCmd;
   cLoaded.ptMaxPosition.vXPSerialise(pcArchive);

@@ -15,6 +15,22 @@
 namespace asio = boost::asio;
 using boost::asio::ip::udp;
 
+bool bTraceCommsError(const boost::system::error_code& cError, const char* pchHandler, const char* pchResetNote) {
+  if (cError == asio::error::operation_aborted) {
+    vXPTrace("%s received ECANCELED\n", pchHandler);
+    return true;
+  }
+  if (cError == asio::error::connection_reset) {
+    vXPTrace("%s received ECONNRESET%s\n", pchHandler, pchResetNote);
+    return true;
+  }
+  if (cError) {
+    vXPTrace("%s error, %s\n", pchHandler, cError.message().c_str());
+    return true;
+  }
+  return false;
+}
+
 CDevice::CDevice(CCore* pcCore, ULONG32 ulDeviceType, ULONG32 ulDeviceID, const std::string& strName,
                  const CXPMACAddress& cMACAddress)
     : m_pcCore(pcCore),
@@ -531,18 +547,7 @@ void CDevice::vStartReceive() {
 
 void CDevice::vReadHandler(ULONG32 ulGeneration, const boost::system::error_code& cError, size_t ulBytes) {
   std::lock_guard<std::mutex> cLock(m_cMutex);
-  if (cError == asio::error::operation_aborted) {
-    vXPTrace("vReadHandler received ECANCELED\n");
-    return;
-  }
-  if (cError == asio::error::connection_reset) {
-    vXPTrace("vReadHandler received ECONNRESET\n");
-    return;
-  }
-  if (cError) {
-    vXPTrace("vReadHandler error, %s\n", cError.message().c_str());
-    return;
-  }
+  if (bTraceCommsError(cError, "vReadHandler")) return;
   if (ulGeneration != m_ulSocketGeneration) return;  // a socket closed since
   if (ulBytes == 0)
     vXPTrace("vReadHandler Error - no read data\n");

@@ -34,6 +34,12 @@ class CDeviceRoutingChangeInfo;
 // Drawing context handed to the drawing slots (the drawing interface's context).
 typedef CXPGraphicsContext* XPGraphicsContextRef;
 
+// Completion handlers of the link and of discovery: traces a failed completion
+// ("<handler> received ECANCELED", "<handler> received ECONNRESET<pchResetNote>",
+// "<handler> error, <message>") and returns true when there was one.
+bool bTraceCommsError(const boost::system::error_code& cError, const char* pchHandler,
+                      const char* pchResetNote = "");
+
 enum : ULONG32 {
   DEVICE_READ_BUFFER_SIZE = 4096,
   DEVICE_BASE_RECORD_VERSION = 1,

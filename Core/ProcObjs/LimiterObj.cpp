@@ -114,13 +114,7 @@ CCommsMessage* CLimiterObj::pcSetParameter(const CParam* pcParam, bool bSend) {
   if (!bSend) return nullptr;
 
   UCHAR aucPayload[LIMITEROBJ_PAYLOAD_SIZE];
-  vXPPutLONG32(aucPayload, lWrapSub(m_lThreshold, m_lReferenceLevel));
-  vXPPutULONG32(aucPayload + 4, m_ulAttack);
-  vXPPutULONG32(aucPayload + 8, m_ulReleaseMultiple);
-  vXPPutLONG32(aucPayload + 12, m_lClipThreshold);
-  vXPPutULONG32(aucPayload + 16, m_ulClipReleaseMultiple);
-  vXPPutULONG32(aucPayload + 20, m_ulAuto);
-  aucPayload[24] = m_ucLock;
+  vPutFields(aucPayload);
   return pcMakeMessage(pcParam, 0, aucPayload, LIMITEROBJ_PAYLOAD_SIZE);
 }
 
@@ -157,14 +151,18 @@ ULONG32 CLimiterObj::ulReadDeviceData(const UCHAR* pucData, ULONG32 ulLength) {
 
 ULONG32 CLimiterObj::ulWriteDeviceData(UCHAR* pucData, ULONG32 ulLength) const {
   if (!pucData || ulLength < LIMITEROBJ_BLOCK_SIZE) return 0;
-  vXPPutLONG32(pucData, lWrapSub(m_lThreshold, m_lReferenceLevel));
-  vXPPutULONG32(pucData + 4, m_ulAttack);
-  vXPPutULONG32(pucData + 8, m_ulReleaseMultiple);
-  vXPPutLONG32(pucData + 12, m_lClipThreshold);
-  vXPPutULONG32(pucData + 16, m_ulClipReleaseMultiple);
-  vXPPutULONG32(pucData + 20, m_ulAuto);
-  pucData[24] = m_ucLock;
+  vPutFields(pucData);
   return LIMITEROBJ_BLOCK_SIZE;
+}
+
+void CLimiterObj::vPutFields(UCHAR* puc) const {
+  vXPPutLONG32(puc, lWrapSub(m_lThreshold, m_lReferenceLevel));
+  vXPPutULONG32(puc + 4, m_ulAttack);
+  vXPPutULONG32(puc + 8, m_ulReleaseMultiple);
+  vXPPutLONG32(puc + 12, m_lClipThreshold);
+  vXPPutULONG32(puc + 16, m_ulClipReleaseMultiple);
+  vXPPutULONG32(puc + 20, m_ulAuto);
+  puc[24] = m_ucLock;
 }
 
 UCHAR CLimiterObj::ucLockMask(ULONG32 ulParameter) {

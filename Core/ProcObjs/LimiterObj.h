@@ -65,5 +65,7 @@ class CLimiterObj : public CProcObj {
 
  private:
   void vNotifyTimeConstants(const CParam* pcParam) const;
+  // The LIMITEROBJ_PAYLOAD_SIZE bytes that open both the message and the block.
+  void vPutFields(UCHAR* puc) const;
   static UCHAR ucLockMask(ULONG32 ulParameter);
 };

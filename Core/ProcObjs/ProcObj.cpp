@@ -59,14 +59,7 @@ CParam CProcObj::cMakeGainAnswer(const CParam* pcRequest, LONG32 lValue) {
 }
 
 bool CProcObj::bLoadVersion(CXPArchive* pcArchive, ULONG32 ulExpected) {
-  ULONG32 ulVersion = 0;
-  *pcArchive >> ulVersion;
-  if (pcArchive->bFailed()) return false;
-  if (ulVersion != ulExpected) {
-    pcArchive->vSetFailed();
-    return false;
-  }
-  return true;
+  return bXPLoadVersion(pcArchive, ulExpected);
 }
 
 void CProcObj::vNotifyParameterChanged(const CParam& cParam) {
