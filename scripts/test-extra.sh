@@ -16,7 +16,8 @@ TSAN_LABELS="test_Comms|test_System"
 configure_build "$ROOT/build/tsan" -DCMAKE_BUILD_TYPE=Debug -DVANTOR_TSAN=ON -DVANTOR_WITH_QT=OFF
 cmake --build "$ROOT/build/tsan" -j "$JOBS"
 export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1"
-in_netns ctest --test-dir "$ROOT/build/tsan" -j "$JOBS" --output-on-failure --timeout 300 -L "$TSAN_LABELS"
+in_netns ctest --test-dir "$ROOT/build/tsan" -j "$JOBS" --output-on-failure --timeout 300 -L "$TSAN_LABELS" \
+  | tee -a "${VANTOR_TEST_LOG:-/dev/null}"
 
 # libFuzzer: each target runs for a bounded time over its corpus; the kept
 # regression inputs run first and must not crash.

@@ -9,6 +9,7 @@ source "$(dirname "$0")/common.sh"
 install_packages "${PACKAGES_BUILD[@]}" "${PACKAGES_TEST[@]}"
 
 export XDG_RUNTIME_DIR="$(mktemp -d)"
+export VANTOR_TEST_LOG="$XDG_RUNTIME_DIR/ctest.log"
 trap 'rm -rf "$XDG_RUNTIME_DIR"' EXIT
 export ASAN_OPTIONS="abort_on_error=1:detect_leaks=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
@@ -25,8 +26,10 @@ in_netns() {
   fi
 }
 
-in_netns ctest --test-dir "$ROOT/build/test" -j "$JOBS" --output-on-failure --timeout 300
+in_netns ctest --test-dir "$ROOT/build/test" -j "$JOBS" --output-on-failure --timeout 300 | tee -a "$VANTOR_TEST_LOG"
 
-if [ -x "$ROOT/scripts/test-extra.sh" ]; then
-  "$ROOT/scripts/test-extra.sh"
-fi
+"$ROOT/scripts/test-extra.sh"
+
+# One closing line over all the runs.
+awk '/tests passed, [0-9]+ tests failed out of/ { failed += $4; total += $NF }
+     END { printf "tests: %d passed, %d failed\n", total - failed, failed }' "$VANTOR_TEST_LOG"
