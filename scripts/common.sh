@@ -1,7 +1,7 @@
 # Shared by the scripts: package installation and the build directories.
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-JOBS="$(nproc 2>/dev/null || echo 4)"
+JOBS="${JOBS:-$(nproc 2>/dev/null || echo 4)}"
 
 PACKAGES_BUILD=(g++ cmake ninja-build pkg-config ccache
   libboost-dev libboost-thread-dev libboost-system-dev libboost-filesystem-dev libboost-date-time-dev
