@@ -19,6 +19,9 @@
 #include "Core/Core.h"
 #include "Core/XPAssert.h"
 #include "Core/XPRect.h"
+#include "VantorQt/ApplicationPrefsDialogWindowController.h"
+#include "VantorQt/GlobalPresetWindowController.h"
+#include "VantorQt/GoOnlineWindowController.h"
 #include "VantorQt/QtStrings.h"
 
 const QEvent::Type CQtCorePlatform::s_eCoreMessageEvent = static_cast<QEvent::Type>(QEvent::User + 15);
@@ -119,7 +122,13 @@ void CQtCorePlatform::vOnFileSave() {
 }
 
 void CQtCorePlatform::vShowPreferencesDialog() {
-  if (m_sApplication.fnShowPreferences) m_sApplication.fnShowPreferences();
+  if (m_sApplication.fnShowPreferences) {
+    m_sApplication.fnShowPreferences();
+  } else {
+    SPreferencesTargets sTargets;
+    sTargets.pcCore = gvpCore;
+    bShowPreferencesDialog(sTargets);
+  }
 }
 
 void CQtCorePlatform::vOnDeviceMenu() {
@@ -153,11 +162,12 @@ ULONG32 CQtCorePlatform::ulAskNewOrOverwriteSnapshot(const std::string& strText)
 }
 
 SGoOnlineAnswer CQtCorePlatform::cAskGoOnline() {
-  return m_sApplication.fnAskGoOnline ? m_sApplication.fnAskGoOnline() : SGoOnlineAnswer();
+  return m_sApplication.fnAskGoOnline ? m_sApplication.fnAskGoOnline() : GoOnlineWindowController::cAsk();
 }
 
 ULONG32 CQtCorePlatform::ulAskGlobalPresetIndex() {
-  return m_sApplication.fnAskGlobalPresetIndex ? m_sApplication.fnAskGlobalPresetIndex() : 0;
+  return m_sApplication.fnAskGlobalPresetIndex ? m_sApplication.fnAskGlobalPresetIndex()
+                                               : GlobalPresetWindowController::ulAsk();
 }
 
 bool CQtCorePlatform::bAskContinue(const std::string& strText) {

@@ -4,7 +4,8 @@
 // ones and main-thread tasks go through the event queue of the main thread,
 // in the order of posting. The application shell installs the handler of
 // the messages and its own actions and sheets; without them messages are
-// dropped (their heap data freed) and the sheets answer "cancelled".
+// dropped (their heap data freed), and the go-online, global-preset and
+// preferences questions run their dialogs (VantorQt/*WindowController).
 #include <QEvent>
 #include <QObject>
 #include <QString>

@@ -1,0 +1,88 @@
+#pragma once
+// Synchronous questions. A dialog is a controller that owns its window and
+// carries its result: the caller creates it with the data to edit, runs it
+// here, and reads the result and its other properties when the call returns.
+// Buttons end the run through closeModal; the window's own close (its close
+// button, Escape) reaches windowWillClose, which each dialog answers with its
+// close code.
+//
+// One runner shows every dialog and alert: window-modal over the window the
+// question belongs to, or application-modal when there is none. The runner
+// can be replaced: by a sheet mechanism of the application window, or by a
+// test that answers without a nested loop.
+#include <QDialog>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+#include "Core/XPTypes.h"
+
+class QWidget;
+
+class CQtDialogController : public QObject {
+  Q_OBJECT
+
+ public:
+  CQtDialogController();
+  ~CQtDialogController() override;
+  CQtDialogController(const CQtDialogController&) = delete;
+  CQtDialogController& operator=(const CQtDialogController&) = delete;
+
+  QDialog* window() const { return m_pcWindow; }
+  // 0 until a button or the window's close sets it.
+  ULONG32 result() const { return m_ulResult; }
+  // True once closeModal ran: the run is over (or, before a run, will not start).
+  bool bIsClosed() const { return m_bClosed; }
+  // Stores the code and ends the window's run.
+  void closeModal(ULONG32 ulCode);
+  // The window is being closed by its own close button or Escape.
+  virtual void windowWillClose() = 0;
+
+ private:
+  QPointer<QDialog> m_pcWindow;
+  ULONG32 m_ulResult = 0;
+  bool m_bClosed = false;
+};
+
+// Where a question is shown: over the main window (the system's own
+// questions) or over the window that has the focus (the families' sheets).
+enum class ESheetParent { MainWindow, KeyWindow };
+
+// An alert: bold text, informative text, buttons left to right.
+struct SQtAlert {
+  QString strText;
+  QString strInformative;
+  QStringList cButtons;
+};
+
+class CQtSheets {
+ public:
+  typedef std::function<void(CQtDialogController& cDialog, ESheetParent eParent)> CSheetRunner;
+  // Answers 1000 plus the position of the chosen button.
+  typedef std::function<ULONG32(const SQtAlert& sAlert, ESheetParent eParent)> CAlertRunner;
+
+  // Runs the dialog until it is closed; answers its result. A dialog that is
+  // already closed is not shown.
+  static ULONG32 ulRunSheet(CQtDialogController& cDialog, ESheetParent eParent);
+  static ULONG32 ulRunAlert(const SQtAlert& sAlert, ESheetParent eParent);
+  // The warning alert of the dialogs: "Warning", the text and "OK".
+  static void vWarn(const QString& strInformative, ESheetParent eParent = ESheetParent::KeyWindow);
+
+  // Replace the runners; an empty one restores the default. Each answers the
+  // one it replaced.
+  static CSheetRunner cSetSheetRunner(CSheetRunner cRunner);
+  static CAlertRunner cSetAlertRunner(CAlertRunner cRunner);
+
+  // The application's main window (the shell sets it; it may be none).
+  static void vSetMainWindow(QWidget* pcWindow);
+  // The window a question of that kind is shown over: the main window when
+  // it is shown, else the active window; the key window when there is one,
+  // else the main window; none when neither is there.
+  static QWidget* pcParentFor(ESheetParent eParent);
+
+  // The default runners.
+  static void vExecSheet(CQtDialogController& cDialog, ESheetParent eParent);
+  static ULONG32 ulExecAlert(const SQtAlert& sAlert, ESheetParent eParent);
+};
