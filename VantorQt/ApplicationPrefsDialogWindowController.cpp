@@ -28,9 +28,7 @@ QGroupBox* pcRadioGroup(const QString& strTitle, std::initializer_list<QRadioBut
 
 ApplicationPrefsDialogWindowController::ApplicationPrefsDialogWindowController(const CAppPreferences& cAppPrefs)
     : m_cAppPrefs(cAppPrefs) {  // the window position is carried through unchanged
-  QDialog* pcWindow = window();
-  pcWindow->setWindowTitle(QStringLiteral("Preferences"));
-  QVBoxLayout* pcLayout = new QVBoxLayout(pcWindow);
+  QVBoxLayout* pcLayout = pcLayOut(QStringLiteral("Preferences"));
 
   m_pcLoadLastFile = new QCheckBox(QStringLiteral("Open the last file at start-up"));
   m_pcAutoSave = new QCheckBox(QStringLiteral("Save automatically every"));
@@ -56,21 +54,12 @@ ApplicationPrefsDialogWindowController::ApplicationPrefsDialogWindowController(c
   pcLayout->addWidget(m_pcCheckForUpdates);
   pcLayout->addWidget(m_pcQAsBandwidth);
   pcLayout->addWidget(m_pcTextBoxAsFader);
-  pcLayout->addWidget(pcRadioGroup(QStringLiteral("When going online"), {m_pcGet, m_pcSend, m_pcAsk}, pcWindow));
-  pcLayout->addWidget(pcRadioGroup(QStringLiteral("Show delays in"), {m_pcDelayMs, m_pcDelayM, m_pcDelayFt}, pcWindow));
+  pcLayout->addWidget(pcRadioGroup(QStringLiteral("When going online"), {m_pcGet, m_pcSend, m_pcAsk}, window()));
+  pcLayout->addWidget(pcRadioGroup(QStringLiteral("Show delays in"), {m_pcDelayMs, m_pcDelayM, m_pcDelayFt}, window()));
 
-  QHBoxLayout* pcButtons = new QHBoxLayout;
-  pcButtons->addStretch();
-  QPushButton* pcCancel = new QPushButton(QStringLiteral("Cancel"));
-  QPushButton* pcSave = new QPushButton(QStringLiteral("Save"));
-  pcSave->setDefault(true);
-  pcButtons->addWidget(pcCancel);
-  pcButtons->addWidget(pcSave);
-  pcLayout->addLayout(pcButtons);
+  pcAddButtons(pcLayout, QStringLiteral("Save"), [this] { savePressed(); }, [this] { cancelPressed(); });
 
   connect(m_pcAutoSave, &QCheckBox::toggled, this, [this] { autosavePressed(); });
-  connect(pcSave, &QPushButton::clicked, this, [this] { savePressed(); });
-  connect(pcCancel, &QPushButton::clicked, this, [this] { cancelPressed(); });
   windowDidLoad();
 }
 

@@ -7,24 +7,13 @@
 #include <QVBoxLayout>
 
 GlobalPresetWindowController::GlobalPresetWindowController() {
-  QDialog* pcWindow = window();
-  pcWindow->setWindowTitle(QStringLiteral("Store Global Preset"));
-  QVBoxLayout* pcLayout = new QVBoxLayout(pcWindow);
+  QVBoxLayout* pcLayout = pcLayOut(QStringLiteral("Store Global Preset"));
   pcLayout->addWidget(new QLabel(QStringLiteral("Store the settings of every device in preset:")));
   m_pcField = new QLineEdit(QString::number(LAST_INDEX));
   pcLayout->addWidget(m_pcField);
 
-  QHBoxLayout* pcButtons = new QHBoxLayout;
-  pcButtons->addStretch();
-  QPushButton* pcCancel = new QPushButton(QStringLiteral("Cancel"));
-  QPushButton* pcOK = new QPushButton(QStringLiteral("OK"));
-  pcOK->setDefault(true);
-  pcButtons->addWidget(pcCancel);
-  pcButtons->addWidget(pcOK);
-  pcLayout->addLayout(pcButtons);
+  pcAddButtons(pcLayout, QStringLiteral("OK"), [this] { okayPressed(); }, [this] { cancelPressed(); });
 
-  connect(pcOK, &QPushButton::clicked, this, [this] { okayPressed(); });
-  connect(pcCancel, &QPushButton::clicked, this, [this] { cancelPressed(); });
 }
 
 void GlobalPresetWindowController::okayPressed() {

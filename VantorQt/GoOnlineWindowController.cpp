@@ -7,13 +7,11 @@
 #include <QVBoxLayout>
 
 GoOnlineWindowController::GoOnlineWindowController() {
-  QDialog* pcWindow = window();
-  pcWindow->setWindowTitle(QStringLiteral("Go Online"));
-  QVBoxLayout* pcLayout = new QVBoxLayout(pcWindow);
+  QVBoxLayout* pcLayout = pcLayOut(QStringLiteral("Go Online"));
   pcLayout->addWidget(new QLabel(QStringLiteral("How should the settings be synchronised?")));
   m_pcRead = new QRadioButton(QStringLiteral("Get the settings from the devices"));
   m_pcSend = new QRadioButton(QStringLiteral("Send the system's settings to the devices"));
-  QButtonGroup* pcGroup = new QButtonGroup(pcWindow);
+  QButtonGroup* pcGroup = new QButtonGroup(window());
   pcGroup->addButton(m_pcRead, READ_FROM_UNITS_TAG);
   pcGroup->addButton(m_pcSend);
   m_pcRead->setChecked(true);
@@ -22,20 +20,11 @@ GoOnlineWindowController::GoOnlineWindowController() {
   m_pcRemember = new QCheckBox(QStringLiteral("Remember my choice"));
   pcLayout->addWidget(m_pcRemember);
 
-  QHBoxLayout* pcButtons = new QHBoxLayout;
-  pcButtons->addStretch();
-  QPushButton* pcCancel = new QPushButton(QStringLiteral("Cancel"));
-  QPushButton* pcGoOnline = new QPushButton(QStringLiteral("Go Online"));
-  pcGoOnline->setDefault(true);
-  pcButtons->addWidget(pcCancel);
-  pcButtons->addWidget(pcGoOnline);
-  pcLayout->addLayout(pcButtons);
+  pcAddButtons(pcLayout, QStringLiteral("Go Online"), [this] { goOnlinePressed(); }, [this] { cancelPressed(); });
 
   connect(m_pcRead, &QRadioButton::toggled, this, [this] { changeOnlineChoice(); });
   connect(m_pcSend, &QRadioButton::toggled, this, [this] { changeOnlineChoice(); });
   connect(m_pcRemember, &QCheckBox::toggled, this, [this] { toggleRememberChoice(); });
-  connect(pcGoOnline, &QPushButton::clicked, this, [this] { goOnlinePressed(); });
-  connect(pcCancel, &QPushButton::clicked, this, [this] { cancelPressed(); });
 }
 
 void GoOnlineWindowController::changeOnlineChoice() { m_ulOnlineChoice = m_pcRead->isChecked() ? 0 : 1; }

@@ -16,10 +16,12 @@ bool& bRunning() {
 }  // namespace
 
 MatchDeviceWindowController::MatchDeviceWindowController(CCore* pcCore) : m_pcCore(pcCore) {
-  QDialog* pcWindow = window();
-  pcWindow->setWindowTitle(QStringLiteral("Device Found"));
-  QVBoxLayout* pcLayout = new QVBoxLayout(pcWindow);
+  QVBoxLayout* pcLayout = pcLayOut(QStringLiteral("Device Found"));
+  pcLayout->addWidget(new QLabel(QStringLiteral("A device answered on the network:")));
   m_pcLabel = new QLabel;
+  QFont cBold = m_pcLabel->font();
+  cBold.setBold(true);
+  m_pcLabel->setFont(cBold);
   pcLayout->addWidget(m_pcLabel);
   pcLayout->addWidget(new QLabel(QStringLiteral("Is it one of these devices of the system?")));
   m_pcList = new QListWidget;

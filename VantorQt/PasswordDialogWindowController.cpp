@@ -8,25 +8,14 @@
 #include "Core/XPUnicode.h"
 
 PasswordDialogWindowController::PasswordDialogWindowController() {
-  QDialog* pcWindow = window();
-  pcWindow->setWindowTitle(QStringLiteral("Password"));
-  QVBoxLayout* pcLayout = new QVBoxLayout(pcWindow);
+  QVBoxLayout* pcLayout = pcLayOut(QStringLiteral("Password"));
   pcLayout->addWidget(new QLabel(QStringLiteral("This file is locked. Enter its password:")));
   m_pcField = new QLineEdit;
   m_pcField->setEchoMode(QLineEdit::Password);
   pcLayout->addWidget(m_pcField);
 
-  QHBoxLayout* pcButtons = new QHBoxLayout;
-  pcButtons->addStretch();
-  QPushButton* pcCancel = new QPushButton(QStringLiteral("Cancel"));
-  QPushButton* pcOK = new QPushButton(QStringLiteral("OK"));
-  pcOK->setDefault(true);
-  pcButtons->addWidget(pcCancel);
-  pcButtons->addWidget(pcOK);
-  pcLayout->addLayout(pcButtons);
+  pcAddButtons(pcLayout, QStringLiteral("OK"), [this] { okPressed(); }, [this] { cancelPressed(); });
 
-  connect(pcOK, &QPushButton::clicked, this, [this] { okPressed(); });
-  connect(pcCancel, &QPushButton::clicked, this, [this] { cancelPressed(); });
 }
 
 void PasswordDialogWindowController::okPressed() {

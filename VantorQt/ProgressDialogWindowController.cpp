@@ -14,16 +14,14 @@ QPointer<ProgressDialogWindowController>& cRunning() {
 }  // namespace
 
 ProgressDialogWindowController::ProgressDialogWindowController() {
-  QDialog* pcWindow = window();
-  pcWindow->setWindowTitle(QStringLiteral("Progress"));
-  QVBoxLayout* pcLayout = new QVBoxLayout(pcWindow);
+  QVBoxLayout* pcLayout = pcLayOut(QStringLiteral("Progress"));
   pcLayout->addWidget(new QLabel(QStringLiteral("Sending to the device...")));
   m_pcBar = new QProgressBar;
   m_pcBar->setMinimum(0);
   m_pcBar->setMaximum(100);
   m_pcBar->setValue(0);
   pcLayout->addWidget(m_pcBar);
-  pcWindow->resize(360, pcWindow->sizeHint().height());
+  window()->resize(360, window()->sizeHint().height());
 }
 
 void ProgressDialogWindowController::vSetProgress(ULONG32 ulPercent) {

@@ -2,9 +2,11 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QHBoxLayout>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QThread>
+#include <QVBoxLayout>
 #include <vector>
 
 #include "Core/XPAssert.h"
@@ -63,6 +65,27 @@ void CQtDialogController::closeModal(ULONG32 ulCode) {
   m_ulResult = ulCode;
   m_bClosed = true;
   if (m_pcWindow) m_pcWindow->done(QDialog::Accepted);
+}
+
+QVBoxLayout* CQtDialogController::pcLayOut(const QString& strTitle) {
+  m_pcWindow->setWindowTitle(strTitle);
+  return new QVBoxLayout(m_pcWindow);
+}
+
+QPushButton* CQtDialogController::pcAddButtons(QVBoxLayout* pcLayout, const QString& strAccept,
+                                               const std::function<void()>& fnAccept,
+                                               const std::function<void()>& fnCancel) {
+  QHBoxLayout* pcButtons = new QHBoxLayout;
+  pcButtons->addStretch();
+  QPushButton* pcCancel = new QPushButton(QStringLiteral("Cancel"));
+  QPushButton* pcAccept = new QPushButton(strAccept);
+  pcAccept->setDefault(true);
+  pcButtons->addWidget(pcCancel);
+  pcButtons->addWidget(pcAccept);
+  pcLayout->addLayout(pcButtons);
+  connect(pcAccept, &QPushButton::clicked, this, fnAccept);
+  connect(pcCancel, &QPushButton::clicked, this, fnCancel);
+  return pcAccept;
 }
 
 ULONG32 CQtSheets::ulRunSheet(CQtDialogController& cDialog, ESheetParent eParent) {

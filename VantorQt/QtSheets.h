@@ -19,6 +19,8 @@
 
 #include "Core/XPTypes.h"
 
+class QPushButton;
+class QVBoxLayout;
 class QWidget;
 
 class CQtDialogController : public QObject {
@@ -39,6 +41,14 @@ class CQtDialogController : public QObject {
   void closeModal(ULONG32 ulCode);
   // The window is being closed by its own close button or Escape.
   virtual void windowWillClose() = 0;
+
+ protected:
+  // The window's title and its top-to-bottom layout.
+  QVBoxLayout* pcLayOut(const QString& strTitle);
+  // Cancel and the accepting button (the default) at the bottom right; the
+  // accepting button is answered.
+  QPushButton* pcAddButtons(QVBoxLayout* pcLayout, const QString& strAccept, const std::function<void()>& fnAccept,
+                            const std::function<void()>& fnCancel);
 
  private:
   QPointer<QDialog> m_pcWindow;

@@ -94,17 +94,7 @@ SResult sRun(size_t ulUnits) {
         std::vector<UCHAR>{0x02, 0x00, 0x00, 0x00, static_cast<UCHAR>(i >> 8), static_cast<UCHAR>(i)}));
   }
   auto pcCore = std::make_unique<CCore>(&cPlatform);
-  CCommsSettings s;
-  s.cDiscoveryAddresses = cAddresses;
-  s.usDiscoveryPort = usDiscoveryPort;
-  s.strLocalBindAddress = "127.0.0.1";
-  s.usLocalBindPort = usFreeUdpPort();
-  s.usDevicePort = usUnitPort;
-  s.bUseInterfaceList = true;
-  SLocalInterface sLo;
-  sLo.strAddress = "127.0.0.1";
-  sLo.strNetmask = "255.0.0.0";
-  s.cInterfaces = {sLo};
+  CCommsSettings s = cLoopbackCommsSettings(cAddresses, usDiscoveryPort, usFreeUdpPort(), usUnitPort);
   pcCore->vSetCommsSettings(s);
 
   auto bAllConnected = [&] {

@@ -259,7 +259,9 @@ TEST(PasswordDialog, MaskedDecomposedAndOnlyOKGivesAPassword) {
     cSheets.vOn<PasswordDialogWindowController>(s.fnAnswer);
     const std::optional<CXPString> c = PasswordDialogWindowController::cAsk();
     EXPECT_EQ(c.has_value(), s.bGivesPassword);
-    if (c) EXPECT_TRUE(*c == CXPString("s3cret"));
+    if (c) {
+      EXPECT_TRUE(*c == CXPString("s3cret"));
+    }
   }
 }
 

@@ -10,7 +10,6 @@
 #include <QTimer>
 #include <mutex>
 
-#include "Core/CommsSettings.h"
 #include "Core/Core.h"
 #include "Core/XPArchive.h"
 #include "Core/Devices/Device.h"
@@ -45,20 +44,8 @@ class GoOnlineEndToEndTest : public ::testing::Test {
       CQtCorePlatform::vFreeMessageData(ulCode, ulData1, ulData2);
     });
     m_pcCore = std::make_unique<CCore>(&m_cPlatform);
-    CCommsSettings s;
-    s.cDiscoveryAddresses = {"127.0.0.2", "127.0.0.3"};
-    s.usDiscoveryPort = m_usDiscoveryPort;
-    s.strLocalBindAddress = "127.0.0.1";
-    s.usLocalBindPort = usFreeUdpPort();
-    s.usDevicePort = m_usUnitPort;
-    s.bUseInterfaceList = true;
-    SLocalInterface sLo;
-    sLo.strName = "lo";
-    sLo.strAddress = "127.0.0.1";
-    sLo.strNetmask = "255.0.0.0";
-    s.cInterfaces = {sLo};
-    s.ulTimeScalePercent = 10;
-    m_pcCore->vSetCommsSettings(s);
+    m_pcCore->vSetCommsSettings(
+        cLoopbackCommsSettings({"127.0.0.2", "127.0.0.3"}, m_usDiscoveryPort, usFreeUdpPort(), m_usUnitPort, 10));
     m_cGoOnlineAnswers = 0;
     m_cSheets.vOn<GoOnlineWindowController>([this](GoOnlineWindowController& c) {
       ++m_cGoOnlineAnswers;

@@ -11,6 +11,25 @@ using boost::asio::ip::udp;
 
 namespace vantor_test {
 
+CCommsSettings cLoopbackCommsSettings(const std::vector<std::string>& cUnits, unsigned short usDiscoveryPort,
+                                      unsigned short usLocalPort, unsigned short usUnitPort,
+                                      ULONG32 ulTimeScalePercent) {
+  CCommsSettings s;
+  s.cDiscoveryAddresses = cUnits;
+  s.usDiscoveryPort = usDiscoveryPort;
+  s.strLocalBindAddress = "127.0.0.1";
+  s.usLocalBindPort = usLocalPort;
+  s.usDevicePort = usUnitPort;
+  s.bUseInterfaceList = true;
+  SLocalInterface sLo;
+  sLo.strName = "lo";
+  sLo.strAddress = "127.0.0.1";
+  sLo.strNetmask = "255.0.0.0";
+  s.cInterfaces = {sLo};
+  s.ulTimeScalePercent = ulTimeScalePercent;
+  return s;
+}
+
 unsigned short usFreeUdpPort() {
   asio::io_context cIO;
   udp::socket cSocket(cIO, udp::endpoint(asio::ip::make_address("127.0.0.1"), 0));

@@ -21,12 +21,20 @@
 #include <boost/asio/ip/udp.hpp>
 #include <boost/asio/steady_timer.hpp>
 
+#include "Core/CommsSettings.h"
 #include "Core/XPTypes.h"
 
 namespace vantor_test {
 
 // A free UDP port on 127.0.0.1 (bound and released).
 unsigned short usFreeUdpPort();
+
+// Settings of a system object that talks to simulated units: bound to
+// 127.0.0.1 at usLocalPort, discovery sent to the units' addresses, the
+// interface list covering 127.0.0.0/8, every period at the time scale.
+CCommsSettings cLoopbackCommsSettings(const std::vector<std::string>& cUnits, unsigned short usDiscoveryPort,
+                                      unsigned short usLocalPort, unsigned short usUnitPort,
+                                      ULONG32 ulTimeScalePercent = 100);
 
 // One frame as the unit received it.
 struct SUnitFrame {

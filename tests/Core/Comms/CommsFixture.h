@@ -67,20 +67,7 @@ class CCommsFixture : public ::testing::Test {
   // Loopback settings: the core binds 127.0.0.1 on a free port and sends
   // discovery to the units listed; the interface list covers 127.0.0.0/8.
   CCommsSettings cLoopbackSettings(const std::vector<std::string>& cUnits) {
-    CCommsSettings s;
-    s.cDiscoveryAddresses = cUnits;
-    s.usDiscoveryPort = m_usDiscoveryPort;
-    s.strLocalBindAddress = "127.0.0.1";
-    s.usLocalBindPort = m_usLocalPort;
-    s.usDevicePort = m_usUnitPort;
-    s.bUseInterfaceList = true;
-    SLocalInterface sLo;
-    sLo.strName = "lo";
-    sLo.strAddress = "127.0.0.1";
-    sLo.strNetmask = "255.0.0.0";
-    s.cInterfaces = {sLo};
-    s.ulTimeScalePercent = TEST_TIME_SCALE_PERCENT;
-    return s;
+    return cLoopbackCommsSettings(cUnits, m_usDiscoveryPort, m_usLocalPort, m_usUnitPort, TEST_TIME_SCALE_PERCENT);
   }
 
   std::unique_ptr<CSimulatedUnit> pcUnit(const std::string& strAddress, ULONG32 ulType, UCHAR ucMACLast) {
