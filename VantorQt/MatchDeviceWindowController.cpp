@@ -113,7 +113,7 @@ void MatchDeviceWindowController::flashIDPressed() {
 bool MatchDeviceWindowController::bIsRunning() { return bRunning(); }
 
 bool MatchDeviceWindowController::bRunIfWaiting(CCore* pcCore) {
-  if (!pcCore || bRunning() || pcCore->ulGetNumDiscoveredDevices() == 0) return false;
+  if (!pcCore || bRunning() || CQtSheets::bAnyRunning() || pcCore->ulGetNumDiscoveredDevices() == 0) return false;
   bRunning() = true;
   {
     MatchDeviceWindowController cDialog(pcCore);

@@ -40,8 +40,9 @@ class MatchDeviceWindowController : public CQtDialogController {
   // No cancel: the window stays until the unit is settled.
   void windowWillClose() override {}
 
-  // The one-second timer's step: when a unit waits and no match sheet runs,
-  // runs one over the main window. Answers whether a sheet ran.
+  // The one-second timer's step: when a unit waits and no match sheet or
+  // other question is up, runs one over the main window. Answers whether a
+  // sheet ran.
   static bool bRunIfWaiting(CCore* pcCore);
   static bool bIsRunning();
 

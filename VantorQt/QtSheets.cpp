@@ -40,6 +40,18 @@ QPointer<QWidget>& cMainWindow() {
   return c;
 }
 
+// Dialogs and alerts running through the runners (main thread only).
+unsigned& uRunning() {
+  static unsigned u = 0;
+  return u;
+}
+
+// Counts one run for its scope.
+struct SRunning {
+  SRunning() { ++uRunning(); }
+  ~SRunning() { --uRunning(); }
+};
+
 void vAssertMainThread() { XP_ASSERT(QThread::currentThread() == qApp->thread()); }
 
 // Shows the window modally over the parent (or over the application) and
@@ -91,6 +103,7 @@ QPushButton* CQtDialogController::pcAddButtons(QVBoxLayout* pcLayout, const QStr
 ULONG32 CQtSheets::ulRunSheet(CQtDialogController& cDialog, ESheetParent eParent) {
   vAssertMainThread();
   if (!cDialog.bIsClosed()) {
+    SRunning sRunning;
     if (cSheetRunner())
       cSheetRunner()(cDialog, eParent);
     else
@@ -101,6 +114,7 @@ ULONG32 CQtSheets::ulRunSheet(CQtDialogController& cDialog, ESheetParent eParent
 
 ULONG32 CQtSheets::ulRunAlert(const SQtAlert& sAlert, ESheetParent eParent) {
   vAssertMainThread();
+  SRunning sRunning;
   return cAlertRunner() ? cAlertRunner()(sAlert, eParent) : ulExecAlert(sAlert, eParent);
 }
 
@@ -119,6 +133,8 @@ CQtSheets::CAlertRunner CQtSheets::cSetAlertRunner(CAlertRunner cRunner) {
   cAlertRunner() = std::move(cRunner);
   return cOld;
 }
+
+bool CQtSheets::bAnyRunning() { return uRunning() > 0 || QApplication::activeModalWidget() != nullptr; }
 
 void CQtSheets::vSetMainWindow(QWidget* pcWindow) { cMainWindow() = pcWindow; }
 

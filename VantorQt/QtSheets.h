@@ -85,6 +85,11 @@ class CQtSheets {
   static CSheetRunner cSetSheetRunner(CSheetRunner cRunner);
   static CAlertRunner cSetAlertRunner(CAlertRunner cRunner);
 
+  // Whether a dialog or alert is up (run here, or any other modal window).
+  // The application's timers skip their work meanwhile, as they would not
+  // fire during a sheet: no autosave and no match sheet on top of a question.
+  static bool bAnyRunning();
+
   // The application's main window (the shell sets it; it may be none).
   static void vSetMainWindow(QWidget* pcWindow);
   // The window a question of that kind is shown over: the main window when

@@ -6,6 +6,7 @@
 #include "Core/Devices/Device.h"
 #include "DialogTestSupport.h"
 #include "VantorQt/MatchDeviceWindowController.h"
+#include "VantorQt/ProgressDialogWindowController.h"
 #include "support/FakeFamily.h"
 #include "support/RecordingPlatform.h"
 
@@ -118,6 +119,23 @@ TEST_F(MatchDeviceDialogTest, OneSheetPerWaitingUnitAndNoneWhileOneRuns) {
   // The first took the only unbound device; the second became a new one.
   EXPECT_EQ(m_cCore.ulGetNumDevices(), 2u);
   EXPECT_FALSE(MatchDeviceWindowController::bIsRunning());
+}
+
+TEST_F(MatchDeviceDialogTest, NoMatchSheetOnTopOfAnotherQuestion) {
+  CScriptedSheets cSheets;
+  pcAdd(FAKE_TYPE_A);
+  pcWaiting(FAKE_TYPE_A, 1, "127.0.0.2", "Unit One");
+  bool bRan = true;
+  cSheets.vOn<ProgressDialogWindowController>([&](ProgressDialogWindowController& c) {
+    EXPECT_TRUE(CQtSheets::bAnyRunning());
+    bRan = MatchDeviceWindowController::bRunIfWaiting(&m_cCore);
+    c.vSetProgress(100);
+  });
+  ProgressDialogWindowController::ulRun(nullptr);
+  EXPECT_FALSE(bRan);
+  EXPECT_FALSE(CQtSheets::bAnyRunning());
+  cSheets.vOn<MatchDeviceWindowController>([](MatchDeviceWindowController& c) { c.sendSettingsPressed(); });
+  EXPECT_TRUE(MatchDeviceWindowController::bRunIfWaiting(&m_cCore)) << "once the question is answered";
 }
 
 TEST_F(MatchDeviceDialogTest, ListGoneWhileTheSheetIsUpEndsIt) {
