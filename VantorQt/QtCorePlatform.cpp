@@ -7,12 +7,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QMessageBox>
-#include <QPushButton>
 #include <QStandardPaths>
 #include <QThread>
 
@@ -22,6 +19,7 @@
 #include "VantorQt/ApplicationPrefsDialogWindowController.h"
 #include "VantorQt/GlobalPresetWindowController.h"
 #include "VantorQt/GoOnlineWindowController.h"
+#include "VantorQt/QtSheets.h"
 #include "VantorQt/QtStrings.h"
 
 const QEvent::Type CQtCorePlatform::s_eCoreMessageEvent = static_cast<QEvent::Type>(QEvent::User + 15);
@@ -139,26 +137,16 @@ void CQtCorePlatform::vOnSetMainWindowPanel(CBaseControlPanel* pcPanel) {
   if (m_sApplication.fnSetMainWindowPanel) m_sApplication.fnSetMainWindowPanel(pcPanel);
 }
 
+// The system object's alerts are shown over the key window.
 bool CQtCorePlatform::bMessageBox(const std::string& strText, ULONG32 ulMode) {
-  QMessageBox cBox(QMessageBox::Warning, QString(), "Warning", QMessageBox::NoButton, QApplication::activeWindow());
-  cBox.setInformativeText(qstrFromUTF8(strText));
-  QPushButton* pcOK = cBox.addButton("OK", QMessageBox::AcceptRole);
-  if (ulMode == 1) cBox.addButton("Cancel", QMessageBox::RejectRole);
-  cBox.exec();
-  return cBox.clickedButton() == pcOK;
+  const QStringList cButtons = ulMode == 1 ? QStringList{"OK", "Cancel"} : QStringList{"OK"};
+  return CQtSheets::ulRunAlert({"Warning", qstrFromUTF8(strText), cButtons}, ESheetParent::KeyWindow) == 1000;
 }
 
 ULONG32 CQtCorePlatform::ulAskNewOrOverwriteSnapshot(const std::string& strText) {
-  QMessageBox cBox(QMessageBox::Warning, QString(), "New Snapshot", QMessageBox::NoButton,
-                   QApplication::activeWindow());
-  cBox.setInformativeText(qstrFromUTF8(strText));
-  QPushButton* pcNew = cBox.addButton("Create New", QMessageBox::AcceptRole);
-  QPushButton* pcOverwrite = cBox.addButton("Overwrite", QMessageBox::DestructiveRole);
-  cBox.addButton("Cancel", QMessageBox::RejectRole);
-  cBox.exec();
-  if (cBox.clickedButton() == pcNew) return 1;
-  if (cBox.clickedButton() == pcOverwrite) return 2;
-  return 0;
+  const ULONG32 ulButton = CQtSheets::ulRunAlert(
+      {"New Snapshot", qstrFromUTF8(strText), {"Create New", "Overwrite", "Cancel"}}, ESheetParent::KeyWindow);
+  return ulButton == 1000 ? 1 : ulButton == 1001 ? 2 : 0;
 }
 
 SGoOnlineAnswer CQtCorePlatform::cAskGoOnline() {
@@ -171,12 +159,8 @@ ULONG32 CQtCorePlatform::ulAskGlobalPresetIndex() {
 }
 
 bool CQtCorePlatform::bAskContinue(const std::string& strText) {
-  QMessageBox cBox(QMessageBox::Warning, QString(), "Warning", QMessageBox::NoButton, QApplication::activeWindow());
-  cBox.setInformativeText(qstrFromUTF8(strText));
-  QPushButton* pcContinue = cBox.addButton("Continue", QMessageBox::AcceptRole);
-  cBox.addButton("Cancel", QMessageBox::RejectRole);
-  cBox.exec();
-  return cBox.clickedButton() == pcContinue;
+  return CQtSheets::ulRunAlert({"Warning", qstrFromUTF8(strText), {"Continue", "Cancel"}}, ESheetParent::KeyWindow) ==
+         1000;
 }
 
 std::wstring CQtCorePlatform::strGetUserDirectoryPath() {

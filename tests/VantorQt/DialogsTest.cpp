@@ -189,22 +189,9 @@ TEST(GlobalPresetDialog, AcceptsOneToThirtyAndWarnsOtherwise) {
 }
 
 // The system object's store-global-preset command over the Qt platform.
-class CScriptedQtPlatform : public CQtCorePlatform {
- public:
-  CScriptedQtPlatform() : CQtCorePlatform(QString()) {}
-  std::wstring strGetUserDirectoryPath() override { return wstrFromUTF8(m_cDir.strPath()); }
-  bool bAskContinue(const std::string& strText) override {
-    m_cAsked.push_back(strText);
-    return m_bContinue;
-  }
-  CTempDir m_cDir;
-  std::vector<std::string> m_cAsked;
-  bool m_bContinue = true;
-};
-
 TEST(GlobalPresetDialog, StoresEveryDeviceInTheSlotBeforeTheIndex) {
   CFakeFamilyRegistration cRegistration;
-  CScriptedQtPlatform cPlatform;
+  CQtCorePlatform cPlatform{QString()};
   CCore cCore(&cPlatform);
   CFakeDevice* pc1 = static_cast<CFakeDevice*>(cCore.pcCreateAndAddDevice(FAKE_TYPE_A, ""));
   CFakeDevice* pc2 = static_cast<CFakeDevice*>(cCore.pcCreateAndAddDevice(FAKE_TYPE_B, ""));
@@ -216,15 +203,23 @@ TEST(GlobalPresetDialog, StoresEveryDeviceInTheSlotBeforeTheIndex) {
   std::vector<CXPRect> cRects;
   CParam cStore(cCoreParamRef(CORE_PARAM_STORE_GLOBAL_PRESET), 1, PARAM_BOOL);
   cCore.vSetParameter(&cStore, cRects, nullptr, true, false, false);
-  EXPECT_EQ(cPlatform.m_cAsked, std::vector<std::string>{"This will erase any presets at index 5"});
+  EXPECT_EQ(cSheets.m_cAlerts, QStringList{"Warning|This will erase any presets at index 5|Continue,Cancel"});
   EXPECT_EQ(pc1->cGetStoredPresets(), std::vector<ULONG32>{4});
   EXPECT_EQ(pc2->cGetStoredPresets(), std::vector<ULONG32>{4});
 
+  // "Cancel" in the question stores nothing.
+  cSheets.m_ulAlertAnswer = 1001;
+  cCore.vSetParameter(&cStore, cRects, nullptr, true, false, false);
+  EXPECT_EQ(cSheets.m_cAlerts.size(), 2);
+  EXPECT_EQ(pc1->cGetStoredPresets().size(), 1u);
   // Cancel in the sheet asks nothing further and stores nothing.
+  cSheets.m_ulAlertAnswer = 1000;
   cSheets.vOn<GlobalPresetWindowController>([](GlobalPresetWindowController& c) { c.cancelPressed(); });
   cCore.vSetParameter(&cStore, cRects, nullptr, true, false, false);
-  EXPECT_EQ(cPlatform.m_cAsked.size(), 1u);
+  EXPECT_EQ(cSheets.m_cAlerts.size(), 2);
   EXPECT_EQ(pc1->cGetStoredPresets().size(), 1u);
+  EXPECT_EQ(cSheets.m_cParents,
+            (std::vector<ESheetParent>{ESheetParent::MainWindow, ESheetParent::MainWindow, ESheetParent::MainWindow}));
 }
 
 // --- password ---
