@@ -162,7 +162,8 @@ void RoutingWizardWindowController::vBuildLinkingTab() {
       }
     }
     auto* pcReset = new QPushButton(bOutput ? "Reset Output Links" : "Reset Input Links", pcBox);
-    pcGrid->addWidget(pcReset, 9, 0, 1, 9);
+    pcGrid->addWidget(pcReset, 10, 0, 1, 9);
+    pcGrid->setRowStretch(9, 1);  // rows stay together when E to H are hidden
     if (bOutput) {
       resetOutputLinksButton = pcReset;
       connect(pcReset, &QPushButton::clicked, this, [this] { resetOutputLinksPressed(); });

@@ -10,6 +10,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTimer>
+#include <QApplication>
 #include <algorithm>
 #include <clocale>
 #include <functional>
@@ -20,6 +22,7 @@
 
 #include "Core/FamilyDialogs.h"
 #include "VantorQt/OnlyIntegerValueFormatter.h"
+#include "VantorQt/QtFamilyDialogs.h"
 #include "VantorQt/RoutingWizardWindowController.h"
 #include "support/TestSupport.h"
 
@@ -493,6 +496,35 @@ TEST(RoutingWizardCrossover, ApplyStaysSetWhenTheTabIsTakenOut) {
   EXPECT_TRUE(cDevice.cCalls[0].bApply);
   EXPECT_TRUE(cDevice.cCalls[0].bReset);
   EXPECT_EQ(cDevice.cCalls[0].cXover.ulFreqs[0], 2000u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(RoutingWizard, RunsWindowModalOverTheActiveWindowThroughTheFamilyDialogs) {
+  QWidget cMain;
+  cMain.resize(300, 200);
+  cMain.show();
+  QApplication::setActiveWindow(&cMain);
+  CQtFamilyDialogs cDialogs;
+  vSetFamilyDialogs(&cDialogs);
+  CRecordingRoutingDevice cDevice;
+  bool bSeen = false;
+  QTimer::singleShot(0, [&] {
+    auto* pc = qobject_cast<RoutingWizardWindowController*>(QApplication::activeModalWidget());
+    ASSERT_NE(pc, nullptr);
+    bSeen = true;
+    EXPECT_EQ(pc->windowModality(), Qt::WindowModal);
+    EXPECT_EQ(pc->parentWidget(), &cMain);
+    pc->routingModeButtons[ROUTING_MODE_2X3_XOVER_2AUX]->click();
+    pc->okButton->click();
+  });
+  EXPECT_EQ(pcGetFamilyDialogs()->ulRunRoutingWizard(&cDevice), 1u);
+  vSetFamilyDialogs(nullptr);
+  EXPECT_TRUE(bSeen);
+  ASSERT_EQ(cDevice.cCalls.size(), 1u);
+  EXPECT_EQ(cDevice.cCalls[0].ulMode, 5u);
 }
 
 }  // namespace
