@@ -1,6 +1,7 @@
 #include "VantorQt/FamilyDialogSheet.h"
 
 #include <QApplication>
+#include <QHBoxLayout>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -26,4 +27,20 @@ bool bAskWarning(QWidget* pcParent, const std::string& strText, ULONG32 ulMode) 
 
 CDialogQuestion cWarningOver(QWidget* pcDialog) {
   return [pcDialog](const std::string& strText, ULONG32 ulMode) { return bAskWarning(pcDialog, strText, ulMode); };
+}
+
+QHBoxLayout* pcDialogButtonRow(QWidget* pcDialog, const QString& strAccept, std::function<void()> fnAccept,
+                               std::function<void()> fnCancel, QPushButton** ppcAccept, QPushButton** ppcCancel) {
+  auto* pcAccept = new QPushButton(strAccept, pcDialog);
+  auto* pcCancel = new QPushButton("Cancel", pcDialog);
+  pcAccept->setDefault(true);
+  QObject::connect(pcAccept, &QPushButton::clicked, pcDialog, [fnAccept] { fnAccept(); });
+  QObject::connect(pcCancel, &QPushButton::clicked, pcDialog, [fnCancel] { fnCancel(); });
+  auto* pcRow = new QHBoxLayout;
+  pcRow->addStretch();
+  pcRow->addWidget(pcCancel);
+  pcRow->addWidget(pcAccept);
+  if (ppcAccept) *ppcAccept = pcAccept;
+  if (ppcCancel) *ppcCancel = pcCancel;
+  return pcRow;
 }

@@ -4,6 +4,7 @@
 // families' glue expects. The questions inside the dialogs go through a
 // replaceable function so that tests answer them without a nested loop.
 #include <QDialog>
+#include <QString>
 #include <functional>
 #include <string>
 
@@ -20,6 +21,16 @@ int iRunWindowModal(QDialog* pcDialog, QWidget* pcParent = nullptr);
 
 // The warning question run window-modal over pcParent.
 bool bAskWarning(QWidget* pcParent, const std::string& strText, ULONG32 ulMode);
+
+class QHBoxLayout;
+class QPushButton;
+
+// The button row at the foot of a dialog: Cancel, then the default button
+// with its title, right-aligned; each calls its action when clicked. The
+// buttons are handed back through the pointers that are not null.
+QHBoxLayout* pcDialogButtonRow(QWidget* pcDialog, const QString& strAccept, std::function<void()> fnAccept,
+                               std::function<void()> fnCancel, QPushButton** ppcAccept = nullptr,
+                               QPushButton** ppcCancel = nullptr);
 
 // The default question of a dialog: asked over the dialog itself.
 CDialogQuestion cWarningOver(QWidget* pcDialog);

@@ -7,11 +7,11 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
-#include <cstdio>
 
 #include "Core/Devices/Device.h"
 #include "Core/FirmwareImage.h"
 #include "Core/XPAssert.h"
+#include "Core/XPTrace.h"
 #include "VantorQt/QtStrings.h"
 
 KarvoLoadFirmwareWindowController::KarvoLoadFirmwareWindowController(CDevice* pcDevice,
@@ -26,14 +26,9 @@ KarvoLoadFirmwareWindowController::KarvoLoadFirmwareWindowController(CDevice* pc
   progressBar->setRange(0, static_cast<int>(PROGRESS_MAXIMUM));
   progressBar->setValue(0);
   progressBar->setTextVisible(false);
-  loadFirmwareButton = new QPushButton("Load Firmware", this);
-  cancelButton = new QPushButton("Cancel", this);
-  connect(loadFirmwareButton, &QPushButton::clicked, this, [this] { loadFirmwarePressed(); });
-  connect(cancelButton, &QPushButton::clicked, this, [this] { cancelPressed(); });
-  auto* pcButtons = new QHBoxLayout;
-  pcButtons->addStretch();
-  pcButtons->addWidget(cancelButton);
-  pcButtons->addWidget(loadFirmwareButton);
+  QHBoxLayout* pcButtons = pcDialogButtonRow(
+      this, "Load Firmware", [this] { loadFirmwarePressed(); }, [this] { cancelPressed(); }, &loadFirmwareButton,
+      &cancelButton);
   auto* pcLayout = new QVBoxLayout(this);
   pcLayout->addWidget(pcLabel);
   pcLayout->addWidget(progressBar);
@@ -64,8 +59,7 @@ void KarvoLoadFirmwareWindowController::loadFirmwarePressed() {
 }
 
 ULONG32 KarvoLoadFirmwareWindowController::updateProgressBar(unsigned long ulProgress) {
-  printf("Set firmware load progress bar %lu\n", ulProgress);
-  fflush(stdout);
+  vXPTrace("Set firmware load progress bar %lu\n", ulProgress);
   if (ulProgress < PROGRESS_MAXIMUM) {
     const int iValue = static_cast<int>(ulProgress);
     QMetaObject::invokeMethod(this, [this, iValue] { progressBar->setValue(iValue); }, Qt::QueuedConnection);

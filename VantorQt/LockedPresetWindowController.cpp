@@ -62,15 +62,7 @@ LockedPresetWindowController::LockedPresetWindowController(SLockedPresetLocks* p
   pcPassword->addWidget(new QLabel("Password", this));
   pcPassword->addWidget(passwordTextField);
 
-  auto* pcSave = new QPushButton("Save", this);
-  auto* pcCancel = new QPushButton("Cancel", this);
-  pcSave->setDefault(true);
-  connect(pcSave, &QPushButton::clicked, this, [this] { savePressed(); });
-  connect(pcCancel, &QPushButton::clicked, this, [this] { cancelPressed(); });
-  auto* pcButtons = new QHBoxLayout;
-  pcButtons->addStretch();
-  pcButtons->addWidget(pcCancel);
-  pcButtons->addWidget(pcSave);
+  QHBoxLayout* pcButtons = pcDialogButtonRow(this, "Save", [this] { savePressed(); }, [this] { cancelPressed(); });
 
   auto* pcLayout = new QVBoxLayout(this);
   pcLayout->addWidget(pcChannels);

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "Core/FamilyDialogs.h"
+#include "VantorQt/FamilyDialogSheet.h"
 
 namespace {
 
@@ -125,15 +126,7 @@ LockingOptionsWindowController::LockingOptionsWindowController(ULONG32 ulRestric
     pcGrid->addWidget(pcCheck, static_cast<int>(i) % iRows, static_cast<int>(i) / iRows);
     m_cChecks.push_back(pcCheck);
   }
-  auto* pcOK = new QPushButton("OK", this);
-  auto* pcCancel = new QPushButton("Cancel", this);
-  pcOK->setDefault(true);
-  connect(pcOK, &QPushButton::clicked, this, [this] { okPressed(); });
-  connect(pcCancel, &QPushButton::clicked, this, [this] { cancelPressed(); });
-  auto* pcButtons = new QHBoxLayout;
-  pcButtons->addStretch();
-  pcButtons->addWidget(pcCancel);
-  pcButtons->addWidget(pcOK);
+  QHBoxLayout* pcButtons = pcDialogButtonRow(this, "OK", [this] { okPressed(); }, [this] { cancelPressed(); });
   auto* pcLayout = new QVBoxLayout(this);
   pcLayout->addLayout(pcGrid);
   pcLayout->addLayout(pcButtons);

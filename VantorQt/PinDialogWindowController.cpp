@@ -32,20 +32,12 @@ PinDialogWindowController::PinDialogWindowController(const SPinDialogSetup& sSet
   presetCheck = new QCheckBox("Allow front-panel preset recall", this);
   accessCheck = new QCheckBox("Restricted control panel", this);
   editAccessButton = new QPushButton("Edit Access...", this);
-  auto* pcOK = new QPushButton("OK", this);
-  auto* pcCancel = new QPushButton("Cancel", this);
-  pcOK->setDefault(true);
-  connect(pcOK, &QPushButton::clicked, this, [this] { okPressed(); });
-  connect(pcCancel, &QPushButton::clicked, this, [this] { cancelPressed(); });
   connect(editAccessButton, &QPushButton::clicked, this, [this] { editAccessPressed(); });
 
   auto* pcAccess = new QHBoxLayout;
   pcAccess->addWidget(accessCheck);
   pcAccess->addWidget(editAccessButton);
-  auto* pcButtons = new QHBoxLayout;
-  pcButtons->addStretch();
-  pcButtons->addWidget(pcCancel);
-  pcButtons->addWidget(pcOK);
+  QHBoxLayout* pcButtons = pcDialogButtonRow(this, "OK", [this] { okPressed(); }, [this] { cancelPressed(); });
   auto* pcLayout = new QVBoxLayout(this);
   pcLayout->addWidget(labelTextField);
   pcLayout->addWidget(pinTextField);

@@ -57,5 +57,6 @@ class PinDialogWindowController : public QDialog {
   SPinDialogSetup m_sSetup;
   ULONG32* m_pulControlPanelFlags;
   CRunLockingOptions m_cRunLockingOptions;
-  ULONG32 m_ulResult = 0;
+  // A sheet ended by anything but OK answers "cancelled", never PIN 0.
+  ULONG32 m_ulResult = PIN_DIALOG_CANCELLED;
 };

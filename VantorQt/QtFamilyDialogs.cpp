@@ -47,7 +47,7 @@ ULONG32 CQtFamilyDialogs::ulUpdateFirmwareUploadProgress(ULONG32 ulProgress) {
 
 ULONG32 CQtFamilyDialogs::ulRunPinDialog(const SPinDialogSetup& sSetup, ULONG32* pulRestrictionFlags) {
   PinDialogWindowController cDialog(sSetup, pulRestrictionFlags);
-  if (iRunWindowModal(&cDialog) == 0 && cDialog.result() == 0) return PIN_DIALOG_CANCELLED;
+  iRunWindowModal(&cDialog);
   return cDialog.result();
 }
 

@@ -18,6 +18,7 @@
 
 #include "Core/XPAssert.h"
 #include "Core/XPTrace.h"
+#include "VantorQt/FamilyDialogSheet.h"
 #include "VantorQt/OnlyIntegerValueFormatter.h"
 
 namespace {
@@ -76,15 +77,8 @@ RoutingWizardWindowController::RoutingWizardWindowController(CRoutingWizardDevic
   vBuildLinkingTab();
   vBuildCrossoverTab();
 
-  okButton = new QPushButton("OK", this);
-  cancelButton = new QPushButton("Cancel", this);
-  okButton->setDefault(true);
-  connect(okButton, &QPushButton::clicked, this, [this] { okPressed(); });
-  connect(cancelButton, &QPushButton::clicked, this, [this] { cancelPressed(); });
-  auto* pcButtons = new QHBoxLayout;
-  pcButtons->addStretch();
-  pcButtons->addWidget(cancelButton);
-  pcButtons->addWidget(okButton);
+  QHBoxLayout* pcButtons = pcDialogButtonRow(
+      this, "OK", [this] { okPressed(); }, [this] { cancelPressed(); }, &okButton, &cancelButton);
   auto* pcLayout = new QVBoxLayout(this);
   pcLayout->addWidget(tabView);
   pcLayout->addLayout(pcButtons);

@@ -102,7 +102,9 @@ TEST_F(FirmwareLoadDialog, HeaderAndVersionDecideWhetherTheUpgradeStarts) {
     pc->loadFirmwareButton->click();
     EXPECT_EQ(m_cMessages, std::vector<std::string>{t.pchMessage});
     EXPECT_EQ(m_cDevice.m_cStarted.size(), t.bStarts ? 1u : 0u);
-    if (t.bStarts) EXPECT_EQ(m_cDevice.m_cStarted[0], m_cDir.wstrFile(t.pchName));
+    if (t.bStarts) {
+      EXPECT_EQ(m_cDevice.m_cStarted[0], m_cDir.wstrFile(t.pchName));
+    }
     EXPECT_EQ(pc->bIsLoading(), t.bStarts);
     EXPECT_EQ(pc->bCloseButtonShown(), !t.bStarts);
     EXPECT_EQ(iFinished, 0) << "the sheet stays up";

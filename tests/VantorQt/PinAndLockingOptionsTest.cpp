@@ -88,6 +88,7 @@ TEST(PinDialog, CancelAndClosingAnswerMinusOne) {
   for (int iWay = 0; iWay < 2; ++iWay) {
     ULONG32 ulMask = 5;
     PinDialogWindowController c(sSetup(true, true, true, true), &ulMask);
+    EXPECT_EQ(c.result(), 0xFFFFFFFFu) << "nothing chosen yet";
     c.pinTextField->insert("42");
     if (iWay == 0) {
       c.cancelPressed();

@@ -362,7 +362,9 @@ TEST(RoutingWizardCrossover, FilterTypesOffered) {
     EXPECT_EQ(c.xoverTypeCombo[0]->count(), static_cast<int>(ulTypes));
     EXPECT_EQ(c.xoverTypeCombo[4]->itemText(0), "6dB First Order");
     EXPECT_EQ(c.xoverTypeCombo[4]->itemText(8), "24dB Linkwitz-Riley");
-    if (ulTypes == 12) EXPECT_EQ(c.xoverTypeCombo[4]->itemText(11), "48dB Linkwitz-Riley");
+    if (ulTypes == 12) {
+      EXPECT_EQ(c.xoverTypeCombo[4]->itemText(11), "48dB Linkwitz-Riley");
+    }
   }
 }
 
