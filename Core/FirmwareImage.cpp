@@ -35,18 +35,25 @@ const SPrefix PREFIXES[] = {
 
 }  // namespace
 
-ULONG32 ulReadFirmwareFileVersion(const std::wstring& strPath) {
+bool bReadFirmwareFileHeader(const std::wstring& strPath, ULONG32& ulVersion) {
+  ulVersion = 0;
   CFileSystemPath cPath(strPath);
   FILE* pFile = fopen(cPath.pchGet(), "rb");
-  if (!pFile) return 0;
+  if (!pFile) return false;
   UCHAR aucHeader[FIRMWARE_HEADER_LENGTH];
   const size_t ulRead = fread(aucHeader, 1, sizeof aucHeader, pFile);
   fclose(pFile);
-  if (ulRead < sizeof aucHeader) return 0;
+  if (ulRead < sizeof aucHeader) return false;
   for (UCHAR& uc : aucHeader) uc = ucReverseBits(uc);
-  if (aucHeader[0] != 0xDE || aucHeader[1] != 0x51 || aucHeader[2] != 0xFF || aucHeader[3] != 0x00) return 0;
-  return static_cast<ULONG32>(aucHeader[20]) | (static_cast<ULONG32>(aucHeader[21]) << 8) |
-         (static_cast<ULONG32>(aucHeader[22]) << 16) | (static_cast<ULONG32>(aucHeader[23]) << 24);
+  if (aucHeader[0] != 0xDE || aucHeader[1] != 0x51 || aucHeader[2] != 0xFF || aucHeader[3] != 0x00) return false;
+  ulVersion = static_cast<ULONG32>(aucHeader[20]) | (static_cast<ULONG32>(aucHeader[21]) << 8) |
+              (static_cast<ULONG32>(aucHeader[22]) << 16) | (static_cast<ULONG32>(aucHeader[23]) << 24);
+  return true;
+}
+
+ULONG32 ulReadFirmwareFileVersion(const std::wstring& strPath) {
+  ULONG32 ulVersion = 0;
+  return bReadFirmwareFileHeader(strPath, ulVersion) ? ulVersion : 0;
 }
 
 LONG32 lFirmwareSlotForFileName(const std::string& strFileName) {

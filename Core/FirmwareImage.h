@@ -37,6 +37,10 @@ struct sFirmwareInfo {
   ULONG32 ulVersion = 0;
 };
 
+// Reads an image's header: false when the file cannot be opened, is shorter
+// than the header or lacks the signature; otherwise true with the version.
+bool bReadFirmwareFileHeader(const std::wstring& strPath, ULONG32& ulVersion);
+
 // The version word of an image's header; 0 when the file cannot be read, is
 // shorter than the header or lacks the signature (0 means no image).
 ULONG32 ulReadFirmwareFileVersion(const std::wstring& strPath);

@@ -13,6 +13,7 @@
 #include "Core/XPImage.h"
 #include "Core/XPPlatformPaths.h"
 #include "VantorQt/QtCorePlatform.h"
+#include "VantorQt/QtFamilyDialogs.h"
 #include "VantorQt/QtImageLoader.h"
 #include "VantorQt/QtPlatformPaths.h"
 
@@ -41,6 +42,8 @@ int main(int argc, char** argv) {
   pcXPSetImageLoader(&cLoader);
 
   CQtCorePlatform cPlatform(qstrResources);
+  CQtFamilyDialogs cFamilyDialogs;
+  vSetFamilyDialogs(&cFamilyDialogs);
   std::unique_ptr<CCore> pcCore;
   try {
     pcCore = std::make_unique<CCore>(&cPlatform);
@@ -57,6 +60,7 @@ int main(int argc, char** argv) {
 
   // The communications thread stops before the application object goes.
   pcCore.reset();
+  vSetFamilyDialogs(nullptr);
   pcXPSetImageLoader(nullptr);
   pcXPSetPlatformPaths(nullptr);
   return iResult;

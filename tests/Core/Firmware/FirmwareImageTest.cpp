@@ -56,6 +56,18 @@ TEST(FirmwareVersion, ReadFromTheBitReversedHeader) {
   EXPECT_EQ(ulReadFirmwareFileVersion(wstrFromUTF8(cDir.strPath())), 0u);  // a folder
 }
 
+TEST(FirmwareVersion, HeaderReadTellsAFailedReadFromVersionZero) {
+  vantor_test::CTempDir cDir;
+  vantor_test::vWriteFile(cDir.strFile("zero"), strImage("00 00 00 00"));
+  vantor_test::vWriteFile(cDir.strFile("unsigned"), strHex("DE 51 FF 00") + strImage(VERSION_2000).substr(4));
+  ULONG32 ulVersion = 99;
+  EXPECT_TRUE(bReadFirmwareFileHeader(cDir.wstrFile("zero"), ulVersion));
+  EXPECT_EQ(ulVersion, 0u);
+  EXPECT_FALSE(bReadFirmwareFileHeader(cDir.wstrFile("unsigned"), ulVersion));
+  EXPECT_FALSE(bReadFirmwareFileHeader(cDir.wstrFile("missing"), ulVersion));
+  EXPECT_EQ(ulVersion, 0u);
+}
+
 TEST(FirmwareVersion, TextOfTheFourParts) {
   EXPECT_EQ(strFirmwareVersionText(10203004), "1.2.3.4");
   EXPECT_EQ(strFirmwareVersionText(0), "0.0.0.0");

@@ -1,0 +1,124 @@
+#include "Core/Devices/RoutingMode.h"
+
+#include <cstring>
+
+#include "Core/XPAssert.h"
+
+namespace {
+
+const ULONG32 DEFAULT_FREQS[XOVER_MAX_ROWS] = {1000, 5000, 20000, 400000, 2000000};
+
+// Output patterns of the crossover modes (outputs 1 to 8).
+const UCHAR OUTPUTS_UNLINKED[8] = {0x01, 0x02, 0x04, 0x08, 0x10, 0x20, 0x40, 0x80};
+const UCHAR OUTPUTS_2X4[8] = {0x11, 0x22, 0x44, 0x88, 0x11, 0x22, 0x44, 0x88};
+const UCHAR OUTPUTS_4X2[8] = {0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA};
+const UCHAR OUTPUTS_2X3[8] = {0x09, 0x12, 0x24, 0x09, 0x12, 0x24, 0x40, 0x80};
+const UCHAR OUTPUTS_2X2_2AUX[6] = {0x05, 0x0A, 0x05, 0x0A, 0x10, 0x20};
+
+}  // namespace
+
+XoverInfo::XoverInfo() {
+  for (ULONG32 i = 0; i < XOVER_MAX_WAYS; ++i) {
+    ulDelays[i] = 0;
+    lGains[i] = 0;
+    lLimiters[i] = 0;
+  }
+  for (ULONG32 i = 0; i < XOVER_MAX_ROWS; ++i) {
+    ulFreqs[i] = DEFAULT_FREQS[i];
+    ulXoverTypes[i] = XOVER_DEFAULT_TYPE;
+  }
+}
+
+bool XoverInfo::operator==(const XoverInfo& o) const {
+  return std::memcmp(ulDelays, o.ulDelays, sizeof ulDelays) == 0 &&
+         std::memcmp(ulFreqs, o.ulFreqs, sizeof ulFreqs) == 0 &&
+         std::memcmp(ulXoverTypes, o.ulXoverTypes, sizeof ulXoverTypes) == 0 &&
+         std::memcmp(lGains, o.lGains, sizeof lGains) == 0 && std::memcmp(lLimiters, o.lLimiters, sizeof lLimiters) == 0;
+}
+
+ULONG32 ulGetXoverWays(ULONG32 ulRoutingMode) {
+  switch (ulRoutingMode) {
+    case ROUTING_MODE_2X4_XOVER:
+      return 4;
+    case ROUTING_MODE_4X2_XOVER:
+    case ROUTING_MODE_2X2_XOVER_2AUX:
+      return 2;
+    case ROUTING_MODE_2X3_XOVER_2AUX:
+    case ROUTING_MODE_2X3_XOVER:
+      return 3;
+    default:
+      return 0;
+  }
+}
+
+SRoutingLinkLayout sGetRoutingLinkLayout(ERoutingLinkLayout eLayout) {
+  if (eLayout == ROUTING_LINKS_8_INPUTS) return {8, 8, 8, 16};
+  return {4, 4, 8, 12};
+}
+
+void vInitRoutingLinks(ULONG32 ulRoutingMode, ERoutingLinkLayout eLayout, UCHAR* pucLinks) {
+  XP_ASSERT(ulRoutingMode < ROUTING_NUM_MODES);
+  const SRoutingLinkLayout s = sGetRoutingLinkLayout(eLayout);
+  UCHAR* pucInputs = pucLinks;
+  UCHAR* pucOutputs = pucLinks + s.ulOutputOffset;
+  const UCHAR* pucOutputPattern = nullptr;
+  bool bPairInputs = false;  // inputs A and B linked, the rest alone
+  switch (ulRoutingMode) {
+    case ROUTING_MODE_MIX_MATRIX:
+    case ROUTING_MODE_FREE_ROUTING:
+      return;
+    case ROUTING_MODE_1X8_XOVER:
+      pucOutputPattern = OUTPUTS_UNLINKED;
+      break;
+    case ROUTING_MODE_2X4_XOVER:
+      pucOutputPattern = OUTPUTS_2X4;
+      bPairInputs = true;
+      break;
+    case ROUTING_MODE_4X2_XOVER:
+      pucOutputPattern = OUTPUTS_4X2;
+      break;
+    case ROUTING_MODE_2X3_XOVER_2AUX:
+    case ROUTING_MODE_2X3_XOVER:
+      pucOutputPattern = OUTPUTS_2X3;
+      bPairInputs = true;
+      break;
+    case ROUTING_MODE_2X2_XOVER_2AUX:
+      // Six-output devices only: outputs 7 and 8 keep their bytes.
+      if (eLayout != ROUTING_LINKS_4_INPUTS) return;
+      vResetLinkGroups(pucInputs, s.ulNumInputs);
+      pucInputs[0] = pucInputs[1] = 0x03;
+      std::memcpy(pucOutputs, OUTPUTS_2X2_2AUX, sizeof OUTPUTS_2X2_2AUX);
+      return;
+  }
+  vResetLinkGroups(pucInputs, s.ulNumInputs);
+  if (bPairInputs) pucInputs[0] = pucInputs[1] = 0x03;
+  std::memcpy(pucOutputs, pucOutputPattern, s.ulNumOutputs);
+}
+
+void vJoinLinkGroups(UCHAR* pucSide, ULONG32 ulCount, ULONG32 ulRow, ULONG32 ulColumn) {
+  if (ulRow == ulColumn || ulRow >= ulCount || ulColumn >= ulCount) return;
+  const UCHAR ucMerged = static_cast<UCHAR>(pucSide[ulRow] | pucSide[ulColumn]);
+  pucSide[ulRow] = ucMerged;
+  for (ULONG32 d = 0; d < ulCount; ++d) {
+    if (ucMerged & (1u << d)) pucSide[d] = ucMerged;
+  }
+}
+
+void vLeaveLinkGroup(UCHAR* pucSide, ULONG32 ulCount, ULONG32 ulRow, ULONG32 ulColumn) {
+  if (ulRow == ulColumn || ulRow >= ulCount || ulColumn >= ulCount) return;
+  const UCHAR ucBit = static_cast<UCHAR>(1u << ulColumn);
+  pucSide[ulRow] = static_cast<UCHAR>(pucSide[ulRow] & ~ucBit);
+  for (ULONG32 d = 0; d < ulCount; ++d) {
+    if (!(pucSide[d] & ucBit)) continue;
+    pucSide[d] = d == ulColumn ? ucBit : static_cast<UCHAR>(pucSide[d] & ~ucBit);
+  }
+}
+
+void vResetLinkGroups(UCHAR* pucSide, ULONG32 ulCount) {
+  for (ULONG32 d = 0; d < ulCount && d < 8; ++d) pucSide[d] = static_cast<UCHAR>(1u << d);
+}
+
+bool bLeadsLinkGroup(UCHAR ucLinkByte, ULONG32 ulChannel) {
+  if (ulChannel >= 8) return false;
+  return (ucLinkByte & ((1u << ulChannel) - 1u)) == 0;
+}

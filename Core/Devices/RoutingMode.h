@@ -1,0 +1,87 @@
+#pragma once
+// Routing modes, channel link bytes and the crossover record shared by the
+// routing wizard and the Karvo, Brumo and Corvel device models.
+//
+// The link byte of a channel is the mask of its link group on its own side:
+// bit j set = linked with channel j of that side (inputs from bit 0 = input
+// A, outputs from bit 0 = output 1). A channel alone has only its own bit;
+// every member of a group carries the same byte; the lowest member leads.
+#include "Core/XPTypes.h"
+
+// Values of the routing-mode byte of the current-settings header.
+enum : ULONG32 {
+  ROUTING_MODE_MIX_MATRIX = 0,
+  ROUTING_MODE_FREE_ROUTING = 1,
+  ROUTING_MODE_1X8_XOVER = 2,
+  ROUTING_MODE_2X4_XOVER = 3,
+  ROUTING_MODE_4X2_XOVER = 4,
+  ROUTING_MODE_2X3_XOVER_2AUX = 5,
+  ROUTING_MODE_2X3_XOVER = 6,
+  ROUTING_MODE_2X2_XOVER_2AUX = 7,
+  ROUTING_NUM_MODES = 8
+};
+
+// Filter-type codes of the crossover rows: a row holds a high-pass code; the
+// low-pass edge of the same characteristic is that code plus 100.
+enum : ULONG32 {
+  XOVER_HPF_FIRST = 100,
+  XOVER_LPF_FIRST = 200,
+  XOVER_NUM_TYPES = 12,        // 100 to 111
+  XOVER_DEFAULT_TYPE = 108,    // 24 dB Linkwitz-Riley
+  XOVER_MAX_WAYS = 4,
+  XOVER_MAX_ROWS = 5,
+};
+
+// The crossover set-up the routing wizard hands to vSetRoutingMode. With n
+// ways, row 0 is the high-pass edge of way 0, row k (1 to n-1) the crossover
+// point between ways k-1 and k, row n the low-pass edge of way n-1; way j
+// takes its high-pass from row j and its low-pass from row j+1. Elements
+// beyond the mode's ways and rows are carried but unused. The constructor
+// gives the defaults.
+struct XoverInfo {
+  ULONG32 ulDelays[XOVER_MAX_WAYS];      // microseconds
+  ULONG32 ulFreqs[XOVER_MAX_ROWS];       // 1/100 Hz
+  ULONG32 ulXoverTypes[XOVER_MAX_ROWS];  // high-pass codes 100 to 111
+  LONG32 lGains[XOVER_MAX_WAYS];         // 1/100 dB
+  LONG32 lLimiters[XOVER_MAX_WAYS];      // limiter thresholds, 1/100 dB
+
+  XoverInfo();
+  bool operator==(const XoverInfo& o) const;
+  bool operator!=(const XoverInfo& o) const { return !(*this == o); }
+};
+
+// Crossover ways of a mode: 4 in mode 3, 2 in modes 4 and 7, 3 in modes 5
+// and 6, 0 otherwise (also for a value above 7).
+ULONG32 ulGetXoverWays(ULONG32 ulRoutingMode);
+
+// The wizard's 16 link bytes in one of two layouts.
+enum : ULONG32 { ROUTING_NUM_LINK_BYTES = 16 };
+enum ERoutingLinkLayout : ULONG32 {
+  ROUTING_LINKS_4_INPUTS = 0,  // Karvo, Brumo: bytes 0-3 inputs A-D, 4-11 outputs 1-8, 12-15 unused
+  ROUTING_LINKS_8_INPUTS = 1,  // Corvel: bytes 0-7 inputs A-H, 8-15 outputs 1-8
+};
+struct SRoutingLinkLayout {
+  ULONG32 ulNumInputs;     // 4 or 8; the input bytes start at 0
+  ULONG32 ulOutputOffset;  // first output byte
+  ULONG32 ulNumOutputs;    // 8
+  ULONG32 ulDeviceBytes;   // bytes that correspond to the device's (12 or 16)
+};
+SRoutingLinkLayout sGetRoutingLinkLayout(ERoutingLinkLayout eLayout);
+
+// Sets the link bytes to the pattern of a mode (modes 0 and 1 keep them;
+// mode 7 exists only in the 4-input layout and keeps the bytes of outputs 7
+// and 8; in the 8-input layout it keeps everything). A mode above 7 is a
+// programming error.
+void vInitRoutingLinks(ULONG32 ulRoutingMode, ERoutingLinkLayout eLayout, UCHAR* pucLinks);
+
+// Edits of the ulCount link bytes of one side, channel r and c counted from 0
+// within that side; r == c (or an index outside the side) changes nothing.
+// Join: the groups of r and c become one.
+void vJoinLinkGroups(UCHAR* pucSide, ULONG32 ulCount, ULONG32 ulRow, ULONG32 ulColumn);
+// Leave: c leaves r's group, keeping only its own bit.
+void vLeaveLinkGroup(UCHAR* pucSide, ULONG32 ulCount, ULONG32 ulRow, ULONG32 ulColumn);
+// Every channel of the side alone.
+void vResetLinkGroups(UCHAR* pucSide, ULONG32 ulCount);
+// True when the byte of channel n has no bit below n: n leads its group (or
+// stands alone).
+bool bLeadsLinkGroup(UCHAR ucLinkByte, ULONG32 ulChannel);
