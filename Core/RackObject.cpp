@@ -119,8 +119,7 @@ ULONG32 CRackObject::ulMeasureDevice(CDevice* pcDevice, const CXPRect& rcAt) {
 }
 
 ULONG32 CRackObject::ulMeasureMeters(CDevice* pcDevice, LONG32 lX, LONG32 lY) {
-  LONG32 l = lY;
-  return pcDevice->ulDrawSystemMetersQuartzMac(nullptr, lX, &l);
+  return pcDevice->ulDrawSystemMetersQuartzMac(nullptr, true, CXPRect(lX, lY, lX, lY));
 }
 
 ULONG32 CRackObject::ulGetHeight() const {
@@ -238,10 +237,7 @@ ULONG32 CRackObject::ulDrawSystemMetersQuartzMac(CXPGraphicsContext* pcContext, 
   LONG32 lX = rcRect.left + lColumn;
   for (CDevice* pc : m_cDevices) {
     const ULONG32 ulW = ulMeasureMeters(pc, lX, rcRect.top);
-    if (pcContext) {
-      LONG32 lY = rcRect.top;
-      pc->ulDrawSystemMetersQuartzMac(pcContext, lX, &lY);
-    }
+    if (pcContext) pc->ulDrawSystemMetersQuartzMac(pcContext, false, CXPRect(lX, rcRect.top, lX, rcRect.top));
     lX += static_cast<LONG32>(ulW);
     ulWidth += ulW;
   }

@@ -96,7 +96,13 @@ class CDevice : public CObjectProperties {
   virtual CBaseControlPanel* pcGetControlPanel() { return nullptr; }                       // 13
   virtual void vOpenControlPanel() {}                                                      // 14
   virtual ULONG32 ulDrawRackDeviceQuartzMac(XPGraphicsContextRef pcContext, CXPRect* pcRect) = 0;  // 15
-  virtual ULONG32 ulDrawSystemMetersQuartzMac(XPGraphicsContextRef pcContext, LONG32 lX, LONG32* plY) = 0;  // 16
+  // 16: the strip in the system monitor, 140 units high, its top-left corner
+  // at the left and top of rcStrip (its right and bottom are not used). With
+  // bMetersOnly only the meter bars are drawn. Without a context nothing is
+  // drawn: the system monitor and the racks measure a strip that way. Returns
+  // the strip's width.
+  virtual ULONG32 ulDrawSystemMetersQuartzMac(XPGraphicsContextRef pcContext, bool bMetersOnly,
+                                              const CXPRect& rcStrip) = 0;
   virtual CXPRect rcDrawSystemMetersOnlyQuartzMac(XPGraphicsContextRef pcContext, const CXPRect& rcStrip) = 0;  // 17
   // 18: the system object does not hold m_cMutex here; the device takes it
   // around its own model change and queuing.

@@ -54,7 +54,10 @@ class CFakeDevice : public CDSPDevice {
   ULONG32 ulGetNumOutputChannels() override { return m_ulOutputs; }
   CBaseControlPanel* pcGetControlPanel() override { return m_pcPanel; }
   ULONG32 ulDrawRackDeviceQuartzMac(XPGraphicsContextRef pcContext, CXPRect* pcRect) override;
-  ULONG32 ulDrawSystemMetersQuartzMac(XPGraphicsContextRef pcContext, LONG32 lX, LONG32* plY) override;
+  // A strip 50 wide: one 2-wide bar per channel, then (unless meters only) a
+  // frame and the name.
+  ULONG32 ulDrawSystemMetersQuartzMac(XPGraphicsContextRef pcContext, bool bMetersOnly,
+                                      const CXPRect& rcStrip) override;
   CXPRect rcDrawSystemMetersOnlyQuartzMac(XPGraphicsContextRef pcContext, const CXPRect& rcStrip) override;
   void vSetParameter(CParam* pcParam, bool bSend, bool bKeep) override;
   CParam cGetParameter(CParamRef cParamRef) override;
