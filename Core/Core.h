@@ -32,6 +32,7 @@
 #include "Core/XPTypes.h"
 
 class CDevice;
+class CDyingDevice;
 class CDevicePresetRecallInfo;
 class CLinkObject;
 class CRackObject;
@@ -224,6 +225,9 @@ class CCore {
   // then frees it on the communications thread after every completion that
   // is already queued for it has run.
   void vDestroyDevice(CDevice* pcDevice);
+  // Keeps a device that waits for its last completions so that destruction
+  // can free it on the main thread if the posted delete has not run by then.
+  void vKeepDyingDevice(std::shared_ptr<CDyingDevice> pcDying);
   void vSendControlPanelGains(ULONG32 ulLength, const void* pPayload);
 
   // --- undo and redo (main thread) ---
@@ -439,6 +443,10 @@ class CCore {
   std::unique_ptr<std::thread> m_pcCommsThread;
   std::thread::id m_cCommsThreadID;
   bool m_bCommsRunning = false;
+  std::mutex m_cDyingMutex;
+  std::vector<std::shared_ptr<CDyingDevice>> m_cDyingDevices;  // guarded by m_cDyingMutex
+  // Cleared at destruction; tasks posted to the main thread check it.
+  std::shared_ptr<bool> m_pbAlive = std::make_shared<bool>(true);
 };
 
 // The one system object of the process.

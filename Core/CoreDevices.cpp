@@ -165,3 +165,10 @@ ULONG32 CCore::ulGetNumDiscoveredDevices() {
 }
 
 void CCore::vDestroyDevice(CDevice* pcDevice) { CDevice::vDestroy(pcDevice); }
+
+void CCore::vKeepDyingDevice(std::shared_ptr<CDyingDevice> pcDying) {
+  std::lock_guard<std::mutex> cLock(m_cDyingMutex);
+  // Those already freed by their posted task need no keeping.
+  std::erase_if(m_cDyingDevices, [](const auto& pc) { return !pc->pcGetDevice(); });
+  m_cDyingDevices.push_back(std::move(pcDying));
+}

@@ -41,7 +41,28 @@ CFakeDevice::CFakeDevice(CCore* pcCore, ULONG32 ulDeviceType, ULONG32 ulDeviceID
   ++s_lLive;
 }
 
-CFakeDevice::~CFakeDevice() { --s_lLive; }
+namespace {
+std::mutex g_cDestructorMutex;
+std::vector<std::thread::id> g_cDestructorThreads;
+}  // namespace
+
+CFakeDevice::~CFakeDevice() {
+  {
+    std::lock_guard<std::mutex> cLock(g_cDestructorMutex);
+    g_cDestructorThreads.push_back(std::this_thread::get_id());
+  }
+  --s_lLive;
+}
+
+std::vector<std::thread::id> CFakeDevice::cDestructorThreads() {
+  std::lock_guard<std::mutex> cLock(g_cDestructorMutex);
+  return g_cDestructorThreads;
+}
+
+void CFakeDevice::vClearDestructorThreads() {
+  std::lock_guard<std::mutex> cLock(g_cDestructorMutex);
+  g_cDestructorThreads.clear();
+}
 
 void CFakeDevice::vStore(const CParam& cParam) {
   CParam c = cParam;

@@ -98,6 +98,9 @@ class CFakeDevice : public CDSPDevice {
   static LONG32 lLiveCount() { return s_lLive.load(); }
   // vGoOffline calls over all devices of this family in the process.
   static ULONG32 ulTotalGoOffline() { return s_ulTotalGoOffline.load(); }
+  // The thread each destructor ran on, in order, since the last clear.
+  static std::vector<std::thread::id> cDestructorThreads();
+  static void vClearDestructorThreads();
 
  private:
   typedef std::tuple<ULONG32, ULONG32, ULONG32, ULONG32, ULONG32, ULONG32> CKey;
