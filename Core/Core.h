@@ -24,6 +24,10 @@
 #include "Core/CorePanels.h"
 #include "Core/CommsSettings.h"
 #include "Core/CorePlatform.h"
+#include "Core/Devices/Brumo/BrumoDeviceCopyData.h"
+#include "Core/Devices/Corvel/CorvelDeviceCopyData.h"
+#include "Core/Devices/Tarvex/TarvexDeviceCopyData.h"
+#include "Core/Devices/Trelis/KarvoDeviceCopyData.h"
 #include "Core/FileProperties.h"
 #include "Core/FirmwareImage.h"
 #include "Core/LogFile.h"
@@ -285,6 +289,12 @@ class CCore {
   }
   const sFirmwareInfo& cGetFirmwareInfo(ULONG32 ulSlot) const { return m_sFirmwareInfo[ulSlot]; }
 
+  // The families' copy-and-paste buffers (main thread).
+  CKarvoDeviceCopyData* pcGetKarvoCopyData() { return &m_cKarvoCopyData; }
+  CBrumoDeviceCopyData* pcGetBrumoCopyData() { return &m_cBrumoCopyData; }
+  CCorvelDeviceCopyData* pcGetCorvelCopyData() { return &m_cCorvelCopyData; }
+  CTarvexDeviceCopyData* pcGetTarvexCopyData() { return &m_cTarvexCopyData; }
+
   boost::asio::io_context& cGetIOService() { return m_cIOService; }
   bool bIsCommsThread() const { return std::this_thread::get_id() == m_cCommsThreadID; }
 
@@ -413,6 +423,11 @@ class CCore {
   ULONG32 m_ulSelectedLink = 0;
   ULONG32 m_ulSelectedSnapshot = 0;
   CFirmwareSlots m_sFirmwareInfo;  // newest image per family file-name prefix
+  // The families' copy-and-paste buffers, empty when made; main thread.
+  CKarvoDeviceCopyData m_cKarvoCopyData;
+  CBrumoDeviceCopyData m_cBrumoCopyData;
+  CCorvelDeviceCopyData m_cCorvelCopyData;
+  CTarvexDeviceCopyData m_cTarvexCopyData;
   // Written on the main thread only; the communications thread reads it.
   std::atomic<bool> m_bOnline{false};
 
