@@ -18,6 +18,7 @@
 #include <shared_mutex>
 #include <string>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
 #include "Core/AppProperties.h"
@@ -115,6 +116,21 @@ enum : ULONG32 {
   CORE_PARAM_FIRST = 1,
   CORE_PARAM_LAST = 35
 };
+
+// Device ids. 0 names no device and 0xFFFFFFFE (CORE_DEVICE_ID) the system
+// object; 0xFFFFFFFF is kept free too. The next-id counter runs from 1 and
+// never wraps: it rests at DEVICE_ID_COUNTER_END once the last id is handed
+// out, below the values from which one more step would reach a reserved id,
+// so that whatever counter a system file holds can be loaded back.
+enum : ULONG32 {
+  DEVICE_ID_FIRST = 1,
+  DEVICE_ID_LAST = 0xFFFFFFFB,
+  DEVICE_ID_COUNTER_END = DEVICE_ID_LAST + 1
+};
+inline bool bIsValidDeviceID(ULONG32 ulID) { return ulID >= DEVICE_ID_FIRST && ulID <= DEVICE_ID_LAST; }
+inline bool bIsValidDeviceIDCounter(ULONG32 ulNext) {
+  return ulNext >= DEVICE_ID_FIRST && ulNext <= DEVICE_ID_COUNTER_END;
+}
 
 // A reference to a core parameter.
 inline CParamRef cCoreParamRef(ULONG32 ulParameter, ULONG32 ulIndex = 0) {
@@ -372,6 +388,9 @@ class CCore {
   void vToolbarReset();
   bool bIsLinkingPanelMain() const;
   void vDeleteDevicesAndLists();
+  // Keep m_cDeviceIndex in step with m_cDevices; m_cListMutex held exclusively.
+  void vIndexDevice(CDevice* pcDevice);
+  void vUnindexDevice(CDevice* pcDevice);
   void vRunCommsThread();
   CUndoRedoObject* pcDoUndoRedoAction(CUndoRedoObject* pcUndo);
   CParam cGetCoreParameter(const CParamRef& cParamRef);
@@ -394,6 +413,7 @@ class CCore {
   bool m_bGlobalMute = false;
   ULONG32 m_ulOnlineSyncMode = 0;
   std::vector<CDevice*> m_cDevices;  // owned
+  std::unordered_map<ULONG32, CDevice*> m_cDeviceIndex;  // by id, the first device of each id
   std::vector<CRackObject*> m_cRacks;  // owned; the first is the main rack
   std::vector<CDevice*> m_cDiscoveredDevices;  // owned; guarded by m_cDiscoveryMutex
   std::mutex m_cDiscoveryMutex;

@@ -51,7 +51,7 @@ CRackObject::CRackObject(CCore* pcCore)
   XP_ASSERT(pcCore);
 }
 
-void CRackObject::vXPSerialise(CXPArchive* pcArchive) {
+void CRackObject::vXPSerialise(CXPArchive* pcArchive, std::unordered_set<const CDevice*>* pcRacked) {
   XP_ASSERT(pcArchive);
   if (pcArchive->bIsStoring()) {
     *pcArchive << static_cast<ULONG32>(1);
@@ -63,12 +63,14 @@ void CRackObject::vXPSerialise(CXPArchive* pcArchive) {
     if (!bXPLoadVersion(pcArchive, 1)) return;
     m_strName.vXPSerialise(pcArchive);
     *pcArchive >> m_bCollapsed >> m_bMetersCollapsed >> ulCount;
+    std::unordered_set<const CDevice*> cOwn;
+    std::unordered_set<const CDevice*>& cRacked = pcRacked ? *pcRacked : cOwn;
     for (ULONG32 ul = 0; ul < ulCount && !pcArchive->bFailed(); ++ul) {
       ULONG32 ulID = 0;
       *pcArchive >> ulID;
       if (pcArchive->bFailed()) break;
       CDevice* pcDevice = m_pcCore->pcFindDevice(ulID);
-      if (!pcDevice) {
+      if (!pcDevice || !cRacked.insert(pcDevice).second) {
         pcArchive->vSetFailed();
         break;
       }
