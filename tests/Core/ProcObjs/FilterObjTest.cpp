@@ -28,6 +28,16 @@ CFilterObj cStart() {
   return c;
 }
 
+// A band of a type with gain, frequency and Q, the rest at its defaults.
+CFilterObj cBand(ULONG32 ulType, LONG32 lGain, ULONG32 ulFrequency, ULONG32 ulQ) {
+  CFilterObj c;
+  c.m_ulType = ulType;
+  c.m_lGain = lGain;
+  c.m_ulFrequency = ulFrequency;
+  c.m_ulQ = ulQ;
+  return c;
+}
+
 // Crossover high-pass 12 dB Linkwitz-Riley at 10.01 Hz, locked whole.
 CFilterObj cXover() {
   CFilterObj c;
@@ -243,11 +253,7 @@ const TypeCase TYPES[] = {
 
 TEST(FilterObj, TypeChangeSetsQFrequencyAndGainAndNotifies) {
   for (const TypeCase& k : TYPES) {
-    CFilterObj c;
-    c.m_ulType = k.ulOldType;
-    c.m_lGain = k.lGain;
-    c.m_ulFrequency = k.ulFrequency;
-    c.m_ulQ = k.ulQ;
+    CFilterObj c = cBand(k.ulOldType, k.lGain, k.ulFrequency, k.ulQ);
     CNoticeCapture cNotices;
     const CParam cParam = cChange(FILTEROBJ_PARAM_TYPE, k.ulNewType, 0, 5, 2);
     c.pcSetParameter(&cParam, false);
@@ -562,13 +568,8 @@ TEST(FilterObj, BiquadCoefficientsAt96kHz) {
   };
   for (const Case& c : aCases) {
     SCOPED_TRACE(c.ulType);
-    CFilterObj cFilter;
-    cFilter.m_ulType = c.ulType;
-    cFilter.m_lGain = c.lGain;
-    cFilter.m_ulFrequency = c.ulFrequency;
-    cFilter.m_ulQ = c.ulQ;
     SBiquadCoefficients s;
-    ASSERT_TRUE(cFilter.bGetBiquadCoefficients(s));
+    ASSERT_TRUE(cBand(c.ulType, c.lGain, c.ulFrequency, c.ulQ).bGetBiquadCoefficients(s));
     for (auto [lGot, lWant] : {std::pair{s.lB0, c.s.lB0}, std::pair{s.lB1, c.s.lB1}, std::pair{s.lB2, c.s.lB2},
                                std::pair{s.lA1, c.s.lA1}, std::pair{s.lA2, c.s.lA2}})
       EXPECT_NEAR(lGot, lWant, 1);
