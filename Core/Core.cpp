@@ -113,7 +113,16 @@ CCore::~CCore() {
   // Anything still queued runs here, on this thread, before the service goes.
   m_cIOService.restart();
   m_cIOService.poll();
+  // Every completion has run: what still waits for its posted delete is
+  // freed here, on the main thread; the posted task then finds nothing to do.
+  std::vector<std::shared_ptr<CDyingDevice>> cDying;
+  {
+    std::lock_guard<std::mutex> cLock(m_cDyingMutex);
+    cDying.swap(m_cDyingDevices);
+  }
+  for (const auto& pc : cDying) pc->vFree();
 
+  *m_pbAlive = false;  // main thread, as every task runs there
   cXPSetPrefsMessageBox(nullptr);
   CProcObj::cSetUpdateSink(std::move(m_cOldProcObjSink));
   if (gvpCore == this) gvpCore = nullptr;
@@ -125,6 +134,7 @@ void CCore::vDeleteDevicesAndLists() {
   {
     std::unique_lock<std::shared_mutex> cLock(m_cListMutex);
     cDevices.swap(m_cDevices);
+    m_cDeviceIndex.clear();
     cLinks.swap(m_cLinks);
   }
   for (CDevice* pc : cDevices) vDestroyDevice(pc);
@@ -397,7 +407,13 @@ void CCore::vPostUIMessage(ULONG32 ulCode, uintptr_t ulData1, uintptr_t ulData2)
   m_pcPlatform->vPostUIMessage(ulCode, ulData1, ulData2);
 }
 
-void CCore::vPostToMainThread(std::function<void()> fnTask) { m_pcPlatform->vPostToMainThread(std::move(fnTask)); }
+void CCore::vPostToMainThread(std::function<void()> fnTask) {
+  // A task still queued when the object is destroyed (the communications
+  // thread posts until it is joined) must not run into the freed object.
+  m_pcPlatform->vPostToMainThread([pbAlive = m_pbAlive, fnTask = std::move(fnTask)]() {
+    if (*pbAlive) fnTask();
+  });
+}
 
 void CCore::vOnFileOpen() { m_pcPlatform->vOnFileOpen(); }
 void CCore::vOnFileSave() { m_pcPlatform->vOnFileSave(); }

@@ -18,12 +18,17 @@
 #include <shared_mutex>
 #include <string>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
 #include "Core/AppProperties.h"
 #include "Core/CorePanels.h"
 #include "Core/CommsSettings.h"
 #include "Core/CorePlatform.h"
+#include "Core/Devices/Brumo/BrumoDeviceCopyData.h"
+#include "Core/Devices/Corvel/CorvelDeviceCopyData.h"
+#include "Core/Devices/Tarvex/TarvexDeviceCopyData.h"
+#include "Core/Devices/Trelis/KarvoDeviceCopyData.h"
 #include "Core/FileProperties.h"
 #include "Core/FirmwareImage.h"
 #include "Core/LogFile.h"
@@ -32,6 +37,7 @@
 #include "Core/XPTypes.h"
 
 class CDevice;
+class CDyingDevice;
 class CDevicePresetRecallInfo;
 class CLinkObject;
 class CRackObject;
@@ -110,6 +116,21 @@ enum : ULONG32 {
   CORE_PARAM_FIRST = 1,
   CORE_PARAM_LAST = 35
 };
+
+// Device ids. 0 names no device and 0xFFFFFFFE (CORE_DEVICE_ID) the system
+// object; 0xFFFFFFFF is kept free too. The next-id counter runs from 1 and
+// never wraps: it rests at DEVICE_ID_COUNTER_END once the last id is handed
+// out, below the values from which one more step would reach a reserved id,
+// so that whatever counter a system file holds can be loaded back.
+enum : ULONG32 {
+  DEVICE_ID_FIRST = 1,
+  DEVICE_ID_LAST = 0xFFFFFFFB,
+  DEVICE_ID_COUNTER_END = DEVICE_ID_LAST + 1
+};
+inline bool bIsValidDeviceID(ULONG32 ulID) { return ulID >= DEVICE_ID_FIRST && ulID <= DEVICE_ID_LAST; }
+inline bool bIsValidDeviceIDCounter(ULONG32 ulNext) {
+  return ulNext >= DEVICE_ID_FIRST && ulNext <= DEVICE_ID_COUNTER_END;
+}
 
 // A reference to a core parameter.
 inline CParamRef cCoreParamRef(ULONG32 ulParameter, ULONG32 ulIndex = 0) {
@@ -224,6 +245,9 @@ class CCore {
   // then frees it on the communications thread after every completion that
   // is already queued for it has run.
   void vDestroyDevice(CDevice* pcDevice);
+  // Keeps a device that waits for its last completions so that destruction
+  // can free it on the main thread if the posted delete has not run by then.
+  void vKeepDyingDevice(std::shared_ptr<CDyingDevice> pcDying);
   void vSendControlPanelGains(ULONG32 ulLength, const void* pPayload);
 
   // --- undo and redo (main thread) ---
@@ -280,6 +304,12 @@ class CCore {
     return ::ulReadFirmwareFileVersion(strPath);
   }
   const sFirmwareInfo& cGetFirmwareInfo(ULONG32 ulSlot) const { return m_sFirmwareInfo[ulSlot]; }
+
+  // The families' copy-and-paste buffers (main thread).
+  CKarvoDeviceCopyData* pcGetKarvoCopyData() { return &m_cKarvoCopyData; }
+  CBrumoDeviceCopyData* pcGetBrumoCopyData() { return &m_cBrumoCopyData; }
+  CCorvelDeviceCopyData* pcGetCorvelCopyData() { return &m_cCorvelCopyData; }
+  CTarvexDeviceCopyData* pcGetTarvexCopyData() { return &m_cTarvexCopyData; }
 
   boost::asio::io_context& cGetIOService() { return m_cIOService; }
   bool bIsCommsThread() const { return std::this_thread::get_id() == m_cCommsThreadID; }
@@ -358,6 +388,9 @@ class CCore {
   void vToolbarReset();
   bool bIsLinkingPanelMain() const;
   void vDeleteDevicesAndLists();
+  // Keep m_cDeviceIndex in step with m_cDevices; m_cListMutex held exclusively.
+  void vIndexDevice(CDevice* pcDevice);
+  void vUnindexDevice(CDevice* pcDevice);
   void vRunCommsThread();
   CUndoRedoObject* pcDoUndoRedoAction(CUndoRedoObject* pcUndo);
   CParam cGetCoreParameter(const CParamRef& cParamRef);
@@ -380,6 +413,7 @@ class CCore {
   bool m_bGlobalMute = false;
   ULONG32 m_ulOnlineSyncMode = 0;
   std::vector<CDevice*> m_cDevices;  // owned
+  std::unordered_map<ULONG32, CDevice*> m_cDeviceIndex;  // by id, the first device of each id
   std::vector<CRackObject*> m_cRacks;  // owned; the first is the main rack
   std::vector<CDevice*> m_cDiscoveredDevices;  // owned; guarded by m_cDiscoveryMutex
   std::mutex m_cDiscoveryMutex;
@@ -409,6 +443,11 @@ class CCore {
   ULONG32 m_ulSelectedLink = 0;
   ULONG32 m_ulSelectedSnapshot = 0;
   CFirmwareSlots m_sFirmwareInfo;  // newest image per family file-name prefix
+  // The families' copy-and-paste buffers, empty when made; main thread.
+  CKarvoDeviceCopyData m_cKarvoCopyData;
+  CBrumoDeviceCopyData m_cBrumoCopyData;
+  CCorvelDeviceCopyData m_cCorvelCopyData;
+  CTarvexDeviceCopyData m_cTarvexCopyData;
   // Written on the main thread only; the communications thread reads it.
   std::atomic<bool> m_bOnline{false};
 
@@ -439,6 +478,10 @@ class CCore {
   std::unique_ptr<std::thread> m_pcCommsThread;
   std::thread::id m_cCommsThreadID;
   bool m_bCommsRunning = false;
+  std::mutex m_cDyingMutex;
+  std::vector<std::shared_ptr<CDyingDevice>> m_cDyingDevices;  // guarded by m_cDyingMutex
+  // Cleared at destruction; tasks posted to the main thread check it.
+  std::shared_ptr<bool> m_pbAlive = std::make_shared<bool>(true);
 };
 
 // The one system object of the process.

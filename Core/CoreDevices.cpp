@@ -21,7 +21,12 @@ CDevice* CCore::pcCreateDevice(ULONG32 ulType, ULONG32 ulDeviceID, const std::st
 
   CDeviceFactory& cFactory = CDeviceFactory::cInstance();
   if (!cFactory.bIsKnownType(ulType)) return nullptr;
-  if (ulDeviceID == 0) ulDeviceID = m_cFileProperties.m_ulNextDeviceID++;
+  if (ulDeviceID == 0) {
+    // Ids are not reused while the program runs; once they are used up no
+    // device is made.
+    if (!bIsValidDeviceID(m_cFileProperties.m_ulNextDeviceID)) return nullptr;
+    ulDeviceID = m_cFileProperties.m_ulNextDeviceID++;
+  }
   CDevice* pcDevice = cFactory.pcMake(this, ulType, ulDeviceID, szName, CXPMACAddress());
   if (pcDevice) pcDevice->vSetIPAddress(strAddress);
   return pcDevice;
@@ -39,6 +44,7 @@ void CCore::vAddDevice(CDevice* pcExistingDevice, ULONG32 ulSyncMode, bool bAddU
   {
     std::unique_lock<std::shared_mutex> cLock(m_cListMutex);
     m_cDevices.push_back(pcExistingDevice);
+    vIndexDevice(pcExistingDevice);
   }
   m_cRacks.front()->vAddDevice(pcExistingDevice);
   if (m_pcSidebar) m_pcSidebar->vSelectLastDevice();
@@ -68,6 +74,7 @@ void CCore::vDeleteDevice(ULONG32 ulDeviceID, bool bAddUndo) {
     for (auto it = m_cDevices.begin(); it != m_cDevices.end(); ++it) {
       if (*it == pcDevice) {
         m_cDevices.erase(it);
+        vUnindexDevice(pcDevice);
         break;
       }
     }
@@ -102,9 +109,24 @@ void CCore::vDeleteDevice(ULONG32 ulDeviceID, bool bAddUndo) {
 
 CDevice* CCore::pcFindDevice(ULONG32 ulDeviceID) {
   std::shared_lock<std::shared_mutex> cLock(m_cListMutex);
-  for (CDevice* pc : m_cDevices)
-    if (pc->ulGetDeviceID() == ulDeviceID) return pc;
-  return nullptr;
+  auto it = m_cDeviceIndex.find(ulDeviceID);
+  return it == m_cDeviceIndex.end() ? nullptr : it->second;
+}
+
+void CCore::vIndexDevice(CDevice* pcDevice) { m_cDeviceIndex.emplace(pcDevice->ulGetDeviceID(), pcDevice); }
+
+void CCore::vUnindexDevice(CDevice* pcDevice) {
+  auto it = m_cDeviceIndex.find(pcDevice->ulGetDeviceID());
+  if (it == m_cDeviceIndex.end() || it->second != pcDevice) return;
+  m_cDeviceIndex.erase(it);
+  // Ids are unique in the system; should another device carry this one, it
+  // becomes the one found.
+  for (CDevice* pc : m_cDevices) {
+    if (pc->ulGetDeviceID() == pcDevice->ulGetDeviceID()) {
+      m_cDeviceIndex.emplace(pc->ulGetDeviceID(), pc);
+      break;
+    }
+  }
 }
 
 bool CCore::bContainsDevice(const CDevice* pcDevice) const {
@@ -165,3 +187,10 @@ ULONG32 CCore::ulGetNumDiscoveredDevices() {
 }
 
 void CCore::vDestroyDevice(CDevice* pcDevice) { CDevice::vDestroy(pcDevice); }
+
+void CCore::vKeepDyingDevice(std::shared_ptr<CDyingDevice> pcDying) {
+  std::lock_guard<std::mutex> cLock(m_cDyingMutex);
+  // Those already freed by their posted task need no keeping.
+  std::erase_if(m_cDyingDevices, [](const auto& pc) { return !pc->pcGetDevice(); });
+  m_cDyingDevices.push_back(std::move(pcDying));
+}

@@ -13,6 +13,7 @@
 #include <mutex>
 #include <random>
 #include <set>
+#include <unordered_set>
 
 #include "Core/Core.h"
 #include "Core/Devices/Device.h"
@@ -98,6 +99,16 @@ void vCopyMode(const std::string& strFrom, const std::string& strTo) {
   struct stat sStat;
   if (::stat(strFrom.c_str(), &sStat) == 0) ::chmod(strTo.c_str(), sStat.st_mode & 07777);
 }
+
+// Puts a record back as it was unless the operation reached its end.
+struct SKeepOnFailure {
+  CFileProperties& rProperties;
+  const CFileProperties cBefore;
+  bool bKeep = true;
+  ~SKeepOnFailure() {
+    if (bKeep) rProperties = cBefore;
+  }
+};
 
 }  // namespace
 
@@ -218,7 +229,14 @@ bool CCore::bXPSerialise(CXPArchive* pArchive) {
       bMessageBox(achText, 0);
       return false;
     }
+    // A failed load leaves the file properties, and with them the id counter,
+    // of the system that was there, not the damaged file's.
+    SKeepOnFailure sKeepProperties{m_cFileProperties, m_cFileProperties};
     if (!m_cFileProperties.bXPSerialise(pArchive) || pArchive->bFailed()) return false;
+    if (!bIsValidDeviceIDCounter(m_cFileProperties.m_ulNextDeviceID)) {
+      pArchive->vSetFailed();
+      return false;
+    }
 
     // Devices. Ids must name one device each: the racks, the links and every
     // parameter reference find devices by id.
@@ -229,7 +247,7 @@ bool CCore::bXPSerialise(CXPArchive* pArchive) {
       ULONG32 ulType = 0, ulID = 0;
       *pArchive >> ulType >> ulID;
       if (pArchive->bFailed()) return false;
-      if (ulID == 0 || ulID == CORE_DEVICE_ID || !cIDs.insert(ulID).second) {
+      if (!bIsValidDeviceID(ulID) || !cIDs.insert(ulID).second) {
         pArchive->vSetFailed();
         return false;
       }
@@ -241,6 +259,7 @@ bool CCore::bXPSerialise(CXPArchive* pArchive) {
       {
         std::unique_lock<std::shared_mutex> cLock(m_cListMutex);
         m_cDevices.push_back(pcDevice);
+        vIndexDevice(pcDevice);
       }
       pcDevice->vXPSerialise(pArchive);
       if (pArchive->bFailed()) return false;
@@ -252,8 +271,11 @@ bool CCore::bXPSerialise(CXPArchive* pArchive) {
       }
       ulHighestID = std::max(ulHighestID, ulID);
     }
-    // A file whose counter lags behind its ids would hand out an id twice.
-    if (m_cFileProperties.m_ulNextDeviceID <= ulHighestID) m_cFileProperties.m_ulNextDeviceID = ulHighestID + 1;
+    // A file whose counter lags behind its ids would hand out an id twice, and
+    // ids handed out earlier in this run are not handed out again. Every id
+    // is at most DEVICE_ID_LAST, so the counter stays valid.
+    m_cFileProperties.m_ulNextDeviceID =
+        std::max({m_cFileProperties.m_ulNextDeviceID, ulHighestID + 1, sKeepProperties.cBefore.m_ulNextDeviceID});
 
     if (ulVersion >= 2) {
       const LONG32 lLinks = lReadCount(pArchive);
@@ -280,25 +302,20 @@ bool CCore::bXPSerialise(CXPArchive* pArchive) {
       XP_ASSERT(m_cRacks.size() == 1);
       delete m_cRacks[0];
       m_cRacks.clear();
+      // Every device stands in exactly one rack: one named twice is a damaged
+      // file, refused where it is met; one named by no rack goes to the main
+      // rack so it can be reached.
+      std::unordered_set<const CDevice*> cRacked;
       const LONG32 lRacks = lReadCount(pArchive);
       for (LONG32 l = 0; l < lRacks; ++l) {
         CRackObject* pcRack = new CRackObject(this);
-        pcRack->vXPSerialise(pArchive);
+        pcRack->vXPSerialise(pArchive, &cRacked);
         if (pArchive->bFailed()) {
           delete pcRack;
           return false;
         }
         m_cRacks.push_back(pcRack);
       }
-      // Every device stands in exactly one rack: one named twice is a damaged
-      // file; one named by no rack goes to the main rack so it can be reached.
-      std::set<const CDevice*> cRacked;
-      for (CRackObject* pcRack : m_cRacks)
-        for (CDevice* pcDevice : pcRack->m_cDevices)
-          if (!cRacked.insert(pcDevice).second) {
-            pArchive->vSetFailed();
-            return false;
-          }
       if (m_cRacks.empty()) {
         CRackObject* pcRack = new CRackObject(this);
         pcRack->m_strName = "Main Rack";
@@ -321,6 +338,7 @@ bool CCore::bXPSerialise(CXPArchive* pArchive) {
       }
     }
     if (pArchive->bFailed()) return false;
+    sKeepProperties.bKeep = false;
     m_bModified = false;
     return true;
   } catch (const std::exception& e) {

@@ -51,7 +51,7 @@ CRackObject::CRackObject(CCore* pcCore)
   XP_ASSERT(pcCore);
 }
 
-void CRackObject::vXPSerialise(CXPArchive* pcArchive) {
+void CRackObject::vXPSerialise(CXPArchive* pcArchive, std::unordered_set<const CDevice*>* pcRacked) {
   XP_ASSERT(pcArchive);
   if (pcArchive->bIsStoring()) {
     *pcArchive << static_cast<ULONG32>(1);
@@ -63,12 +63,14 @@ void CRackObject::vXPSerialise(CXPArchive* pcArchive) {
     if (!bXPLoadVersion(pcArchive, 1)) return;
     m_strName.vXPSerialise(pcArchive);
     *pcArchive >> m_bCollapsed >> m_bMetersCollapsed >> ulCount;
+    std::unordered_set<const CDevice*> cOwn;
+    std::unordered_set<const CDevice*>& cRacked = pcRacked ? *pcRacked : cOwn;
     for (ULONG32 ul = 0; ul < ulCount && !pcArchive->bFailed(); ++ul) {
       ULONG32 ulID = 0;
       *pcArchive >> ulID;
       if (pcArchive->bFailed()) break;
       CDevice* pcDevice = m_pcCore->pcFindDevice(ulID);
-      if (!pcDevice) {
+      if (!pcDevice || !cRacked.insert(pcDevice).second) {
         pcArchive->vSetFailed();
         break;
       }
@@ -119,8 +121,7 @@ ULONG32 CRackObject::ulMeasureDevice(CDevice* pcDevice, const CXPRect& rcAt) {
 }
 
 ULONG32 CRackObject::ulMeasureMeters(CDevice* pcDevice, LONG32 lX, LONG32 lY) {
-  LONG32 l = lY;
-  return pcDevice->ulDrawSystemMetersQuartzMac(nullptr, lX, &l);
+  return pcDevice->ulDrawSystemMetersQuartzMac(nullptr, true, CXPRect(lX, lY, lX, lY));
 }
 
 ULONG32 CRackObject::ulGetHeight() const {
@@ -238,10 +239,7 @@ ULONG32 CRackObject::ulDrawSystemMetersQuartzMac(CXPGraphicsContext* pcContext, 
   LONG32 lX = rcRect.left + lColumn;
   for (CDevice* pc : m_cDevices) {
     const ULONG32 ulW = ulMeasureMeters(pc, lX, rcRect.top);
-    if (pcContext) {
-      LONG32 lY = rcRect.top;
-      pc->ulDrawSystemMetersQuartzMac(pcContext, lX, &lY);
-    }
+    if (pcContext) pc->ulDrawSystemMetersQuartzMac(pcContext, false, CXPRect(lX, rcRect.top, lX, rcRect.top));
     lX += static_cast<LONG32>(ulW);
     ulWidth += ulW;
   }

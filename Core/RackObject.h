@@ -2,6 +2,7 @@
 // A named, ordered group of the system's devices as the user arranges them,
 // with the geometry, drawing and hit tests of the sidebar and the system
 // monitor. The rack does not own its devices; the system object does.
+#include <unordered_set>
 #include <vector>
 
 #include "Core/XPPoint.h"
@@ -37,8 +38,10 @@ class CRackObject {
   LONG32 m_lMetersAnimatedWidth;
 
   // Rack record: version 1, name, collapsed, meters collapsed, count, device ids.
-  // Loading finds each device by id; an id of no device fails the archive.
-  void vXPSerialise(CXPArchive* pcArchive);
+  // Loading finds each device by id; an id of no device, or a device this
+  // rack or one loaded before it (pcRacked, which grows) already holds, fails
+  // the archive where it is met.
+  void vXPSerialise(CXPArchive* pcArchive, std::unordered_set<const CDevice*>* pcRacked = nullptr);
 
   // --- the list ---
   ULONG32 ulGetNumDevices() const { return static_cast<ULONG32>(m_cDevices.size()); }

@@ -19,7 +19,7 @@ class CFuzzLinkDevice : public CDSPDevice {
   CFuzzLinkDevice(CCore* pcCore) : CDSPDevice(pcCore, 202, 1, "Fuzz", CXPMACAddress()) {}
   ~CFuzzLinkDevice() override = default;
   ULONG32 ulDrawRackDeviceQuartzMac(XPGraphicsContextRef, CXPRect*) override { return 0; }
-  ULONG32 ulDrawSystemMetersQuartzMac(XPGraphicsContextRef, LONG32, LONG32*) override { return 0; }
+  ULONG32 ulDrawSystemMetersQuartzMac(XPGraphicsContextRef, bool, const CXPRect&) override { return 0; }
   CXPRect rcDrawSystemMetersOnlyQuartzMac(XPGraphicsContextRef, const CXPRect&) override { return CXPRect(); }
   ULONG32 ulGetNumChannels() override { return 12; }
   void vHandleDeviceMessage(ULONG32, ULONG32 ulLength, const UCHAR* puc) override { vTouch(puc, ulLength); }

@@ -25,7 +25,7 @@ class CFuzzFamilyDevice : public CDSPDevice {
       : CDSPDevice(pcCore, ulType, ulID, strName, cMAC) {}
   ~CFuzzFamilyDevice() override = default;
   ULONG32 ulDrawRackDeviceQuartzMac(XPGraphicsContextRef, CXPRect*) override { return 0; }
-  ULONG32 ulDrawSystemMetersQuartzMac(XPGraphicsContextRef, LONG32, LONG32*) override { return 0; }
+  ULONG32 ulDrawSystemMetersQuartzMac(XPGraphicsContextRef, bool, const CXPRect&) override { return 0; }
   CXPRect rcDrawSystemMetersOnlyQuartzMac(XPGraphicsContextRef, const CXPRect&) override { return CXPRect(); }
   void vHandleDeviceMessage(ULONG32 ulID, ULONG32 ulLength, const UCHAR* puc) override {
     // A record of 128 bytes whatever the reply held; an item event of its length.

@@ -63,7 +63,7 @@ class CFuzzDevice : public CDSPDevice {
     }
   }
   ULONG32 ulDrawRackDeviceQuartzMac(XPGraphicsContextRef, CXPRect*) override { return 40; }
-  ULONG32 ulDrawSystemMetersQuartzMac(XPGraphicsContextRef, LONG32, LONG32*) override { return 50; }
+  ULONG32 ulDrawSystemMetersQuartzMac(XPGraphicsContextRef, bool, const CXPRect&) override { return 50; }
   CXPRect rcDrawSystemMetersOnlyQuartzMac(XPGraphicsContextRef, const CXPRect&) override { return CXPRect(); }
 
   std::vector<std::string> m_cItems;

@@ -64,45 +64,46 @@ CDSPDevice::~CDSPDevice() = default;
 
 // --- deletion after the last completion ---
 
-namespace {
-// Deletes the device when it runs with nothing pending, or when the I/O
-// service is torn down without running it.
-struct SDeviceReaper {
-  CDevice* pcDevice;
-  bool bDone = false;
-  ~SDeviceReaper() {
-    if (!bDone) delete pcDevice;
-  }
-};
-}  // namespace
+CDyingDevice::~CDyingDevice() {
+  // Reached with the device still here only when neither the posted task nor
+  // the system object's sweep ran, i.e. on the way out of the process.
+  vFree();
+}
+
+void CDyingDevice::vFree() { delete m_pcDevice.exchange(nullptr); }
 
 void CDevice::vDestroy(CDevice* pcDevice) {
   if (!pcDevice) return;
+  CCore* pcCore = pcDevice->m_pcCore;
   asio::io_context* pcIO;
   {
     std::lock_guard<std::mutex> cLock(pcDevice->m_cMutex);
     pcIO = pcDevice->m_pcIOService;
     pcDevice->vFreeLink();
   }
-  if (!pcIO || pcDevice->m_ulPendingOps.load() == 0) {
+  // Nothing pending means nothing can start again: the link is closed.
+  if (!pcIO || (pcDevice->m_ulPendingOps.load() == 0 && !pcCore->bIsCommsThread())) {
     delete pcDevice;
     return;
   }
-  auto pcReaper = std::make_shared<SDeviceReaper>();
-  pcReaper->pcDevice = pcDevice;
-  struct SStep {
-    std::shared_ptr<SDeviceReaper> pcReaper;
+  auto pcDying = std::make_shared<CDyingDevice>(pcDevice);
+  pcCore->vKeepDyingDevice(pcDying);
+  // Watches on the communications thread, where the completions run, and
+  // hands the delete to the main thread once the last one has.
+  struct SWatch {
+    std::shared_ptr<CDyingDevice> pcDying;
     asio::io_context* pcIO;
+    CCore* pcCore;
     void operator()() const {
-      if (pcReaper->pcDevice->m_ulPendingOps.load() == 0) {
-        pcReaper->bDone = true;
-        delete pcReaper->pcDevice;
-      } else {
-        asio::post(*pcIO, SStep{pcReaper, pcIO});
-      }
+      CDevice* pc = pcDying->pcGetDevice();
+      if (!pc) return;  // freed by the system object's last sweep
+      if (pc->m_ulPendingOps.load() == 0)
+        pcCore->vPostToMainThread([pcDying = pcDying]() { pcDying->vFree(); });
+      else
+        asio::post(*pcIO, SWatch{*this});
     }
   };
-  asio::post(*pcIO, SStep{pcReaper, pcIO});
+  asio::post(*pcIO, SWatch{pcDying, pcIO, pcCore});
 }
 
 template <class F>

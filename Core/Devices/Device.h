@@ -19,6 +19,7 @@
 #include "Core/XPTypes.h"
 
 class CCore;
+class CDevice;
 class CCommsMessage;
 class CXPArchive;
 class CXPGraphicsContext;
@@ -64,8 +65,27 @@ class CObjectProperties {
   virtual void* pcGetPropertyList() { return nullptr; }
 };
 
+// A device taken offline whose last network completions have still to run.
+// It is freed once, on the main thread: by the task the communications thread
+// posts when nothing is pending any more, or by the system object's last sweep
+// when it is destroyed, whichever comes first.
+class CDyingDevice {
+ public:
+  explicit CDyingDevice(CDevice* pcDevice) : m_pcDevice(pcDevice) {}
+  ~CDyingDevice();
+  CDyingDevice(const CDyingDevice&) = delete;
+  CDyingDevice& operator=(const CDyingDevice&) = delete;
+  // Main thread: deletes the device unless that was done already.
+  void vFree();
+  CDevice* pcGetDevice() const { return m_pcDevice.load(); }
+
+ private:
+  std::atomic<CDevice*> m_pcDevice;
+};
+
 class CDevice : public CObjectProperties {
   friend class CCore;
+  friend class CDyingDevice;
 
  public:
   CDevice(CCore* pcCore, ULONG32 ulDeviceType, ULONG32 ulDeviceID, const std::string& strName,
@@ -75,10 +95,11 @@ class CDevice : public CObjectProperties {
   CDevice& operator=(const CDevice&) = delete;
 
   // Frees a device that may still have network completions queued: takes its
-  // link offline and deletes it on the communications thread once every
-  // completion started for it has run. A device that never went online is
-  // deleted at once. Use this instead of delete for any device that may have
-  // been online.
+  // link offline and, once every completion started for it has run, deletes
+  // it on the main thread (a family's destructor frees its panel and images,
+  // which belong to that thread). A device with nothing pending is deleted at
+  // once. Use this instead of delete for any device that may have been online.
+  // Main thread.
   static void vDestroy(CDevice* pcDevice);
 
   // --- virtual operations in slot order (slots 0 and 1 are CObjectProperties, 2 and 3 the destructor) ---
@@ -96,7 +117,13 @@ class CDevice : public CObjectProperties {
   virtual CBaseControlPanel* pcGetControlPanel() { return nullptr; }                       // 13
   virtual void vOpenControlPanel() {}                                                      // 14
   virtual ULONG32 ulDrawRackDeviceQuartzMac(XPGraphicsContextRef pcContext, CXPRect* pcRect) = 0;  // 15
-  virtual ULONG32 ulDrawSystemMetersQuartzMac(XPGraphicsContextRef pcContext, LONG32 lX, LONG32* plY) = 0;  // 16
+  // 16: the strip in the system monitor, 140 units high, its top-left corner
+  // at the left and top of rcStrip (its right and bottom are not used). With
+  // bMetersOnly only the meter bars are drawn. Without a context nothing is
+  // drawn: the system monitor and the racks measure a strip that way. Returns
+  // the strip's width.
+  virtual ULONG32 ulDrawSystemMetersQuartzMac(XPGraphicsContextRef pcContext, bool bMetersOnly,
+                                              const CXPRect& rcStrip) = 0;
   virtual CXPRect rcDrawSystemMetersOnlyQuartzMac(XPGraphicsContextRef pcContext, const CXPRect& rcStrip) = 0;  // 17
   // 18: the system object does not hold m_cMutex here; the device takes it
   // around its own model change and queuing.

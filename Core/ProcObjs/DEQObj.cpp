@@ -263,3 +263,7 @@ void CDEQObj::vXPSerialise(CXPArchive* pcArchive) {
     XP_ASSERT(false);
   }
 }
+
+bool CDEQObj::bGetBiquadCoefficients(SBiquadCoefficients& sCoefficients) const {
+  return CFilterObj::bCalcBiquadCoefficients(m_ulType, m_lRange, m_ulFrequency, m_ulQ, sCoefficients);
+}

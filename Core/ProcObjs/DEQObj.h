@@ -3,6 +3,7 @@
 // band whose gain moves between 0 and a range as the signal crosses a
 // threshold. The threshold is held as an absolute level and travels to the
 // unit relative to the reference level the owning family sets.
+#include "Core/ProcObjs/FilterObj.h"
 #include "Core/ProcObjs/ProcObj.h"
 
 #define DEQOBJ_VERSION 1
@@ -46,6 +47,11 @@ class CDEQObj : public CProcObj {
 
   bool bCheckRanges() const;
   bool bHasValidType() const { return m_ulType < 3; }
+  // True for the filter-type codes 0 to 2 and 5 to 10.
+  bool bIsBandType() const { return m_ulType <= 2 || (m_ulType >= 5 && m_ulType <= 10); }
+  // The band's biquad at 96 kHz with the range as its gain (the filter
+  // object's routine); false for a type that routine does not compute.
+  bool bGetBiquadCoefficients(SBiquadCoefficients& sCoefficients) const;
   // The reference level becomes lLevel and the threshold rises by lLevel, as
   // the families do after resetting a band (threshold 0 then reads as the
   // reference).

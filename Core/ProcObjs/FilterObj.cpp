@@ -1,6 +1,8 @@
 #include "Core/ProcObjs/FilterObj.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstring>
 
 #include "Core/XPArchive.h"
 #include "Core/XPAssert.h"
@@ -203,6 +205,80 @@ ULONG32 CFilterObj::ulWriteXoverData(UCHAR* pucData, ULONG32 ulLength) const {
   pucData[5] = m_ucBypass;
   pucData[6] = m_ucLock;
   return FILTEROBJ_XOVER_BLOCK_SIZE;
+}
+
+ULONG32 CFilterObj::ulWritePairedBlockData(UCHAR* pucData, ULONG32 ulLength) const {
+  if (!pucData || ulLength < FILTEROBJ_PAIRED_BLOCK_SIZE) return 0;
+  std::memset(pucData, 0, FILTEROBJ_PAIRED_BLOCK_SIZE);
+  for (UCHAR* puc : {pucData, pucData + FILTEROBJ_PAIRED_BLOCK_SIZE / 2}) {
+    vXPPutULONG32(puc, m_ulFrequency);
+    vXPPutULONG32(puc + 8, m_ulQ);
+    puc[12] = m_ucBypass;
+    puc[13] = m_ucLock;
+  }
+  return FILTEROBJ_PAIRED_BLOCK_SIZE;
+}
+
+namespace {
+LONG32 lToFixed(double d) {
+  const double dScaled = std::round(d * static_cast<double>(1u << FILTEROBJ_BIQUAD_FRACTION_BITS));
+  return static_cast<LONG32>(std::clamp(dScaled, -2147483648.0, 2147483647.0));
+}
+}  // namespace
+
+bool CFilterObj::bCalcBiquadCoefficients(ULONG32 ulType, LONG32 lGain, ULONG32 ulFrequency, ULONG32 ulQ,
+                                         SBiquadCoefficients& sCoefficients) {
+  if (ulType > FILTER_TYPE_BANDPASS || ulType == FILTER_TYPE_PHASE || ulQ == 0) return false;
+  const double dPi = 3.14159265358979323846;
+  const double dW0 = 2.0 * dPi * (ulFrequency / 100.0) / FILTEROBJ_BIQUAD_SAMPLE_RATE;
+  const double dCos = std::cos(dW0);
+  const double dAlpha = std::sin(dW0) / (2.0 * (ulQ / 100.0));
+  const double dA = std::pow(10.0, (lGain / 100.0) / 40.0);
+  const double dRootA2Alpha = 2.0 * std::sqrt(dA) * dAlpha;
+  double b0 = 1, b1 = 0, b2 = 0, a0 = 1, a1 = 0, a2 = 0;
+  switch (ulType) {
+    case FILTER_TYPE_PARAMETRIC:
+      b0 = 1 + dAlpha * dA, b1 = -2 * dCos, b2 = 1 - dAlpha * dA;
+      a0 = 1 + dAlpha / dA, a1 = -2 * dCos, a2 = 1 - dAlpha / dA;
+      break;
+    case FILTER_TYPE_LOW_SHELF:
+      b0 = dA * ((dA + 1) - (dA - 1) * dCos + dRootA2Alpha);
+      b1 = 2 * dA * ((dA - 1) - (dA + 1) * dCos);
+      b2 = dA * ((dA + 1) - (dA - 1) * dCos - dRootA2Alpha);
+      a0 = (dA + 1) + (dA - 1) * dCos + dRootA2Alpha;
+      a1 = -2 * ((dA - 1) + (dA + 1) * dCos);
+      a2 = (dA + 1) + (dA - 1) * dCos - dRootA2Alpha;
+      break;
+    case FILTER_TYPE_HIGH_SHELF:
+      b0 = dA * ((dA + 1) + (dA - 1) * dCos + dRootA2Alpha);
+      b1 = -2 * dA * ((dA - 1) + (dA + 1) * dCos);
+      b2 = dA * ((dA + 1) + (dA - 1) * dCos - dRootA2Alpha);
+      a0 = (dA + 1) - (dA - 1) * dCos + dRootA2Alpha;
+      a1 = 2 * ((dA - 1) - (dA + 1) * dCos);
+      a2 = (dA + 1) - (dA - 1) * dCos - dRootA2Alpha;
+      break;
+    default:
+      // The gainless types share the denominator.
+      a0 = 1 + dAlpha, a1 = -2 * dCos, a2 = 1 - dAlpha;
+      switch (ulType) {
+        case FILTER_TYPE_HPF: b0 = (1 + dCos) / 2, b1 = -(1 + dCos), b2 = (1 + dCos) / 2; break;
+        case FILTER_TYPE_LPF: b0 = (1 - dCos) / 2, b1 = 1 - dCos, b2 = (1 - dCos) / 2; break;
+        case FILTER_TYPE_NOTCH: b0 = 1, b1 = -2 * dCos, b2 = 1; break;
+        case FILTER_TYPE_ALLPASS: b0 = 1 - dAlpha, b1 = -2 * dCos, b2 = 1 + dAlpha; break;
+        default: b0 = dAlpha, b1 = 0, b2 = -dAlpha; break;  // band-pass
+      }
+      break;
+  }
+  sCoefficients.lB0 = lToFixed(b0 / a0);
+  sCoefficients.lB1 = lToFixed(b1 / a0);
+  sCoefficients.lB2 = lToFixed(b2 / a0);
+  sCoefficients.lA1 = lToFixed(a1 / a0);
+  sCoefficients.lA2 = lToFixed(a2 / a0);
+  return true;
+}
+
+bool CFilterObj::bGetBiquadCoefficients(SBiquadCoefficients& sCoefficients) const {
+  return bCalcBiquadCoefficients(m_ulType, m_lGain, m_ulFrequency, m_ulQ, sCoefficients);
 }
 
 UCHAR CFilterObj::ucLockMask(ULONG32 ulParameter) {

@@ -38,7 +38,18 @@ enum : ULONG32 {
   FILTEROBJ_PARAM_ALWAYS_ENABLED = 99,  // enabled and shown whatever the type and lock
   FILTEROBJ_BLOCK_SIZE = 16,
   FILTEROBJ_XOVER_BLOCK_SIZE = 8,
-  FILTEROBJ_PAYLOAD_SIZE = 22
+  FILTEROBJ_PAYLOAD_SIZE = 22,
+  FILTEROBJ_PAIRED_BLOCK_SIZE = 32,
+  FILTEROBJ_BIQUAD_SAMPLE_RATE = 96000,
+  FILTEROBJ_BIQUAD_FRACTION_BITS = 24
+};
+
+// Biquad coefficients b0, b1, b2, a1, a2, each divided by a0, as signed
+// fixed-point numbers with 24 fractional bits (1.0 is 0x01000000). The
+// filter runs y[n] = b0 x[n] + b1 x[n-1] + b2 x[n-2] - a1 y[n-1] - a2 y[n-2].
+struct SBiquadCoefficients {
+  LONG32 lB0 = 0, lB1 = 0, lB2 = 0, lA1 = 0, lA2 = 0;
+  bool operator==(const SBiquadCoefficients&) const = default;
 };
 
 class CFilterObj : public CProcObj {
@@ -61,12 +72,31 @@ class CFilterObj : public CProcObj {
   ULONG32 ulReadXoverData(const UCHAR* pucData, ULONG32 ulLength);
   ULONG32 ulWriteXoverData(UCHAR* pucData, ULONG32 ulLength) const;
 
+  // 32 bytes: two equal halves of uint32 frequency, a zero word, uint32 Q,
+  // the bypass and lock bytes and two zero bytes. 0 when it does not fit.
+  ULONG32 ulWritePairedBlockData(UCHAR* pucData, ULONG32 ulLength) const;
+
+  // The gain the type allows: -30 to +15 dB for the parametric type,
+  // -15 to +15 dB for any other.
+  static LONG32 lClampGain(LONG32 lGain, ULONG32 ulType);
+
+  // The biquad at 96 kHz by the audio-EQ cookbook (Q form for the shelves):
+  // parametric as the peaking EQ, the shelves, the EQ high- and low-pass,
+  // notch, all-pass and band-pass (0 dB peak). False, with the coefficients
+  // left alone, for the phase and crossover types and invalid codes, which
+  // are not one cookbook biquad.
+  bool bGetBiquadCoefficients(SBiquadCoefficients& sCoefficients) const;
+  // The same for any settings (gain 1/100 dB, frequency 1/100 Hz, Q 1/100).
+  static bool bCalcBiquadCoefficients(ULONG32 ulType, LONG32 lGain, ULONG32 ulFrequency, ULONG32 ulQ,
+                                      SBiquadCoefficients& sCoefficients);
+
   // 10 Hz, Q 1.00, 24 dB Linkwitz-Riley high-pass, in circuit.
   void vSetHPFDefaults();
   // 20 kHz, Q 1.00, 24 dB Linkwitz-Riley low-pass, bypassed.
   void vSetLPFDefaults();
 
   bool bHasGain() const { return m_ulType <= FILTER_TYPE_HIGH_SHELF; }
+  bool bHasQ() const { return m_ulType <= 10; }
   bool bIsHPF() const { return bIsHPFType(m_ulType); }
   bool bIsLPF() const { return bIsLPFType(m_ulType); }
   bool bIsEQ() const { return m_ulType < FILTER_TYPE_EQ_END; }
@@ -93,7 +123,6 @@ class CFilterObj : public CProcObj {
   UCHAR m_ucLock;
 
  private:
-  static LONG32 lClampGain(LONG32 lGain, ULONG32 ulType);
   static ULONG32 ulClampQForSet(ULONG32 ulQ, ULONG32 ulType);
   static ULONG32 ulRepairQ(ULONG32 ulQ, ULONG32 ulType);
   static ULONG32 ulRepairFrequency(ULONG32 ulFrequency, ULONG32 ulType);

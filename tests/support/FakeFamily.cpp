@@ -8,6 +8,7 @@
 #include "Core/SystemSnapshot.h"
 #include "Core/XPArchive.h"
 #include "Core/XPAssert.h"
+#include "Core/XPGraphics.h"
 #include "Core/XPMACAddress.h"
 
 namespace vantor_test {
@@ -40,7 +41,28 @@ CFakeDevice::CFakeDevice(CCore* pcCore, ULONG32 ulDeviceType, ULONG32 ulDeviceID
   ++s_lLive;
 }
 
-CFakeDevice::~CFakeDevice() { --s_lLive; }
+namespace {
+std::mutex g_cDestructorMutex;
+std::vector<std::thread::id> g_cDestructorThreads;
+}  // namespace
+
+CFakeDevice::~CFakeDevice() {
+  {
+    std::lock_guard<std::mutex> cLock(g_cDestructorMutex);
+    g_cDestructorThreads.push_back(std::this_thread::get_id());
+  }
+  --s_lLive;
+}
+
+std::vector<std::thread::id> CFakeDevice::cDestructorThreads() {
+  std::lock_guard<std::mutex> cLock(g_cDestructorMutex);
+  return g_cDestructorThreads;
+}
+
+void CFakeDevice::vClearDestructorThreads() {
+  std::lock_guard<std::mutex> cLock(g_cDestructorMutex);
+  g_cDestructorThreads.clear();
+}
 
 void CFakeDevice::vStore(const CParam& cParam) {
   CParam c = cParam;
@@ -113,9 +135,34 @@ void CFakeDevice::vHandleDeviceMessage(ULONG32 ulMessageID, ULONG32, const UCHAR
 
 ULONG32 CFakeDevice::ulDrawRackDeviceQuartzMac(XPGraphicsContextRef, CXPRect*) { return 40; }
 
-ULONG32 CFakeDevice::ulDrawSystemMetersQuartzMac(XPGraphicsContextRef, LONG32, LONG32*) { return 50; }
+ULONG32 CFakeDevice::ulDrawSystemMetersQuartzMac(XPGraphicsContextRef pcContext, bool bMetersOnly,
+                                                 const CXPRect& rcStrip) {
+  const LONG32 lWidth = 50;
+  if (!pcContext) return lWidth;
+  const LONG32 lL = rcStrip.left, lT = rcStrip.top;
+  rcDrawSystemMetersOnlyQuartzMac(pcContext, CXPRect(lL, lT, lL + lWidth, lT + 140));
+  if (!bMetersOnly) {
+    vStrokeRoundedRectColour(pcContext, CXPRect(lL + 5, lT + 5, lL + lWidth - 10, lT + 130), 6, 4,
+                             CXPColour(255, 0, 160, 0));
+    vDrawText(pcContext, CXPRect(lL + 5, lT + 112, lL + lWidth - 5, lT + 124), "Helvetica", 9, m_strName,
+              XP_TEXT_LEFT | XP_TEXT_VCENTRE, CXPColour(255, 221, 221, 221));
+  }
+  return lWidth;
+}
 
-CXPRect CFakeDevice::rcDrawSystemMetersOnlyQuartzMac(XPGraphicsContextRef, const CXPRect&) { return CXPRect(); }
+CXPRect CFakeDevice::rcDrawSystemMetersOnlyQuartzMac(XPGraphicsContextRef pcContext, const CXPRect& rcStrip) {
+  CXPRect rcAll;
+  for (ULONG32 ul = 0; ul < ulGetNumChannels(); ++ul) {
+    const LONG32 lX = rcStrip.left + 2 + 4 * static_cast<LONG32>(ul);
+    const CXPRect rcBar(lX, rcStrip.top + 10, lX + 2, rcStrip.bottom - 30);
+    if (pcContext) {
+      pcContext->vSetFillColour(0.0, 0.9, 0.0, 1.0);
+      pcContext->vFillRect(rcBar);
+    }
+    bUnionRect(rcAll, rcAll, rcBar);
+  }
+  return rcAll;
+}
 
 void CFakeDevice::vSetParameter(CParam* pcParam, bool bSend, bool bKeep) {
   XP_ASSERT(pcParam->pcGetParamRef()->ulGetDeviceID() == m_ulDeviceID);

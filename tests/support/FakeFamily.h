@@ -54,7 +54,10 @@ class CFakeDevice : public CDSPDevice {
   ULONG32 ulGetNumOutputChannels() override { return m_ulOutputs; }
   CBaseControlPanel* pcGetControlPanel() override { return m_pcPanel; }
   ULONG32 ulDrawRackDeviceQuartzMac(XPGraphicsContextRef pcContext, CXPRect* pcRect) override;
-  ULONG32 ulDrawSystemMetersQuartzMac(XPGraphicsContextRef pcContext, LONG32 lX, LONG32* plY) override;
+  // A strip 50 wide: one 2-wide bar per channel, then (unless meters only) a
+  // frame and the name.
+  ULONG32 ulDrawSystemMetersQuartzMac(XPGraphicsContextRef pcContext, bool bMetersOnly,
+                                      const CXPRect& rcStrip) override;
   CXPRect rcDrawSystemMetersOnlyQuartzMac(XPGraphicsContextRef pcContext, const CXPRect& rcStrip) override;
   void vSetParameter(CParam* pcParam, bool bSend, bool bKeep) override;
   CParam cGetParameter(CParamRef cParamRef) override;
@@ -95,6 +98,9 @@ class CFakeDevice : public CDSPDevice {
   static LONG32 lLiveCount() { return s_lLive.load(); }
   // vGoOffline calls over all devices of this family in the process.
   static ULONG32 ulTotalGoOffline() { return s_ulTotalGoOffline.load(); }
+  // The thread each destructor ran on, in order, since the last clear.
+  static std::vector<std::thread::id> cDestructorThreads();
+  static void vClearDestructorThreads();
 
  private:
   typedef std::tuple<ULONG32, ULONG32, ULONG32, ULONG32, ULONG32, ULONG32> CKey;

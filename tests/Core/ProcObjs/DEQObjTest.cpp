@@ -356,3 +356,28 @@ TEST(DEQObj, LoadFailsOnOtherVersionsAndCutRecords) {
 }
 
 }  // namespace
+
+TEST(DEQObj, BandTypeTestAndBiquadWithTheRangeAsGain) {
+  CDEQObj c;
+  for (ULONG32 ul = 0; ul <= 12; ++ul) {
+    c.m_ulType = ul;
+    EXPECT_EQ(c.bIsBandType(), ul <= 2 || (ul >= 5 && ul <= 10)) << ul;
+  }
+  // Low shelf at 1 kHz, Q 0.70, range 12 dB: the cookbook low shelf of
+  // +12 dB (words computed apart from this code).
+  c.m_ulType = 1;
+  c.m_ulFrequency = 100000;
+  c.m_ulQ = 70;
+  c.m_lRange = 1200;
+  c.m_lGain = -600;  // not the gain the biquad uses
+  SBiquadCoefficients s;
+  ASSERT_TRUE(c.bGetBiquadCoefficients(s));
+  const SBiquadCoefficients sWant{17338042, -32392816, 15193602, -32444794, 15702450};
+  EXPECT_NEAR(s.lB0, sWant.lB0, 1);
+  EXPECT_NEAR(s.lB1, sWant.lB1, 1);
+  EXPECT_NEAR(s.lB2, sWant.lB2, 1);
+  EXPECT_NEAR(s.lA1, sWant.lA1, 1);
+  EXPECT_NEAR(s.lA2, sWant.lA2, 1);
+  c.m_ulType = 6;
+  EXPECT_FALSE(c.bGetBiquadCoefficients(s));
+}

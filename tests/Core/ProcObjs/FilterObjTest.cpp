@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <complex>
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -23,6 +25,16 @@ CFilterObj cStart() {
   c.m_ulType = FILTER_TYPE_PARAMETRIC;
   c.m_ucBypass = 1;
   c.m_ucLock = 0x10;
+  return c;
+}
+
+// A band of a type with gain, frequency and Q, the rest at its defaults.
+CFilterObj cBand(ULONG32 ulType, LONG32 lGain, ULONG32 ulFrequency, ULONG32 ulQ) {
+  CFilterObj c;
+  c.m_ulType = ulType;
+  c.m_lGain = lGain;
+  c.m_ulFrequency = ulFrequency;
+  c.m_ulQ = ulQ;
   return c;
 }
 
@@ -241,11 +253,7 @@ const TypeCase TYPES[] = {
 
 TEST(FilterObj, TypeChangeSetsQFrequencyAndGainAndNotifies) {
   for (const TypeCase& k : TYPES) {
-    CFilterObj c;
-    c.m_ulType = k.ulOldType;
-    c.m_lGain = k.lGain;
-    c.m_ulFrequency = k.ulFrequency;
-    c.m_ulQ = k.ulQ;
+    CFilterObj c = cBand(k.ulOldType, k.lGain, k.ulFrequency, k.ulQ);
     CNoticeCapture cNotices;
     const CParam cParam = cChange(FILTEROBJ_PARAM_TYPE, k.ulNewType, 0, 5, 2);
     c.pcSetParameter(&cParam, false);
@@ -494,3 +502,98 @@ TEST(FilterObj, LoadFailsOnOtherVersionsAndCutRecords) {
 }
 
 }  // namespace
+
+TEST(FilterObj, QTestAndGainClampByType) {
+  CFilterObj c;
+  for (ULONG32 ul : {0u, 5u, 6u, 10u}) {
+    c.m_ulType = ul;
+    EXPECT_TRUE(c.bHasQ()) << ul;
+  }
+  for (ULONG32 ul : {11u, 12u, 100u, 208u}) {
+    c.m_ulType = ul;
+    EXPECT_FALSE(c.bHasQ()) << ul;
+  }
+  EXPECT_EQ(CFilterObj::lClampGain(-4000, FILTER_TYPE_PARAMETRIC), -3000);
+  EXPECT_EQ(CFilterObj::lClampGain(2000, FILTER_TYPE_PARAMETRIC), 1500);
+  EXPECT_EQ(CFilterObj::lClampGain(-2000, FILTER_TYPE_LOW_SHELF), -1500);
+  EXPECT_EQ(CFilterObj::lClampGain(-1200, FILTER_TYPE_NOTCH), -1200);
+}
+
+TEST(FilterObj, PairedBlockHasFixedBytes) {
+  CFilterObj c = cStart();  // 2.5 kHz, Q 1.41, bypassed, lock 0x10
+  std::vector<UCHAR> cBlock(33, 0xEE);
+  EXPECT_EQ(c.ulWritePairedBlockData(cBlock.data(), 31), 0u);
+  EXPECT_EQ(cBlock[0], 0xEE) << "nothing written when it does not fit";
+  ASSERT_EQ(c.ulWritePairedBlockData(cBlock.data(), 32), 32u);
+  const std::string strHalf = strHex(
+      "90 D0 03 00"   // frequency 250000
+      "00 00 00 00"   // zero word
+      "8D 00 00 00"   // Q 141
+      "01 10 00 00");  // bypass, lock, two zero bytes
+  EXPECT_EQ(strToHex(std::string(cBlock.begin(), cBlock.begin() + 32)), strToHex(strHalf + strHalf));
+  EXPECT_EQ(cBlock[32], 0xEE);
+}
+
+namespace {
+
+// |H| in dB of fixed-point coefficients at a frequency, sampled at 96 kHz.
+double dResponseDB(const SBiquadCoefficients& s, double dHz) {
+  const double d = 1.0 / (1 << 24);
+  const std::complex<double> z1 = std::polar(1.0, -2 * 3.14159265358979323846 * dHz / 96000);
+  const std::complex<double> z2 = z1 * z1;
+  const std::complex<double> cH = (s.lB0 * d + s.lB1 * d * z1 + s.lB2 * d * z2) / (1.0 + s.lA1 * d * z1 + s.lA2 * d * z2);
+  return 20 * std::log10(std::abs(cH));
+}
+
+}  // namespace
+
+TEST(FilterObj, BiquadCoefficientsAt96kHz) {
+  // Expected words computed apart from this code with the cookbook formulas
+  // (Q form), divided by a0 and rounded to 24 fractional bits.
+  struct Case {
+    ULONG32 ulType;
+    LONG32 lGain;
+    ULONG32 ulFrequency, ulQ;
+    SBiquadCoefficients s;
+  } aCases[] = {
+      {FILTER_TYPE_PARAMETRIC, 600, 100000, 300, {16905085, -33226184, 16392391, -33226184, 16520260}},
+      {FILTER_TYPE_PARAMETRIC, -1200, 25000, 141, {16633444, -33165992, 16536988, -33165992, 16393216}},
+      {FILTER_TYPE_LOW_SHELF, 600, 20000, 70, {16831742, -33289499, 16461786, -33290504, 16515307}},
+      {FILTER_TYPE_HIGH_SHELF, -900, 800000, 70, {7190782, -7824376, 2778285, -24002023, 9369498}},
+      {FILTER_TYPE_HPF, 0, 8000, 71, {16715466, -33430932, 16715466, -33430703, 16653945}},
+      {FILTER_TYPE_LPF, 0, 1200000, 71, {1640206, 3280411, 1640206, -15839226, 5622832}},
+      {FILTER_TYPE_NOTCH, 0, 100000, 1000, {16722531, -33373453, 16722531, -33373453, 16667845}},
+      {FILTER_TYPE_ALLPASS, 0, 200000, 100, {14721512, -31229252, 16777216, -31229252, 14721512}},
+      {FILTER_TYPE_BANDPASS, 0, 50000, 200, {136120, 0, -136120, -33264372, 16504975}},
+  };
+  for (const Case& c : aCases) {
+    SCOPED_TRACE(c.ulType);
+    SBiquadCoefficients s;
+    ASSERT_TRUE(cBand(c.ulType, c.lGain, c.ulFrequency, c.ulQ).bGetBiquadCoefficients(s));
+    for (auto [lGot, lWant] : {std::pair{s.lB0, c.s.lB0}, std::pair{s.lB1, c.s.lB1}, std::pair{s.lB2, c.s.lB2},
+                               std::pair{s.lA1, c.s.lA1}, std::pair{s.lA2, c.s.lA2}})
+      EXPECT_NEAR(lGot, lWant, 1);
+  }
+
+  // The words do what the types promise.
+  SBiquadCoefficients s;
+  ASSERT_TRUE(CFilterObj::bCalcBiquadCoefficients(FILTER_TYPE_PARAMETRIC, 600, 100000, 300, s));
+  EXPECT_NEAR(dResponseDB(s, 1000), 6.0, 0.01);
+  EXPECT_NEAR(dResponseDB(s, 20), 0.0, 0.01);
+  ASSERT_TRUE(CFilterObj::bCalcBiquadCoefficients(FILTER_TYPE_LOW_SHELF, -1200, 20000, 70, s));
+  EXPECT_NEAR(dResponseDB(s, 5), -12.0, 0.05);
+  EXPECT_NEAR(dResponseDB(s, 20000), 0.0, 0.05);
+  ASSERT_TRUE(CFilterObj::bCalcBiquadCoefficients(FILTER_TYPE_NOTCH, 0, 100000, 1000, s));
+  EXPECT_LT(dResponseDB(s, 1000), -60.0);
+}
+
+TEST(FilterObj, BiquadRefusesTypesThatAreNotOneCookbookBiquad) {
+  const SBiquadCoefficients sUntouched{1, 2, 3, 4, 5};
+  for (ULONG32 ulType : {static_cast<ULONG32>(FILTER_TYPE_PHASE), 9u, 12u, 50u, 108u, 208u}) {
+    SBiquadCoefficients s = sUntouched;
+    EXPECT_FALSE(CFilterObj::bCalcBiquadCoefficients(ulType, 0, 100000, 100, s)) << ulType;
+    EXPECT_EQ(s, sUntouched);
+  }
+  SBiquadCoefficients s = sUntouched;
+  EXPECT_FALSE(CFilterObj::bCalcBiquadCoefficients(FILTER_TYPE_PARAMETRIC, 0, 100000, 0, s)) << "Q 0";
+}

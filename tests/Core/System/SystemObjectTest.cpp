@@ -38,6 +38,32 @@ TEST_F(SystemObjectTest, ConstructionGivesAnEmptySystemWithTheMonitorAsMainPanel
   EXPECT_EQ(m_pcCore->m_ulMaxUndoLevels, 10u);
 }
 
+// Each family's buffer: three words 0, the header's sample rate 96000 and
+// the words after it 0, reached through its own getter.
+template <class T>
+void vExpectEmptyCopyBuffer(const T* pc, const void* pvMember) {
+  ASSERT_EQ(static_cast<const void*>(pc), pvMember);
+  EXPECT_EQ(pc->ulCurrentState, 0u);
+  EXPECT_EQ(pc->ulOutputChannel, 0u);
+  EXPECT_EQ(pc->ulInputChannel, 0u);
+  EXPECT_EQ(pc->sMemoryInfo.ulSampleRate, 96000u);
+  EXPECT_EQ(pc->sMemoryInfo.ulReserved1, 0u);
+  EXPECT_EQ(pc->sMemoryInfo.ulRecallFlags, 0u);
+  EXPECT_EQ(pc->sMemoryInfo.ulReserved2, 0u);
+  EXPECT_EQ(pc->sMemoryInfo.ulFlagBytes, 0u);
+}
+
+TEST_F(SystemObjectTest, CopyBuffersAreBuiltEmpty) {
+  vExpectEmptyCopyBuffer(m_pcCore->pcGetKarvoCopyData(), &m_pcCore->m_cKarvoCopyData);
+  vExpectEmptyCopyBuffer(m_pcCore->pcGetBrumoCopyData(), &m_pcCore->m_cBrumoCopyData);
+  vExpectEmptyCopyBuffer(m_pcCore->pcGetCorvelCopyData(), &m_pcCore->m_cCorvelCopyData);
+  vExpectEmptyCopyBuffer(m_pcCore->pcGetTarvexCopyData(), &m_pcCore->m_cTarvexCopyData);
+  // A buffer lives as long as the system object: emptying the system keeps it.
+  m_pcCore->pcGetKarvoCopyData()->ulCurrentState = KARVO_COPY_DATA_OP_CH;
+  m_pcCore->vNewSystem(true);
+  EXPECT_EQ(m_pcCore->pcGetKarvoCopyData()->ulCurrentState, static_cast<ULONG32>(KARVO_COPY_DATA_OP_CH));
+}
+
 TEST_F(SystemObjectTest, RunsWithoutAnyPanels) {
   vMakeCore(false);
   CFakeDevice* pcDevice = pcAdd();

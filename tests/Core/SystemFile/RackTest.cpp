@@ -22,13 +22,16 @@ class CRackDevice : public CFakeDevice {
     if (pcContext) m_cDrawnAt.push_back(*pcRect);
     return m_ulHeight;
   }
-  ULONG32 ulDrawSystemMetersQuartzMac(XPGraphicsContextRef pcContext, LONG32 lX, LONG32* plY) override {
-    if (pcContext) m_cMetersAt.push_back(CXPPoint(lX, *plY));
+  ULONG32 ulDrawSystemMetersQuartzMac(XPGraphicsContextRef pcContext, bool bMetersOnly,
+                                      const CXPRect& rcStrip) override {
+    if (pcContext) m_cMetersAt.push_back(CXPPoint(rcStrip.left, rcStrip.top));
+    if (pcContext && bMetersOnly) ++m_ulMetersOnly;
     return m_ulWidth;
   }
   ULONG32 m_ulHeight, m_ulWidth;
   std::vector<CXPRect> m_cDrawnAt;
   std::vector<CXPPoint> m_cMetersAt;
+  ULONG32 m_ulMetersOnly = 0;
 };
 
 class Rack : public CSystemTest {
@@ -302,6 +305,7 @@ TEST_F(Rack, SystemMonitorNameColumnAndStrips) {
   EXPECT_EQ(m_cRack.ulDrawSystemMetersQuartzMac(&cContext, CXPRect(100, 5, 400, 300)), 150u);
   EXPECT_EQ(m_pcA->m_cMetersAt, std::vector<CXPPoint>{CXPPoint(130, 5)});
   EXPECT_EQ(m_pcB->m_cMetersAt, std::vector<CXPPoint>{CXPPoint(180, 5)});
+  EXPECT_EQ(m_pcA->m_ulMetersOnly + m_pcB->m_ulMetersOnly, 0u) << "the rack draws whole strips";
   CXPRect rcRunning(100, 5, 400, 300);
   EXPECT_EQ(m_cRack.rcGetSystemMetersDeviceRect(m_pcB.get(), rcRunning), CXPRect(180, 5, 250, 300));
   rcRunning = CXPRect(100, 5, 400, 300);
@@ -311,4 +315,30 @@ TEST_F(Rack, SystemMonitorNameColumnAndStrips) {
   rcRunning = CXPRect(100, 5, 400, 300);
   EXPECT_EQ(m_cRack.pcHitTestSystemMetersDevice(CXPPoint(180, 50), rcRunning), nullptr);
   EXPECT_EQ(m_cRack.ulGetSystemMetersWidth(), 30u);
+}
+
+TEST_F(Rack, StripsDrawWholeInTheRackAndMetersOnlyDrawsOnlyTheBars) {
+  // The fake family's strip: 12 bars, a frame and the name.
+  CDevice* pcDevice = pcAdd(FAKE_TYPE_A);
+  pcDevice->vSetName("Amp");
+  m_cRack.vAddDevice(pcDevice);
+  CXPRecordingGraphicsContext cContext;
+  EXPECT_EQ(m_cRack.ulDrawSystemMetersQuartzMac(&cContext, CXPRect(0, 20, 300, 160)), 80u);
+  auto vecBars = cContext.vecFind(XP_OP_FILL_RECT, true);
+  ASSERT_EQ(vecBars.size(), 12u);
+  EXPECT_EQ(vecBars[0]->m_dX, 32);  // after the 30-wide name column
+  EXPECT_EQ(vecBars[0]->m_dY, 30);
+  EXPECT_EQ(vecBars[0]->m_dHeight, 100);
+  EXPECT_EQ(cContext.ulCount(XP_OP_STROKE_ROUNDED_RECT_COLOUR, true), 1u);
+  EXPECT_TRUE(cContext.pcFindDrawText("Amp"));
+
+  CXPRecordingGraphicsContext cMeters;
+  EXPECT_EQ(pcDevice->ulDrawSystemMetersQuartzMac(&cMeters, true, CXPRect(30, 20, 30, 20)), 50u);
+  EXPECT_EQ(cMeters.ulCount(XP_OP_FILL_RECT, true), 12u);
+  EXPECT_EQ(cMeters.ulCount(XP_OP_STROKE_ROUNDED_RECT_COLOUR, true), 0u);
+  EXPECT_FALSE(cMeters.pcFindDrawText("Amp"));
+
+  // Measuring draws nothing.
+  EXPECT_EQ(pcDevice->ulDrawSystemMetersQuartzMac(nullptr, true, CXPRect()), 50u);
+  EXPECT_EQ(m_cRack.ulGetSystemMetersWidth(), 80u);
 }

@@ -13,6 +13,7 @@
 #include "Core/SystemSnapshot.h"
 #include "Core/XPArchive.h"
 #include "SystemFileFixture.h"
+#include "support/RecordTestHelpers.h"
 
 using namespace vantor_test;
 
@@ -375,4 +376,104 @@ TEST_F(SystemFile, ProgrammingErrorsStopWithTheirAssertion) {
   const std::string strBytes = strSystemFileFixture("system-v3.hex");
   CXPArchive cArchive(strBytes.data(), static_cast<ULONG32>(strBytes.size()));
   EXPECT_DEATH(m_pcCore->bXPSerialise(&cArchive), "m_cRacks.size\\(\\) == 1");
+}
+
+namespace {
+
+// A version-4 system file: the id counter, devices of the test family with
+// the given ids (each with an empty model), no link, one rack naming
+// cRackIDs, no snapshot.
+std::string strIDFile(ULONG32 ulCounter, const std::vector<ULONG32>& cIDs, const std::vector<ULONG32>& cRackIDs) {
+  return strStoreArchive([&](CXPArchive* pc) {
+    *pc << static_cast<ULONG32>(4);
+    CFileProperties cProperties;
+    cProperties.m_ulNextDeviceID = ulCounter;
+    cProperties.bXPSerialise(pc);
+    *pc << static_cast<ULONG32>(cIDs.size());
+    for (ULONG32 ulID : cIDs) {
+      *pc << static_cast<ULONG32>(FAKE_TYPE_A) << ulID;
+      *pc << static_cast<LONG32>(1) << std::string("D") << static_cast<ULONG32>(FAKE_TYPE_A);  // base record
+      *pc << static_cast<ULONG32>(FAKE_RECORD_VERSION) << static_cast<ULONG32>(0);            // no values
+    }
+    *pc << static_cast<ULONG32>(0);  // links
+    *pc << static_cast<ULONG32>(1);  // one rack
+    *pc << static_cast<ULONG32>(1);
+    CXPString("R").vXPSerialise(pc);
+    *pc << false << false << static_cast<ULONG32>(cRackIDs.size());
+    for (ULONG32 ulID : cRackIDs) *pc << ulID;
+    *pc << static_cast<ULONG32>(0);  // snapshots
+  });
+}
+
+}  // namespace
+
+TEST_F(SystemFile, DeviceIdsAndTheCounterNeverReachAReservedId) {
+  struct Case {
+    const char* pchName;
+    ULONG32 ulCounter;
+    std::vector<ULONG32> cIDs;
+    bool bLoads;
+    ULONG32 ulCounterAfter;  // with 4 devices handed out before the load: the counter stood at 5
+  } aCases[] = {
+      {"a sound file", 3, {1, 2}, true, 5},
+      {"a counter behind the file's ids is raised past them", 3, {1, 9}, true, 10},
+      {"a counter below ids handed out in this run is not lowered", 2, {1}, true, 5},
+      {"counter 0xFFFFFFFD", 0xFFFFFFFD, {1}, false, 5},
+      {"counter 0xFFFFFFFE", 0xFFFFFFFE, {1}, false, 5},
+      {"counter 0xFFFFFFFF", 0xFFFFFFFF, {1}, false, 5},
+      {"counter 0", 0, {1}, false, 5},
+      {"id 0xFFFFFFFD", 3, {1, 0xFFFFFFFD}, false, 5},
+      {"id 0xFFFFFFFE", 3, {1, 0xFFFFFFFE}, false, 5},
+      {"id 0xFFFFFFFF", 3, {1, 0xFFFFFFFF}, false, 5},
+      {"id 0", 3, {0}, false, 5},
+  };
+  for (const Case& c : aCases) {
+    SCOPED_TRACE(c.pchName);
+    m_pcCore.reset();  // one system object at a time
+    m_pcCore = std::make_unique<CCore>(&m_cPlatform);
+    for (int i = 0; i < 4; ++i) pcAdd(FAKE_TYPE_A);
+    m_pcCore->vNewSystem(false);
+    ASSERT_EQ(m_pcCore->cGetFileProperties().m_ulNextDeviceID, 5u);
+
+    EXPECT_EQ(bOpenBytes(strIDFile(c.ulCounter, c.cIDs, c.cIDs)), c.bLoads);
+    EXPECT_EQ(m_pcCore->cGetFileProperties().m_ulNextDeviceID, c.ulCounterAfter);
+    if (!c.bLoads) vExpectEmptySystem();
+
+    // Add Device, save and reopen.
+    CDevice* pcNew = pcAdd(FAKE_TYPE_B);
+    ASSERT_TRUE(pcNew);
+    EXPECT_EQ(pcNew->ulGetDeviceID(), c.ulCounterAfter);
+    const ULONG32 ulDevices = m_pcCore->ulGetNumDevices();
+    ASSERT_TRUE(m_pcCore->bSaveFile(m_cDir.wstrFile("out.r5t")));
+    ASSERT_TRUE(m_pcCore->bOpenFile(m_cDir.wstrFile("out.r5t")));
+    EXPECT_EQ(m_pcCore->ulGetNumDevices(), ulDevices);
+    EXPECT_TRUE(m_pcCore->pcFindDevice(c.ulCounterAfter));
+    EXPECT_EQ(m_pcCore->cGetFileProperties().m_ulNextDeviceID, c.ulCounterAfter + 1);
+  }
+}
+
+TEST_F(SystemFile, TheCounterStopsAtTheLastIdInsteadOfWrapping) {
+  // The last id a device can get, then no more: Add Device makes nothing,
+  // and what is saved then still loads.
+  ASSERT_TRUE(bOpenBytes(strIDFile(DEVICE_ID_LAST, {1}, {1})));
+  CDevice* pcLast = pcAdd(FAKE_TYPE_A);
+  ASSERT_TRUE(pcLast);
+  EXPECT_EQ(pcLast->ulGetDeviceID(), static_cast<ULONG32>(DEVICE_ID_LAST));
+  EXPECT_FALSE(pcAdd(FAKE_TYPE_A));
+  EXPECT_EQ(m_pcCore->cGetFileProperties().m_ulNextDeviceID, static_cast<ULONG32>(DEVICE_ID_COUNTER_END));
+  ASSERT_TRUE(m_pcCore->bSaveFile(m_cDir.wstrFile("out.r5t")));
+  ASSERT_TRUE(m_pcCore->bOpenFile(m_cDir.wstrFile("out.r5t")));
+  EXPECT_EQ(m_pcCore->ulGetNumDevices(), 2u);
+  EXPECT_FALSE(pcAdd(FAKE_TYPE_A));
+}
+
+TEST_F(SystemFile, RackNamingOneDeviceOverAndOverIsRefusedWhereTheRepeatIsMet) {
+  // The shape of a hostile file: many devices, one rack naming one id many
+  // times. Devices are found by id through an index and the repeat is
+  // refused at the rack's second entry.
+  std::vector<ULONG32> cIDs;
+  for (ULONG32 ul = 1; ul <= 2000; ++ul) cIDs.push_back(ul);
+  const std::string str = strIDFile(2001, cIDs, std::vector<ULONG32>(25000, 1000));
+  EXPECT_FALSE(bOpenBytes(str));
+  vExpectEmptySystem();
 }
