@@ -6,12 +6,13 @@
 // are caught before Qt's focus chain. The end is handed to the delegate from
 // the event queue, after the field has gone, so the delegate may open the
 // next editor at once.
+#include <QLineEdit>
 #include <QObject>
 #include <QPointer>
 
 #include "Core/Controls/ControlPlatform.h"
 
-class QLineEdit;
+
 
 class CQtControlPlatform : public QObject, public CControlPlatform {
  public:
