@@ -82,6 +82,28 @@ void CBaseControl::vReleaseMouse() {
   if (m_pcParent) m_pcParent->m_pcCaptureControl = nullptr;
 }
 
+bool CBaseControl::bMatchesObjectOf(const CParam& cParam, bool bCompareSubChannel) const {
+  const CParamRef& c = cParam.cGetParamRef();
+  return c.ulGetDeviceID() == m_cParamRef.ulGetDeviceID() && c.ulGetChannel() == m_cParamRef.ulGetChannel() &&
+         c.ulGetObject() == m_cParamRef.ulGetObject() &&
+         (!bCompareSubChannel || c.ulGetSubChannel() == m_cParamRef.ulGetSubChannel()) &&
+         m_cParamRef.ulGetParameter() <= 1;
+}
+
+CXPRect CBaseControl::rcLeaveWithUpdateRect() {
+  m_bMouseOver = false;
+  CXPRect rc;
+  const CXPRect rcUpdate = rcGetUpdateRect();
+  bUnionRect(rc, m_rcControl, rcUpdate);
+  return rc;
+}
+
+void CBaseControl::vEndDrag(bool& bDragging, std::vector<CXPRect>& cUpdateRects) {
+  bDragging = false;
+  cUpdateRects.push_back(m_rcControl);
+  vReleaseMouse();
+}
+
 bool CBaseControl::bHasFocus() const { return m_pcParent && m_pcParent->bIsFocusControl(this); }
 
 namespace {

@@ -106,6 +106,15 @@ class CBaseControl : public CObjectProperties {
   void vCaptureMouse();
   void vReleaseMouse();
   bool bHasFocus() const;
+  // The match of the mute-capable controls: any change of the control's
+  // object (device, channel, object, and the sub-channel when asked) for a
+  // control bound to the object's parameter 0 or 1; index and the changed
+  // parameter word are not compared.
+  bool bMatchesObjectOf(const CParam& cParam, bool bCompareSubChannel) const;
+  // Leaves the hover look: the control and its update rectangle together.
+  CXPRect rcLeaveWithUpdateRect();
+  // The left-button up that ends a drag: the control redrawn, the mouse free.
+  void vEndDrag(bool& bDragging, std::vector<CXPRect>& cUpdateRects);
 
   // A vertical drag of 100 units over the whole range, fixed around the
   // press so that the value does not jump: d is the value's fraction.

@@ -41,13 +41,7 @@ CXPRect CFaderControl::rcGetUpdateRect() {
   return CXPRect(m_rcControl.left, m_rcControl.top, m_rcControl.right + 3, m_rcControl.bottom + 3);
 }
 
-CXPRect CFaderControl::rcOnMouseLeave() {
-  m_bMouseOver = false;
-  CXPRect rc;
-  const CXPRect rcUpdate = rcGetUpdateRect();
-  bUnionRect(rc, m_rcControl, rcUpdate);
-  return rc;
-}
+CXPRect CFaderControl::rcOnMouseLeave() { return rcLeaveWithUpdateRect(); }
 
 void CFaderControl::vDrawScale(CXPGraphicsContext* pcContext, double T, double B) {
   const CXPRect& R = m_rcControl;

@@ -129,9 +129,7 @@ void CKnobControl::vOnMouse(ULONG32 ulKind, const CXPPoint& pt, ULONG32, std::ve
       break;
     }
     case XP_MOUSE_LBUTTONUP:
-      m_bDragging = false;
-      cUpdateRects.push_back(m_rcControl);
-      vReleaseMouse();
+      vEndDrag(m_bDragging, cUpdateRects);
       break;
     case XP_MOUSE_LBUTTONDBLCLK: {
       if (!bHasMute() || !bParamEnabled()) return;
@@ -146,12 +144,7 @@ void CKnobControl::vOnMouse(ULONG32 ulKind, const CXPPoint& pt, ULONG32, std::ve
 }
 
 bool CKnobControl::bIsControlParam(const CParam& cParam) {
-  const CParamRef& c = cParam.cGetParamRef();
-  if (bHasMute())
-    return c.ulGetDeviceID() == m_cParamRef.ulGetDeviceID() && c.ulGetChannel() == m_cParamRef.ulGetChannel() &&
-           c.ulGetObject() == m_cParamRef.ulGetObject() && c.ulGetSubChannel() == m_cParamRef.ulGetSubChannel() &&
-           m_cParamRef.ulGetParameter() <= 1;
-  return CBaseControl::bIsControlParam(cParam);
+  return bHasMute() ? bMatchesObjectOf(cParam, true) : CBaseControl::bIsControlParam(cParam);
 }
 
 CXPRect CKnobControl::rcOnParamChanged(const CParam&) { return bIsVisible() ? rcGetUpdateRect() : CXPRect(); }

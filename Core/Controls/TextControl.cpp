@@ -356,19 +356,10 @@ CXPRect CTextControl::rcOnParamChanged(const CParam& cParam) {
   return rcGetUpdateRect();
 }
 
-CXPRect CTextControl::rcOnMouseLeave() {
-  m_bMouseOver = false;
-  CXPRect rc;
-  const CXPRect rcUpdate = rcGetUpdateRect();
-  bUnionRect(rc, m_rcControl, rcUpdate);
-  return rc;
-}
+CXPRect CTextControl::rcOnMouseLeave() { return rcLeaveWithUpdateRect(); }
 
 bool CTextControl::bIsControlParam(const CParam& cParam) {
-  const CParamRef& c = cParam.cGetParamRef();
-  if (bHasMute() && m_cParamRef.ulGetChannel() != DEVICE_LEVEL_CHANNEL)
-    return c.ulGetDeviceID() == m_cParamRef.ulGetDeviceID() && c.ulGetChannel() == m_cParamRef.ulGetChannel() &&
-           c.ulGetObject() == m_cParamRef.ulGetObject() && m_cParamRef.ulGetParameter() <= 1;
+  if (bHasMute() && m_cParamRef.ulGetChannel() != DEVICE_LEVEL_CHANNEL) return bMatchesObjectOf(cParam, false);
   return CBaseControl::bIsControlParam(cParam);
 }
 
@@ -553,9 +544,7 @@ void CTextControl::vOnMouse(ULONG32 ulKind, const CXPPoint& pt, ULONG32, std::ve
       break;
     }
     case XP_MOUSE_LBUTTONUP:
-      m_bDragging = false;
-      cUpdateRects.push_back(m_rcControl);
-      vReleaseMouse();
+      vEndDrag(m_bDragging, cUpdateRects);
       break;
     case XP_MOUSE_MOVE:
       if (!m_bDragging || bIsMuted() || !bParamEnabled() || !bDragAllowed() || pt == m_ptMouseDown) return;

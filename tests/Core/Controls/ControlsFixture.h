@@ -68,6 +68,15 @@ class CProbeControl : public CBaseControl {
   std::vector<std::string>* m_pcLog;
 };
 
+// What the control draws for the dirty rectangle; the drawing leaves the
+// context's state stack as it found it.
+inline CXPRecordingGraphicsContext cDrawControl(CBaseControl* pc, const CXPRect& rcDirty) {
+  CXPRecordingGraphicsContext c;
+  pc->vDrawQuartzMac(&c, rcDirty);
+  EXPECT_EQ(c.ulGetStateDepth(), 0u);
+  return c;
+}
+
 class CControlsTest : public ::testing::Test {
  protected:
   void SetUp() override {

@@ -34,12 +34,7 @@ class CKnobTest : public CControlsTest {
     vPutGain(m_cRef, -2250);
     m_pcKnob = pcAdd(new CKnobControl(m_pcPanel.get(), CXPRect(10, 10, 60, 60), nullptr, m_cRef, 0, -4500, 0));
   }
-  CXPRecordingGraphicsContext cDraw() {
-    CXPRecordingGraphicsContext c;
-    m_pcKnob->vDrawQuartzMac(&c, m_pcKnob->m_rcControl);
-    EXPECT_EQ(c.ulGetStateDepth(), 0u);
-    return c;
-  }
+  CXPRecordingGraphicsContext cDraw() { return cDrawControl(m_pcKnob, m_pcKnob->m_rcControl); }
   CParamRef m_cRef;
   CKnobControl* m_pcKnob = nullptr;
 };
@@ -217,12 +212,7 @@ class CFaderTest : public CControlsTest {
     vPutGain(m_cRef, 0);
     m_pcFader = pcAdd(new CFaderControl(m_pcPanel.get(), CXPRect(20, 10, 30, 110), nullptr, m_cRef, 0, 1500, -3000));
   }
-  CXPRecordingGraphicsContext cDraw() {
-    CXPRecordingGraphicsContext c;
-    m_pcFader->vDrawQuartzMac(&c, m_pcFader->rcGetUpdateRect());
-    EXPECT_EQ(c.ulGetStateDepth(), 0u);
-    return c;
-  }
+  CXPRecordingGraphicsContext cDraw() { return cDrawControl(m_pcFader, m_pcFader->rcGetUpdateRect()); }
   CParamRef m_cRef;
   CFaderControl* m_pcFader = nullptr;
 };

@@ -22,10 +22,7 @@ class CMeterTest : public CControlsTest {
     return pcAdd(new T(m_pcPanel.get(), CXPRect(10, 10, 22, 131), m_cRef, ulStyle, lRange));
   }
   static CXPRecordingGraphicsContext cDraw(CBaseControl* pc, const CXPRect& rcDirty) {
-    CXPRecordingGraphicsContext c;
-    pc->vDrawQuartzMac(&c, rcDirty);
-    EXPECT_EQ(c.ulGetStateDepth(), 0u);
-    return c;
+    return cDrawControl(pc, rcDirty);
   }
   // Clip rectangles of the lit parts, {x, y, width, height}.
   static std::vector<std::vector<double>> cClips(const CXPRecordingGraphicsContext& c) {
