@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QScreen>
 #include <QLineEdit>
 #include <QTimer>
 #include <QValidator>
@@ -86,6 +87,11 @@ bool CQtControlPlatform::bIsShiftDown() {
 }
 
 void CQtControlPlatform::vBeep() { QApplication::beep(); }
+
+float CQtControlPlatform::fGetBackingScaleFactor() {
+  const QScreen* pcScreen = QGuiApplication::primaryScreen();
+  return pcScreen ? static_cast<float>(pcScreen->devicePixelRatio()) : 1.0f;
+}
 
 bool CQtControlPlatform::bOpenInPlaceEditor(const SInPlaceEdit& sEdit, CInPlaceEditDelegate* pcDelegate) {
   QWidget* pcView = sEdit.pcPanel ? dynamic_cast<QWidget*>(sEdit.pcPanel->pcGetParentOrNull()) : nullptr;

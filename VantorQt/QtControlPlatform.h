@@ -24,6 +24,7 @@ class CQtControlPlatform : public QObject, public CControlPlatform {
   void vBeep() override;
   bool bOpenInPlaceEditor(const SInPlaceEdit& sEdit, CInPlaceEditDelegate* pcDelegate) override;
   void vCloseInPlaceEditor(CInPlaceEditDelegate* pcDelegate) override;
+  float fGetBackingScaleFactor() override;
 
   // The open field, or null; for tests and the views.
   QLineEdit* pcGetEditor() const { return m_pcEditor; }

@@ -96,6 +96,7 @@ void CQtPanelView::vMouse(ULONG32 ulKind, const QPointF& pt, LONG32 lWheelDelta)
 void CQtPanelView::mousePressEvent(QMouseEvent* pcEvent) {
   if (pcEvent->button() == Qt::LeftButton) {
     setFocus(Qt::MouseFocusReason);  // ends an open editor first
+    m_bSkipLeftUp = false;
     vMouse(XP_MOUSE_LBUTTONDOWN, pcEvent->position());
   } else if (pcEvent->button() == Qt::RightButton) {
     vMouse(XP_MOUSE_RBUTTONDOWN, pcEvent->position());
@@ -105,12 +106,18 @@ void CQtPanelView::mousePressEvent(QMouseEvent* pcEvent) {
 void CQtPanelView::mouseDoubleClickEvent(QMouseEvent* pcEvent) {
   if (pcEvent->button() == Qt::LeftButton) {
     setFocus(Qt::MouseFocusReason);
+    m_bSkipLeftUp = true;
     vMouse(XP_MOUSE_LBUTTONDBLCLK, pcEvent->position());
   }
 }
 
 void CQtPanelView::mouseReleaseEvent(QMouseEvent* pcEvent) {
-  if (pcEvent->button() == Qt::LeftButton) vMouse(XP_MOUSE_LBUTTONUP, pcEvent->position());
+  if (pcEvent->button() == Qt::LeftButton) {
+    if (m_bSkipLeftUp)
+      m_bSkipLeftUp = false;
+    else
+      vMouse(XP_MOUSE_LBUTTONUP, pcEvent->position());
+  }
   if (pcEvent->button() == Qt::RightButton) vMouse(XP_MOUSE_RBUTTONUP, pcEvent->position());
 }
 

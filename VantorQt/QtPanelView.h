@@ -50,5 +50,6 @@ class CQtPanelView : public QWidget, public CXPPanelView {
 
   CBaseControlPanel* m_pcPanel = nullptr;  // not owned
   bool m_bPassKeys = false;
+  bool m_bSkipLeftUp = false;  // the release of a double click's second press is not passed
   std::vector<CXPRect> m_cMeterRects;
 };

@@ -23,6 +23,10 @@ void vXPBeep() {
   if (gpcControlPlatform) gpcControlPlatform->vBeep();
 }
 
+float fGetMainScreenBackingScaleFactor() {
+  return gpcControlPlatform ? gpcControlPlatform->fGetBackingScaleFactor() : 1.0f;
+}
+
 bool bXPOpenInPlaceEditor(const SInPlaceEdit& sEdit, CInPlaceEditDelegate* pcDelegate) {
   return gpcControlPlatform && gpcControlPlatform->bOpenInPlaceEditor(sEdit, pcDelegate);
 }

@@ -62,6 +62,9 @@ class CControlPlatform {
   // Closes the delegate's editor, if open, without calling it back, and
   // drops an end not yet delivered.
   virtual void vCloseInPlaceEditor(CInPlaceEditDelegate* pcDelegate) = 0;
+  // Pixels per unit of the main screen (1 standard, 2 high resolution): the
+  // graphs render their cached backgrounds at this density.
+  virtual float fGetBackingScaleFactor() { return 1.0f; }
 };
 
 // The platform in use; none until the application (or a test) sets one.
@@ -74,6 +77,8 @@ CControlPlatform* pcXPGetControlPlatform();
 bool bIsShiftDown();
 bool bIsShiftKeyDown();
 void vXPBeep();
+// 1 without a platform.
+float fGetMainScreenBackingScaleFactor();
 // False without a platform.
 bool bXPOpenInPlaceEditor(const SInPlaceEdit& sEdit, CInPlaceEditDelegate* pcDelegate);
 

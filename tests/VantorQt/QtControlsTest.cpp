@@ -8,6 +8,8 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
+#include <QWheelEvent>
 #include <cstdlib>
 #include <memory>
 
@@ -210,6 +212,65 @@ TEST_F(CQtControlsTest, InPlaceEditorCommitsCancelsAndTabs) {
   delete pcA;
   EXPECT_EQ(m_cControlPlatform.pcGetEditor(), nullptr);
   ASSERT_TRUE(bProcessUntil([&] { return m_pcView->findChildren<QLineEdit*>().empty(); }));
+}
+
+// Notes the mouse kinds it is given.
+class CKindProbe : public CBaseControl {
+ public:
+  CKindProbe(CBaseControlPanel* pcParent, const CXPRect& rc) : CBaseControl(pcParent, rc, CParamRef(), 0) {}
+  void vDrawQuartzMac(CXPGraphicsContext*, const CXPRect&) override {}
+  void vOnMouse(ULONG32 ulKind, const CXPPoint&, ULONG32, std::vector<CXPRect>&, LONG32 lDelta) override {
+    m_cKinds.push_back(ulKind);
+    if (ulKind == XP_MOUSE_WHEEL) m_lDelta = lDelta;
+  }
+  CXPRect rcOnParamChanged(const CParam&) override { return CXPRect(); }
+  std::vector<ULONG32> m_cKinds;
+  LONG32 m_lDelta = 0;
+};
+
+TEST_F(CQtControlsTest, MouseEventsBecomeThePanelsKinds) {
+  CKindProbe* pc = pcAdd(new CKindProbe(m_pcPanel.get(), CXPRect(0, 0, 100, 100)));
+  auto vSend = [&](QEvent::Type e, Qt::MouseButton b) {
+    QMouseEvent c(e, QPointF(10, 10), QPointF(10, 10), b, e == QEvent::MouseButtonRelease ? Qt::NoButton : b,
+                  Qt::NoModifier);
+    QApplication::sendEvent(m_pcView.get(), &c);
+  };
+  vSend(QEvent::MouseButtonPress, Qt::LeftButton);
+  vSend(QEvent::MouseMove, Qt::NoButton);
+  vSend(QEvent::MouseButtonRelease, Qt::LeftButton);
+  vSend(QEvent::MouseButtonDblClick, Qt::LeftButton);
+  vSend(QEvent::MouseButtonRelease, Qt::LeftButton);  // the second release of a double click is not passed
+  vSend(QEvent::MouseButtonPress, Qt::RightButton);
+  vSend(QEvent::MouseButtonRelease, Qt::RightButton);
+  QWheelEvent cWheel(QPointF(10, 10), QPointF(10, 10), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                     Qt::NoScrollPhase, false);
+  QApplication::sendEvent(m_pcView.get(), &cWheel);
+  EXPECT_EQ(pc->m_cKinds, (std::vector<ULONG32>{XP_MOUSE_LBUTTONDOWN, XP_MOUSE_MOVE, XP_MOUSE_LBUTTONUP,
+                                                XP_MOUSE_LBUTTONDBLCLK, XP_MOUSE_RBUTTONDOWN, XP_MOUSE_RBUTTONUP,
+                                                XP_MOUSE_WHEEL}));
+  EXPECT_LT(pc->m_lDelta, 0);
+  EXPECT_GE(fGetMainScreenBackingScaleFactor(), 1.0f);
+}
+
+TEST_F(CQtControlsTest, AClickElsewhereInThePanelAppliesTheTypedText) {
+  const CParamRef cA = cRef(0, 3, 2);
+  m_pcDevice->vPutValue(CParam::cMakeGain(cA, -350));
+  CTextControl* pcA = pcAdd(new CTextControl(m_pcPanel.get(), CXPRect(10, 10, 70, 28), cA, -4500, 1500, nullptr,
+                                             TEXT_STYLE_GAIN_ONE_DECIMAL),
+                            true);
+  m_pcView->show();
+  m_pcView->activateWindow();
+  QApplication::setActiveWindow(m_pcView.get());
+  pcA->vEditControlData();
+  QLineEdit* pcEdit = m_cControlPlatform.pcGetEditor();
+  ASSERT_NE(pcEdit, nullptr);
+  ASSERT_TRUE(bProcessUntil([&] { return pcEdit->hasFocus(); }));
+  vTypeText(pcEdit, "-6");
+  QMouseEvent cPress(QEvent::MouseButtonPress, QPointF(150, 100), QPointF(150, 100), Qt::LeftButton, Qt::LeftButton,
+                     Qt::NoModifier);
+  QApplication::sendEvent(m_pcView.get(), &cPress);
+  ASSERT_TRUE(bProcessUntil([&] { return m_pcCore->cGetParameter(cA).lGetValue() == -600; }));
+  EXPECT_EQ(m_cControlPlatform.pcGetEditor(), nullptr);
 }
 
 TEST_F(CQtControlsTest, PanelKeysAndTheShiftState) {
