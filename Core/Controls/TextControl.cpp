@@ -52,10 +52,13 @@ ULONG32 ulDelayStep(ULONG32 v, bool bUp, bool bShift) {
   return bShift ? s_aulShift[ulRow] : s_aulStep[ulRow];
 }
 
-std::string strFormat(const char* pchFormat, double d) {
+// Fixed-point text of the number with the digits after the point, in the C
+// locale whatever the process locale ("%.2f" and the like; the widths of
+// the formats never matter for the values shown).
+std::string strFixed(double d, int iDigits) {
   char ach[64];
-  std::snprintf(ach, sizeof ach, pchFormat, d);
-  return ach;
+  const auto r = std::to_chars(ach, ach + sizeof ach, d, std::chars_format::fixed, iDigits);
+  return r.ec == std::errc() ? std::string(ach, r.ptr) : std::string();
 }
 
 std::string strFormatInt(const char* pchFormat, long long l) {
@@ -68,9 +71,9 @@ std::string strFormatInt(const char* pchFormat, long long l) {
 // on the rounded number so that a value never shows more digits than its
 // range allows.
 std::string strThreeSignificant(double d) {
-  if (d >= 99.99) return strFormat("%.1f", d);
-  if (d >= 9.99) return strFormat("%.2f", d);
-  return strFormat("%.3f", d);
+  if (d >= 99.99) return strFixed(d, 1);
+  if (d >= 9.99) return strFixed(d, 2);
+  return strFixed(d, 3);
 }
 
 // The leading number of the text after optional blanks: optional sign,
@@ -247,7 +250,7 @@ std::string CTextControl::strGetValueText() {
       switch (m_ulStyle & 0xF00) {
         case TEXT_STYLE_GAIN_INTEGER: str = strFormatInt("%.1lld", static_cast<long long>(t)); break;
         case TEXT_STYLE_GAIN_TWO_DIGITS: str = strFormatInt("%.2lld", static_cast<long long>(t)); break;
-        case TEXT_STYLE_GAIN_ONE_DECIMAL: str = strFormat("%.1f", t); break;
+        case TEXT_STYLE_GAIN_ONE_DECIMAL: str = strFixed(t, 1); break;
         default: break;
       }
       if (bUnits) str += " dB";
@@ -258,11 +261,11 @@ std::string CTextControl::strGetValueText() {
       if (v <= 1000) return "Out";
       const double dHz = v / 100.0;
       // The unit follows the number as shown: 999.99 Hz shows as 1.00kHz.
-      std::string strHz = dHz > 100.0 ? strFormat("%3.f", dHz) : strFormat("%.1f", dHz);
+      std::string strHz = dHz > 100.0 ? strFixed(dHz, 0) : strFixed(dHz, 1);
       if (dHz < 1000.0 && dFormatted(strHz) < 1000.0) return strHz + (bUnits ? "Hz" : "");
       const double k = v / 100000.0;
-      std::string str = strFormat("%.2f", k);
-      if (k >= 10.0 || dFormatted(str) >= 10.0) str = strFormat("%.1f", k);
+      std::string str = strFixed(k, 2);
+      if (k >= 10.0 || dFormatted(str) >= 10.0) str = strFixed(k, 1);
       if (m_ulStyle & TEXT_STYLE_K_NOTATION) {
         const size_t ulPoint = str.find('.');
         if (ulPoint != std::string::npos) str[ulPoint] = 'k';
@@ -277,10 +280,10 @@ std::string CTextControl::strGetValueText() {
         const double A = 1.0 + 1.0 / (2.0 * q * q);
         x = std::log10(A + std::sqrt(A * A - 1.0)) / 0.301;
       }
-      if (x <= 1.0) return strFormat("%.3f", x);
-      if (x <= 10.0) return strFormat("%1.2f", x);
-      if (x <= 30.0) return strFormat("%2.1f", x);
-      return strFormat("%2.f", x);
+      if (x <= 1.0) return strFixed(x, 3);
+      if (x <= 10.0) return strFixed(x, 2);
+      if (x <= 30.0) return strFixed(x, 1);
+      return strFixed(x, 0);
     }
     case PARAM_MULTI: return strFormatInt("%lldx", static_cast<long long>(v));
     case PARAM_STRING: return c.strGetValue();
@@ -298,7 +301,7 @@ std::string CTextControl::strGetValueText() {
       if (v == 0) return "0.00ms";
       if (ms < 0.99) return strFormatInt("%lldus", static_cast<long long>(v));
       if (ms < 999.9) return strThreeSignificant(ms) + "ms";
-      return strFormat("%.3fs", v / 1000000.0);
+      return strFixed(v / 1000000.0, 3) + "s";
     }
     default: return std::string();
   }

@@ -541,6 +541,21 @@ TEST_F(CTextControlTest, TextPlacementFrameFocusAndColour) {
   EXPECT_EQ(cRead(m_cRef).strGetValue(), "Caf\xe9 \xc3\xa9");
 }
 
+TEST(DisplayText, ValidUTF8StandsOtherBytesAreLatin1) {
+  const std::pair<std::string, std::string> asCases[] = {
+      {"Rack 1", "Rack 1"},
+      {"\xc3\xa9t\xc3\xa9", "\xc3\xa9t\xc3\xa9"},            // UTF-8 as it stands
+      {"\xe9t\xe9", "\xc3\xa9t\xc3\xa9"},                      // Latin-1 bytes
+      {"\xe2\x82\xac", "\xe2\x82\xac"},                        // a three-byte sequence
+      {"\xe2\x82", "\xc3\xa2\xc2\x82"},                        // cut short at the end
+      {"\xc0\xaf", "\xc3\x80\xc2\xaf"},                        // overlong form
+      {"\xed\xa0\x80", "\xc3\xad\xc2\xa0\xc2\x80"},          // a surrogate
+      {"\xf0\x9f\x8e\x9a", "\xf0\x9f\x8e\x9a"},              // four bytes
+      {"", ""},
+  };
+  for (const auto& p : asCases) EXPECT_EQ(strUTF8ForDisplay(p.first), p.second);
+}
+
 TEST_F(CTextControlTest, MatchingAndChangeRectangles) {
   struct SCase {
     CParamRef cBox, cChanged;
