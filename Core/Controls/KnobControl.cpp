@@ -65,7 +65,9 @@ void CKnobControl::vDrawScale(CXPGraphicsContext* pcContext) {
     if (fMinor > 0.0f)
       while (u <= w && u <= static_cast<float>(m_lMax)) {
         vTick(u, 2, 4);
-        u += fMinor;
+        const float fNext = u + fMinor;
+        if (fNext == u) break;  // a step below the float's resolution would never end
+        u = fNext;
       }
     u = w;
   }

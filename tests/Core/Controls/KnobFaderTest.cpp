@@ -89,6 +89,13 @@ TEST_F(CKnobTest, ScaleTicksAndTheCapImage) {
   EXPECT_NEAR(cMajors[9].x0, 35 + 27 * std::sin(-a), 1e-4);  // the last at +150 degrees
   EXPECT_GE(cTicks.size(), 10u + 9u * 5u);  // five minors between two majors
 
+  // A range far finer than a float resolves still ends.
+  m_pcKnob->m_lMin = 100000000;
+  m_pcKnob->m_lMax = 100000009;
+  EXPECT_GE(cLines(cDraw()).size(), 10u);
+  m_pcKnob->m_lMin = -4500;
+  m_pcKnob->m_lMax = 0;
+
   m_pcKnob->m_ulStyle = KNOB_STYLE_NO_SCALE;
   EXPECT_TRUE(cLines(cDraw()).empty());
 
