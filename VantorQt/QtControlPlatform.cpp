@@ -62,6 +62,9 @@ class CInPlaceLineEdit : public QLineEdit {
   }
   void focusOutEvent(QFocusEvent* pcEvent) override {
     QLineEdit::focusOutEvent(pcEvent);
+    // Another window or a menu taking the focus for a while does not end the edit.
+    const Qt::FocusReason eReason = pcEvent->reason();
+    if (eReason == Qt::ActiveWindowFocusReason || eReason == Qt::PopupFocusReason) return;
     if (m_pcPlatform->pcGetEditor() == this) m_pcPlatform->vEndEdit(XP_EDIT_COMMIT);
   }
 
