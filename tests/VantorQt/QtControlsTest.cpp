@@ -21,8 +21,7 @@
 #include "Core/XPGraphics.h"
 #include "VantorQt/QtControlPlatform.h"
 #include "VantorQt/QtPanelView.h"
-#include "support/FakeFamily.h"
-#include "support/RecordingPlatform.h"
+#include "support/ControlRig.h"
 
 namespace vantor_test {
 namespace {
@@ -39,14 +38,10 @@ class CBlackPanel : public CBaseControlPanel {
   }
 };
 
-class CQtControlsTest : public ::testing::Test {
+class CQtControlsTest : public ::testing::Test, public TControlRig<CBlackPanel> {
  protected:
   void SetUp() override {
-    m_pcCore = std::make_unique<CCore>(&m_cPlatform, nullptr);
-    CDevice* pc = m_pcCore->pcCreateDevice(FAKE_TYPE_A, 0, "");
-    m_pcCore->vAddDevice(pc, 0, false);
-    m_pcDevice = static_cast<CFakeDevice*>(pc);
-    m_pcPanel = std::make_unique<CBlackPanel>(m_pcCore.get());
+    vMakeRig();
     m_pcView = std::make_unique<CQtPanelView>();
     m_pcView->resize(220, 150);
     m_pcView->vSetPanel(m_pcPanel.get());
@@ -54,18 +49,8 @@ class CQtControlsTest : public ::testing::Test {
   }
   void TearDown() override {
     m_pcView.reset();
-    m_pcPanel.reset();
-    m_pcCore.reset();
+    vFreeRig();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  }
-  CParamRef cRef(ULONG32 ulChannel, ULONG32 ulObject, ULONG32 ulParameter) const {
-    return CParamRef(m_pcDevice->ulGetDeviceID(), ulChannel, ulObject, ulParameter);
-  }
-  template <class T>
-  T* pcAdd(T* pc, bool bFocus = false) {
-    m_pcPanel->m_cControls.push_back(pc);
-    if (bFocus) m_pcPanel->m_cFocusControls.push_back(pc);
-    return pc;
   }
   // Runs the event queue until the condition holds (or a second has passed).
   static bool bProcessUntil(const std::function<bool()>& fn) {
@@ -84,12 +69,7 @@ class CQtControlsTest : public ::testing::Test {
     for (QChar ch : str) vType(pc, 0, QString(ch));
   }
 
-  CFakeFamilyRegistration m_cFamily;
-  CRecordingPlatform m_cPlatform;
   CQtControlPlatform m_cControlPlatform;
-  std::unique_ptr<CCore> m_pcCore;
-  CFakeDevice* m_pcDevice = nullptr;
-  std::unique_ptr<CBlackPanel> m_pcPanel;
   std::unique_ptr<CQtPanelView> m_pcView;
 };
 

@@ -11,8 +11,7 @@
 #include "Core/Core.h"
 #include "Core/UndoRedo.h"
 #include "Core/XPRecordingGraphics.h"
-#include "support/FakeFamily.h"
-#include "support/RecordingPlatform.h"
+#include "support/ControlRig.h"
 #include "support/ScriptedControlPlatform.h"
 
 namespace vantor_test {
@@ -77,28 +76,17 @@ inline CXPRecordingGraphicsContext cDrawControl(CBaseControl* pc, const CXPRect&
   return c;
 }
 
-class CControlsTest : public ::testing::Test {
+class CControlsTest : public ::testing::Test, public TControlRig<CTestPanel> {
  protected:
   void SetUp() override {
-    m_pcCore = std::make_unique<CCore>(&m_cPlatform, nullptr);
-    CDevice* pc = m_pcCore->pcCreateDevice(FAKE_TYPE_A, 0, "");
-    m_pcCore->vAddDevice(pc, 0, false);
-    m_pcDevice = static_cast<CFakeDevice*>(pc);
-    m_pcPanel = std::make_unique<CTestPanel>(m_pcCore.get());
+    vMakeRig();
     vSettle();
   }
-  void TearDown() override {
-    m_pcPanel.reset();
-    m_pcCore.reset();
-  }
+  void TearDown() override { vFreeRig(); }
   // Runs what was posted and forgets the messages.
   void vSettle() {
     m_cPlatform.ulDrain();
     m_cPlatform.vClearMessages();
-  }
-  CParamRef cRef(ULONG32 ulChannel, ULONG32 ulObject, ULONG32 ulParameter, ULONG32 ulIndex = 0,
-                 ULONG32 ulSub = 0) const {
-    return CParamRef(m_pcDevice->ulGetDeviceID(), ulChannel, ulObject, ulParameter, ulIndex, ulSub);
   }
   void vPutGain(const CParamRef& c, LONG32 l) { m_pcDevice->vPutValue(CParam::cMakeGain(c, l)); }
   void vPut(const CParamRef& c, ULONG32 ul, ULONG32 ulType) { m_pcDevice->vPutValue(CParam(c, ul, ulType)); }
@@ -114,20 +102,9 @@ class CControlsTest : public ::testing::Test {
     m_pcPanel->vOnKeyDown(ulKey, 0, c);
     return c;
   }
-  template <class T>
-  T* pcAdd(T* pc, bool bFocus = false) {
-    m_pcPanel->m_cControls.push_back(pc);
-    if (bFocus) m_pcPanel->m_cFocusControls.push_back(pc);
-    return pc;
-  }
   ULONG32 ulUndoCount() const { return m_pcCore->ulGetUndoCount(); }
 
-  CFakeFamilyRegistration m_cFamily;
-  CRecordingPlatform m_cPlatform;
   CScriptedControlPlatform m_cControlPlatform;
-  std::unique_ptr<CCore> m_pcCore;
-  CFakeDevice* m_pcDevice = nullptr;
-  std::unique_ptr<CTestPanel> m_pcPanel;
 };
 
 }  // namespace vantor_test
