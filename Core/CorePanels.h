@@ -1,10 +1,11 @@
 #pragma once
-// The parts of the panels that the system object drives. The toolkit's panel
-// classes implement these operations; until the toolkit is built, the system
-// object is given its panels by a factory that may give none, and every use
-// copes with a missing panel.
+// The system panels as the system object drives them, on the panel base of
+// Core/Controls. The system object is given its panels by a factory that may
+// give none, and every use copes with a missing panel.
 #include <vector>
 
+#include "Core/Controls/BaseControlPanel.h"
+#include "Core/Controls/LayoutPanel.h"
 #include "Core/XPTypes.h"
 
 class CCore;
@@ -14,36 +15,22 @@ class CRackObject;
 class CXPPoint;
 class CXPRect;
 
-// Mouse kinds given to a panel's vOnMouse.
-enum : ULONG32 {
-  XP_MOUSE_LBUTTONDOWN = 1,
-  XP_MOUSE_LBUTTONUP = 2,
-  XP_MOUSE_RBUTTONDOWN = 3,
-  XP_MOUSE_RBUTTONUP = 4,
-  XP_MOUSE_MOVE = 5,
-  XP_MOUSE_WHEEL = 6,
-  XP_MOUSE_LBUTTONDBLCLK = 7
-};
-
-class CBaseControlPanel {
+class CSysMonPanel : public CBaseControlPanel {
  public:
-  virtual ~CBaseControlPanel() = default;
-  virtual void vOnMouse(ULONG32 ulKind, const CXPPoint& cPoint, ULONG32 ulFlags, std::vector<CXPRect>& cUpdateRects,
-                        LONG32 lWheelDelta) = 0;
-  // Appends the rectangles of the controls that show the parameter.
-  virtual void vOnParamChanged(const CParam& cParam, std::vector<CXPRect>& cUpdateRects) = 0;
-  virtual void vOnMeterParamChanged(const CParam& cParam, std::vector<CXPRect>& cUpdateRects) = 0;
-  // Closes the panel's own window when it is shown in one.
-  virtual void vCloseParentWindow() = 0;
+  using CBaseControlPanel::CBaseControlPanel;
 };
-
-class CLayoutPanel : public CBaseControlPanel {};
-class CSysMonPanel : public CBaseControlPanel {};
-class CSystemSnapshotPanel : public CBaseControlPanel {};
-class CToolbarView : public CBaseControlPanel {};
+class CSystemSnapshotPanel : public CBaseControlPanel {
+ public:
+  using CBaseControlPanel::CBaseControlPanel;
+};
+class CToolbarView : public CBaseControlPanel {
+ public:
+  using CBaseControlPanel::CBaseControlPanel;
+};
 
 class CSidebarView : public CBaseControlPanel {
  public:
+  using CBaseControlPanel::CBaseControlPanel;
   virtual ULONG32 ulGetSelectedDeviceIndex() = 0;
   virtual CRackObject* pcGetSelectedRack() = 0;
   virtual CDevice* pcGetSelectedDevice() = 0;
@@ -53,6 +40,7 @@ class CSidebarView : public CBaseControlPanel {
 
 class CLinkingPanel : public CBaseControlPanel {
  public:
+  using CBaseControlPanel::CBaseControlPanel;
   virtual void vRebuildLists() = 0;
   virtual void vAddSelectedDeviceToLink(const CParam& cParam) = 0;
   virtual void vRemoveSelectedDeviceFromLink() = 0;
@@ -66,7 +54,7 @@ class CLinkingPanel : public CBaseControlPanel {
 class CCorePanelFactory {
  public:
   virtual ~CCorePanelFactory() = default;
-  virtual CLayoutPanel* pcCreateLayoutPanel(CCore*) { return nullptr; }
+  virtual CLayoutPanel* pcCreateLayoutPanel(CCore* pcCore) { return new CLayoutPanel(pcCore); }
   virtual CSysMonPanel* pcCreateSysMonPanel(CCore*) { return nullptr; }
   virtual CLinkingPanel* pcCreateLinkingPanel(CCore*) { return nullptr; }
   virtual CSystemSnapshotPanel* pcCreateSystemSnapshotPanel(CCore*) { return nullptr; }

@@ -12,6 +12,7 @@
 #include "Core/Core.h"
 #include "Core/XPImage.h"
 #include "Core/XPPlatformPaths.h"
+#include "VantorQt/QtControlPlatform.h"
 #include "VantorQt/QtCorePlatform.h"
 #include "VantorQt/QtFamilyDialogs.h"
 #include "VantorQt/QtImageLoader.h"
@@ -40,6 +41,7 @@ int main(int argc, char** argv) {
   pcXPSetPlatformPaths(&cPaths);
   CQtImageLoader cLoader(qstrResources);
   pcXPSetImageLoader(&cLoader);
+  CQtControlPlatform cControlPlatform;  // Shift state, beep, in-place editors
 
   CQtCorePlatform cPlatform(qstrResources);
   CQtFamilyDialogs cFamilyDialogs;

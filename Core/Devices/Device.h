@@ -12,6 +12,7 @@
 #include <boost/asio/ip/udp.hpp>
 #include <boost/asio/steady_timer.hpp>
 
+#include "Core/ObjectProperties.h"
 #include "Core/CommsSettings.h"
 #include "Core/Parameter.h"
 #include "Core/XPRect.h"
@@ -57,13 +58,6 @@ struct GetSetPresetInfo {
   ULONG32 ulReceivedSections = 0;
 };
 
-// Common base of controls and devices; nothing calls its two operations.
-class CObjectProperties {
- public:
-  virtual ~CObjectProperties() = default;
-  virtual void vInitProperties() {}
-  virtual void* pcGetPropertyList() { return nullptr; }
-};
 
 // A device taken offline whose last network completions have still to run.
 // It is freed once, on the main thread: by the task the communications thread

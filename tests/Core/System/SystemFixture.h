@@ -33,6 +33,7 @@ class TFakePanel : public TBase {
     if (bShows(cParam)) cUpdateRects.insert(cUpdateRects.end(), m_cRects.begin(), m_cRects.end());
   }
   void vCloseParentWindow() override { ++m_iClosed; }
+  CXPString strGetPanelName() override { return "Fake"; }
 
   bool bShows(const CParam& c) const {
     for (const CParamRef& r : m_cShown)

@@ -1,0 +1,32 @@
+#include "Core/Controls/ControlPlatform.h"
+
+namespace {
+CControlPlatform* gpcControlPlatform = nullptr;
+}
+
+CInPlaceEditDelegate::~CInPlaceEditDelegate() {
+  if (gpcControlPlatform) gpcControlPlatform->vCloseInPlaceEditor(this);
+}
+
+CControlPlatform* pcXPSetControlPlatform(CControlPlatform* pcPlatform) {
+  CControlPlatform* pcOld = gpcControlPlatform;
+  gpcControlPlatform = pcPlatform;
+  return pcOld;
+}
+
+CControlPlatform* pcXPGetControlPlatform() { return gpcControlPlatform; }
+
+bool bIsShiftDown() { return gpcControlPlatform && gpcControlPlatform->bIsShiftDown(); }
+bool bIsShiftKeyDown() { return bIsShiftDown(); }
+
+void vXPBeep() {
+  if (gpcControlPlatform) gpcControlPlatform->vBeep();
+}
+
+float fGetMainScreenBackingScaleFactor() {
+  return gpcControlPlatform ? gpcControlPlatform->fGetBackingScaleFactor() : 1.0f;
+}
+
+bool bXPOpenInPlaceEditor(const SInPlaceEdit& sEdit, CInPlaceEditDelegate* pcDelegate) {
+  return gpcControlPlatform && gpcControlPlatform->bOpenInPlaceEditor(sEdit, pcDelegate);
+}
