@@ -320,6 +320,10 @@ class CCore {
   std::vector<SLocalInterface> m_cCommsInterfaces;  // in use while comms run; guarded by m_cCommsMutex
   ULONG32 m_ulCommsGeneration = 0;                  // bumped by every start and stop
   std::atomic<ULONG32> m_ulDiscoverySends{0};       // discovery requests written (all sockets)
+  // Discovery posts not yet run by the main thread; each posted task holds a
+  // share, since a task can outlive the system object.
+  std::shared_ptr<std::atomic<ULONG32>> m_pcPendingCommsPosts = std::make_shared<std::atomic<ULONG32>>(0);
+  bool m_bDroppingCommsPosts = false;  // guarded by m_cCommsMutex
 
  private:
   void vStartCommsReceive(ULONG32 ulSocket);
@@ -328,6 +332,10 @@ class CCore {
   void vDiscoveryOnTimeout(ULONG32 ulGeneration, const boost::system::error_code& cError);
   void vSendDiscoveryMessageLocked();
   void vStartDiscoveryTimerLocked(ULONG32 ulPeriodMs);
+  // Hands a task to the main thread unless ulMaxPendingPosts are waiting.
+  bool bPostFromComms(std::function<void()> fnTask);
+  // Communications thread: strSender may be a wall panel of the system.
+  bool bMayBeWallPanel(const std::string& strSender);
 
  public:
   // --- end discovery and comms (h6) ---
