@@ -101,10 +101,11 @@ int iCreateTempFile(int iDirFD, const std::string& strTargetName, std::string& s
       if (errno == EEXIST) continue;
       return -1;
     }
-    if (::flock(cFD.iGet(), LOCK_EX | LOCK_NB) != 0 || !bNameIsFile(iDirFD, strName, cFD.iGet())) {
-      // Another save's clean-up took it between creation and lock.
-      continue;
-    }
+    // Another save's clean-up may take the new file between creation and
+    // lock: then it holds the lock or the name is gone. A file system
+    // without locks lets the save run unlocked.
+    if (::flock(cFD.iGet(), LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) continue;
+    if (!bNameIsFile(iDirFD, strName, cFD.iGet())) continue;
     if (bKeepMode) {
       mode_t ulKeep = ulMode;
       struct stat sNew;
