@@ -423,7 +423,8 @@ class CCore {
   // Locking. The lists above belong to the main thread, which alone changes
   // them; the communications thread may look devices up. m_cListMutex guards
   // m_cDevices and m_cLinks: shared for lookups, exclusive for changes, and
-  // never held while a device's m_cMutex is taken.
+  // never held while a device's m_cMutex is taken (a try_lock, which cannot
+  // wait, excepted).
   //
   // The rule for every device family:
   // 1. A device's m_cMutex (not recursive) guards its link state, queue and
