@@ -42,6 +42,11 @@ struct CCommsSettings {
   // Resends or keepalives without a sign of life before the link disconnects.
   ULONG32 ulRetryLimit = 4;
 
+  // Discovery replies and wall-panel item events waiting for the main thread
+  // at most; beyond this, new ones are dropped (a flooding peer, a busy main
+  // thread).
+  ULONG32 ulMaxPendingPosts = 256;
+
   // Every period above and every message time-out is multiplied by this
   // percentage (100 = real time).
   ULONG32 ulTimeScalePercent = 100;

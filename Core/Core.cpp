@@ -12,6 +12,7 @@
 #include "Core/UndoRedo.h"
 #include "Core/XPAssert.h"
 #include "Core/XPArchive.h"
+#include "Core/XPFileReplace.h"
 #include "Core/XPRect.h"
 #include "Core/XPTrace.h"
 
@@ -384,9 +385,15 @@ bool CCore::bSetAppPrefs(const CAppPreferences& cPrefs, const std::wstring& strP
 
 bool CCore::bSaveAppPrefs(const std::wstring& strPath) {
   if (strPath.empty()) return false;
-  CXPArchive cArchive(strPath, CXPArchive::store);
-  bool bOK = !cArchive.bFailed() && m_cAppPreferences.bXPSerialise(&cArchive);
-  return cArchive.bClose() && bOK;
+  // Replaced whole: a save cut short keeps the old preferences readable.
+  std::string strBytes;
+  bool bOK;
+  {
+    CXPArchive cArchive(&strBytes);
+    bOK = !cArchive.bFailed() && m_cAppPreferences.bXPSerialise(&cArchive);
+    bOK = cArchive.bClose() && bOK;
+  }
+  return bOK && bXPReplaceFile(strUTF8FromWString(strPath), strBytes);
 }
 
 void CCore::vSetWindowPosition(const CXPWindowPosition& cWinPos) { m_cAppPreferences.m_cWinPos = cWinPos; }

@@ -350,6 +350,10 @@ class CCore {
   std::vector<SLocalInterface> m_cCommsInterfaces;  // in use while comms run; guarded by m_cCommsMutex
   ULONG32 m_ulCommsGeneration = 0;                  // bumped by every start and stop
   std::atomic<ULONG32> m_ulDiscoverySends{0};       // discovery requests written (all sockets)
+  // Discovery posts not yet run by the main thread; each posted task holds a
+  // share, since a task can outlive the system object.
+  std::shared_ptr<std::atomic<ULONG32>> m_pcPendingCommsPosts = std::make_shared<std::atomic<ULONG32>>(0);
+  bool m_bDroppingCommsPosts = false;  // guarded by m_cCommsMutex
 
  private:
   void vStartCommsReceive(ULONG32 ulSocket);
@@ -358,6 +362,10 @@ class CCore {
   void vDiscoveryOnTimeout(ULONG32 ulGeneration, const boost::system::error_code& cError);
   void vSendDiscoveryMessageLocked();
   void vStartDiscoveryTimerLocked(ULONG32 ulPeriodMs);
+  // Hands a task to the main thread unless ulMaxPendingPosts are waiting.
+  bool bPostFromComms(std::function<void()> fnTask);
+  // Communications thread: strSender may be a wall panel of the system.
+  bool bMayBeWallPanel(const std::string& strSender);
 
  public:
   // --- end discovery and comms (h6) ---
@@ -454,7 +462,8 @@ class CCore {
   // Locking. The lists above belong to the main thread, which alone changes
   // them; the communications thread may look devices up. m_cListMutex guards
   // m_cDevices and m_cLinks: shared for lookups, exclusive for changes, and
-  // never held while a device's m_cMutex is taken.
+  // never held while a device's m_cMutex is taken (a try_lock, which cannot
+  // wait, excepted).
   //
   // The rule for every device family:
   // 1. A device's m_cMutex (not recursive) guards its link state, queue and

@@ -5,9 +5,12 @@
 
 #include <boost/asio/post.hpp>
 #include <cstring>
+#include <memory>
+#include <shared_mutex>
 
 #include "Core/CommsMessage.h"
 #include "Core/Core.h"
+#include "Core/DeviceFactory.h"
 #include "Core/Devices/Device.h"
 #include "Core/XPAssert.h"
 #include "Core/XPMACAddress.h"
@@ -217,6 +220,50 @@ bool CCore::bIsLocalSubnetAddress(const asio::ip::address& cAddress) {
   return false;
 }
 
+namespace {
+// One share of the count of posts waiting; released when the task is gone.
+struct SPendingPost {
+  explicit SPendingPost(std::shared_ptr<std::atomic<ULONG32>> pcCount) : m_pcCount(std::move(pcCount)) { ++*m_pcCount; }
+  ~SPendingPost() { --*m_pcCount; }
+  SPendingPost(const SPendingPost&) = delete;
+  SPendingPost& operator=(const SPendingPost&) = delete;
+  std::shared_ptr<std::atomic<ULONG32>> m_pcCount;
+};
+}  // namespace
+
+bool CCore::bPostFromComms(std::function<void()> fnTask) {
+  // A main thread that stalls while a peer floods must not queue without
+  // end: what cannot wait is dropped, as the network would drop it.
+  if (*m_pcPendingCommsPosts >= m_cCommsSettings.ulMaxPendingPosts) {
+    if (!m_bDroppingCommsPosts)
+      vXPTrace("vReadHandler - %u datagrams wait for the main thread, dropping new ones\n",
+               static_cast<unsigned>(m_pcPendingCommsPosts->load()));
+    m_bDroppingCommsPosts = true;
+    return false;
+  }
+  m_bDroppingCommsPosts = false;
+  auto pcShare = std::make_shared<SPendingPost>(m_pcPendingCommsPosts);
+  vPostToMainThread([pcShare = std::move(pcShare), fnTask = std::move(fnTask)]() mutable {
+    auto pcDone = std::move(pcShare);  // counted as waiting until it runs
+    pcDone.reset();
+    fnTask();
+  });
+  return true;
+}
+
+bool CCore::bMayBeWallPanel(const std::string& strSender) {
+  // The list lock is never held while a device's mutex is taken; a try
+  // cannot wait for one, and a busy wall panel is left to the main thread's
+  // own check.
+  std::shared_lock<std::shared_mutex> cLock(m_cListMutex);
+  for (CDevice* pcDevice : m_cDevices) {
+    if (pcDevice->ulGetDeviceType() != 401) continue;
+    std::unique_lock<std::mutex> cDeviceLock(pcDevice->m_cMutex, std::try_to_lock);
+    if (!cDeviceLock.owns_lock() || pcDevice->strGetIPAddress() == strSender) return true;
+  }
+  return false;
+}
+
 void CCore::vHandleDiscoveryDatagram(const UCHAR* pucData, size_t ulLength, const asio::ip::address& cSender) {
   // Only the bytes received are read, and only the first frame.
   const ULONG32 ulBytes = static_cast<ULONG32>(ulLength < sizeof(m_cMessageBuffer) ? ulLength : sizeof(m_cMessageBuffer));
@@ -227,29 +274,34 @@ void CCore::vHandleDiscoveryDatagram(const UCHAR* pucData, size_t ulLength, cons
   if (ulPayload > ulBytes - COMMS_HEADER_LENGTH) return;
   const UCHAR* pucPayload = m_cMessageBuffer + COMMS_HEADER_LENGTH;
 
+  // Everything the main thread would refuse is refused here, before anything
+  // is posted; a post carries only the payload, the main thread pads it.
   switch (ulMessageID) {
     case GET_DEVICE_INFO: {
-      if (ulPayload == 0) return;
-      // Replies count only from the subnets of the interfaces in use.
+      if (ulPayload < DEVICE_INFO_MIN_LENGTH) return;
+      // Replies count only from the subnets of the interfaces in use and
+      // for a type some family makes.
       if (!bIsLocalSubnetAddress(cSender)) return;
-      std::vector<UCHAR> cPayload = cPaddedCopy(pucPayload, ulPayload);
-      std::string strSender = cSender.to_string();
-      vPostToMainThread([this, cPayload = std::move(cPayload), strSender, ulPayload]() {
+      if (!CDeviceFactory::cInstance().bIsKnownType(ulXPGetULONG32(pucPayload + DEVICE_INFO_TYPE_OFFSET))) return;
+      std::vector<UCHAR> cPayload(pucPayload, pucPayload + ulPayload);
+      bPostFromComms([this, cPayload = std::move(cPayload), strSender = cSender.to_string()]() {
         if (gvpCore != this || !m_bOnline) return;  // a reply that arrives after going offline is dropped
-        CDevice* pcNew = pcHandleDeviceInfo(cPayload.data(), ulPayload, strSender, nullptr);
+        CDevice* pcNew =
+            pcHandleDeviceInfo(cPayload.data(), static_cast<ULONG32>(cPayload.size()), strSender, nullptr);
         if (pcNew) vHandleNewDiscoveredDevice(pcNew);
       });
       break;
     }
     case CAIMO_ITEM_EVENT: {
       if (ulPayload == 0) return;
-      // The families read from the payload's fifth byte on.
-      std::vector<UCHAR> cPayload =
-          ulPayload > 4 ? cPaddedCopy(pucPayload + 4, ulPayload - 4) : cPaddedCopy(nullptr, 0);
       std::string strSender = cSender.to_string();
-      vPostToMainThread([this, cPayload = std::move(cPayload), strSender, ulPayload]() {
+      if (!bMayBeWallPanel(strSender)) return;
+      // The families read from the payload's fifth byte on.
+      std::vector<UCHAR> cPayload;
+      if (ulPayload > 4) cPayload.assign(pucPayload + 4, pucPayload + ulPayload);
+      bPostFromComms([this, cPayload = std::move(cPayload), strSender = std::move(strSender), ulPayload]() {
         if (gvpCore != this) return;
-        vHandleItemEvent(strSender, ulPayload, cPayload);
+        vHandleItemEvent(strSender, ulPayload, cPaddedCopy(cPayload.data(), static_cast<ULONG32>(cPayload.size())));
       });
       break;
     }

@@ -1,17 +1,11 @@
 // The system file: one archive holding the file properties, the devices,
 // the link groups, the racks and the snapshots.
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
-#include <random>
 #include <set>
 #include <unordered_set>
 
@@ -23,6 +17,7 @@
 #include "Core/SystemSnapshot.h"
 #include "Core/XPArchive.h"
 #include "Core/XPAssert.h"
+#include "Core/XPFileReplace.h"
 #include "Core/XPString.h"
 #include "Core/XPTrace.h"
 
@@ -37,51 +32,6 @@ LONG32 lReadCount(CXPArchive* pcArchive) {
   return pcArchive->bFailed() ? 0 : lCount;
 }
 
-// A fresh file beside strTarget, made exclusively so no other file is taken
-// over; the mode follows the umask like any new file. Empty on failure.
-std::string strCreateSiblingFile(const std::string& strTarget) {
-  namespace fs = std::filesystem;
-  const fs::path cTarget(strTarget);
-  fs::path cDir = cTarget.parent_path();
-  if (cDir.empty()) cDir = ".";
-  std::random_device cSeed;
-  std::mt19937_64 cRandom((static_cast<uint64_t>(cSeed()) << 32) ^ cSeed() ^ static_cast<uint64_t>(getpid()));
-  std::string strName(1, '.');
-  strName += cTarget.filename().string();
-  const std::string strPrefix = (cDir / strName).string();
-  for (int i = 0; i < 100; ++i) {
-    char achSuffix[24];
-    std::snprintf(achSuffix, sizeof achSuffix, ".%016llx.tmp", static_cast<unsigned long long>(cRandom()));
-    std::string strPath = strPrefix;
-    strPath.append(achSuffix);
-    const int iFD = ::open(strPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (iFD >= 0) {
-      ::close(iFD);
-      return strPath;
-    }
-    if (errno != EEXIST) return std::string();
-  }
-  return std::string();
-}
-
-bool bSyncFile(const std::string& strPath) {
-  const int iFD = ::open(strPath.c_str(), O_RDONLY | O_CLOEXEC);
-  if (iFD < 0) return false;
-  const bool bOK = ::fsync(iFD) == 0;
-  return ::close(iFD) == 0 && bOK;
-}
-
-// Makes a rename in the folder durable; a folder that cannot be synced
-// (some file systems refuse) does not fail a save that is already in place.
-void vSyncFolderOf(const std::string& strPath) {
-  std::filesystem::path cDir = std::filesystem::path(strPath).parent_path();
-  if (cDir.empty()) cDir = ".";
-  const int iFD = ::open(cDir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (iFD < 0) return;
-  ::fsync(iFD);
-  ::close(iFD);
-}
-
 // The file's bytes; false when it cannot be read or is too large for an archive.
 bool bReadWholeFile(const std::string& strPath, std::string& strBytes) {
   std::ifstream cFile(strPath, std::ios::binary | std::ios::ate);
@@ -92,12 +42,6 @@ bool bReadWholeFile(const std::string& strPath, std::string& strBytes) {
   cFile.seekg(0);
   if (lSize > 0 && !cFile.read(strBytes.data(), lSize)) return false;
   return true;
-}
-
-// Keeps the permissions of the file being replaced.
-void vCopyMode(const std::string& strFrom, const std::string& strTo) {
-  struct stat sStat;
-  if (::stat(strFrom.c_str(), &sStat) == 0) ::chmod(strTo.c_str(), sStat.st_mode & 07777);
 }
 
 // Puts a record back as it was unless the operation reached its end.
@@ -145,41 +89,26 @@ bool CCore::bOpenFile(const std::wstring& strPath) {
 
 bool CCore::bSaveFile(const std::wstring& strPath) {
   if (strPath.empty()) return false;
-  // Write beside the user's file and put the new one in its place only when
-  // it is complete: a save that fails at any point leaves the old file, the
-  // file name and the modified flag as they were.
-  std::string strTarget = strUTF8FromWString(strPath);
-  {
-    std::error_code ec;
-    if (std::filesystem::is_symlink(strTarget, ec)) {
-      std::filesystem::path cReal = std::filesystem::weakly_canonical(strTarget, ec);
-      if (!ec) strTarget = cReal.string();
-    }
-  }
-  const std::string strTemp = strCreateSiblingFile(strTarget);
-  if (strTemp.empty()) {
-    vXPTrace("bSaveFile - cannot create a file beside %s\n", strTarget.c_str());
-    return false;
-  }
+  // The record is made in memory and put in place whole by the replace
+  // helper: a save that fails at any point leaves the old file, the file
+  // name and the modified flag as they were.
   const bool bWasModified = m_bModified;
   bool bResult = false;
   try {
-    CXPArchive cArchive(wstrFromUTF8(strTemp), CXPArchive::store);
-    bResult = !cArchive.bFailed() && bXPSerialise(&cArchive);
-    bResult = cArchive.bClose() && bResult;
+    std::string strBytes;
+    {
+      CXPArchive cArchive(&strBytes);
+      bResult = !cArchive.bFailed() && bXPSerialise(&cArchive);
+      bResult = cArchive.bClose() && bResult;
+    }
+    bResult = bResult && bXPReplaceFile(strUTF8FromWString(strPath), strBytes);
   } catch (const std::exception& e) {
     vXPTrace("bSaveFile - exception: %s\n", e.what());
     bResult = false;
   } catch (...) {
     bResult = false;
   }
-  if (bResult) {
-    vCopyMode(strTarget, strTemp);
-    bResult = bSyncFile(strTemp) && ::rename(strTemp.c_str(), strTarget.c_str()) == 0;
-    if (bResult) vSyncFolderOf(strTarget);
-  }
   if (!bResult) {
-    ::unlink(strTemp.c_str());
     // bXPSerialise clears the flag as the record is written; a save that did
     // not reach the disk keeps it as it was.
     m_bModified = bWasModified;

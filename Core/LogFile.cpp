@@ -4,6 +4,8 @@
 #include <fstream>
 #include <iterator>
 
+#include "Core/XPFileReplace.h"
+
 CLogFile::CLogFile() = default;
 CLogFile::~CLogFile() = default;
 
@@ -13,6 +15,24 @@ std::tm tmLocalNow() {
   std::tm tm{};
   localtime_r(&t, &tm);
   return tm;
+}
+
+// What the first entry needs of an existing log: its last ullLimit bytes.
+// Anything before them goes when the entry is added (whole lines, oldest
+// first), so a large log is never read whole; a line cut at the start of the
+// tail is longer than the limit and goes with them.
+std::string strReadTail(const char* pchPath, unsigned long long ullLimit) {
+  std::string str;
+  std::ifstream cIn(pchPath, std::ios::binary | std::ios::ate);
+  if (!cIn.is_open()) return str;
+  const std::streamoff lSize = cIn.tellg();
+  if (lSize <= 0) return str;
+  const unsigned long long ullSize = static_cast<unsigned long long>(lSize);
+  const unsigned long long ullRead = ullSize < ullLimit ? ullSize : ullLimit;
+  str.resize(static_cast<size_t>(ullRead));
+  cIn.seekg(static_cast<std::streamoff>(ullSize - ullRead));
+  if (!cIn.read(str.data(), static_cast<std::streamsize>(ullRead))) return std::string();
+  return str;
 }
 }  // namespace
 
@@ -31,10 +51,8 @@ void CLogFile::vAddEntry(const CXPString& strText) {
   if (m_ulMaxSizeKB == 0) return;
   const CFileSystemPath cPath(m_strPath);
   std::string str = m_strText.strGetString();
-  if (str.empty() && !m_strPath.empty()) {
-    std::ifstream cIn(cPath.pchGet(), std::ios::binary);
-    if (cIn.is_open()) str.assign(std::istreambuf_iterator<char>(cIn), std::istreambuf_iterator<char>());
-  }
+  const unsigned long long ullLimit = static_cast<unsigned long long>(m_ulMaxSizeKB) * 1024ull;
+  if (str.empty() && !m_strPath.empty()) str = strReadTail(cPath.pchGet(), ullLimit);
 
   str += strFormatTimeStamp(m_cTimeSource ? m_cTimeSource() : tmLocalNow());
   str += " - ";
@@ -46,7 +64,6 @@ void CLogFile::vAddEntry(const CXPString& strText) {
 
   // Drop whole lines, oldest first, until the text is below the limit. The
   // new entry ends in a line feed, so this always ends.
-  const unsigned long long ullLimit = static_cast<unsigned long long>(m_ulMaxSizeKB) * 1024ull;
   size_t ulCut = 0;
   while (str.size() - ulCut >= ullLimit) {
     const size_t ulLF = str.find('\n', ulCut);
@@ -60,10 +77,9 @@ void CLogFile::vAddEntry(const CXPString& strText) {
   m_strText = str;
 
   if (m_strPath.empty()) return;
-  std::ofstream cOut(cPath.pchGet(), std::ios::binary | std::ios::trunc);
-  if (!cOut.is_open()) return;  // left as it was; the text in memory keeps the entry
-  cOut.write(str.data(), static_cast<std::streamsize>(str.size()));
-  cOut.flush();
+  // Replaced whole; a file that cannot be written is left as it was and the
+  // text in memory keeps the entry.
+  bXPReplaceFile(cPath.pchGet(), str);
 }
 
 bool CLogFile::bCopyTo(const std::wstring& strPath) const {

@@ -1,7 +1,8 @@
 // Arbitrary datagrams into the discovery side: only the first frame is read,
 // within the bytes received; a discovery reply too short for the MAC address
-// makes no device; item events reach the families with a copy long enough to
-// read; nothing crashes or leaks.
+// makes no device; a reply reaches a known unit's reconnect, a new device or
+// the units waiting to be matched; item events reach the families with a copy
+// long enough to read; nothing crashes or leaks.
 #include <cstddef>
 #include <cstdint>
 #include <mutex>
@@ -13,6 +14,7 @@
 #include "Core/DeviceFactory.h"
 #include "Core/Devices/Device.h"
 #include "Core/XPMACAddress.h"
+#include "Core/XPTrace.h"
 #include "FuzzPlatform.h"
 
 namespace {
@@ -38,7 +40,22 @@ class CFuzzFamilyDevice : public CDSPDevice {
 
 CFuzzPlatform g_cPlatform;
 
+const UCHAR KNOWN_MAC[6] = {0x00, 0x1B, 0x2C, 0x3D, 0x4E, 0x01};
+
+// The system every input meets: a wall panel at the sender's address, so
+// item events are handed on; a unit of type 201 with a known MAC address, so
+// a reply naming it takes the reconnect path; and a type-201 device not yet
+// bound to a unit, so a new unit in send mode waits to be matched.
+void vMakeSystem(CCore* pcCore) {
+  pcCore->vNewSystem(false);
+  pcCore->pcCreateAndAddDevice(401, "127.0.0.1");
+  CDevice* pcKnown = pcCore->pcCreateAndAddDevice(201, "127.0.0.9");
+  if (pcKnown) pcKnown->vSetMACAddress(CXPMACAddress(KNOWN_MAC));
+  pcCore->pcCreateAndAddDevice(201, "");
+}
+
 CCore* pcMakeCore() {
+  cXPSetTraceSink([](const std::string&) {});
   for (ULONG32 ul : {201u, 401u})
     CDeviceFactory::cInstance().vRegister(
         ul, ul == 401 ? 4 : 1,
@@ -50,9 +67,7 @@ CCore* pcMakeCore() {
   sLo.strAddress = "127.0.0.1";
   sLo.strNetmask = "255.0.0.0";
   pcCore->m_cCommsInterfaces = {sLo};
-  // A wall panel at the sender's address, so item events are handed on.
-  CDevice* pcWall = pcCore->pcCreateAndAddDevice(401, "127.0.0.1");
-  (void)pcWall;
+  vMakeSystem(pcCore);
   return pcCore;
 }
 
@@ -67,18 +82,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pucData, size_t ulSize) {
     std::lock_guard<std::mutex> cLock(s_pcCore->m_cCommsMutex);
     s_pcCore->vHandleDiscoveryDatagram(pucData, ulSize, s_cSender);
   }
-  // The main thread's step for a reply, called directly.
+  // The main thread's step for a reply, called directly, in send and in
+  // fetch mode (offline, so a reconnect changes the address and starts no link).
   if (ulSize >= COMMS_HEADER_LENGTH) {
     const ULONG32 ulPayload = ulXPGetULONG32(pucData + 12);
     if (ulPayload <= ulSize - COMMS_HEADER_LENGTH && ulXPGetULONG32(pucData + 8) == GET_DEVICE_INFO) {
-      CDevice* pcNew = s_pcCore->pcHandleDeviceInfo(pucData + COMMS_HEADER_LENGTH, ulPayload, "127.0.0.2", nullptr);
-      if (pcNew) s_pcCore->vHandleNewDiscoveredDevice(pcNew);
+      for (ULONG32 ulMode : {1u, 0u}) {
+        s_pcCore->m_ulOnlineSyncMode = ulMode;
+        CDevice* pcNew = s_pcCore->pcHandleDeviceInfo(pucData + COMMS_HEADER_LENGTH, ulPayload, "127.0.0.2", nullptr);
+        if (pcNew) s_pcCore->vHandleNewDiscoveredDevice(pcNew);
+      }
     }
   }
-  // Keep the system small: back to the wall panel alone.
-  if (s_pcCore->ulGetNumDevices() > 8) {
-    s_pcCore->vNewSystem(false);
-    s_pcCore->pcCreateAndAddDevice(401, "127.0.0.1");
+  // Keep the system small: back to the devices above, nobody waiting.
+  if (s_pcCore->ulGetNumDevices() > 8 || s_pcCore->ulGetNumDiscoveredDevices() > 8) {
+    std::vector<CDevice*> cWaiting;
+    {
+      std::lock_guard<std::mutex> cLock(s_pcCore->m_cDiscoveryMutex);
+      cWaiting.swap(s_pcCore->m_cDiscoveredDevices);
+    }
+    for (CDevice* pc : cWaiting) s_pcCore->vDestroyDevice(pc);
+    vMakeSystem(s_pcCore);
   }
   return 0;
 }

@@ -1,25 +1,39 @@
-// Arbitrary bytes as each foundation record: a load may fail, never crash,
-// and a failed load leaves the value as it was.
+// Arbitrary bytes as each foundation record and as the large records of the
+// system file (link groups, snapshots and their entries): a load may fail,
+// never crash or leak, and a failed load leaves a small value as it was.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 
 #include "Core/AppProperties.h"
 #include "Core/FileProperties.h"
+#include "Core/LinkObject.h"
+#include "Core/Parameter.h"
+#include "Core/SystemSnapshot.h"
 #include "Core/XPArchive.h"
 #include "Core/XPColour.h"
 #include "Core/XPFont.h"
 #include "Core/XPMACAddress.h"
+#include "Core/XPPoint.h"
 #include "Core/XPRect.h"
+#include "Core/XPString.h"
 #include "Core/XPWinPos.h"
 
 namespace {
-template <typename T>
-void vLoadValue(const uint8_t* pData, size_t ulSize) {
+template <typename T, typename... TArgs>
+void vLoadValue(const uint8_t* pData, size_t ulSize, TArgs... args) {
   CXPArchive cArchive(pData, static_cast<ULONG32>(ulSize));
-  T cValue;
+  T cValue(args...);
   cValue.vXPSerialise(&cArchive);
-  if (cArchive.bFailed() && !(cValue == T())) std::abort();
+  if (cArchive.bFailed() && !(cValue == T(args...))) std::abort();
+}
+
+// A record without a default value to compare with: loaded, then dropped.
+template <typename T, typename... TArgs>
+void vLoadRecord(const uint8_t* pData, size_t ulSize, TArgs... args) {
+  CXPArchive cArchive(pData, static_cast<ULONG32>(ulSize));
+  T cValue(args...);
+  cValue.vXPSerialise(&cArchive);
 }
 }  // namespace
 
@@ -45,5 +59,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t ulSize) {
   vLoadValue<CXPFont>(pData, ulSize);
   vLoadValue<CXPWindowPosition>(pData, ulSize);
   vLoadValue<CXPMACAddress>(pData, ulSize);
+  vLoadValue<CXPPoint>(pData, ulSize);
+  vLoadValue<CXPString>(pData, ulSize);
+  vLoadValue<CParamRef>(pData, ulSize);
+  vLoadValue<CGUID>(pData, ulSize, true);
+  vLoadRecord<CDeviceSnapshotData>(pData, ulSize, 0u);
+  vLoadRecord<CSystemSnapshot>(pData, ulSize, CXPString());
+  for (ULONG32 ulType : {LINK_TYPE_DEVICE, LINK_TYPE_CHANNEL}) vLoadRecord<CLinkObject>(pData, ulSize, ulType);
   return 0;
 }

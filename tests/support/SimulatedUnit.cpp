@@ -70,17 +70,15 @@ CSimulatedUnit::~CSimulatedUnit() {
 }
 
 void CSimulatedUnit::vOpen() {
+  // No address reuse: a port another socket holds fails the bind instead of
+  // being shared with it. A reboot binds the ports the first open got.
   const auto cAddress = asio::ip::make_address(m_strAddress);
-  m_pcUnitSocket = std::make_unique<udp::socket>(m_cIO);
-  m_pcUnitSocket->open(udp::v4());
-  m_pcUnitSocket->set_option(asio::socket_base::reuse_address(true));
-  m_pcUnitSocket->bind(udp::endpoint(cAddress, m_usUnitPort));
+  m_pcUnitSocket = std::make_unique<udp::socket>(m_cIO, udp::endpoint(cAddress, m_usUnitPort));
+  m_usUnitPort = m_pcUnitSocket->local_endpoint().port();
   vStartUnitReceive();
-  if (m_usDiscoveryPort) {
-    m_pcDiscoverySocket = std::make_unique<udp::socket>(m_cIO);
-    m_pcDiscoverySocket->open(udp::v4());
-    m_pcDiscoverySocket->set_option(asio::socket_base::reuse_address(true));
-    m_pcDiscoverySocket->bind(udp::endpoint(cAddress, m_usDiscoveryPort));
+  if (m_usDiscoveryPort != NO_DISCOVERY) {
+    m_pcDiscoverySocket = std::make_unique<udp::socket>(m_cIO, udp::endpoint(cAddress, m_usDiscoveryPort));
+    m_usDiscoveryPort = m_pcDiscoverySocket->local_endpoint().port();
     vStartDiscoveryReceive();
   }
 }
@@ -94,6 +92,7 @@ void CSimulatedUnit::vClose() {
   m_pcDiscoverySocket.reset();
   std::lock_guard<std::mutex> cLock(m_cMutex);
   m_strHeldReply.clear();
+  m_strHeldForResend.clear();
 }
 
 void CSimulatedUnit::vStartUnitReceive() {
@@ -159,9 +158,12 @@ void CSimulatedUnit::vOnUnitFrame(const UCHAR* puc, size_t ulBytes) {
     sFrame.strBytes = strRequest;
     ulPos += 16 + ulPayload;
 
-    std::string strReply;
+    std::string strReply, strHeld;
     {
       std::lock_guard<std::mutex> cLock(m_cMutex);
+      if (!m_strHeldForResend.empty() && strRequest.compare(0, 12, m_strHeldForResend, 0, 12) == 0) {
+        strHeld.swap(m_strHeldForResend);
+      }
       if (m_uDropIncoming > 0) {
         --m_uDropIncoming;
         sFrame.bDropped = true;
@@ -183,6 +185,7 @@ void CSimulatedUnit::vOnUnitFrame(const UCHAR* puc, size_t ulBytes) {
       m_cFrames.push_back(sFrame);
     }
     m_cChanged.notify_all();
+    if (!strHeld.empty()) vSendNow(strHeld);
     if (!strReply.empty()) vSendReply(strReply);
   }
 }
@@ -194,6 +197,11 @@ void CSimulatedUnit::vSendReply(const std::string& strDatagram) {
     std::lock_guard<std::mutex> cLock(m_cMutex);
     if (m_uDropReplies > 0) {
       --m_uDropReplies;
+      return;
+    }
+    if (m_bHoldUntilResend) {
+      m_bHoldUntilResend = false;
+      m_strHeldForResend = strDatagram;
       return;
     }
     if (m_bReorderNext) {
@@ -258,7 +266,12 @@ void CSimulatedUnit::vReboot(std::chrono::milliseconds cDown) {
     }
     m_pcRebootTimer = std::make_unique<asio::steady_timer>(m_cIO, cDown);
     m_pcRebootTimer->async_wait([this](const boost::system::error_code& cError) {
-      if (!cError) vOpen();
+      if (cError) return;
+      try {
+        vOpen();
+      } catch (const std::exception&) {
+        vClose();  // its port was taken meanwhile: the unit stays away
+      }
     });
   });
 }
@@ -291,6 +304,10 @@ void CSimulatedUnit::vDelayReplies(std::chrono::milliseconds cDelay, unsigned uC
 void CSimulatedUnit::vReorderNext() {
   std::lock_guard<std::mutex> cLock(m_cMutex);
   m_bReorderNext = true;
+}
+void CSimulatedUnit::vHoldReplyUntilResend() {
+  std::lock_guard<std::mutex> cLock(m_cMutex);
+  m_bHoldUntilResend = true;
 }
 void CSimulatedUnit::vSetSilent(bool b) {
   std::lock_guard<std::mutex> cLock(m_cMutex);

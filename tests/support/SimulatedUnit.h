@@ -61,7 +61,10 @@ class CSimulatedUnit {
     REPLY_NONE,  // record only
   };
 
-  // usDiscoveryPort 0: no discovery socket.
+  // Port 0: a free port of the unit's own address, taken by binding port 0
+  // (read it back with usUnitPort / usDiscoveryPort). Ports are bound
+  // without address reuse, so no other socket of any process can share them.
+  static constexpr unsigned short NO_DISCOVERY = 0xFFFF;  // no discovery socket
   CSimulatedUnit(const std::string& strAddress, unsigned short usUnitPort, unsigned short usDiscoveryPort,
                  ULONG32 ulDeviceType, const std::vector<UCHAR>& cMAC);
   ~CSimulatedUnit();
@@ -69,6 +72,8 @@ class CSimulatedUnit {
   CSimulatedUnit& operator=(const CSimulatedUnit&) = delete;
 
   const std::string& strAddress() const { return m_strAddress; }
+  unsigned short usUnitPort() const { return m_usUnitPort; }
+  unsigned short usDiscoveryPort() const { return m_usDiscoveryPort; }
 
   // --- behaviour (any thread) ---
   void vSetReply(EReply eReply);
@@ -79,6 +84,9 @@ class CSimulatedUnit {
   // Holds the next uCount replies (all, by default) this long.
   void vDelayReplies(std::chrono::milliseconds cDelay, unsigned uCount = ~0u);
   void vReorderNext();                    // hold the next reply until after the one after it
+  // Holds the next reply until the frame it answers arrives again (a resend),
+  // then sends it ahead of the answer to the resend.
+  void vHoldReplyUntilResend();
   void vSetSilent(bool b);                // answer nothing, discovery included
   void vSetDiscoveryReplyLength(ULONG32 ul);  // payload length of the discovery reply (default 66)
   // Closes its sockets, stays away for the time, then opens them again
@@ -146,6 +154,8 @@ class CSimulatedUnit {
   unsigned m_uDelayCount = 0;
   bool m_bReorderNext = false;
   std::string m_strHeldReply;
+  bool m_bHoldUntilResend = false;
+  std::string m_strHeldForResend;  // the reply; its first 12 bytes name the frame
   bool m_bSilent = false;
   ULONG32 m_ulDiscoveryReplyLength = 66;
 

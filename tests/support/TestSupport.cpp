@@ -1,5 +1,10 @@
 #include "support/TestSupport.h"
 
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <csignal>
+
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -50,6 +55,31 @@ CTempDir::CTempDir() {
 CTempDir::~CTempDir() {
   std::error_code ec;
   std::filesystem::remove_all(m_strPath, ec);
+}
+
+std::vector<std::string> cFolderNames(const std::string& strDir) {
+  std::vector<std::string> c;
+  for (const auto& e : std::filesystem::directory_iterator(strDir)) c.push_back(e.path().filename().string());
+  std::sort(c.begin(), c.end());
+  return c;
+}
+
+CFileSizeLimit::CFileSizeLimit(unsigned long long ullBytes) {
+  struct rlimit s;
+  if (::getrlimit(RLIMIT_FSIZE, &s) != 0) throw std::runtime_error("getrlimit failed");
+  m_ullOldCur = s.rlim_cur;
+  m_ullOldMax = s.rlim_max;
+  m_pfnOldHandler = std::signal(SIGXFSZ, SIG_IGN);
+  s.rlim_cur = ullBytes;
+  if (::setrlimit(RLIMIT_FSIZE, &s) != 0) throw std::runtime_error("setrlimit failed");
+}
+
+CFileSizeLimit::~CFileSizeLimit() {
+  struct rlimit s;
+  s.rlim_cur = m_ullOldCur;
+  s.rlim_max = m_ullOldMax;
+  ::setrlimit(RLIMIT_FSIZE, &s);
+  std::signal(SIGXFSZ, m_pfnOldHandler);
 }
 
 std::wstring CTempDir::wstrFile(const std::string& strName) const { return wstrFromUTF8(strFile(strName)); }

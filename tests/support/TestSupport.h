@@ -27,6 +27,22 @@ class CTempDir {
 
 std::string strReadFile(const std::string& strPath);
 void vWriteFile(const std::string& strPath, const std::string& strBytes);
+// The names in a folder, sorted.
+std::vector<std::string> cFolderNames(const std::string& strDir);
+
+// While it lives, writes that would make a file longer than ulBytes fail
+// (EFBIG, the signal ignored): a disk that fills up half way through a save.
+class CFileSizeLimit {
+ public:
+  explicit CFileSizeLimit(unsigned long long ullBytes);
+  ~CFileSizeLimit();
+  CFileSizeLimit(const CFileSizeLimit&) = delete;
+  CFileSizeLimit& operator=(const CFileSizeLimit&) = delete;
+
+ private:
+  unsigned long long m_ullOldCur, m_ullOldMax;
+  void (*m_pfnOldHandler)(int);
+};
 
 // Collects trace lines for the life of the object.
 class CTraceCapture {

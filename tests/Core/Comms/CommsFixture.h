@@ -45,9 +45,11 @@ inline CCommsMessage* pcMessage(LONG32 lChannel, LONG32 lSubIndex, ULONG32 ulID,
 class CCommsFixture : public ::testing::Test {
  protected:
   void SetUp() override {
+    // Ports where nobody listens until a unit takes its own (pcUnit).
     m_usUnitPort = usFreeUdpPort();
     m_usDiscoveryPort = usFreeUdpPort();
     m_usLocalPort = usFreeUdpPort();
+    m_bUnitPorts = false;
     m_cPlatform.vClearMessages();  // a table test sets up again on the same platform
     m_cPlatform.m_sGoOnlineAnswer.ulResult = 1;
     m_cPlatform.m_sGoOnlineAnswer.ulSyncMode = 0;
@@ -70,9 +72,24 @@ class CCommsFixture : public ::testing::Test {
     return cLoopbackCommsSettings(cUnits, m_usDiscoveryPort, m_usLocalPort, m_usUnitPort, TEST_TIME_SCALE_PERCENT);
   }
 
+  // The first unit binds free ports on its own address and the core is
+  // pointed at them (make units before going online); later units take the
+  // same ports on their addresses.
   std::unique_ptr<CSimulatedUnit> pcUnit(const std::string& strAddress, ULONG32 ulType, UCHAR ucMACLast) {
-    return std::make_unique<CSimulatedUnit>(strAddress, m_usUnitPort, m_usDiscoveryPort, ulType,
-                                            std::vector<UCHAR>{0x00, 0x1B, 0x2C, 0x3D, 0x4E, ucMACLast});
+    auto pc = std::make_unique<CSimulatedUnit>(strAddress, m_bUnitPorts ? m_usUnitPort : 0,
+                                               m_bUnitPorts ? m_usDiscoveryPort : 0, ulType,
+                                               std::vector<UCHAR>{0x00, 0x1B, 0x2C, 0x3D, 0x4E, ucMACLast});
+    if (!m_bUnitPorts) {
+      EXPECT_FALSE(m_pcCore->bIsOnline());
+      m_bUnitPorts = true;
+      m_usUnitPort = pc->usUnitPort();
+      m_usDiscoveryPort = pc->usDiscoveryPort();
+      CCommsSettings s = m_pcCore->cGetCommsSettings();
+      s.usDevicePort = m_usUnitPort;
+      s.usDiscoveryPort = m_usDiscoveryPort;
+      m_pcCore->vSetCommsSettings(s);
+    }
+    return pc;
   }
   static CXPMACAddress cMAC(UCHAR ucMACLast) { return CXPMACAddress(0x00, 0x1B, 0x2C, 0x3D, 0x4E, ucMACLast); }
 
@@ -100,6 +117,7 @@ class CCommsFixture : public ::testing::Test {
   unsigned short m_usUnitPort = 0;
   unsigned short m_usDiscoveryPort = 0;
   unsigned short m_usLocalPort = 0;
+  bool m_bUnitPorts = false;  // a unit has taken the unit and discovery ports
 };
 
 }  // namespace vantor_test

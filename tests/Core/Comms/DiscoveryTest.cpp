@@ -37,12 +37,14 @@ class DiscoveryTest : public CCommsFixture {
   // Hands a datagram to the discovery side as the communications thread
   // would, then lets the main thread handle what it posted.
   void vReceive(const std::string& str, const std::string& strSender) {
-    {
-      std::lock_guard<std::mutex> cLock(m_pcCore->m_cCommsMutex);
-      m_pcCore->vHandleDiscoveryDatagram(reinterpret_cast<const UCHAR*>(str.data()), str.size(),
-                                         boost::asio::ip::make_address(strSender));
-    }
+    vHandOver(str, strSender);
     m_cPlatform.ulDrain();
+  }
+  // The communications thread's step alone: what it posts stays queued.
+  void vHandOver(const std::string& str, const std::string& strSender) {
+    std::lock_guard<std::mutex> cLock(m_pcCore->m_cCommsMutex);
+    m_pcCore->vHandleDiscoveryDatagram(reinterpret_cast<const UCHAR*>(str.data()), str.size(),
+                                       boost::asio::ip::make_address(strSender));
   }
 };
 
@@ -207,6 +209,9 @@ TEST_F(DiscoveryTest, MalformedOrForeignDatagramsAreIgnored) {
   const LONG32 lLive = CFakeDevice::lLiveCount();
   for (const SCase& s : asCases) {
     SCOPED_TRACE(s.pchName);
+    // Refused on the communications thread: nothing reaches the main thread.
+    vHandOver(s.strDatagram, s.pchSender);
+    EXPECT_EQ(*m_pcCore->m_pcPendingCommsPosts, 0u);
     vReceive(s.strDatagram, s.pchSender);
     EXPECT_EQ(m_pcCore->ulGetNumDevices(), 0u);
     EXPECT_EQ(CFakeDevice::lLiveCount(), lLive);
@@ -269,6 +274,82 @@ TEST_F(DiscoveryTest, ItemEventsReachEveryDeviceOnlyFromAWallPanel) {
   // A two-byte event is still handed on, with a copy long enough to read.
   vReceive(strFrame(-1, 2, CAIMO_ITEM_EVENT, "\x07\x08"), "127.0.0.20");
   EXPECT_EQ(pcProbe->m_ulLength, 2u);
+}
+
+// A peer floods the discovery socket while the main thread is blocked: what
+// waits for the main thread stays within the bound, the overflow is traced
+// once, and once the main thread runs again new datagrams are taken again.
+TEST_F(DiscoveryTest, AFloodWhileTheMainThreadIsBlockedStaysBounded) {
+  CCommsSettings cSettings = cLoopbackSettings({});
+  cSettings.ulMaxPendingPosts = 16;
+  m_pcCore->vSetCommsSettings(cSettings);
+  vGoOnline(0);
+  pcAddDevice(FAKE_TYPE_WALL, "127.0.0.20", 1);
+  m_cPlatform.ulDrain();
+  ASSERT_EQ(m_cPlatform.ulQueued(), 0u);
+
+  boost::asio::io_context cIO;
+  boost::asio::ip::udp::socket cFlooder(cIO, boost::asio::ip::udp::endpoint(boost::asio::ip::make_address("127.0.0.20"), 0));
+  const boost::asio::ip::udp::endpoint cCore(boost::asio::ip::make_address("127.0.0.1"), m_usLocalPort);
+  const std::string strReply = strDeviceInfo(FAKE_TYPE_A, 7, 1000);
+  const std::string strEvent = strFrame(-1, 2, CAIMO_ITEM_EVENT, std::string(1000, 'e'));
+  const auto vFlood = [&] {
+    for (int i = 0; i < 1000; ++i) {
+      cFlooder.send_to(boost::asio::buffer(i % 2 ? strReply : strEvent), cCore);
+      if (i % 50 == 0) std::this_thread::sleep_for(milliseconds(1));  // let the socket drain
+    }
+  };
+  const std::string strDropping = "dropping new ones";
+  const auto ulTraced = [&](const CTraceCapture& c) {
+    size_t n = 0;
+    const std::string str = c.strText();
+    for (size_t i = str.find(strDropping); i != std::string::npos; i = str.find(strDropping, i + 1)) ++n;
+    return n;
+  };
+  // Waits until the communications thread has had the flood.
+  const auto vSettle = [&] {
+    size_t ulLast = ~size_t(0);
+    for (int i = 0; i < 100 && ulLast != m_cPlatform.ulQueued(); ++i) {
+      ulLast = m_cPlatform.ulQueued();
+      std::this_thread::sleep_for(milliseconds(50));
+    }
+  };
+  {
+    CTraceCapture cTrace;
+    vFlood();
+    vSettle();
+    EXPECT_EQ(*m_pcCore->m_pcPendingCommsPosts, 16u);
+    EXPECT_LE(m_cPlatform.ulQueued(), 16u + 4u);  // and what the links posted meanwhile
+    EXPECT_EQ(ulTraced(cTrace), 1u);
+  }
+  m_cPlatform.ulDrain();
+  EXPECT_EQ(*m_pcCore->m_pcPendingCommsPosts, 0u);
+  ASSERT_EQ(m_pcCore->ulGetNumDevices(), 2u);  // the wall panel and the flooding unit, once
+  {
+    CTraceCapture cTrace;
+    vFlood();
+    vSettle();
+    EXPECT_EQ(*m_pcCore->m_pcPendingCommsPosts, 16u);
+    EXPECT_EQ(ulTraced(cTrace), 1u);
+  }
+  // Tasks that find the system offline still give their place back.
+  m_pcCore->vSetOnline(false);
+  m_cPlatform.ulDrain();
+  EXPECT_EQ(*m_pcCore->m_pcPendingCommsPosts, 0u);
+}
+
+// Item events from anyone but a wall panel are refused before anything is
+// posted (offline, so no link holds the wall panel's mutex).
+TEST_F(DiscoveryTest, ItemEventsFromOthersAreNotPosted) {
+  pcAddDevice(FAKE_TYPE_A, "127.0.0.21", 2);
+  const std::string strEvent = strFrame(-1, 2, CAIMO_ITEM_EVENT, std::string("\x01\x02\x03\x04\x05\x06", 6));
+  vHandOver(strEvent, "127.0.0.21");  // a device, but no wall panel
+  EXPECT_EQ(*m_pcCore->m_pcPendingCommsPosts, 0u);
+  pcAddDevice(FAKE_TYPE_WALL, "127.0.0.20", 1);
+  vHandOver(strEvent, "127.0.0.21");
+  EXPECT_EQ(*m_pcCore->m_pcPendingCommsPosts, 0u);
+  vHandOver(strEvent, "127.0.0.20");
+  EXPECT_EQ(*m_pcCore->m_pcPendingCommsPosts, 1u);
 }
 
 TEST_F(DiscoveryTest, IdentifyRequestGoesToTheUnitPort) {

@@ -77,8 +77,10 @@ TEST_F(LinkFaultsTest, FaultScripts) {
       {"acknowledgement lost", [](CSimulatedUnit& u) { u.vDropReplies(1); }, CSimulatedUnit::REPLY_ACK, 2, 2, 2},
       {"acknowledgement duplicated", [](CSimulatedUnit& u) { u.vDuplicateReplies(1); }, CSimulatedUnit::REPLY_ACK, 1,
        1, 1},
-      {"reply after a resend", [](CSimulatedUnit& u) { u.vDelayReplies(milliseconds(80), 1); },
-       CSimulatedUnit::REPLY_ECHO, 2, 3, 0},
+      // The reply to the first send comes right behind the resend, a whole
+      // resend period before the next one could go.
+      {"reply after a resend", [](CSimulatedUnit& u) { u.vHoldReplyUntilResend(); }, CSimulatedUnit::REPLY_ECHO, 2,
+       3, 0},
       {"replies reordered", [](CSimulatedUnit& u) { u.vReorderNext(); }, CSimulatedUnit::REPLY_ACK, 1, 2, 0},
   };
   for (const SRow& r : asRows) {

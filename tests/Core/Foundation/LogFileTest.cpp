@@ -1,7 +1,9 @@
 // The rolling log: line format, CR before LF, the size limit and the
 // switched-off limit.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <fstream>
 #include <string>
 
 #include "Core/LogFile.h"
@@ -34,6 +36,16 @@ struct LogFixture : ::testing::Test {
 };
 
 const char* const STAMP = "2014-Mar-07 09:05:33 - ";
+
+// Bytes this process has read through read calls so far.
+unsigned long long ullBytesRead() {
+  std::ifstream cIo("/proc/self/io");
+  std::string strKey;
+  unsigned long long ull = 0;
+  while (cIo >> strKey >> ull)
+    if (strKey == "rchar:") return ull;
+  return 0;
+}
 
 }  // namespace
 
@@ -109,4 +121,71 @@ TEST_F(LogFixture, UnwritableFileKeepsTheEntryInMemoryAndCopyReportsFailure) {
   cLog.vAddEntry("second");
   EXPECT_TRUE(cLog.bCopyTo(cDir.wstrFile("copy.txt")));
   EXPECT_EQ(vantor_test::strReadFile(cDir.strFile("copy.txt")), strFile());
+}
+
+// The first entry keeps exactly what adding it to the whole old log would
+// keep, and reads no more of the old log than the limit.
+TEST_F(LogFixture, TheFirstEntryReadsOnlyTheTailItKeeps) {
+  const std::string strLine(100, 'x');
+  struct SCase {
+    const char* pchName;
+    std::string strOld;
+  };
+  const std::string strLines = [&] {
+    std::string str;
+    for (int i = 0; i < 30; ++i) str += std::to_string(i % 10) + strLine + "\r\n";
+    return str;
+  }();
+  for (const SCase& c : {SCase{"cut inside a line", strLines},
+                         SCase{"cut at a line start", strLines.substr(0, 1030)},  // 1024 left, first whole
+                         SCase{"no line end in the tail", std::string(3000, 'y')},
+                         SCase{"shorter than the limit", "short\r\n"}}) {
+    SCOPED_TRACE(c.pchName);
+    // The reference: the whole old text plus the entry, cut to the limit.
+    CLogFile cWhole;
+    cWhole.vSetMaxSize(1);
+    cWhole.vSetTimeSource(tmMarch7);
+    cWhole.m_strText = c.strOld;
+    cWhole.vAddEntry("new");
+
+    vantor_test::vWriteFile(cDir.strFile("Logfile.txt"), c.strOld);
+    CLogFile cTail;
+    cTail.vSetPath(cDir.wstrFile("Logfile.txt"));
+    cTail.vSetMaxSize(1);
+    cTail.vSetTimeSource(tmMarch7);
+    cTail.vAddEntry("new");
+    EXPECT_EQ(strFile(), cWhole.m_strText.strGetString());
+  }
+
+  // A log of 256 MB (sparse) is not read whole.
+  {
+    std::ofstream cOut(cDir.strFile("Logfile.txt"), std::ios::binary | std::ios::trunc);
+  }
+  ASSERT_EQ(::truncate(cDir.strFile("Logfile.txt").c_str(), 256ll << 20), 0);
+  {
+    std::ofstream cOut(cDir.strFile("Logfile.txt"), std::ios::binary | std::ios::app);
+    cOut << "\r\nlast line\r\n";
+  }
+  CLogFile cBig;
+  cBig.vSetPath(cDir.wstrFile("Logfile.txt"));
+  cBig.vSetTimeSource(tmMarch7);
+  const unsigned long long ullBefore = ullBytesRead();
+  cBig.vAddEntry("new");
+  EXPECT_LT(ullBytesRead() - ullBefore, 1ull << 20);
+  EXPECT_EQ(strFile(), "last line\r\n" + std::string(STAMP) + "new\r\n");
+}
+
+// The log is replaced whole: a disk that fills up half way keeps the old one.
+TEST_F(LogFixture, AFailedWriteKeepsTheOldLog) {
+  const std::string strOld = std::string(STAMP) + "old entry\r\n";
+  vantor_test::vWriteFile(cDir.strFile("Logfile.txt"), strOld);
+  {
+    vantor_test::CFileSizeLimit cFull(strOld.size() + 4);
+    cLog.vAddEntry("does not fit");
+  }
+  EXPECT_EQ(strFile(), strOld);
+  EXPECT_EQ(vantor_test::cFolderNames(cDir.strPath()), std::vector<std::string>{"Logfile.txt"});
+  EXPECT_EQ(cLog.m_strText.strGetString(), strOld + STAMP + "does not fit\r\n");
+  cLog.vAddEntry("fits");
+  EXPECT_EQ(strFile(), strOld + STAMP + "does not fit\r\n" + STAMP + "fits\r\n");
 }

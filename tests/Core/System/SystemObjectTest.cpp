@@ -248,6 +248,30 @@ TEST_F(SystemObjectTest, PreferencesRoundTripAndACutFileChangesNothing) {
   EXPECT_EQ(m_pcCore->cGetAppPrefs().m_ulGoOnlineDefault, 2u);
 }
 
+// The preferences are replaced whole: a save that fails half way (a full
+// disk) keeps the old file loadable, and what a killed save left is removed.
+TEST_F(SystemObjectTest, PreferencesAreReplacedWhole) {
+  const std::wstring strPath = m_pcCore->strGetAppPrefsFilename();
+  const std::string strFile = strUTF8FromWString(strPath);
+  const std::string strDir = strFile.substr(0, strFile.rfind('/'));
+  CAppPreferences cPrefs;
+  cPrefs.m_ulAutosaveTime = 5;
+  ASSERT_TRUE(m_pcCore->bSetAppPrefs(cPrefs, strPath));
+  const std::string strOld = strReadFile(strFile);
+  const std::string strStale = ".AppPrefs.dat.0123456789abcdef.tmp";
+  vWriteFile(strDir + "/" + strStale, strOld.substr(0, 20));
+  cPrefs.m_ulAutosaveTime = 10;
+  {
+    CFileSizeLimit cFull(40);
+    EXPECT_FALSE(m_pcCore->bSetAppPrefs(cPrefs, strPath));
+  }
+  EXPECT_EQ(strReadFile(strFile), strOld);
+  EXPECT_EQ(cFolderNames(strDir), std::vector<std::string>{"AppPrefs.dat"});
+  vMakeCore(true);
+  ASSERT_TRUE(m_pcCore->bLoadAppPrefs(strPath));
+  EXPECT_EQ(m_pcCore->cGetAppPrefs().m_ulAutosaveTime, 5u);
+}
+
 TEST_F(SystemObjectTest, TheWindowPositionOutlivesNewPreferences) {
   CXPWindowPosition cPlaced;
   cPlaced.rcNormalPosition = CXPRect(10, 20, 610, 420);

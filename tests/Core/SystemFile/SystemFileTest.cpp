@@ -340,6 +340,31 @@ TEST_F(SystemFile, FailedSaveKeepsTheOldFileTheNameAndTheModifiedFlag) {
   EXPECT_EQ(cFolderEntries(m_cDir.strPath()), (std::set<std::string>{"mine.r5t", "folder.r5t"}));
 }
 
+// What a save killed half way left beside the file (a copy of the user's
+// system) is removed by the next save; a disk that fills up half way keeps
+// the old file and leaves nothing.
+TEST_F(SystemFile, ASaveLeavesNoTemporaryFileBehind) {
+  pcAdd(FAKE_TYPE_A);
+  const std::wstring strPath = m_cDir.wstrFile("mine.r5t");
+  ASSERT_TRUE(m_pcCore->bSaveFile(strPath));
+  const std::string strOld = strReadFile(m_cDir.strFile("mine.r5t"));
+  ASSERT_EQ(::chmod(m_cDir.strFile("mine.r5t").c_str(), 0600), 0);
+  vWriteFile(m_cDir.strFile(".mine.r5t.00112233445566ff.tmp"), strOld.substr(0, 30));
+  pcAdd(FAKE_TYPE_B);
+  {
+    CFileSizeLimit cFull(strOld.size());
+    EXPECT_FALSE(m_pcCore->bSaveFile(strPath));
+  }
+  EXPECT_TRUE(m_pcCore->bIsModified());
+  EXPECT_EQ(strReadFile(m_cDir.strFile("mine.r5t")), strOld);
+  EXPECT_EQ(cFolderEntries(m_cDir.strPath()), (std::set<std::string>{"mine.r5t"}));
+  ASSERT_TRUE(m_pcCore->bSaveFile(strPath));
+  EXPECT_EQ(cFolderEntries(m_cDir.strPath()), (std::set<std::string>{"mine.r5t"}));
+  struct stat sStat;
+  ASSERT_EQ(::stat(m_cDir.strFile("mine.r5t").c_str(), &sStat), 0);
+  EXPECT_EQ(sStat.st_mode & 0777, 0600u);
+}
+
 TEST_F(SystemFile, ExceptionWhileLoadingIsAFailedLoad) {
   pcAdd(FAKE_TYPE_A);
   pcAdd(THROWING_TYPE);
