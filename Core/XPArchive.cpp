@@ -1,43 +1,81 @@
 #include "Core/XPArchive.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstring>
 
 #include "Core/XPAssert.h"
 #include "Core/XPString.h"
 
-membuf::membuf(const char* pBegin, size_t ulSize) {
-  char* p = const_cast<char*>(pBegin);
-  setg(p, p, p + ulSize);
-}
+namespace {
+// Store-mode files are written in blocks of this size.
+constexpr size_t OUTPUT_BLOCK_SIZE = 256 * 1024;
 
-CXPArchive::CXPArchive(const std::wstring& strFilename, ULONG32 ulMode) : m_ulMode(ulMode), m_ulVersion(0) {
+// The whole file, or null when it cannot be opened or read or is too large
+// for an archive's 32-bit sizes.
+std::unique_ptr<char[]> pReadWholeFile(const char* pchPath, size_t& ulSize) {
+  ulSize = 0;
+  const int iFD = ::open(pchPath, O_RDONLY | O_CLOEXEC);
+  if (iFD < 0) return nullptr;
+  struct stat sStat;
+  std::unique_ptr<char[]> p;
+  if (::fstat(iFD, &sStat) == 0 && sStat.st_size >= 0 && sStat.st_size <= 0xFFFFFFFFLL) {
+    const size_t ulWant = static_cast<size_t>(sStat.st_size);
+    p.reset(new char[ulWant ? ulWant : 1]);
+    size_t ulGot = 0;
+    while (ulGot < ulWant) {
+      const ssize_t n = ::read(iFD, p.get() + ulGot, ulWant - ulGot);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;
+      ulGot += static_cast<size_t>(n);
+    }
+    if (ulGot == ulWant)
+      ulSize = ulWant;
+    else
+      p.reset();
+  }
+  ::close(iFD);
+  return p;
+}
+}  // namespace
+
+CXPArchive::CXPArchive(const std::wstring& strFilename, ULONG32 ulMode)
+    : m_ulMode(ulMode), m_ulVersion(0), m_bFileArchive(true) {
   XP_ASSERT((ulMode == CXPArchive::load) || (ulMode == CXPArchive::store));
   XP_ASSERT(strFilename.size());
   CFileSystemPath cPath(strFilename.c_str());
   if (ulMode == store) {
     m_ulVersion = CXPARCHIVE_VERSION;
-    m_pOutputFile = std::make_unique<std::ofstream>(cPath.pchGet(), std::ios::binary | std::ios::trunc);
-    if (!m_pOutputFile->is_open()) {
+    m_iOutputFile = ::open(cPath.pchGet(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (m_iOutputFile < 0) {
       m_bFailed = true;
       return;
     }
+    m_pOutputBuffer.reset(new char[OUTPUT_BLOCK_SIZE]);
+    m_pchOut = m_pOutputBuffer.get();
+    m_pchOutEnd = m_pchOut + OUTPUT_BLOCK_SIZE;
     *this << m_ulVersion;
   } else {
-    auto pFile = std::make_unique<std::ifstream>(cPath.pchGet(), std::ios::binary);
-    if (!pFile->is_open()) m_bFailed = true;
-    if (!m_bFailed) {
-      pFile->seekg(0, std::ios::end);
-      m_llFileSize = static_cast<long long>(pFile->tellg());
-      pFile->seekg(0, std::ios::beg);
+    size_t ulSize = 0;
+    m_pInputFile = pReadWholeFile(cPath.pchGet(), ulSize);
+    if (!m_pInputFile) {
+      m_bFailed = true;
+      return;
     }
-    m_pInputFile = std::move(pFile);
-    if (!m_bFailed) *this >> m_ulVersion;
+    m_pchInBegin = m_pchIn = m_pInputFile.get();
+    m_pchInEnd = m_pchIn + ulSize;
+    *this >> m_ulVersion;
   }
 }
 
 CXPArchive::CXPArchive(const void* pData, ULONG32 ulSize) : m_ulMode(load), m_ulVersion(0) {
-  m_pMemBuf = std::make_unique<membuf>(static_cast<const char*>(pData), pData ? ulSize : 0);
-  m_pInputFile = std::make_unique<std::istream>(m_pMemBuf.get());
+  if (pData) {
+    m_pchInBegin = m_pchIn = static_cast<const char*>(pData);
+    m_pchInEnd = m_pchIn + ulSize;
+  }
   *this >> m_ulVersion;
 }
 
@@ -51,21 +89,36 @@ CXPArchive::~CXPArchive() { bClose(); }
 bool CXPArchive::bClose() {
   if (!m_bClosed) {
     m_bClosed = true;
-    if (m_pOutputFile) {
-      if (m_pOutputFile->is_open()) {
-        m_pOutputFile->flush();
-        if (!*m_pOutputFile) m_bFailed = true;
-        m_pOutputFile->close();
-        if (m_pOutputFile->fail()) m_bFailed = true;
-      }
+    if (m_iOutputFile >= 0) {
+      vFlushOutput();
+      if (::close(m_iOutputFile) != 0) m_bFailed = true;
+      m_iOutputFile = -1;
     }
-    if (auto* pFile = dynamic_cast<std::ifstream*>(m_pInputFile.get())) pFile->close();
+    // Nothing more is written or read once closed.
+    m_pOutputBuffer.reset();
+    m_pchOut = m_pchOutEnd = nullptr;
+    m_pchInBegin = m_pchIn = m_pchInEnd = nullptr;
+    m_pInputFile.reset();
   }
   return !m_bFailed;
 }
 
-void CXPArchive::vWriteBytes(const void* pData, ULONG32 ulCount) {
-  XP_ASSERT(bIsStoring());
+void CXPArchive::vFlushOutput() {
+  if (m_iOutputFile < 0 || !m_pOutputBuffer) return;
+  const char* pch = m_pOutputBuffer.get();
+  while (pch < m_pchOut && !m_bFailed) {
+    const ssize_t n = ::write(m_iOutputFile, pch, static_cast<size_t>(m_pchOut - pch));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      m_bFailed = true;
+      break;
+    }
+    pch += n;
+  }
+  m_pchOut = m_pOutputBuffer.get();
+}
+
+void CXPArchive::vWriteSlow(const void* pData, ULONG32 ulCount) {
   if (m_bClosed) {
     m_bFailed = true;
     return;
@@ -74,39 +127,31 @@ void CXPArchive::vWriteBytes(const void* pData, ULONG32 ulCount) {
     m_pstrMemOut->append(static_cast<const char*>(pData), ulCount);
     return;
   }
-  if (!m_pOutputFile || !m_pOutputFile->is_open() || m_bFailed) {
+  if (m_iOutputFile < 0 || m_bFailed) {
     m_bFailed = true;
     return;
   }
-  m_pOutputFile->write(static_cast<const char*>(pData), ulCount);
-  if (!*m_pOutputFile) m_bFailed = true;
-}
-
-void CXPArchive::vReadBytes(void* pData, ULONG32 ulCount) {
-  XP_ASSERT(bIsLoading());
-  if (ulCount == 0) return;
-  if (!m_pInputFile || m_bFailed || m_bClosed) {
-    m_bFailed = true;
+  // After a failed write the buffer is dropped: the file is lost anyway and
+  // bClose() reports it.
+  vFlushOutput();
+  if (m_bFailed) return;
+  if (ulCount <= static_cast<size_t>(m_pchOutEnd - m_pchOut)) {
+    std::memcpy(m_pchOut, pData, ulCount);
+    m_pchOut += ulCount;
     return;
   }
-  // Read into a scratch buffer first so a short read leaves the destination unchanged.
-  char aSmall[16];
-  std::unique_ptr<char[]> pLarge;
-  char* pBuf = aSmall;
-  if (ulCount > sizeof aSmall) {
-    if (ulRemaining() < ulCount) {
+  // Larger than a block: straight to the file.
+  const char* pch = static_cast<const char*>(pData);
+  const char* pchEnd = pch + ulCount;
+  while (pch < pchEnd) {
+    const ssize_t n = ::write(m_iOutputFile, pch, static_cast<size_t>(pchEnd - pch));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
       m_bFailed = true;
       return;
     }
-    pLarge.reset(new char[ulCount]);
-    pBuf = pLarge.get();
+    pch += n;
   }
-  m_pInputFile->read(pBuf, ulCount);
-  if (static_cast<ULONG32>(m_pInputFile->gcount()) != ulCount) {
-    m_bFailed = true;
-    return;
-  }
-  std::memcpy(pData, pBuf, ulCount);
 }
 
 namespace {
@@ -201,23 +246,8 @@ void CXPArchive::vRead(void* pData, ULONG32 ulCount) {
 }
 
 ULONG32 CXPArchive::ulRemaining() {
-  if (!bIsLoading() || !m_pInputFile || m_bFailed) return 0;
-  std::istream& s = *m_pInputFile;
-  std::streampos pos = s.tellg();
-  if (pos < 0) {
-    // membuf cannot seek: measure the get area directly.
-    if (m_pMemBuf) return static_cast<ULONG32>(m_pMemBuf->in_avail() > 0 ? m_pMemBuf->in_avail() : 0);
-    return 0;
-  }
-  long long llEnd = m_llFileSize;
-  if (llEnd < 0) {
-    s.seekg(0, std::ios::end);
-    llEnd = static_cast<long long>(s.tellg());
-    s.seekg(pos);
-  }
-  if (llEnd < static_cast<long long>(pos)) return 0;
-  long long ulLeft = llEnd - static_cast<long long>(pos);
-  return ulLeft > 0xFFFFFFFF ? 0xFFFFFFFFu : static_cast<ULONG32>(ulLeft);
+  if (!bIsLoading() || m_bFailed) return 0;
+  return static_cast<ULONG32>(m_pchInEnd - m_pchIn);
 }
 
 bool CXPArchive::bCheckRemaining(ULONG32 ulLength) {
@@ -230,20 +260,14 @@ bool CXPArchive::bCheckRemaining(ULONG32 ulLength) {
 }
 
 char* CXPArchive::pchGetDataBuffer(ULONG32& ulSize) {
-  XP_ASSERT(m_pInputFile);
-  std::istream& s = *m_pInputFile;
-  s.clear();
-  s.seekg(0, std::ios::end);
-  std::streampos end = s.tellg();
-  if (end < 0) {
-    ulSize = 0;
+  XP_ASSERT(bIsLoading() && m_bFileArchive);
+  ulSize = 0;
+  if (!m_pchInBegin) {
     m_bFailed = true;
     return new char[1];
   }
-  ulSize = static_cast<ULONG32>(end);
-  s.seekg(0, std::ios::beg);
+  ulSize = static_cast<ULONG32>(m_pchInEnd - m_pchInBegin);
   char* pch = new char[ulSize ? ulSize : 1];
-  s.read(pch, ulSize);
-  if (static_cast<ULONG32>(s.gcount()) != ulSize) m_bFailed = true;
+  if (ulSize) std::memcpy(pch, m_pchInBegin, ulSize);
   return pch;
 }

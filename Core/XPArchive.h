@@ -2,25 +2,22 @@
 // Versioned binary archive over a file or a memory block. Little-endian,
 // no padding. Every record stores and loads itself through it.
 //
+// Stores collect the fields in a buffer that reaches the file in large
+// blocks; loads read from a cursor over memory (a file is read whole when it
+// is opened), so a field costs a copy and a bounds check.
+//
 // Failure: bad input never stops the process. A file that cannot be opened,
 // a read past the end, a write or flush that fails, or a record that calls
 // vSetFailed (unknown version, implausible length) puts the archive into a
 // failed state that the file-level operation checks with bFailed()/bClose().
-#include <fstream>
-#include <istream>
+#include <cstring>
 #include <memory>
-#include <streambuf>
 #include <string>
 
+#include "Core/XPAssert.h"
 #include "Core/XPTypes.h"
 
 #define CXPARCHIVE_VERSION 2
-
-// Read-only stream buffer over a block the caller owns.
-class membuf : public std::streambuf {
- public:
-  membuf(const char* pBegin, size_t ulSize);
-};
 
 class CXPArchive {
  public:
@@ -77,19 +74,47 @@ class CXPArchive {
   bool bClose();
 
  private:
-  void vReadBytes(void* pData, ULONG32 ulCount);
-  void vWriteBytes(const void* pData, ULONG32 ulCount);
+  // Fields go through these: a copy into the store buffer or out of the
+  // load cursor, with the slow paths (flush, end of data) out of line.
+  void vWriteBytes(const void* pData, ULONG32 ulCount) {
+    XP_ASSERT(bIsStoring());
+    if (m_pchOut && ulCount <= static_cast<size_t>(m_pchOutEnd - m_pchOut)) {
+      std::memcpy(m_pchOut, pData, ulCount);
+      m_pchOut += ulCount;
+      return;
+    }
+    vWriteSlow(pData, ulCount);
+  }
+  void vReadBytes(void* pData, ULONG32 ulCount) {
+    XP_ASSERT(bIsLoading());
+    if (!m_bFailed && ulCount <= static_cast<size_t>(m_pchInEnd - m_pchIn)) {
+      if (ulCount) std::memcpy(pData, m_pchIn, ulCount);
+      m_pchIn += ulCount;
+      return;
+    }
+    if (ulCount) m_bFailed = true;
+  }
+  void vWriteSlow(const void* pData, ULONG32 ulCount);
+  // Store mode, file archive: writes the buffered bytes to the file.
+  void vFlushOutput();
 
   ULONG32 m_ulMode;
   ULONG32 m_ulVersion;
-  std::unique_ptr<std::istream> m_pInputFile;
-  std::unique_ptr<std::ofstream> m_pOutputFile;
-  std::unique_ptr<membuf> m_pMemBuf;
+  // Load mode: the unread bytes, either the caller's block or, for a file
+  // archive, m_pInputFile (the whole file, read at opening). Null once closed.
+  std::unique_ptr<char[]> m_pInputFile;
+  const char* m_pchInBegin = nullptr;
+  const char* m_pchIn = nullptr;
+  const char* m_pchInEnd = nullptr;
+  // Store mode, file archive: the file and the buffer in front of it.
+  int m_iOutputFile = -1;
+  std::unique_ptr<char[]> m_pOutputBuffer;
+  char* m_pchOut = nullptr;
+  char* m_pchOutEnd = nullptr;
   std::string* m_pstrMemOut = nullptr;
   bool m_bFailed = false;
   bool m_bClosed = false;
-  // Load mode, file archive: the file's size, measured once at opening.
-  long long m_llFileSize = -1;
+  bool m_bFileArchive = false;
 };
 
 // Load helper for a record's leading version word: true when it reads and is

@@ -162,5 +162,5 @@ TEST(XPArchiveDeath, ProgrammingErrors) {
         ULONG32 ulSize = 0;
         delete[] ar.pchGetDataBuffer(ulSize);
       },
-      "m_pInputFile");
+      "bIsLoading");
 }
