@@ -125,6 +125,7 @@ void CCore::vDeleteDevicesAndLists() {
   {
     std::unique_lock<std::shared_mutex> cLock(m_cListMutex);
     cDevices.swap(m_cDevices);
+    ++m_ulDeviceListChanges;
     cLinks.swap(m_cLinks);
   }
   for (CDevice* pc : cDevices) vDestroyDevice(pc);

@@ -68,6 +68,7 @@ void CCore::vDeleteDevice(ULONG32 ulDeviceID, bool bAddUndo) {
     for (auto it = m_cDevices.begin(); it != m_cDevices.end(); ++it) {
       if (*it == pcDevice) {
         m_cDevices.erase(it);
+        ++m_ulDeviceListChanges;
         break;
       }
     }
@@ -122,12 +123,8 @@ CDevice* CCore::pcFindDeviceByMAC(const CXPMACAddress& cMAC) {
 }
 
 bool CCore::bIsKnownDevice(CDevice* pcDevice) {
-  if (!pcDevice || pcDevice->cGetMACAddress().bIsNull()) return false;
-  std::shared_lock<std::shared_mutex> cLock(m_cListMutex);
-  for (CDevice* pc : m_cDevices)
-    if (pc->ulGetDeviceType() == pcDevice->ulGetDeviceType() && pc->cGetMACAddress() == pcDevice->cGetMACAddress())
-      return true;
-  return false;
+  if (!pcDevice) return false;
+  return pcFindDeviceByMAC(pcDevice->ulGetDeviceType(), pcDevice->cGetMACAddress()) != nullptr;
 }
 
 void CCore::vGetUnmatchedDevices(std::vector<CDevice*>& cDevices, ULONG32 ulType) {

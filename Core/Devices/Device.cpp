@@ -219,6 +219,38 @@ void CDevice::vAddCommsMessage(CCommsMessage* pcMessage) {
     m_cCommsMessages.push_back(pcMessage);
   else
     m_cCommsMessages.insert(m_cCommsMessages.begin() + 1, pcMessage);
+  vWakeIdleLink();
+}
+
+void CDevice::vWakeIdleLink() {
+  if (!m_pcSendTimer || m_ulIdleSleepSequence != m_ulTimerSequence || m_pcCurrentMessage || m_bWritePending) return;
+  m_ulIdleSleepSequence = 0;
+  const CCommsSettings& cSet = cSettings();
+  const auto cTick = std::chrono::duration_cast<CCommsClock::duration>(cSet.cScaled(cSet.ulIdleTickMs));
+  const auto tNow = CCommsClock::now();
+  // The first idle tick, counted from the last check, not before now.
+  auto tNext = m_tLastCheck + cTick;
+  if (tNow > tNext) tNext += ((tNow - tNext + cTick - CCommsClock::duration(1)) / cTick) * cTick;
+  if (tNext >= m_tIdleWake) return;  // the sleep ends by then anyway
+  m_ulWokenSequence = m_ulTimerSequence;
+  try {
+    vStartSendTimer(std::chrono::duration_cast<std::chrono::microseconds>(tNext - tNow));
+  } catch (const std::exception& e) {
+    vXPTrace("Exception caught : %s\n", e.what());
+    vDisconnect();
+  }
+}
+
+std::chrono::microseconds CDevice::cIdleWait() {
+  const CCommsSettings& cSet = cSettings();
+  const std::chrono::microseconds cTick = cSet.cScaled(cSet.ulIdleTickMs);
+  if (m_bFirmwareUpgradeActive || cTick.count() <= 0) return cTick;
+  // The first tick past the time the keepalive (or the disconnect) is due:
+  // the tick at which one every idle period would have found it due.
+  const auto tDue = m_tLastACK + cSet.cScaled((m_ulRetryCount + 1) * cSet.ulKeepaliveBaseMs);
+  const auto cUntil = std::chrono::duration_cast<std::chrono::microseconds>(tDue - m_tLastCheck);
+  const long long llTicks = cUntil.count() < 0 ? 1 : cUntil / cTick + 1;
+  return cTick * llTicks;
 }
 
 const CCommsSettings& CDevice::cSettings() const { return m_pcCore->cGetCommsSettings(); }
@@ -396,7 +428,7 @@ void CDevice::vStartSendTimer(std::chrono::microseconds cPeriod) {
 void CDevice::vOnTimeout(ULONG32 ulSequence, const boost::system::error_code& cError) {
   std::lock_guard<std::mutex> cLock(m_cMutex);
   if (cError == asio::error::operation_aborted) {
-    vXPTrace("vOnTimeout received ECANCELED\n");
+    if (ulSequence != m_ulWokenSequence) vXPTrace("vOnTimeout received ECANCELED\n");
     return;
   }
   if (ulSequence != m_ulTimerSequence) return;  // superseded by a newer arm
@@ -495,7 +527,12 @@ void CDevice::vSendNextMessage() {
           m_pcSocket->send(asio::buffer(cKeepalive.pchGetFrame(), cKeepalive.ulGetTotalLength()));
         }
       }
-      vStartSendTimer(cSet.cScaled(cSet.ulIdleTickMs));
+      const std::chrono::microseconds cWait = cIdleWait();
+      vStartSendTimer(cWait);
+      if (cWait > cSet.cScaled(cSet.ulIdleTickMs)) {
+        m_ulIdleSleepSequence = m_ulTimerSequence;
+        m_tIdleWake = m_tLastCheck + cWait;
+      }
       return;
     }
     if (!m_pcCurrentMessage) {
