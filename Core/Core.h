@@ -314,7 +314,7 @@ class CCore {
   // The first device of the system with this type code and MAC address (never
   // for the all-zero address), found through an index by MAC address that is
   // rebuilt when the device list or a device's MAC address has changed.
-  CDevice* pcFindDeviceByMAC(ULONG32 ulType, const CXPMACAddress& cMAC);
+  CDevice* pcFindDeviceByTypeAndMAC(ULONG32 ulType, const CXPMACAddress& cMAC);
 
   CCommsSettings m_cCommsSettings;
   boost::asio::steady_timer* m_pcDiscoveryTimer = nullptr;

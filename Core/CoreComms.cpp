@@ -285,7 +285,7 @@ CDevice* CCore::pcHandleDeviceInfo(const UCHAR* pucPayload, ULONG32 ulPayloadLen
   const ULONG32 ulType = ulXPGetULONG32(pucPayload + DEVICE_INFO_TYPE_OFFSET);
   const CXPMACAddress cMAC(pucPayload + DEVICE_INFO_MAC_OFFSET);
 
-  if (CDevice* pcKnown = pcFindDeviceByMAC(ulType, cMAC)) {
+  if (CDevice* pcKnown = pcFindDeviceByTypeAndMAC(ulType, cMAC)) {
     // A connected device keeps its address; only one that is not
     // connected takes the new one and reconnects.
     if (!pcKnown->bIsConnected()) {
@@ -318,7 +318,7 @@ uint64_t ullMACKey(const CXPMACAddress& c) {
 }
 }  // namespace
 
-CDevice* CCore::pcFindDeviceByMAC(ULONG32 ulType, const CXPMACAddress& cMAC) {
+CDevice* CCore::pcFindDeviceByTypeAndMAC(ULONG32 ulType, const CXPMACAddress& cMAC) {
   if (cMAC.bIsNull()) return nullptr;
   std::shared_lock<std::shared_mutex> cListLock(m_cListMutex);
   std::lock_guard<std::mutex> cLock(m_cMACIndexMutex);

@@ -124,7 +124,7 @@ CDevice* CCore::pcFindDeviceByMAC(const CXPMACAddress& cMAC) {
 
 bool CCore::bIsKnownDevice(CDevice* pcDevice) {
   if (!pcDevice) return false;
-  return pcFindDeviceByMAC(pcDevice->ulGetDeviceType(), pcDevice->cGetMACAddress()) != nullptr;
+  return pcFindDeviceByTypeAndMAC(pcDevice->ulGetDeviceType(), pcDevice->cGetMACAddress()) != nullptr;
 }
 
 void CCore::vGetUnmatchedDevices(std::vector<CDevice*>& cDevices, ULONG32 ulType) {
