@@ -123,10 +123,6 @@ void CXPArchive::vWriteSlow(const void* pData, ULONG32 ulCount) {
     m_bFailed = true;
     return;
   }
-  if (m_pstrMemOut) {
-    m_pstrMemOut->append(static_cast<const char*>(pData), ulCount);
-    return;
-  }
   if (m_iOutputFile < 0 || m_bFailed) {
     m_bFailed = true;
     return;
@@ -154,25 +150,7 @@ void CXPArchive::vWriteSlow(const void* pData, ULONG32 ulCount) {
   }
 }
 
-namespace {
-void vPutLE32(unsigned char* p, ULONG32 ul) {
-  p[0] = ul & 0xFF;
-  p[1] = (ul >> 8) & 0xFF;
-  p[2] = (ul >> 16) & 0xFF;
-  p[3] = (ul >> 24) & 0xFF;
-}
-ULONG32 ulGetLE32(const unsigned char* p) {
-  return ULONG32(p[0]) | (ULONG32(p[1]) << 8) | (ULONG32(p[2]) << 16) | (ULONG32(p[3]) << 24);
-}
-}  // namespace
 
-CXPArchive& CXPArchive::operator<<(ULONG32 ul) {
-  unsigned char a[4];
-  vPutLE32(a, ul);
-  vWriteBytes(a, 4);
-  return *this;
-}
-CXPArchive& CXPArchive::operator<<(LONG32 l) { return *this << static_cast<ULONG32>(l); }
 CXPArchive& CXPArchive::operator<<(bool b) {
   unsigned char c = b ? 1 : 0;
   vWriteBytes(&c, 1);
@@ -184,25 +162,6 @@ CXPArchive& CXPArchive::operator<<(UCHAR uc) {
 }
 CXPArchive& CXPArchive::operator<<(char c) {
   vWriteBytes(&c, 1);
-  return *this;
-}
-CXPArchive& CXPArchive::operator<<(const std::string& str) {
-  *this << static_cast<ULONG32>(str.size());
-  if (!str.empty()) vWriteBytes(str.data(), static_cast<ULONG32>(str.size()));
-  return *this;
-}
-
-CXPArchive& CXPArchive::operator>>(ULONG32& ul) {
-  unsigned char a[4];
-  bool bWasFailed = m_bFailed;
-  vReadBytes(a, 4);
-  if (!m_bFailed && !bWasFailed) ul = ulGetLE32(a);
-  return *this;
-}
-CXPArchive& CXPArchive::operator>>(LONG32& l) {
-  ULONG32 ul = static_cast<ULONG32>(l);
-  *this >> ul;
-  l = static_cast<LONG32>(ul);
   return *this;
 }
 CXPArchive& CXPArchive::operator>>(bool& b) {
@@ -224,17 +183,6 @@ CXPArchive& CXPArchive::operator>>(char& c) {
   if (!m_bFailed) c = ch;
   return *this;
 }
-CXPArchive& CXPArchive::operator>>(std::string& str) {
-  ULONG32 ulLength = 0;
-  *this >> ulLength;
-  if (m_bFailed) return *this;
-  if (!bCheckRemaining(ulLength)) return *this;
-  std::string strNew(ulLength, '\0');
-  if (ulLength) vReadBytes(strNew.data(), ulLength);
-  if (!m_bFailed) str.swap(strNew);
-  return *this;
-}
-
 void CXPArchive::vWrite(const void* pData, ULONG32 ulCount) {
   XP_ASSERT(bIsStoring());
   if (ulCount) vWriteBytes(pData, ulCount);

@@ -83,6 +83,10 @@ class CXPArchive {
       m_pchOut += ulCount;
       return;
     }
+    if (m_pstrMemOut && !m_bClosed) {
+      m_pstrMemOut->append(static_cast<const char*>(pData), ulCount);
+      return;
+    }
     vWriteSlow(pData, ulCount);
   }
   void vReadBytes(void* pData, ULONG32 ulCount) {
@@ -116,6 +120,52 @@ class CXPArchive {
   bool m_bClosed = false;
   bool m_bFileArchive = false;
 };
+
+// The fields of nearly every record, inline: a file holds hundreds of
+// thousands of them.
+inline CXPArchive& CXPArchive::operator<<(ULONG32 ul) {
+  const unsigned char a[4] = {static_cast<unsigned char>(ul), static_cast<unsigned char>(ul >> 8),
+                              static_cast<unsigned char>(ul >> 16), static_cast<unsigned char>(ul >> 24)};
+  vWriteBytes(a, 4);
+  return *this;
+}
+inline CXPArchive& CXPArchive::operator<<(LONG32 l) { return *this << static_cast<ULONG32>(l); }
+inline CXPArchive& CXPArchive::operator<<(const std::string& str) {
+  *this << static_cast<ULONG32>(str.size());
+  if (!str.empty()) vWriteBytes(str.data(), static_cast<ULONG32>(str.size()));
+  return *this;
+}
+// A failed read leaves the variable as it was.
+inline CXPArchive& CXPArchive::operator>>(ULONG32& ul) {
+  XP_ASSERT(bIsLoading());
+  if (!m_bFailed && m_pchInEnd - m_pchIn >= 4) {
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(m_pchIn);
+    ul = ULONG32(p[0]) | (ULONG32(p[1]) << 8) | (ULONG32(p[2]) << 16) | (ULONG32(p[3]) << 24);
+    m_pchIn += 4;
+  } else {
+    m_bFailed = true;
+  }
+  return *this;
+}
+inline CXPArchive& CXPArchive::operator>>(LONG32& l) {
+  ULONG32 ul = static_cast<ULONG32>(l);
+  *this >> ul;
+  l = static_cast<LONG32>(ul);
+  return *this;
+}
+// A length longer than what remains fails the archive before anything is allocated.
+inline CXPArchive& CXPArchive::operator>>(std::string& str) {
+  ULONG32 ulLength = 0;
+  *this >> ulLength;
+  if (m_bFailed) return *this;
+  if (ulLength > static_cast<size_t>(m_pchInEnd - m_pchIn)) {
+    m_bFailed = true;
+    return *this;
+  }
+  str.assign(m_pchIn, ulLength);
+  m_pchIn += ulLength;
+  return *this;
+}
 
 // Load helper for a record's leading version word: true when it reads and is
 // ulExpected, else fails the archive.
