@@ -1,5 +1,6 @@
 #include "Core/Devices/Device.h"
 
+#include <algorithm>
 #include <boost/asio/post.hpp>
 #include <cstring>
 #include <ctime>
@@ -245,12 +246,18 @@ std::chrono::microseconds CDevice::cIdleWait() {
   const CCommsSettings& cSet = cSettings();
   const std::chrono::microseconds cTick = cSet.cScaled(cSet.ulIdleTickMs);
   if (m_bFirmwareUpgradeActive || cTick.count() <= 0) return cTick;
-  // The first tick past the time the keepalive (or the disconnect) is due:
-  // the tick at which one every idle period would have found it due.
-  const auto tDue = m_tLastACK + cSet.cScaled((m_ulRetryCount + 1) * cSet.ulKeepaliveBaseMs);
-  const auto cUntil = std::chrono::duration_cast<std::chrono::microseconds>(tDue - m_tLastCheck);
-  const long long llTicks = cUntil.count() < 0 ? 1 : cUntil / cTick + 1;
-  return cTick * llTicks;
+  // Right after a keepalive the next one is due one period on, once it is
+  // answered, so the usual answer costs no extra wake.
+  const auto tDue = std::min(m_tLastACK + cSet.cScaled((m_ulRetryCount + 1) * cSet.ulKeepaliveBaseMs),
+                             m_tLastCheck + cSet.cScaled(cSet.ulKeepaliveBaseMs));
+  // Wake at the first idle tick past that time, within one tick of where a
+  // tick every idle period would have found it due. The ticks are counted on
+  // one grid for all links, so sleeping links wake together and the thread
+  // wakes once for all of them.
+  const auto cDue = std::chrono::duration_cast<std::chrono::microseconds>(
+      std::max(tDue, m_tLastCheck).time_since_epoch());
+  const auto cWake = (cDue / cTick + 1) * cTick;
+  return cWake - std::chrono::duration_cast<std::chrono::microseconds>(m_tLastCheck.time_since_epoch());
 }
 
 const CCommsSettings& CDevice::cSettings() const { return m_pcCore->cGetCommsSettings(); }
