@@ -103,27 +103,29 @@ bool CXPArchive::bClose() {
   return !m_bFailed;
 }
 
+namespace {
+// Writes every byte, retrying short writes; false on an error.
+bool bWriteAll(int iFD, const char* pch, size_t ulCount) {
+  const char* pchEnd = pch + ulCount;
+  while (pch < pchEnd) {
+    const ssize_t n = ::write(iFD, pch, static_cast<size_t>(pchEnd - pch));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    pch += n;
+  }
+  return true;
+}
+}  // namespace
+
 void CXPArchive::vFlushOutput() {
   if (m_iOutputFile < 0 || !m_pOutputBuffer) return;
   const char* pch = m_pOutputBuffer.get();
-  while (pch < m_pchOut && !m_bFailed) {
-    const ssize_t n = ::write(m_iOutputFile, pch, static_cast<size_t>(m_pchOut - pch));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      m_bFailed = true;
-      break;
-    }
-    pch += n;
-  }
+  if (!m_bFailed && !bWriteAll(m_iOutputFile, pch, static_cast<size_t>(m_pchOut - pch))) m_bFailed = true;
   m_pchOut = m_pOutputBuffer.get();
 }
 
 void CXPArchive::vWriteSlow(const void* pData, ULONG32 ulCount) {
-  if (m_bClosed) {
-    m_bFailed = true;
-    return;
-  }
-  if (m_iOutputFile < 0 || m_bFailed) {
+  if (m_bClosed || m_iOutputFile < 0 || m_bFailed) {
     m_bFailed = true;
     return;
   }
@@ -137,19 +139,8 @@ void CXPArchive::vWriteSlow(const void* pData, ULONG32 ulCount) {
     return;
   }
   // Larger than a block: straight to the file.
-  const char* pch = static_cast<const char*>(pData);
-  const char* pchEnd = pch + ulCount;
-  while (pch < pchEnd) {
-    const ssize_t n = ::write(m_iOutputFile, pch, static_cast<size_t>(pchEnd - pch));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      m_bFailed = true;
-      return;
-    }
-    pch += n;
-  }
+  if (!bWriteAll(m_iOutputFile, static_cast<const char*>(pData), ulCount)) m_bFailed = true;
 }
-
 
 CXPArchive& CXPArchive::operator<<(bool b) {
   unsigned char c = b ? 1 : 0;

@@ -19,7 +19,9 @@
 // extra sends is measured apart and printed, so the communications-thread
 // figure can be read both ways.
 //
-// Usage: comms_bench [N ...]   (default 1 16 64 250 500)
+// Usage: comms_bench [--rcvbuf=BYTES] [N ...]   (default 1 16 64 250 500)
+// --rcvbuf replaces the discovery sockets' receive buffer setting (0 keeps
+// the system's default), to see what the setting holds.
 // Run it inside a private network namespace (unshare --net): every socket it
 // opens is on 127.0.0.0/8.
 #include <pthread.h>
@@ -151,6 +153,8 @@ struct SResult {
   double dBurstMs = -1;
 };
 
+long long g_llReceiveBuffer = -1;  // --rcvbuf; -1 keeps the setting's default
+
 SResult sRun(size_t ulUnits) {
   SResult r;
   r.ulUnits = ulUnits;
@@ -178,6 +182,7 @@ SResult sRun(size_t ulUnits) {
   sLo.strAddress = "127.0.0.1";
   sLo.strNetmask = "255.0.0.0";
   s.cInterfaces = {sLo};
+  if (g_llReceiveBuffer >= 0) s.ulDiscoveryReceiveBufferBytes = static_cast<ULONG32>(g_llReceiveBuffer);
   pcCore->vSetCommsSettings(s);
 
   // The communications thread's own CPU clock.
@@ -299,7 +304,13 @@ SResult sRun(size_t ulUnits) {
 
 int main(int argc, char** argv) {
   std::vector<size_t> cCounts;
-  for (int i = 1; i < argc; ++i) cCounts.push_back(static_cast<size_t>(std::atoi(argv[i])));
+  for (int i = 1; i < argc; ++i) {
+    const std::string str = argv[i];
+    if (str.rfind("--rcvbuf=", 0) == 0)
+      g_llReceiveBuffer = std::atoll(str.c_str() + 9);
+    else
+      cCounts.push_back(static_cast<size_t>(std::atoi(argv[i])));
+  }
   if (cCounts.empty()) cCounts = {1, 16, 64, 250, 500};
   // Three sockets per unit and its device, plus a thread per unit.
   rlimit sLimit{};
@@ -317,9 +328,11 @@ int main(int argc, char** argv) {
       sEchoResult.dP50Us, sEchoResult.dP99Us, sEchoResult.dPausedP50Us, sEchoResult.dPausedP99Us,
       sEchoResult.dSendCpuUs);
   const CCommsSettings cDefaults;
-  std::printf("link periods: idle tick %u ms, message tick %u ms; discovery every %u ms (first after %u ms)\n\n",
-              cDefaults.ulIdleTickMs, COMMS_DEFAULT_TIMEOUT, cDefaults.ulDiscoveryRepeatMs,
-              cDefaults.ulDiscoveryFirstMs);
+  std::printf(
+      "link periods: idle tick %u ms, message tick %u ms; discovery every %u ms (first after %u ms); discovery "
+      "receive buffer asked for: %lld bytes\n\n",
+      cDefaults.ulIdleTickMs, COMMS_DEFAULT_TIMEOUT, cDefaults.ulDiscoveryRepeatMs, cDefaults.ulDiscoveryFirstMs,
+      g_llReceiveBuffer >= 0 ? g_llReceiveBuffer : static_cast<long long>(cDefaults.ulDiscoveryReceiveBufferBytes));
   for (size_t n : cCounts) {
     if (n == 0 || n > 1000) continue;
     const SResult r = sRun(n);
