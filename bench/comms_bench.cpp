@@ -258,11 +258,20 @@ SResult sRun(size_t ulUnits) {
       std::vector<CXPRect> cRects;
       const auto tQueued = Clock::now();
       pcCore->vSetParameter(&c, cRects, nullptr, true, false, true);
-      while (!bDeviceIdle()) {
-        if (Clock::now() - tQueued > std::chrono::seconds(5)) break;
-        std::this_thread::yield();
+      // Polled every 2 us, holding the device's mutex only for the check: a
+      // poller preempted while holding it would stall the link and show as
+      // wire time.
+      auto tFreed = tQueued;
+      for (auto tCheck = tQueued;;) {
+        const auto tNow = Clock::now();
+        if (tNow - tQueued > std::chrono::seconds(5)) break;
+        if (tNow < tCheck) continue;
+        if (bDeviceIdle()) {
+          tFreed = tNow;
+          break;
+        }
+        tCheck = tNow + std::chrono::microseconds(2);
       }
-      const auto tFreed = Clock::now();
       for (const SUnitFrame& f : pcUnit->cFrames()) {
         if (f.ulMessageID != ulID || f.bDropped) continue;
         r.cToUnitMs.push_back(dMs(f.tWhen - tQueued));
