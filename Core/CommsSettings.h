@@ -30,6 +30,12 @@ struct CCommsSettings {
   bool bUseInterfaceList = false;
   std::vector<SLocalInterface> cInterfaces;
   ULONG32 ulMaxSockets = 2;
+  // Receive buffer asked for on each discovery socket, in bytes (0 keeps the
+  // system's default). Every unit answers each request at once, so the
+  // buffer must hold a whole period's replies: a small reply takes about
+  // 1 KB of the kernel's accounting, so 1 MB holds several hundred units.
+  // The kernel caps it at net.core.rmem_max.
+  ULONG32 ulDiscoveryReceiveBufferBytes = 1024 * 1024;
 
   // Periods in milliseconds before scaling.
   ULONG32 ulConnectTimeoutMs = 3000;

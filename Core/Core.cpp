@@ -136,6 +136,8 @@ void CCore::vDeleteDevicesAndLists() {
     std::unique_lock<std::shared_mutex> cLock(m_cListMutex);
     cDevices.swap(m_cDevices);
     m_cDeviceIndex.clear();
+
+    ++m_ulDeviceListChanges;
     cLinks.swap(m_cLinks);
   }
   for (CDevice* pc : cDevices) vDestroyDevice(pc);

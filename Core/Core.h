@@ -340,6 +340,10 @@ class CCore {
   void vHandleItemEvent(const std::string& strSender, ULONG32 ulPayloadLength, const std::vector<UCHAR>& cPayload);
   // True when the address lies inside a subnet of an interface in use.
   bool bIsLocalSubnetAddress(const boost::asio::ip::address& cAddress);
+  // The first device of the system with this type code and MAC address (never
+  // for the all-zero address), found through an index by MAC address that is
+  // rebuilt when the device list or a device's MAC address has changed.
+  CDevice* pcFindDeviceByTypeAndMAC(ULONG32 ulType, const CXPMACAddress& cMAC);
 
   CCommsSettings m_cCommsSettings;
   boost::asio::steady_timer* m_pcDiscoveryTimer = nullptr;
@@ -348,6 +352,17 @@ class CCore {
   boost::asio::ip::udp::endpoint m_cSenderEndpoints[2];
   UCHAR m_cMessageBuffer[4096] = {};
   std::vector<SLocalInterface> m_cCommsInterfaces;  // in use while comms run; guarded by m_cCommsMutex
+  // Their address and netmask as numbers, parsed once at the start of comms
+  // (pairs of address & mask, mask); guarded by m_cCommsMutex.
+  std::vector<std::pair<ULONG32, ULONG32>> m_cCommsSubnets;
+  // Bumped by every removal from m_cDevices (under m_cListMutex); an addition
+  // changes its size. Both tell the MAC index it is stale.
+  ULONG32 m_ulDeviceListChanges = 0;
+  std::mutex m_cMACIndexMutex;  // after m_cListMutex
+  std::unordered_map<uint64_t, std::vector<ULONG32>> m_cMACIndex;  // MAC -> positions in m_cDevices
+  ULONG32 m_ulMACIndexListChanges = ~0u;
+  ULONG32 m_ulMACIndexMACChanges = 0;
+  size_t m_ulMACIndexSize = 0;
   ULONG32 m_ulCommsGeneration = 0;                  // bumped by every start and stop
   std::atomic<ULONG32> m_ulDiscoverySends{0};       // discovery requests written (all sockets)
   // Discovery posts not yet run by the main thread; each posted task holds a

@@ -65,6 +65,13 @@ void CCore::vStartComms() {
     const size_t ulMax = cSet.ulMaxSockets < 2 ? cSet.ulMaxSockets : 2;
     if (cInterfaces.size() > ulMax) cInterfaces.resize(ulMax);
     m_cCommsInterfaces = cInterfaces;
+    m_cCommsSubnets.clear();
+    for (const SLocalInterface& s : cInterfaces) {
+      boost::system::error_code e1, e2;
+      const asio::ip::address_v4 cIf = asio::ip::make_address_v4(s.strAddress, e1);
+      const asio::ip::address_v4 cMask = asio::ip::make_address_v4(s.strNetmask, e2);
+      if (!e1 && !e2) m_cCommsSubnets.emplace_back(cIf.to_uint() & cMask.to_uint(), cMask.to_uint());
+    }
     ulSockets = static_cast<ULONG32>(cInterfaces.size());
 
     const udp::endpoint cBind(asio::ip::make_address(cSet.strLocalBindAddress), cSet.usLocalBindPort);
@@ -74,6 +81,13 @@ void CCore::vStartComms() {
       m_pcSockets[i]->set_option(asio::socket_base::reuse_address(true));
       m_pcSockets[i]->set_option(reuse_port(true));
       m_pcSockets[i]->set_option(asio::socket_base::broadcast(true));
+      if (cSet.ulDiscoveryReceiveBufferBytes) {
+        // A smaller buffer than asked for is no reason to stop communications.
+        boost::system::error_code cError;
+        m_pcSockets[i]->set_option(
+            asio::socket_base::receive_buffer_size(static_cast<int>(cSet.ulDiscoveryReceiveBufferBytes)), cError);
+        if (cError) vXPTrace("vStartComms - receive buffer not set, %s\n", cError.message().c_str());
+      }
       m_pcSockets[i]->bind(cBind);
     }
     vStartDiscoveryTimerLocked(cSet.ulDiscoveryFirstMs);
@@ -105,6 +119,7 @@ void CCore::vKillCommsThread() {
     pcSocket = nullptr;
   }
   m_cCommsInterfaces.clear();
+  m_cCommsSubnets.clear();
 }
 
 ULONG32 CCore::ulGetNumCommsSockets() {
@@ -210,13 +225,9 @@ bool CCore::bIsLocalSubnetAddress(const asio::ip::address& cAddress) {
   } else {
     return false;
   }
-  for (const SLocalInterface& s : m_cCommsInterfaces) {
-    boost::system::error_code e1, e2;
-    const asio::ip::address_v4 cIf = asio::ip::make_address_v4(s.strAddress, e1);
-    const asio::ip::address_v4 cMask = asio::ip::make_address_v4(s.strNetmask, e2);
-    if (e1 || e2) continue;
-    if ((cIf.to_uint() & cMask.to_uint()) == (cV4.to_uint() & cMask.to_uint())) return true;
-  }
+  const ULONG32 ulAddress = cV4.to_uint();
+  for (const auto& cSubnet : m_cCommsSubnets)
+    if ((ulAddress & cSubnet.second) == cSubnet.first) return true;
   return false;
 }
 
@@ -325,17 +336,14 @@ CDevice* CCore::pcHandleDeviceInfo(const UCHAR* pucPayload, ULONG32 ulPayloadLen
   const ULONG32 ulType = ulXPGetULONG32(pucPayload + DEVICE_INFO_TYPE_OFFSET);
   const CXPMACAddress cMAC(pucPayload + DEVICE_INFO_MAC_OFFSET);
 
-  if (!cMAC.bIsNull()) {
-    for (CDevice* pcDevice : m_cDevices) {
-      if (pcDevice->ulGetDeviceType() != ulType || !(pcDevice->cGetMACAddress() == cMAC)) continue;
-      // A connected device keeps its address; only one that is not
-      // connected takes the new one and reconnects.
-      if (!pcDevice->bIsConnected()) {
-        pcDevice->vSetIPAddress(strSender);
-        if (m_bOnline) pcDevice->vGoOnline(&m_cIOService, m_ulOnlineSyncMode);
-      }
-      return nullptr;
+  if (CDevice* pcKnown = pcFindDeviceByTypeAndMAC(ulType, cMAC)) {
+    // A connected device keeps its address; only one that is not
+    // connected takes the new one and reconnects.
+    if (!pcKnown->bIsConnected()) {
+      pcKnown->vSetIPAddress(strSender);
+      if (m_bOnline) pcKnown->vGoOnline(&m_cIOService, m_ulOnlineSyncMode);
     }
+    return nullptr;
   }
 
   CDevice* pcDevice = pcCreateDevice(ulType, 0, std::string());
@@ -351,6 +359,38 @@ CDevice* CCore::pcHandleDeviceInfo(const UCHAR* pucPayload, ULONG32 ulPayloadLen
     pcDevice->vHandleDeviceMessage(GET_DEVICE_INFO, ulPayloadLength, cPayload.data());
   }
   return pcDevice;
+}
+
+namespace {
+uint64_t ullMACKey(const CXPMACAddress& c) {
+  uint64_t ull = 0;
+  for (UCHAR uc : c.m_ucAddress) ull = (ull << 8) | uc;
+  return ull;
+}
+}  // namespace
+
+CDevice* CCore::pcFindDeviceByTypeAndMAC(ULONG32 ulType, const CXPMACAddress& cMAC) {
+  if (cMAC.bIsNull()) return nullptr;
+  std::shared_lock<std::shared_mutex> cListLock(m_cListMutex);
+  std::lock_guard<std::mutex> cLock(m_cMACIndexMutex);
+  const ULONG32 ulMACChanges = CDevice::sm_ulMACChanges.load();
+  if (m_ulMACIndexListChanges != m_ulDeviceListChanges || m_ulMACIndexSize != m_cDevices.size() ||
+      m_ulMACIndexMACChanges != ulMACChanges) {
+    m_cMACIndex.clear();
+    for (ULONG32 i = 0; i < m_cDevices.size(); ++i)
+      if (!m_cDevices[i]->cGetMACAddress().bIsNull())
+        m_cMACIndex[ullMACKey(m_cDevices[i]->cGetMACAddress())].push_back(i);
+    m_ulMACIndexListChanges = m_ulDeviceListChanges;
+    m_ulMACIndexSize = m_cDevices.size();
+    m_ulMACIndexMACChanges = ulMACChanges;
+  }
+  const auto it = m_cMACIndex.find(ullMACKey(cMAC));
+  if (it == m_cMACIndex.end()) return nullptr;
+  for (ULONG32 i : it->second) {
+    CDevice* pcDevice = m_cDevices[i];
+    if (pcDevice->ulGetDeviceType() == ulType && pcDevice->cGetMACAddress() == cMAC) return pcDevice;
+  }
+  return nullptr;
 }
 
 void CCore::vHandleNewDiscoveredDevice(CDevice* pcNewDevice) {

@@ -75,6 +75,8 @@ void CCore::vDeleteDevice(ULONG32 ulDeviceID, bool bAddUndo) {
       if (*it == pcDevice) {
         m_cDevices.erase(it);
         vUnindexDevice(pcDevice);
+
+        ++m_ulDeviceListChanges;
         break;
       }
     }
@@ -144,12 +146,8 @@ CDevice* CCore::pcFindDeviceByMAC(const CXPMACAddress& cMAC) {
 }
 
 bool CCore::bIsKnownDevice(CDevice* pcDevice) {
-  if (!pcDevice || pcDevice->cGetMACAddress().bIsNull()) return false;
-  std::shared_lock<std::shared_mutex> cLock(m_cListMutex);
-  for (CDevice* pc : m_cDevices)
-    if (pc->ulGetDeviceType() == pcDevice->ulGetDeviceType() && pc->cGetMACAddress() == pcDevice->cGetMACAddress())
-      return true;
-  return false;
+  if (!pcDevice) return false;
+  return pcFindDeviceByTypeAndMAC(pcDevice->ulGetDeviceType(), pcDevice->cGetMACAddress()) != nullptr;
 }
 
 void CCore::vGetUnmatchedDevices(std::vector<CDevice*>& cDevices, ULONG32 ulType) {

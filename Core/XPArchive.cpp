@@ -1,43 +1,81 @@
 #include "Core/XPArchive.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstring>
 
 #include "Core/XPAssert.h"
 #include "Core/XPString.h"
 
-membuf::membuf(const char* pBegin, size_t ulSize) {
-  char* p = const_cast<char*>(pBegin);
-  setg(p, p, p + ulSize);
-}
+namespace {
+// Store-mode files are written in blocks of this size.
+constexpr size_t OUTPUT_BLOCK_SIZE = 256 * 1024;
 
-CXPArchive::CXPArchive(const std::wstring& strFilename, ULONG32 ulMode) : m_ulMode(ulMode), m_ulVersion(0) {
+// The whole file, or null when it cannot be opened or read or is too large
+// for an archive's 32-bit sizes.
+std::unique_ptr<char[]> pReadWholeFile(const char* pchPath, size_t& ulSize) {
+  ulSize = 0;
+  const int iFD = ::open(pchPath, O_RDONLY | O_CLOEXEC);
+  if (iFD < 0) return nullptr;
+  struct stat sStat;
+  std::unique_ptr<char[]> p;
+  if (::fstat(iFD, &sStat) == 0 && sStat.st_size >= 0 && sStat.st_size <= 0xFFFFFFFFLL) {
+    const size_t ulWant = static_cast<size_t>(sStat.st_size);
+    p.reset(new char[ulWant ? ulWant : 1]);
+    size_t ulGot = 0;
+    while (ulGot < ulWant) {
+      const ssize_t n = ::read(iFD, p.get() + ulGot, ulWant - ulGot);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;
+      ulGot += static_cast<size_t>(n);
+    }
+    if (ulGot == ulWant)
+      ulSize = ulWant;
+    else
+      p.reset();
+  }
+  ::close(iFD);
+  return p;
+}
+}  // namespace
+
+CXPArchive::CXPArchive(const std::wstring& strFilename, ULONG32 ulMode)
+    : m_ulMode(ulMode), m_ulVersion(0), m_bFileArchive(true) {
   XP_ASSERT((ulMode == CXPArchive::load) || (ulMode == CXPArchive::store));
   XP_ASSERT(strFilename.size());
   CFileSystemPath cPath(strFilename.c_str());
   if (ulMode == store) {
     m_ulVersion = CXPARCHIVE_VERSION;
-    m_pOutputFile = std::make_unique<std::ofstream>(cPath.pchGet(), std::ios::binary | std::ios::trunc);
-    if (!m_pOutputFile->is_open()) {
+    m_iOutputFile = ::open(cPath.pchGet(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (m_iOutputFile < 0) {
       m_bFailed = true;
       return;
     }
+    m_pOutputBuffer.reset(new char[OUTPUT_BLOCK_SIZE]);
+    m_pchOut = m_pOutputBuffer.get();
+    m_pchOutEnd = m_pchOut + OUTPUT_BLOCK_SIZE;
     *this << m_ulVersion;
   } else {
-    auto pFile = std::make_unique<std::ifstream>(cPath.pchGet(), std::ios::binary);
-    if (!pFile->is_open()) m_bFailed = true;
-    if (!m_bFailed) {
-      pFile->seekg(0, std::ios::end);
-      m_llFileSize = static_cast<long long>(pFile->tellg());
-      pFile->seekg(0, std::ios::beg);
+    size_t ulSize = 0;
+    m_pInputFile = pReadWholeFile(cPath.pchGet(), ulSize);
+    if (!m_pInputFile) {
+      m_bFailed = true;
+      return;
     }
-    m_pInputFile = std::move(pFile);
-    if (!m_bFailed) *this >> m_ulVersion;
+    m_pchInBegin = m_pchIn = m_pInputFile.get();
+    m_pchInEnd = m_pchIn + ulSize;
+    *this >> m_ulVersion;
   }
 }
 
 CXPArchive::CXPArchive(const void* pData, ULONG32 ulSize) : m_ulMode(load), m_ulVersion(0) {
-  m_pMemBuf = std::make_unique<membuf>(static_cast<const char*>(pData), pData ? ulSize : 0);
-  m_pInputFile = std::make_unique<std::istream>(m_pMemBuf.get());
+  if (pData) {
+    m_pchInBegin = m_pchIn = static_cast<const char*>(pData);
+    m_pchInEnd = m_pchIn + ulSize;
+  }
   *this >> m_ulVersion;
 }
 
@@ -51,83 +89,59 @@ CXPArchive::~CXPArchive() { bClose(); }
 bool CXPArchive::bClose() {
   if (!m_bClosed) {
     m_bClosed = true;
-    if (m_pOutputFile) {
-      if (m_pOutputFile->is_open()) {
-        m_pOutputFile->flush();
-        if (!*m_pOutputFile) m_bFailed = true;
-        m_pOutputFile->close();
-        if (m_pOutputFile->fail()) m_bFailed = true;
-      }
+    if (m_iOutputFile >= 0) {
+      vFlushOutput();
+      if (::close(m_iOutputFile) != 0) m_bFailed = true;
+      m_iOutputFile = -1;
     }
-    if (auto* pFile = dynamic_cast<std::ifstream*>(m_pInputFile.get())) pFile->close();
+    // Nothing more is written or read once closed.
+    m_pOutputBuffer.reset();
+    m_pchOut = m_pchOutEnd = nullptr;
+    m_pchInBegin = m_pchIn = m_pchInEnd = nullptr;
+    m_pInputFile.reset();
   }
   return !m_bFailed;
 }
 
-void CXPArchive::vWriteBytes(const void* pData, ULONG32 ulCount) {
-  XP_ASSERT(bIsStoring());
-  if (m_bClosed) {
-    m_bFailed = true;
-    return;
-  }
-  if (m_pstrMemOut) {
-    m_pstrMemOut->append(static_cast<const char*>(pData), ulCount);
-    return;
-  }
-  if (!m_pOutputFile || !m_pOutputFile->is_open() || m_bFailed) {
-    m_bFailed = true;
-    return;
-  }
-  m_pOutputFile->write(static_cast<const char*>(pData), ulCount);
-  if (!*m_pOutputFile) m_bFailed = true;
-}
-
-void CXPArchive::vReadBytes(void* pData, ULONG32 ulCount) {
-  XP_ASSERT(bIsLoading());
-  if (ulCount == 0) return;
-  if (!m_pInputFile || m_bFailed || m_bClosed) {
-    m_bFailed = true;
-    return;
-  }
-  // Read into a scratch buffer first so a short read leaves the destination unchanged.
-  char aSmall[16];
-  std::unique_ptr<char[]> pLarge;
-  char* pBuf = aSmall;
-  if (ulCount > sizeof aSmall) {
-    if (ulRemaining() < ulCount) {
-      m_bFailed = true;
-      return;
-    }
-    pLarge.reset(new char[ulCount]);
-    pBuf = pLarge.get();
-  }
-  m_pInputFile->read(pBuf, ulCount);
-  if (static_cast<ULONG32>(m_pInputFile->gcount()) != ulCount) {
-    m_bFailed = true;
-    return;
-  }
-  std::memcpy(pData, pBuf, ulCount);
-}
-
 namespace {
-void vPutLE32(unsigned char* p, ULONG32 ul) {
-  p[0] = ul & 0xFF;
-  p[1] = (ul >> 8) & 0xFF;
-  p[2] = (ul >> 16) & 0xFF;
-  p[3] = (ul >> 24) & 0xFF;
-}
-ULONG32 ulGetLE32(const unsigned char* p) {
-  return ULONG32(p[0]) | (ULONG32(p[1]) << 8) | (ULONG32(p[2]) << 16) | (ULONG32(p[3]) << 24);
+// Writes every byte, retrying short writes; false on an error.
+bool bWriteAll(int iFD, const char* pch, size_t ulCount) {
+  const char* pchEnd = pch + ulCount;
+  while (pch < pchEnd) {
+    const ssize_t n = ::write(iFD, pch, static_cast<size_t>(pchEnd - pch));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    pch += n;
+  }
+  return true;
 }
 }  // namespace
 
-CXPArchive& CXPArchive::operator<<(ULONG32 ul) {
-  unsigned char a[4];
-  vPutLE32(a, ul);
-  vWriteBytes(a, 4);
-  return *this;
+void CXPArchive::vFlushOutput() {
+  if (m_iOutputFile < 0 || !m_pOutputBuffer) return;
+  const char* pch = m_pOutputBuffer.get();
+  if (!m_bFailed && !bWriteAll(m_iOutputFile, pch, static_cast<size_t>(m_pchOut - pch))) m_bFailed = true;
+  m_pchOut = m_pOutputBuffer.get();
 }
-CXPArchive& CXPArchive::operator<<(LONG32 l) { return *this << static_cast<ULONG32>(l); }
+
+void CXPArchive::vWriteSlow(const void* pData, ULONG32 ulCount) {
+  if (m_bClosed || m_iOutputFile < 0 || m_bFailed) {
+    m_bFailed = true;
+    return;
+  }
+  // After a failed write the buffer is dropped: the file is lost anyway and
+  // bClose() reports it.
+  vFlushOutput();
+  if (m_bFailed) return;
+  if (ulCount <= static_cast<size_t>(m_pchOutEnd - m_pchOut)) {
+    std::memcpy(m_pchOut, pData, ulCount);
+    m_pchOut += ulCount;
+    return;
+  }
+  // Larger than a block: straight to the file.
+  if (!bWriteAll(m_iOutputFile, static_cast<const char*>(pData), ulCount)) m_bFailed = true;
+}
+
 CXPArchive& CXPArchive::operator<<(bool b) {
   unsigned char c = b ? 1 : 0;
   vWriteBytes(&c, 1);
@@ -139,25 +153,6 @@ CXPArchive& CXPArchive::operator<<(UCHAR uc) {
 }
 CXPArchive& CXPArchive::operator<<(char c) {
   vWriteBytes(&c, 1);
-  return *this;
-}
-CXPArchive& CXPArchive::operator<<(const std::string& str) {
-  *this << static_cast<ULONG32>(str.size());
-  if (!str.empty()) vWriteBytes(str.data(), static_cast<ULONG32>(str.size()));
-  return *this;
-}
-
-CXPArchive& CXPArchive::operator>>(ULONG32& ul) {
-  unsigned char a[4];
-  bool bWasFailed = m_bFailed;
-  vReadBytes(a, 4);
-  if (!m_bFailed && !bWasFailed) ul = ulGetLE32(a);
-  return *this;
-}
-CXPArchive& CXPArchive::operator>>(LONG32& l) {
-  ULONG32 ul = static_cast<ULONG32>(l);
-  *this >> ul;
-  l = static_cast<LONG32>(ul);
   return *this;
 }
 CXPArchive& CXPArchive::operator>>(bool& b) {
@@ -179,17 +174,6 @@ CXPArchive& CXPArchive::operator>>(char& c) {
   if (!m_bFailed) c = ch;
   return *this;
 }
-CXPArchive& CXPArchive::operator>>(std::string& str) {
-  ULONG32 ulLength = 0;
-  *this >> ulLength;
-  if (m_bFailed) return *this;
-  if (!bCheckRemaining(ulLength)) return *this;
-  std::string strNew(ulLength, '\0');
-  if (ulLength) vReadBytes(strNew.data(), ulLength);
-  if (!m_bFailed) str.swap(strNew);
-  return *this;
-}
-
 void CXPArchive::vWrite(const void* pData, ULONG32 ulCount) {
   XP_ASSERT(bIsStoring());
   if (ulCount) vWriteBytes(pData, ulCount);
@@ -201,23 +185,8 @@ void CXPArchive::vRead(void* pData, ULONG32 ulCount) {
 }
 
 ULONG32 CXPArchive::ulRemaining() {
-  if (!bIsLoading() || !m_pInputFile || m_bFailed) return 0;
-  std::istream& s = *m_pInputFile;
-  std::streampos pos = s.tellg();
-  if (pos < 0) {
-    // membuf cannot seek: measure the get area directly.
-    if (m_pMemBuf) return static_cast<ULONG32>(m_pMemBuf->in_avail() > 0 ? m_pMemBuf->in_avail() : 0);
-    return 0;
-  }
-  long long llEnd = m_llFileSize;
-  if (llEnd < 0) {
-    s.seekg(0, std::ios::end);
-    llEnd = static_cast<long long>(s.tellg());
-    s.seekg(pos);
-  }
-  if (llEnd < static_cast<long long>(pos)) return 0;
-  long long ulLeft = llEnd - static_cast<long long>(pos);
-  return ulLeft > 0xFFFFFFFF ? 0xFFFFFFFFu : static_cast<ULONG32>(ulLeft);
+  if (!bIsLoading() || m_bFailed) return 0;
+  return static_cast<ULONG32>(m_pchInEnd - m_pchIn);
 }
 
 bool CXPArchive::bCheckRemaining(ULONG32 ulLength) {
@@ -230,20 +199,14 @@ bool CXPArchive::bCheckRemaining(ULONG32 ulLength) {
 }
 
 char* CXPArchive::pchGetDataBuffer(ULONG32& ulSize) {
-  XP_ASSERT(m_pInputFile);
-  std::istream& s = *m_pInputFile;
-  s.clear();
-  s.seekg(0, std::ios::end);
-  std::streampos end = s.tellg();
-  if (end < 0) {
-    ulSize = 0;
+  XP_ASSERT(bIsLoading() && m_bFileArchive);
+  ulSize = 0;
+  if (!m_pchInBegin) {
     m_bFailed = true;
     return new char[1];
   }
-  ulSize = static_cast<ULONG32>(end);
-  s.seekg(0, std::ios::beg);
+  ulSize = static_cast<ULONG32>(m_pchInEnd - m_pchInBegin);
   char* pch = new char[ulSize ? ulSize : 1];
-  s.read(pch, ulSize);
-  if (static_cast<ULONG32>(s.gcount()) != ulSize) m_bFailed = true;
+  if (ulSize) std::memcpy(pch, m_pchInBegin, ulSize);
   return pch;
 }

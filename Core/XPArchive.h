@@ -2,25 +2,22 @@
 // Versioned binary archive over a file or a memory block. Little-endian,
 // no padding. Every record stores and loads itself through it.
 //
+// Stores collect the fields in a buffer that reaches the file in large
+// blocks; loads read from a cursor over memory (a file is read whole when it
+// is opened), so a field costs a copy and a bounds check.
+//
 // Failure: bad input never stops the process. A file that cannot be opened,
 // a read past the end, a write or flush that fails, or a record that calls
 // vSetFailed (unknown version, implausible length) puts the archive into a
 // failed state that the file-level operation checks with bFailed()/bClose().
-#include <fstream>
-#include <istream>
+#include <cstring>
 #include <memory>
-#include <streambuf>
 #include <string>
 
+#include "Core/XPAssert.h"
 #include "Core/XPTypes.h"
 
 #define CXPARCHIVE_VERSION 2
-
-// Read-only stream buffer over a block the caller owns.
-class membuf : public std::streambuf {
- public:
-  membuf(const char* pBegin, size_t ulSize);
-};
 
 class CXPArchive {
  public:
@@ -77,20 +74,98 @@ class CXPArchive {
   bool bClose();
 
  private:
-  void vReadBytes(void* pData, ULONG32 ulCount);
-  void vWriteBytes(const void* pData, ULONG32 ulCount);
+  // Fields go through these: a copy into the store buffer or out of the
+  // load cursor, with the slow paths (flush, end of data) out of line.
+  void vWriteBytes(const void* pData, ULONG32 ulCount) {
+    XP_ASSERT(bIsStoring());
+    if (m_pchOut && ulCount <= static_cast<size_t>(m_pchOutEnd - m_pchOut)) {
+      std::memcpy(m_pchOut, pData, ulCount);
+      m_pchOut += ulCount;
+      return;
+    }
+    if (m_pstrMemOut && !m_bClosed) {
+      m_pstrMemOut->append(static_cast<const char*>(pData), ulCount);
+      return;
+    }
+    vWriteSlow(pData, ulCount);
+  }
+  void vReadBytes(void* pData, ULONG32 ulCount) {
+    XP_ASSERT(bIsLoading());
+    if (!m_bFailed && ulCount <= static_cast<size_t>(m_pchInEnd - m_pchIn)) {
+      if (ulCount) std::memcpy(pData, m_pchIn, ulCount);
+      m_pchIn += ulCount;
+      return;
+    }
+    if (ulCount) m_bFailed = true;
+  }
+  void vWriteSlow(const void* pData, ULONG32 ulCount);
+  // Store mode, file archive: writes the buffered bytes to the file.
+  void vFlushOutput();
 
   ULONG32 m_ulMode;
   ULONG32 m_ulVersion;
-  std::unique_ptr<std::istream> m_pInputFile;
-  std::unique_ptr<std::ofstream> m_pOutputFile;
-  std::unique_ptr<membuf> m_pMemBuf;
+  // Load mode: the unread bytes, either the caller's block or, for a file
+  // archive, m_pInputFile (the whole file, read at opening). Null once closed.
+  std::unique_ptr<char[]> m_pInputFile;
+  const char* m_pchInBegin = nullptr;
+  const char* m_pchIn = nullptr;
+  const char* m_pchInEnd = nullptr;
+  // Store mode, file archive: the file and the buffer in front of it.
+  int m_iOutputFile = -1;
+  std::unique_ptr<char[]> m_pOutputBuffer;
+  char* m_pchOut = nullptr;
+  char* m_pchOutEnd = nullptr;
   std::string* m_pstrMemOut = nullptr;
   bool m_bFailed = false;
   bool m_bClosed = false;
-  // Load mode, file archive: the file's size, measured once at opening.
-  long long m_llFileSize = -1;
+  bool m_bFileArchive = false;
 };
+
+// The fields of nearly every record, inline: a file holds hundreds of
+// thousands of them.
+inline CXPArchive& CXPArchive::operator<<(ULONG32 ul) {
+  const unsigned char a[4] = {static_cast<unsigned char>(ul), static_cast<unsigned char>(ul >> 8),
+                              static_cast<unsigned char>(ul >> 16), static_cast<unsigned char>(ul >> 24)};
+  vWriteBytes(a, 4);
+  return *this;
+}
+inline CXPArchive& CXPArchive::operator<<(LONG32 l) { return *this << static_cast<ULONG32>(l); }
+inline CXPArchive& CXPArchive::operator<<(const std::string& str) {
+  *this << static_cast<ULONG32>(str.size());
+  if (!str.empty()) vWriteBytes(str.data(), static_cast<ULONG32>(str.size()));
+  return *this;
+}
+// A failed read leaves the variable as it was.
+inline CXPArchive& CXPArchive::operator>>(ULONG32& ul) {
+  XP_ASSERT(bIsLoading());
+  if (!m_bFailed && m_pchInEnd - m_pchIn >= 4) {
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(m_pchIn);
+    ul = ULONG32(p[0]) | (ULONG32(p[1]) << 8) | (ULONG32(p[2]) << 16) | (ULONG32(p[3]) << 24);
+    m_pchIn += 4;
+  } else {
+    m_bFailed = true;
+  }
+  return *this;
+}
+inline CXPArchive& CXPArchive::operator>>(LONG32& l) {
+  ULONG32 ul = static_cast<ULONG32>(l);
+  *this >> ul;
+  l = static_cast<LONG32>(ul);
+  return *this;
+}
+// A length longer than what remains fails the archive before anything is allocated.
+inline CXPArchive& CXPArchive::operator>>(std::string& str) {
+  ULONG32 ulLength = 0;
+  *this >> ulLength;
+  if (m_bFailed) return *this;
+  if (ulLength > static_cast<size_t>(m_pchInEnd - m_pchIn)) {
+    m_bFailed = true;
+    return *this;
+  }
+  str.assign(m_pchIn, ulLength);
+  m_pchIn += ulLength;
+  return *this;
+}
 
 // Load helper for a record's leading version word: true when it reads and is
 // ulExpected, else fails the archive.

@@ -1,22 +1,43 @@
-// Communications benchmark over loopback: N simulated units on 127.0.0.x.
-// For each N it prints the time from going online to every unit connected
-// (found by discovery, added, connected), the process CPU time per idle
-// second with all online, and a burst of 1,000 changes of one gain on one
-// unit: the frames that reached the unit and the time until the last value
-// was acknowledged. A bare UDP echo round trip on loopback is measured first,
-// so each time can be read against the machine's limit.
+// Communications benchmark over loopback: N simulated units on 127.0.x.y.
+// For each N it prints
+//  - the time from going online to every unit connected (found by discovery,
+//    added, connected) and the discovery requests that took;
+//  - in steady state (every unit connected and discovery repeated twice since),
+//    the CPU per second of the communications thread alone, of the main thread
+//    (which handles the discovery replies), and of the whole process (which
+//    also runs the simulated units, one thread each);
+//  - per-message round trips on one unit, one distinct parameter each, queued
+//    at random moments: queued -> frame at the unit (the wait for the link's
+//    tick plus one way on the wire), frame at the unit -> acknowledgement freed
+//    (the wire path), and the whole edit, as p50 and p99;
+//  - a burst of 1,000 changes of one gain: the frames that reached the unit and
+//    the time until the last value was acknowledged.
+// A bare UDP echo on loopback is measured first (p50 and p99 round trip).
 //
-// Usage: comms_bench [N ...]   (default 1 16 64 250)
-// Run it inside a private network namespace if in doubt: every socket it
-// opens is on 127.0.0.x.
+// Discovery here is not the product's broadcast: each cycle sends one request
+// to every unit address (N sends per socket instead of one). The cost of those
+// extra sends is measured apart and printed, so the communications-thread
+// figure can be read both ways.
+//
+// Usage: comms_bench [--rcvbuf=BYTES] [N ...]   (default 1 16 64 250 500)
+// --rcvbuf replaces the discovery sockets' receive buffer setting (0 keeps
+// the system's default), to see what the setting holds.
+// Run it inside a private network namespace (unshare --net): every socket it
+// opens is on 127.0.0.0/8.
+#include <pthread.h>
+#include <sys/resource.h>
 #include <time.h>
 
+#include <algorithm>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/udp.hpp>
+#include <boost/asio/post.hpp>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <future>
 #include <memory>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -35,47 +56,104 @@ using Clock = std::chrono::steady_clock;
 namespace {
 
 double dMs(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+double dUs(Clock::duration d) { return std::chrono::duration<double, std::micro>(d).count(); }
 
-double dProcessCpuMs() {
+double dCpuMs(clockid_t id) {
   timespec ts{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+  clock_gettime(id, &ts);
   return ts.tv_sec * 1000.0 + ts.tv_nsec / 1e6;
 }
 
-// Round trip of one small datagram between two loopback sockets, in microseconds.
-double dEchoRoundTripUs() {
+double dPercentile(std::vector<double> c, double dP) {
+  if (c.empty()) return -1;
+  std::sort(c.begin(), c.end());
+  size_t i = static_cast<size_t>(dP / 100.0 * static_cast<double>(c.size()));
+  return c[std::min(i, c.size() - 1)];
+}
+
+std::string strUnitAddress(size_t i) {
+  return "127.0." + std::to_string(i / 250) + "." + std::to_string(2 + i % 250);
+}
+
+struct SEcho {
+  double dP50Us = 0, dP99Us = 0;
+  // The same after a pause of 0-150 ms before each round, as the edits get:
+  // both ends wake from sleep, which costs more than a back-to-back loop.
+  double dPausedP50Us = 0, dPausedP99Us = 0;
+  double dSendCpuUs = 0;  // thread CPU of one send_to to a loopback listener
+};
+
+// Round trips of one small datagram between two loopback sockets, and the CPU
+// of one send on its own.
+SEcho sEcho() {
+  SEcho s;
   boost::asio::io_context cIO;
   udp::socket cServer(cIO, udp::endpoint(boost::asio::ip::make_address("127.0.0.1"), 0));
   udp::socket cClient(cIO, udp::endpoint(boost::asio::ip::make_address("127.0.0.1"), 0));
   const udp::endpoint cServerEnd = cServer.local_endpoint();
   constexpr int ROUNDS = 5000;
+  constexpr int PAUSED_ROUNDS = 100;
   std::thread cEcho([&] {
     char ac[64];
     udp::endpoint cFrom;
-    for (int i = 0; i < ROUNDS; ++i) {
+    for (int i = 0; i < ROUNDS + PAUSED_ROUNDS; ++i) {
       const size_t n = cServer.receive_from(boost::asio::buffer(ac), cFrom);
       cServer.send_to(boost::asio::buffer(ac, n), cFrom);
     }
   });
   char ac[20] = {};
-  const auto t0 = Clock::now();
+  std::vector<double> cRtt;
   for (int i = 0; i < ROUNDS; ++i) {
+    const auto t0 = Clock::now();
     cClient.send_to(boost::asio::buffer(ac), cServerEnd);
     udp::endpoint cFrom;
     cClient.receive_from(boost::asio::buffer(ac), cFrom);
+    cRtt.push_back(dUs(Clock::now() - t0));
   }
-  const double dUs = std::chrono::duration<double, std::micro>(Clock::now() - t0).count() / ROUNDS;
+  s.dP50Us = dPercentile(cRtt, 50);
+  s.dP99Us = dPercentile(cRtt, 99);
+  cRtt.clear();
+  std::mt19937 cRandom(7);
+  std::uniform_int_distribution<int> cPause(0, 150);
+  for (int i = 0; i < PAUSED_ROUNDS; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(cPause(cRandom)));
+    const auto t0 = Clock::now();
+    cClient.send_to(boost::asio::buffer(ac), cServerEnd);
+    udp::endpoint cFrom;
+    cClient.receive_from(boost::asio::buffer(ac), cFrom);
+    cRtt.push_back(dUs(Clock::now() - t0));
+  }
   cEcho.join();
-  return dUs;
+  s.dPausedP50Us = dPercentile(cRtt, 50);
+  s.dPausedP99Us = dPercentile(cRtt, 99);
+
+  // Sends alone, drained in batches so the listener's buffer never fills.
+  constexpr int SENDS = 20000;
+  double dCpu = 0;
+  char acIn[64];
+  udp::endpoint cFrom;
+  for (int b = 0; b < SENDS / 100; ++b) {
+    const double d0 = dCpuMs(CLOCK_THREAD_CPUTIME_ID);
+    for (int i = 0; i < 100; ++i) cClient.send_to(boost::asio::buffer(ac), cServerEnd);
+    dCpu += dCpuMs(CLOCK_THREAD_CPUTIME_ID) - d0;
+    for (int i = 0; i < 100; ++i) cServer.receive_from(boost::asio::buffer(acIn), cFrom);
+  }
+  s.dSendCpuUs = dCpu * 1000.0 / SENDS;
+  return s;
 }
 
 struct SResult {
   size_t ulUnits = 0;
   double dOnlineMs = -1;
-  double dIdleCpuMsPerS = -1;
+  double dOnlineCycles = -1;  // discovery requests (per unit address) sent until all were connected
+  double dCommsCpuMsPerS = -1, dMainCpuMsPerS = -1, dProcessCpuMsPerS = -1;
+  double dDiscoverySendsPerS = 0;
+  std::vector<double> cToUnitMs, cWireUs, cTotalMs;
   size_t ulBurstFrames = 0;
   double dBurstMs = -1;
 };
+
+long long g_llReceiveBuffer = -1;  // --rcvbuf; -1 keeps the setting's default
 
 SResult sRun(size_t ulUnits) {
   SResult r;
@@ -87,15 +165,25 @@ SResult sRun(size_t ulUnits) {
   std::vector<std::unique_ptr<CSimulatedUnit>> cUnits;
   std::vector<std::string> cAddresses;
   for (size_t i = 0; i < ulUnits; ++i) {
-    const std::string str = "127.0.0." + std::to_string(2 + i);
-    cAddresses.push_back(str);
+    cAddresses.push_back(strUnitAddress(i));
     cUnits.push_back(std::make_unique<CSimulatedUnit>(
-        str, usUnitPort, usDiscoveryPort, FAKE_TYPE_A,
+        cAddresses.back(), usUnitPort, usDiscoveryPort, FAKE_TYPE_A,
         std::vector<UCHAR>{0x02, 0x00, 0x00, 0x00, static_cast<UCHAR>(i >> 8), static_cast<UCHAR>(i)}));
   }
   auto pcCore = std::make_unique<CCore>(&cPlatform);
   CCommsSettings s = cLoopbackCommsSettings(cAddresses, usDiscoveryPort, usFreeUdpPort(), usUnitPort);
+  if (g_llReceiveBuffer >= 0) s.ulDiscoveryReceiveBufferBytes = static_cast<ULONG32>(g_llReceiveBuffer);
   pcCore->vSetCommsSettings(s);
+
+  // The communications thread's own CPU clock.
+  std::promise<clockid_t> cClockPromise;
+  boost::asio::post(pcCore->cGetIOService(), [&] {
+    clockid_t id;
+    pthread_getcpuclockid(pthread_self(), &id);
+    pthread_setname_np(pthread_self(), "comms");  // for profilers
+    cClockPromise.set_value(id);
+  });
+  const clockid_t idComms = cClockPromise.get_future().get();
 
   auto bAllConnected = [&] {
     if (pcCore->ulGetNumDevices() != ulUnits) return false;
@@ -105,44 +193,104 @@ SResult sRun(size_t ulUnits) {
   };
   const auto t0 = Clock::now();
   pcCore->vSetOnline(true);
-  if (cPlatform.bDrainUntil(bAllConnected, 60000)) r.dOnlineMs = dMs(Clock::now() - t0);
+  const bool bOnline = cPlatform.bDrainUntil(bAllConnected, 60000);
+  if (bOnline) {
+    r.dOnlineMs = dMs(Clock::now() - t0);
+    r.dOnlineCycles = static_cast<double>(pcCore->m_ulDiscoverySends.load()) / static_cast<double>(ulUnits);
+  }
+
+  // Steady state: discovery has repeated twice since the last unit connected.
+  const ULONG32 ulSends = pcCore->m_ulDiscoverySends.load();
+  cPlatform.bDrainUntil([&] { return pcCore->m_ulDiscoverySends.load() >= ulSends + 2 * ulUnits + 1; }, 10000);
 
   // Idle: the main thread only drains its queue, as an idle event loop would.
-  const double dCpu0 = dProcessCpuMs();
-  const auto tIdle0 = Clock::now();
-  while (Clock::now() - tIdle0 < std::chrono::seconds(3)) {
-    cPlatform.ulDrain();
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  {
+    const ULONG32 ulSends0 = pcCore->m_ulDiscoverySends.load();
+    const double dComms0 = dCpuMs(idComms);
+    const double dMain0 = dCpuMs(CLOCK_THREAD_CPUTIME_ID);
+    const double dProcess0 = dCpuMs(CLOCK_PROCESS_CPUTIME_ID);
+    const auto tIdle0 = Clock::now();
+    while (Clock::now() - tIdle0 < std::chrono::seconds(5)) {
+      cPlatform.ulDrain();
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    const double dSeconds = dMs(Clock::now() - tIdle0) / 1000.0;
+    r.dCommsCpuMsPerS = (dCpuMs(idComms) - dComms0) / dSeconds;
+    r.dMainCpuMsPerS = (dCpuMs(CLOCK_THREAD_CPUTIME_ID) - dMain0) / dSeconds;
+    r.dProcessCpuMsPerS = (dCpuMs(CLOCK_PROCESS_CPUTIME_ID) - dProcess0) / dSeconds;
+    r.dDiscoverySendsPerS = (pcCore->m_ulDiscoverySends.load() - ulSends0) / dSeconds;
   }
-  r.dIdleCpuMsPerS = (dProcessCpuMs() - dCpu0) / (dMs(Clock::now() - tIdle0) / 1000.0);
 
-  // Burst on the first unit.
-  if (pcCore->ulGetNumDevices() > 0) {
-    CDevice* pcDevice = pcCore->pcGetDevice(0);
-    CSimulatedUnit* pcUnit = nullptr;
+  CDevice* pcDevice = pcCore->ulGetNumDevices() > 0 ? pcCore->pcGetDevice(0) : nullptr;
+  CSimulatedUnit* pcUnit = nullptr;
+  if (pcDevice)
     for (size_t i = 0; i < ulUnits; ++i)
       if (cUnits[i]->strAddress() == pcDevice->strGetIPAddress()) pcUnit = cUnits[i].get();
-    if (pcUnit) {
-      pcUnit->vClearFrames();
-      const ULONG32 ulID = FAKE_OBJECT_GAIN * 256 + 1;
-      const auto tBurst = Clock::now();
-      for (int i = 1; i <= 1000; ++i) {
-        CParam c = CParam::cMakeGain(CParamRef(pcDevice->ulGetDeviceID(), 8, FAKE_OBJECT_GAIN, 1, 0, 0), i);
-        std::vector<CXPRect> cRects;
-        pcCore->vSetParameter(&c, cRects, nullptr, true, false, true);
+  auto bDeviceIdle = [&] {
+    std::lock_guard<std::mutex> cLock(pcDevice->m_cMutex);
+    return pcDevice->pcGetCurrentMessage() == nullptr && pcDevice->ulGetQueueLength() == 0;
+  };
+
+  // Round trips: one distinct parameter each, queued at a random moment of the
+  // link's idle period.
+  if (pcUnit) {
+    std::mt19937 cRandom(11);
+    std::uniform_int_distribution<int> cPause(0, 150);
+    for (ULONG32 p = 1; p <= 100; ++p) {
+      for (int i = cPause(cRandom) / 10; i >= 0; --i) {
+        cPlatform.ulDrain();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
       }
-      auto bLastAcknowledged = [&] {
-        const auto cFrames = pcUnit->cFrames();
-        bool bLast = false;
-        for (const SUnitFrame& f : cFrames)
-          if (f.ulMessageID == ulID) bLast = f.strPayload == strWord(1000);
-        if (!bLast) return false;
-        std::lock_guard<std::mutex> cLock(pcDevice->m_cMutex);
-        return pcDevice->pcGetCurrentMessage() == nullptr && pcDevice->ulGetQueueLength() == 0;
-      };
-      if (cPlatform.bDrainUntil(bLastAcknowledged, 60000)) r.dBurstMs = dMs(Clock::now() - tBurst);
-      r.ulBurstFrames = pcUnit->ulCount(ulID);
+      if (!bDeviceIdle()) continue;
+      pcUnit->vClearFrames();
+      const ULONG32 ulID = FAKE_OBJECT_GAIN * 256 + p;
+      CParam c = CParam::cMakeGain(CParamRef(pcDevice->ulGetDeviceID(), 8, FAKE_OBJECT_GAIN, p, 0, 0), 100 + p);
+      std::vector<CXPRect> cRects;
+      const auto tQueued = Clock::now();
+      pcCore->vSetParameter(&c, cRects, nullptr, true, false, true);
+      // Polled every 2 us, holding the device's mutex only for the check: a
+      // poller preempted while holding it would stall the link and show as
+      // wire time.
+      auto tFreed = tQueued;
+      for (auto tCheck = tQueued;;) {
+        const auto tNow = Clock::now();
+        if (tNow - tQueued > std::chrono::seconds(5)) break;
+        if (tNow < tCheck) continue;
+        if (bDeviceIdle()) {
+          tFreed = tNow;
+          break;
+        }
+        tCheck = tNow + std::chrono::microseconds(2);
+      }
+      for (const SUnitFrame& f : pcUnit->cFrames()) {
+        if (f.ulMessageID != ulID || f.bDropped) continue;
+        r.cToUnitMs.push_back(dMs(f.tWhen - tQueued));
+        r.cWireUs.push_back(dUs(tFreed - f.tWhen));
+        r.cTotalMs.push_back(dMs(tFreed - tQueued));
+        break;
+      }
     }
+  }
+
+  // Burst on the same unit.
+  if (pcUnit) {
+    pcUnit->vClearFrames();
+    const ULONG32 ulID = FAKE_OBJECT_GAIN * 256 + 1;
+    const auto tBurst = Clock::now();
+    for (int i = 1; i <= 1000; ++i) {
+      CParam c = CParam::cMakeGain(CParamRef(pcDevice->ulGetDeviceID(), 8, FAKE_OBJECT_GAIN, 1, 0, 0), i);
+      std::vector<CXPRect> cRects;
+      pcCore->vSetParameter(&c, cRects, nullptr, true, false, true);
+    }
+    auto bLastAcknowledged = [&] {
+      const auto cFrames = pcUnit->cFrames();
+      bool bLast = false;
+      for (const SUnitFrame& f : cFrames)
+        if (f.ulMessageID == ulID) bLast = f.strPayload == strWord(1000);
+      return bLast && bDeviceIdle();
+    };
+    if (cPlatform.bDrainUntil(bLastAcknowledged, 60000)) r.dBurstMs = dMs(Clock::now() - tBurst);
+    r.ulBurstFrames = pcUnit->ulCount(ulID);
   }
   pcCore->vSetOnline(false);
   cPlatform.ulDrain();
@@ -155,23 +303,59 @@ SResult sRun(size_t ulUnits) {
 
 int main(int argc, char** argv) {
   std::vector<size_t> cCounts;
-  for (int i = 1; i < argc; ++i) cCounts.push_back(static_cast<size_t>(std::atoi(argv[i])));
-  if (cCounts.empty()) cCounts = {1, 16, 64, 250};
+  for (int i = 1; i < argc; ++i) {
+    const std::string str = argv[i];
+    if (str.rfind("--rcvbuf=", 0) == 0)
+      g_llReceiveBuffer = std::atoll(str.c_str() + 9);
+    else
+      cCounts.push_back(static_cast<size_t>(std::atoi(argv[i])));
+  }
+  if (cCounts.empty()) cCounts = {1, 16, 64, 250, 500};
+  // Three sockets per unit and its device, plus a thread per unit.
+  rlimit sLimit{};
+  if (getrlimit(RLIMIT_NOFILE, &sLimit) == 0) {
+    sLimit.rlim_cur = sLimit.rlim_max;
+    setrlimit(RLIMIT_NOFILE, &sLimit);
+  }
   // The link's trace lines would drown the table.
   cXPSetTraceSink([](const std::string&) {});
 
-  const double dRtt = dEchoRoundTripUs();
-  std::printf("bare UDP echo round trip on loopback: %.1f us\n\n", dRtt);
-  std::printf("%6s %16s %18s %14s %16s %14s\n", "units", "online->all (ms)", "idle CPU (ms/s)", "burst frames",
-              "burst ack (ms)", "ack/RTT");
+  const SEcho sEchoResult = sEcho();
+  std::printf(
+      "bare UDP echo round trip on loopback: back to back p50 %.1f / p99 %.1f us; after 0-150 ms pauses p50 %.1f / "
+      "p99 %.1f us; one send_to: %.2f us of CPU\n",
+      sEchoResult.dP50Us, sEchoResult.dP99Us, sEchoResult.dPausedP50Us, sEchoResult.dPausedP99Us,
+      sEchoResult.dSendCpuUs);
+  const CCommsSettings cDefaults;
+  std::printf(
+      "link periods: idle tick %u ms, message tick %u ms; discovery every %u ms (first after %u ms); discovery "
+      "receive buffer asked for: %lld bytes\n\n",
+      cDefaults.ulIdleTickMs, COMMS_DEFAULT_TIMEOUT, cDefaults.ulDiscoveryRepeatMs, cDefaults.ulDiscoveryFirstMs,
+      g_llReceiveBuffer >= 0 ? g_llReceiveBuffer : static_cast<long long>(cDefaults.ulDiscoveryReceiveBufferBytes));
   for (size_t n : cCounts) {
-    if (n == 0 || n > 250) continue;
+    if (n == 0 || n > 1000) continue;
     const SResult r = sRun(n);
-    const double dRatio = r.dBurstMs >= 0 && r.ulBurstFrames ? (r.dBurstMs * 1000.0 / r.ulBurstFrames) / dRtt : -1;
-    std::printf("%6zu %16.1f %18.2f %14zu %16.1f %14.1f\n", r.ulUnits, r.dOnlineMs, r.dIdleCpuMsPerS, r.ulBurstFrames,
-                r.dBurstMs, dRatio);
+    std::printf("%zu units\n", r.ulUnits);
+    std::printf("  online -> all connected:   %.1f ms, after %.0f discovery request(s) per unit\n", r.dOnlineMs,
+                r.dOnlineCycles);
+    const double dExtraSends = r.dDiscoverySendsPerS * sEchoResult.dSendCpuUs / 1000.0;
+    std::printf(
+        "  idle CPU (ms per s):       comms thread %.2f (of which ~%.2f for the %.0f unicast discovery sends/s the "
+        "product makes as one broadcast), main thread %.2f, whole process with the units %.2f\n",
+        r.dCommsCpuMsPerS, dExtraSends, r.dDiscoverySendsPerS, r.dMainCpuMsPerS, r.dProcessCpuMsPerS);
+    std::printf("  edit round trips (%zu):     queued -> at unit (tick wait) p50 %.2f / p99 %.2f / max %.2f ms\n",
+                r.cTotalMs.size(), dPercentile(r.cToUnitMs, 50), dPercentile(r.cToUnitMs, 99),
+                dPercentile(r.cToUnitMs, 100));
+    const double dWire50 = dPercentile(r.cWireUs, 50), dWire99 = dPercentile(r.cWireUs, 99);
+    std::printf("                             at unit -> ack freed (wire path) p50 %.1f / p99 %.1f us = %.2fx / %.2fx "
+                "the paused echo (%.2fx / %.2fx back to back)\n",
+                dWire50, dWire99, dWire50 / sEchoResult.dPausedP50Us, dWire99 / sEchoResult.dPausedP99Us,
+                dWire50 / sEchoResult.dP50Us, dWire99 / sEchoResult.dP99Us);
+    std::printf("                             whole edit p50 %.2f / p99 %.2f ms\n", dPercentile(r.cTotalMs, 50),
+                dPercentile(r.cTotalMs, 99));
+    std::printf("  burst of 1000 changes:     %zu frames reached the unit, last acknowledged after %.1f ms\n",
+                r.ulBurstFrames, r.dBurstMs);
     std::fflush(stdout);
   }
-  std::printf("\nack/RTT: burst time per frame that reached the unit, in echo round trips.\n");
   return 0;
 }

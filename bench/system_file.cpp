@@ -1,17 +1,30 @@
-// Saving and loading a large system, beside writing and reading the same
-// bytes raw, so the archive's own cost shows as a ratio.
-// Usage: bench_system_file [devices=250] [values per device=400] [rounds=5]
+// Saving and loading a large system, each beside its honest baseline:
+//  - save: CCore::bSaveFile against a raw write of the same bytes with the same
+//    policy (a fresh file beside the target, write(2), fsync, rename over the
+//    target, fsync of the folder);
+//  - load: CCore::bOpenFile into an empty system against open + read(2) of the
+//    file; tearing down the previous system is timed on its own;
+//  - the system record in memory (store and parse, no file), which still
+//    includes the fake family's model (its map of values, device objects);
+//  - the archive alone: the value records of every device (the bulk of the
+//    file) stored and parsed through CXPArchive into plain variables, against
+//    a plain encoder and decoder of the same fields with the same length checks.
+// Every figure is the median over the rounds.
+// Usage: bench_system_file [devices=250] [values per device=400] [rounds=9]
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
+#include <cstring>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "Core/Core.h"
+#include "Core/XPArchive.h"
 #include "support/FakeFamily.h"
 #include "support/RecordingPlatform.h"
 #include "support/TestSupport.h"
@@ -24,11 +37,140 @@ double dNowMs() {
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
-void vRawWrite(const std::string& strPath, const std::string& strBytes) {
-  const int iFD = ::open(strPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  if (iFD < 0 || ::write(iFD, strBytes.data(), strBytes.size()) != static_cast<ssize_t>(strBytes.size())) std::abort();
-  ::fsync(iFD);  // the save syncs too
+double dMedian(std::vector<double> c) {
+  std::sort(c.begin(), c.end());
+  return c.empty() ? 0 : c[c.size() / 2];
+}
+
+void vCheck(bool b, const char* pch) {
+  if (!b) {
+    std::fprintf(stderr, "bench_system_file: %s\n", pch);
+    std::exit(1);
+  }
+}
+
+// The save's policy with nothing in between: temp file beside the target,
+// one write, fsync, rename, fsync of the folder.
+void vRawSave(const std::string& strTarget, const std::string& strBytes) {
+  const std::string strTemp = strTarget + ".raw.tmp";
+  const int iFD = ::open(strTemp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  vCheck(iFD >= 0, "raw save: cannot create the temp file");
+  vCheck(::write(iFD, strBytes.data(), strBytes.size()) == static_cast<ssize_t>(strBytes.size()), "raw save: write");
+  vCheck(::fsync(iFD) == 0, "raw save: fsync");
+  vCheck(::close(iFD) == 0, "raw save: close");
+  vCheck(::rename(strTemp.c_str(), strTarget.c_str()) == 0, "raw save: rename");
+  const std::string strDir = std::filesystem::path(strTarget).parent_path().string();
+  const int iDir = ::open(strDir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (iDir >= 0) {
+    ::fsync(iDir);
+    ::close(iDir);
+  }
+}
+
+std::string strRawLoad(const std::string& strPath) {
+  const int iFD = ::open(strPath.c_str(), O_RDONLY | O_CLOEXEC);
+  vCheck(iFD >= 0, "raw load: open");
+  const off_t lSize = ::lseek(iFD, 0, SEEK_END);
+  ::lseek(iFD, 0, SEEK_SET);
+  std::string str(static_cast<size_t>(lSize), '\0');
+  size_t ulGot = 0;
+  while (ulGot < str.size()) {
+    const ssize_t n = ::read(iFD, str.data() + ulGot, str.size() - ulGot);
+    vCheck(n > 0, "raw load: read");
+    ulGot += static_cast<size_t>(n);
+  }
   ::close(iFD);
+  return str;
+}
+
+// One value record of the fake family: the parameter reference record
+// (version and six words), type, value, signed value and the text.
+struct SValue {
+  ULONG32 aulRef[7];
+  ULONG32 ulType, ulValue;
+  LONG32 lValue;
+  std::string strText;
+};
+
+void vArchiveStore(const std::vector<SValue>& cValues, std::string& strOut) {
+  strOut.clear();
+  CXPArchive a(&strOut);
+  for (const SValue& s : cValues) {
+    for (ULONG32 ul : s.aulRef) a << ul;
+    a << s.ulType << s.ulValue << s.lValue << s.strText;
+  }
+  vCheck(a.bClose(), "archive store");
+}
+
+// Parses into plain variables; the sum keeps the compiler from dropping it.
+unsigned long long ullArchiveParse(const std::string& strBytes, size_t ulCount) {
+  CXPArchive a(strBytes.data(), static_cast<ULONG32>(strBytes.size()));
+  unsigned long long ull = 0;
+  SValue s;
+  for (size_t i = 0; i < ulCount && !a.bFailed(); ++i) {
+    for (ULONG32& ul : s.aulRef) a >> ul;
+    if (s.aulRef[0] != 1) a.vSetFailed();
+    a >> s.ulType >> s.ulValue >> s.lValue >> s.strText;
+    ull += s.aulRef[4] + s.ulValue + static_cast<ULONG32>(s.lValue) + s.strText.size();
+  }
+  vCheck(!a.bFailed() && a.ulRemaining() == 0, "archive parse");
+  return ull;
+}
+
+void vPut32(std::string& str, ULONG32 ul) {
+  const char ac[4] = {static_cast<char>(ul), static_cast<char>(ul >> 8), static_cast<char>(ul >> 16),
+                      static_cast<char>(ul >> 24)};
+  str.append(ac, 4);
+}
+
+void vPlainStore(const std::vector<SValue>& cValues, std::string& strOut) {
+  strOut.clear();
+  vPut32(strOut, CXPARCHIVE_VERSION);
+  for (const SValue& s : cValues) {
+    for (ULONG32 ul : s.aulRef) vPut32(strOut, ul);
+    vPut32(strOut, s.ulType);
+    vPut32(strOut, s.ulValue);
+    vPut32(strOut, static_cast<ULONG32>(s.lValue));
+    vPut32(strOut, static_cast<ULONG32>(s.strText.size()));
+    strOut += s.strText;
+  }
+}
+
+// The same fields with the same checks (enough bytes for every field, the
+// record version, a text no longer than what remains), written by hand.
+unsigned long long ullPlainParse(const std::string& strBytes, size_t ulCount) {
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(strBytes.data());
+  const unsigned char* pEnd = p + strBytes.size();
+  bool bFailed = false;
+  auto ulGet = [&]() -> ULONG32 {
+    if (bFailed || pEnd - p < 4) {
+      bFailed = true;
+      return 0;
+    }
+    const ULONG32 ul = ULONG32(p[0]) | (ULONG32(p[1]) << 8) | (ULONG32(p[2]) << 16) | (ULONG32(p[3]) << 24);
+    p += 4;
+    return ul;
+  };
+  ulGet();  // archive version
+  unsigned long long ull = 0;
+  SValue s;
+  for (size_t i = 0; i < ulCount && !bFailed; ++i) {
+    for (ULONG32& ul : s.aulRef) ul = ulGet();
+    if (s.aulRef[0] != 1) bFailed = true;
+    s.ulType = ulGet();
+    s.ulValue = ulGet();
+    s.lValue = static_cast<LONG32>(ulGet());
+    const ULONG32 ulLength = ulGet();
+    if (bFailed || static_cast<size_t>(pEnd - p) < ulLength) {
+      bFailed = true;
+      break;
+    }
+    s.strText.assign(reinterpret_cast<const char*>(p), ulLength);
+    p += ulLength;
+    ull += s.aulRef[4] + s.ulValue + static_cast<ULONG32>(s.lValue) + s.strText.size();
+  }
+  vCheck(!bFailed && p == pEnd, "plain parse");
+  return ull;
 }
 
 }  // namespace
@@ -36,51 +178,114 @@ void vRawWrite(const std::string& strPath, const std::string& strBytes) {
 int main(int argc, char** argv) {
   const int iDevices = argc > 1 ? std::atoi(argv[1]) : 250;
   const int iValues = argc > 2 ? std::atoi(argv[2]) : 400;
-  const int iRounds = argc > 3 ? std::atoi(argv[3]) : 5;
+  const int iRounds = argc > 3 ? std::atoi(argv[3]) : 9;
 
   CFakeFamilyRegistration cRegistration;
   CRecordingPlatform cPlatform;
   CCore cCore(&cPlatform);
   CTempDir cDir;
-  // Each device holds its settings and presets as values of its model.
+  // Each device holds its settings and presets as values of its model; the
+  // same values feed the archive-only measurement.
+  std::vector<SValue> cValues;
   for (int d = 0; d < iDevices; ++d) {
     CFakeDevice* pc = static_cast<CFakeDevice*>(cCore.pcCreateAndAddDevice(FAKE_TYPE_A, ""));
     for (int v = 0; v < iValues; ++v) {
-      if (v % 8 == 0)
-        pc->vPutValue(CParam(CParamRef(pc->ulGetDeviceID(), v % 12, 20, v, v / 12), "Preset " + std::to_string(v)));
-      else
-        pc->vPutValue(CParam::cMakeGain(CParamRef(pc->ulGetDeviceID(), v % 12, v % 7, v, v / 12), -v));
+      const CParamRef cRef(pc->ulGetDeviceID(), v % 12, v % 8 == 0 ? 20 : v % 7, v, v / 12);
+      CParam c = v % 8 == 0 ? CParam(cRef, "Preset " + std::to_string(v)) : CParam::cMakeGain(cRef, -v);
+      pc->vPutValue(c);
+      SValue s{{1, cRef.ulGetDeviceID(), cRef.ulGetChannel(), cRef.ulGetObject(), cRef.ulGetParameter(),
+                cRef.ulGetIndex(), cRef.ulGetSubChannel()},
+               c.m_ulParamType,
+               c.m_ulValue,
+               c.m_lValue,
+               c.m_strValue};
+      cValues.push_back(s);
     }
   }
   cPlatform.ulDrain();
 
   const std::wstring strPath = cDir.wstrFile("bench.r5t");
-  const std::string strRaw = cDir.strFile("raw.bin");
-  double dSave = 1e300, dLoad = 1e300, dRawWrite = 1e300, dRawRead = 1e300;
-  std::string strBytes;
+  const std::string strPathUTF8 = cDir.strFile("bench.r5t");
+  const std::string strRaw = cDir.strFile("raw.r5t");
+  std::vector<double> cSave, cRawSave, cTeardown, cLoad, cRawLoad, cMemStore, cMemLoad, cArStore, cArParse,
+      cPlainStore, cPlainParse;
+  std::string strBytes, strMem, strAr, strPlain;
+  unsigned long long ullSum = 0;
   for (int r = 0; r < iRounds; ++r) {
     double t = dNowMs();
-    if (!cCore.bSaveFile(strPath)) return 1;
-    dSave = std::min(dSave, dNowMs() - t);
-    strBytes = strReadFile(cDir.strFile("bench.r5t"));
+    vCheck(cCore.bSaveFile(strPath), "save");
+    cSave.push_back(dNowMs() - t);
+    strBytes = strRawLoad(strPathUTF8);
 
     t = dNowMs();
-    if (!cCore.bOpenFile(strPath) || cCore.ulGetNumDevices() != static_cast<ULONG32>(iDevices)) return 1;
-    dLoad = std::min(dLoad, dNowMs() - t);
+    vRawSave(strRaw, strBytes);
+    cRawSave.push_back(dNowMs() - t);
+
+    t = dNowMs();
+    cCore.vNewSystem(false);
+    cTeardown.push_back(dNowMs() - t);
     cPlatform.ulDrain();
 
     t = dNowMs();
-    vRawWrite(strRaw, strBytes);
-    dRawWrite = std::min(dRawWrite, dNowMs() - t);
+    vCheck(cCore.bOpenFile(strPath) && cCore.ulGetNumDevices() == static_cast<ULONG32>(iDevices), "load");
+    cLoad.push_back(dNowMs() - t);
+    cPlatform.ulDrain();
+
     t = dNowMs();
-    std::string strBack = strReadFile(strRaw);
-    dRawRead = std::min(dRawRead, dNowMs() - t);
-    if (strBack.size() != strBytes.size()) return 1;
+    const std::string strBack = strRawLoad(strRaw);
+    cRawLoad.push_back(dNowMs() - t);
+    vCheck(strBack == strBytes, "raw load: other bytes");
+
+    // The system record in memory.
+    strMem.clear();
+    t = dNowMs();
+    {
+      CXPArchive a(&strMem);
+      vCheck(cCore.bXPSerialise(&a) && a.bClose(), "memory store");
+    }
+    cMemStore.push_back(dNowMs() - t);
+    vCheck(strMem == strBytes, "memory store: other bytes than the file");
+    cCore.vNewSystem(false);
+    cPlatform.ulDrain();
+    t = dNowMs();
+    {
+      CXPArchive a(strMem.data(), static_cast<ULONG32>(strMem.size()));
+      vCheck(cCore.bXPSerialise(&a) && a.bClose(), "memory load");
+    }
+    cMemLoad.push_back(dNowMs() - t);
+    cPlatform.ulDrain();
+
+    // The archive alone against plain code.
+    t = dNowMs();
+    vArchiveStore(cValues, strAr);
+    cArStore.push_back(dNowMs() - t);
+    t = dNowMs();
+    vPlainStore(cValues, strPlain);
+    cPlainStore.push_back(dNowMs() - t);
+    vCheck(strAr == strPlain, "archive and plain store differ");
+    t = dNowMs();
+    ullSum += ullArchiveParse(strAr, cValues.size());
+    cArParse.push_back(dNowMs() - t);
+    t = dNowMs();
+    ullSum -= ullPlainParse(strPlain, cValues.size());
+    cPlainParse.push_back(dNowMs() - t);
   }
-  std::printf("system file: %d devices x %d values, %zu bytes, best of %d\n", iDevices, iValues, strBytes.size(),
-              iRounds);
-  std::printf("%-8s %10s %10s %8s\n", "", "archive ms", "raw ms", "ratio");
-  std::printf("%-8s %10.2f %10.2f %8.1f\n", "save", dSave, dRawWrite, dSave / dRawWrite);
-  std::printf("%-8s %10.2f %10.2f %8.1f\n", "load", dLoad, dRawRead, dLoad / dRawRead);
+  vCheck(ullSum == 0, "archive and plain parse disagree");
+
+  auto vRow = [](const char* pchName, double dA, double dB, const char* pchB) {
+    std::printf("%-34s %9.2f %9.2f %7.2f  (%s)\n", pchName, dA, dB, dB > 0 ? dA / dB : 0.0, pchB);
+  };
+  std::printf("system file: %d devices x %d values, %zu bytes; median of %d rounds (ms)\n", iDevices, iValues,
+              strBytes.size(), iRounds);
+  std::printf("%-34s %9s %9s %7s\n", "", "measured", "baseline", "ratio");
+  vRow("save (bSaveFile)", dMedian(cSave), dMedian(cRawSave), "raw write, same temp/fsync/rename policy");
+  vRow("load (bOpenFile, empty system)", dMedian(cLoad), dMedian(cRawLoad), "open + read(2)");
+  std::printf("%-34s %9.2f\n", "tear down the previous system", dMedian(cTeardown));
+  std::printf("%-34s %9.2f\n", "system record store, memory", dMedian(cMemStore));
+  std::printf("%-34s %9.2f\n", "system record load, memory", dMedian(cMemLoad));
+  std::printf("archive alone, %zu value records (%zu bytes):\n", cValues.size(), strAr.size());
+  vRow("  store", dMedian(cArStore), dMedian(cPlainStore), "plain encoder");
+  vRow("  parse", dMedian(cArParse), dMedian(cPlainParse), "plain decoder, same checks");
+  std::printf("The system record figures include the fake family's model (devices, value maps).\n");
   return 0;
 }

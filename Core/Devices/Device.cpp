@@ -1,5 +1,6 @@
 #include "Core/Devices/Device.h"
 
+#include <algorithm>
 #include <boost/asio/post.hpp>
 #include <cstring>
 #include <ctime>
@@ -220,6 +221,44 @@ void CDevice::vAddCommsMessage(CCommsMessage* pcMessage) {
     m_cCommsMessages.push_back(pcMessage);
   else
     m_cCommsMessages.insert(m_cCommsMessages.begin() + 1, pcMessage);
+  vWakeIdleLink();
+}
+
+void CDevice::vWakeIdleLink() {
+  if (!m_pcSendTimer || m_ulIdleSleepSequence != m_ulTimerSequence || m_pcCurrentMessage || m_bWritePending) return;
+  m_ulIdleSleepSequence = 0;
+  const CCommsSettings& cSet = cSettings();
+  const auto cTick = std::chrono::duration_cast<CCommsClock::duration>(cSet.cScaled(cSet.ulIdleTickMs));
+  const auto tNow = CCommsClock::now();
+  // The first idle tick, counted from the last check, not before now.
+  auto tNext = m_tLastCheck + cTick;
+  if (tNow > tNext) tNext += ((tNow - tNext + cTick - CCommsClock::duration(1)) / cTick) * cTick;
+  if (tNext >= m_tIdleWake) return;  // the sleep ends by then anyway
+  m_ulWokenSequence = m_ulTimerSequence;
+  try {
+    vStartSendTimer(std::chrono::duration_cast<std::chrono::microseconds>(tNext - tNow));
+  } catch (const std::exception& e) {
+    vXPTrace("Exception caught : %s\n", e.what());
+    vDisconnect();
+  }
+}
+
+std::chrono::microseconds CDevice::cIdleWait() {
+  const CCommsSettings& cSet = cSettings();
+  const std::chrono::microseconds cTick = cSet.cScaled(cSet.ulIdleTickMs);
+  if (m_bFirmwareUpgradeActive || cTick.count() <= 0) return cTick;
+  // Right after a keepalive the next one is due one period on, once it is
+  // answered, so the usual answer costs no extra wake.
+  const auto tDue = std::min(m_tLastACK + cSet.cScaled((m_ulRetryCount + 1) * cSet.ulKeepaliveBaseMs),
+                             m_tLastCheck + cSet.cScaled(cSet.ulKeepaliveBaseMs));
+  // Wake at the first idle tick past that time, within one tick of where a
+  // tick every idle period would have found it due. The ticks are counted on
+  // one grid for all links, so sleeping links wake together and the thread
+  // wakes once for all of them.
+  const auto cDue = std::chrono::duration_cast<std::chrono::microseconds>(
+      std::max(tDue, m_tLastCheck).time_since_epoch());
+  const auto cWake = (cDue / cTick + 1) * cTick;
+  return cWake - std::chrono::duration_cast<std::chrono::microseconds>(m_tLastCheck.time_since_epoch());
 }
 
 const CCommsSettings& CDevice::cSettings() const { return m_pcCore->cGetCommsSettings(); }
@@ -397,7 +436,7 @@ void CDevice::vStartSendTimer(std::chrono::microseconds cPeriod) {
 void CDevice::vOnTimeout(ULONG32 ulSequence, const boost::system::error_code& cError) {
   std::lock_guard<std::mutex> cLock(m_cMutex);
   if (cError == asio::error::operation_aborted) {
-    vXPTrace("vOnTimeout received ECANCELED\n");
+    if (ulSequence != m_ulWokenSequence) vXPTrace("vOnTimeout received ECANCELED\n");
     return;
   }
   if (ulSequence != m_ulTimerSequence) return;  // superseded by a newer arm
@@ -496,7 +535,12 @@ void CDevice::vSendNextMessage() {
           m_pcSocket->send(asio::buffer(cKeepalive.pchGetFrame(), cKeepalive.ulGetTotalLength()));
         }
       }
-      vStartSendTimer(cSet.cScaled(cSet.ulIdleTickMs));
+      const std::chrono::microseconds cWait = cIdleWait();
+      vStartSendTimer(cWait);
+      if (cWait > cSet.cScaled(cSet.ulIdleTickMs)) {
+        m_ulIdleSleepSequence = m_ulTimerSequence;
+        m_tIdleWake = m_tLastCheck + cWait;
+      }
       return;
     }
     if (!m_pcCurrentMessage) {

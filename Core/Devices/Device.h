@@ -156,6 +156,7 @@ class CDevice : public CObjectProperties {
   virtual void vForceGEQFlat() {}                                                          // 49
   virtual void vResetPEQ() {}                                                              // 50
   // 51: queue a message; ownership passes to the device. Caller holds m_cMutex.
+  // An override that queues ends with vWakeIdleLink(), as the base does.
   virtual void vAddCommsMessage(CCommsMessage* pcMessage);
   virtual void vHandleChannelMenuSelection(ULONG32 /*ulCommand*/, ULONG32 /*ulChannel*/) {}  // 52
   // 53: one channel frame from the unit (the caller frees it); true when it
@@ -185,7 +186,13 @@ class CDevice : public CObjectProperties {
   void vSetName(const std::string& str) { m_strName = str; }
   const std::string& strGetIPAddress() const { return m_strIPAddress; }
   const CXPMACAddress& cGetMACAddress() const { return m_cMACAddress; }
-  void vSetMACAddress(const CXPMACAddress& c) { m_cMACAddress = c; }
+  // Set only through here: the system object's index of devices by MAC
+  // address rebuilds when sm_ulMACChanges moves.
+  void vSetMACAddress(const CXPMACAddress& c) {
+    m_cMACAddress = c;
+    ++sm_ulMACChanges;
+  }
+  static inline std::atomic<ULONG32> sm_ulMACChanges{0};
   bool bIsConnected() const { return m_bConnected.load(); }  // either thread
   ULONG32 ulGetDeviceType() const { return m_ulDeviceType; }
   ULONG32 ulGetDeviceID() const { return m_ulDeviceID; }
@@ -209,6 +216,11 @@ class CDevice : public CObjectProperties {
   void vStartReceive();
   void vStartWrite(const CCommsMessage* pcMessage);
   void vSignOfLife();
+  // An idle link sleeps until its keepalive or disconnect check is due; a
+  // message queued meanwhile brings the send tick forward to the next idle
+  // tick, when a link ticking every idle period would have taken it.
+  std::chrono::microseconds cIdleWait();
+  void vWakeIdleLink();
   const CCommsSettings& cSettings() const;
   // Completion wrappers count the operations started for this device so that
   // vDestroy can wait for the last one.
@@ -283,6 +295,11 @@ class CDevice : public CObjectProperties {
   ULONG32 m_ulSocketGeneration = 0;
   ULONG32 m_ulTimerSequence = 0;
   ULONG32 m_ulConnectSequence = 0;
+  // The timer sequence of an idle sleep (a wake applies only while it is
+  // the latest arm) and the one a wake superseded (its cancel is not traced).
+  ULONG32 m_ulIdleSleepSequence = 0;
+  ULONG32 m_ulWokenSequence = 0;
+  CCommsClock::time_point m_tIdleWake;
   // Completions started and not yet run; touched only on the communications
   // thread and by vDestroy.
   std::atomic<ULONG32> m_ulPendingOps{0};

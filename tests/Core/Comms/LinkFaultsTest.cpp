@@ -4,6 +4,7 @@
 // sign of life.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <boost/asio/post.hpp>
 #include <future>
@@ -141,6 +142,29 @@ TEST_F(LinkFaultsTest, SilentUnitGoesOfflineAfterFourKeepalivesAndDiscoveryBring
       5000));
   EXPECT_EQ(m_pcCore->ulGetNumDevices(), 1u);
   EXPECT_EQ(ulPosted(CORE_MSG_DEVICE_ONLINE, reinterpret_cast<uintptr_t>(m_pcDevice)), 2u);
+}
+
+// An idle link sleeps until its keepalive is due (100 ms here); an edit queued
+// meanwhile must still leave at the next idle tick (10 ms), not with the keepalive.
+TEST_F(LinkFaultsTest, EditOnAnIdleLinkLeavesAtTheNextIdleTick) {
+  vStart();
+  ASSERT_TRUE(bUntil([&] { return bIdle(); }));
+  std::vector<long long> cLatencies;
+  for (LONG32 l = 1; l <= 5; ++l) {
+    // Just after a keepalive was answered: the link sleeps for most of a keepalive period.
+    const size_t ulKeepalives = m_pcUnit->ulCount(KEEPALIVE_MESSAGE);
+    ASSERT_TRUE(m_pcUnit->bWaitFor([&] { return m_pcUnit->ulCount(KEEPALIVE_MESSAGE) > ulKeepalives; }, milliseconds(3000)));
+    std::this_thread::sleep_for(milliseconds(15));
+    const size_t ulEdits = m_pcUnit->ulCount(GAIN_ID);
+    const auto t0 = steady_clock::now();
+    vEdit(l);
+    ASSERT_TRUE(m_pcUnit->bWaitFor([&] { return m_pcUnit->ulCount(GAIN_ID) > ulEdits; }, milliseconds(3000)));
+    cLatencies.push_back(std::chrono::duration_cast<milliseconds>(steady_clock::now() - t0).count());
+    ASSERT_TRUE(bUntil([&] { return bIdle(); }));
+  }
+  std::sort(cLatencies.begin(), cLatencies.end());
+  // Asleep until the keepalive it would take about 85 ms.
+  EXPECT_LT(cLatencies[2], 45) << "median of five";
 }
 
 TEST_F(LinkFaultsTest, RebootMidStreamReconnectsAndLaterEditsArrive) {

@@ -111,6 +111,43 @@ TEST(XPArchive, StoreThatCannotWriteReportsFailure) {
   EXPECT_FALSE(ar.bClose());
 }
 
+// Stores are buffered: a failed write must surface whether it happens when a
+// full block goes out, on a write larger than a block, or only at closing.
+TEST(XPArchive, BufferedStoreReportsAFailedWriteAtAnyPoint) {
+  struct stat st;
+  if (stat("/dev/full", &st) != 0) GTEST_SKIP() << "no /dev/full";
+  {
+    CXPArchive ar(L"/dev/full", CXPArchive::store);
+    for (int i = 0; i < 300000; ++i) ar << static_cast<ULONG32>(i);  // more than one block
+    EXPECT_TRUE(ar.bFailed()) << "known before closing";
+    EXPECT_FALSE(ar.bClose());
+  }
+  {
+    CXPArchive ar(L"/dev/full", CXPArchive::store);
+    const std::string strLarge(3 << 20, 'x');
+    ar.vWrite(strLarge.data(), static_cast<ULONG32>(strLarge.size()));
+    EXPECT_TRUE(ar.bFailed());
+    EXPECT_FALSE(ar.bClose());
+  }
+  // And a large store that succeeds keeps every byte in order.
+  CTempDir dir;
+  std::string strExpected = strHex("02 00 00 00");
+  {
+    CXPArchive ar(dir.wstrFile("big.dat"), CXPArchive::store);
+    for (ULONG32 i = 0; i < 100000; ++i) {
+      ar << i;
+      strExpected.append(reinterpret_cast<const char*>(&i), 4);  // little-endian host
+    }
+    const std::string strLarge(300000, 'y');
+    ar << strLarge;
+    const ULONG32 ulLength = static_cast<ULONG32>(strLarge.size());
+    strExpected.append(reinterpret_cast<const char*>(&ulLength), 4);
+    strExpected += strLarge;
+    ASSERT_TRUE(ar.bClose());
+  }
+  EXPECT_TRUE(strReadFile(dir.strFile("big.dat")) == strExpected);
+}
+
 TEST(XPArchive, LoadOfMissingFileFails) {
   CTempDir dir;
   CXPArchive ar(dir.wstrFile("none.dat"), CXPArchive::load);
@@ -162,5 +199,5 @@ TEST(XPArchiveDeath, ProgrammingErrors) {
         ULONG32 ulSize = 0;
         delete[] ar.pchGetDataBuffer(ulSize);
       },
-      "m_pInputFile");
+      "bIsLoading");
 }

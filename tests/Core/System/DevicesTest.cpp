@@ -182,6 +182,38 @@ TEST_F(DevicesTest, LookupsByMACAddress) {
   }
 }
 
+// Discovery finds known units through an index by MAC address: it must follow
+// removals, additions and addresses set after a device joined the system.
+TEST_F(DevicesTest, KnownUnitLookupFollowsTheListAndAddressChanges) {
+  const CXPMACAddress cM1(0, 1, 2, 3, 4, 1), cM2(0, 1, 2, 3, 4, 2), cM3(0, 1, 2, 3, 4, 3);
+  CFakeDevice* pcA = pcAdd(FAKE_TYPE_A);
+  CFakeDevice* pcB = pcAdd(FAKE_TYPE_A);
+  pcA->vSetMACAddress(cM1);
+  pcB->vSetMACAddress(cM2);
+  EXPECT_EQ(m_pcCore->pcFindDeviceByTypeAndMAC(FAKE_TYPE_A, cM2), pcB);
+  EXPECT_EQ(m_pcCore->pcFindDeviceByTypeAndMAC(FAKE_TYPE_B, cM2), nullptr);
+
+  // B leaves and C takes its place in the list (same size), later given B's address.
+  m_pcCore->vDeleteDevice(pcB->ulGetDeviceID(), false);
+  CDevice::vDestroy(pcB);
+  EXPECT_EQ(m_pcCore->pcFindDeviceByTypeAndMAC(FAKE_TYPE_A, cM2), nullptr);
+  CFakeDevice* pcC = pcAdd(FAKE_TYPE_A);
+  EXPECT_EQ(m_pcCore->pcFindDeviceByTypeAndMAC(FAKE_TYPE_A, cM2), nullptr);
+  pcC->vSetMACAddress(cM2);
+  EXPECT_EQ(m_pcCore->pcFindDeviceByTypeAndMAC(FAKE_TYPE_A, cM2), pcC);
+  pcC->vSetMACAddress(cM3);
+  EXPECT_EQ(m_pcCore->pcFindDeviceByTypeAndMAC(FAKE_TYPE_A, cM2), nullptr);
+  EXPECT_EQ(m_pcCore->pcFindDeviceByTypeAndMAC(FAKE_TYPE_A, cM3), pcC);
+
+  // Two devices with one address: the first in system order answers.
+  CFakeDevice* pcD = pcAdd(FAKE_TYPE_A);
+  pcD->vSetMACAddress(cM1);
+  EXPECT_EQ(m_pcCore->pcFindDeviceByTypeAndMAC(FAKE_TYPE_A, cM1), pcA);
+  m_pcCore->vDeleteDevice(pcA->ulGetDeviceID(), false);
+  CDevice::vDestroy(pcA);
+  EXPECT_EQ(m_pcCore->pcFindDeviceByTypeAndMAC(FAKE_TYPE_A, cM1), pcD);
+}
+
 TEST_F(DevicesTest, ConnectingIsForOnlineOnly) {
   CFakeDevice* pcA = pcAdd();
   m_pcCore->vConnectDevice(pcA, 1);
