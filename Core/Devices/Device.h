@@ -95,9 +95,10 @@ class CDevice : public CObjectProperties {
   virtual ULONG32 ulGetNumOutputChannels() { return 0; }                                   // 12
   virtual CBaseControlPanel* pcGetControlPanel() { return nullptr; }                       // 13
   virtual void vOpenControlPanel() {}                                                      // 14
-  virtual ULONG32 ulDrawRackDeviceQuartzMac(XPGraphicsContextRef pcContext, CXPRect* pcRect) = 0;  // 15
-  virtual ULONG32 ulDrawSystemMetersQuartzMac(XPGraphicsContextRef pcContext, LONG32 lX, LONG32* plY) = 0;  // 16
-  virtual CXPRect rcDrawSystemMetersOnlyQuartzMac(XPGraphicsContextRef pcContext, const CXPRect& rcStrip) = 0;  // 17
+  // 15-17: a family without drawing code yet draws nothing.
+  virtual ULONG32 ulDrawRackDeviceQuartzMac(XPGraphicsContextRef, CXPRect*) { return 0; }  // 15
+  virtual ULONG32 ulDrawSystemMetersQuartzMac(XPGraphicsContextRef, LONG32, LONG32*) { return 0; }  // 16
+  virtual CXPRect rcDrawSystemMetersOnlyQuartzMac(XPGraphicsContextRef, const CXPRect&) { return CXPRect(); }  // 17
   // 18: the system object does not hold m_cMutex here; the device takes it
   // around its own model change and queuing.
   virtual void vSetParameter(CParam* pcParam, bool bSend, bool bKeep);
@@ -153,6 +154,9 @@ class CDevice : public CObjectProperties {
   // Radial lamp: 0 red, 1 green, 2 yellow, anything else black.
   void vDrawStatusLEDQuartzMac(XPGraphicsContextRef pcContext, ULONG32 ulColourIndex, const CXPRect& rcRect);
   void vClearMessageQueue();
+  // Removes and frees every queued message the new one repeats (traced);
+  // caller holds m_cMutex.
+  void vRemoveRepeatsOf(const CCommsMessage* pcMessage);
 
   // The datagram parser of the link, callable without a socket (tests, fuzzing).
   // Caller holds m_cMutex.
