@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "Core/Core.h"
+#include "Core/Devices/Trelis/KarvoDevice.h"
 #include "Core/XPImage.h"
 #include "Core/XPPlatformPaths.h"
 #include "VantorQt/QtCorePlatform.h"
@@ -39,6 +40,9 @@ int main(int argc, char** argv) {
   pcXPSetPlatformPaths(&cPaths);
   CQtImageLoader cLoader(qstrResources);
   pcXPSetImageLoader(&cLoader);
+
+  // Device families register their type codes before any system file opens.
+  vRegisterKarvoFamily();
 
   CQtCorePlatform cPlatform(qstrResources);
   std::unique_ptr<CCore> pcCore;
