@@ -223,6 +223,8 @@ std::string CKarvoDevice::strGetDeviceInfoText() {
   std::string str;
   std::snprintf(szLine, sizeof(szLine), "IP Address : %s\n", m_strIPAddress.c_str());
   str += szLine;
+  // The bound MAC address and the information's MAC words are one value.
+  if (!m_cMACAddress.bIsNull()) m_sDeviceInfo.vSetMAC(m_cMACAddress.m_ucAddress);
   UCHAR aucMAC[6];
   m_sDeviceInfo.vGetMAC(aucMAC);
   std::snprintf(szLine, sizeof(szLine), "MAC Address : %d:%d:%d:%d:%d:%d\n", aucMAC[0], aucMAC[1], aucMAC[2],
