@@ -207,5 +207,90 @@ TEST_F(KarvoEndToEndTest, SilentUnitGoesOfflineAndComesBack) {
   EXPECT_EQ(m_pcCore->ulGetNumDevices(), 1u);
 }
 
+
+TEST_F(KarvoEndToEndTest, PullCompletesThroughLostAndDuplicatedFrames) {
+  m_pcUnit->vEdit([](SKarvoUnitModel& m) {
+    m.cCurrent.m_cGain[11].m_lGain = -350;
+    m.ucUsed[0] = 1;
+    m.cPresets[0].m_cDelay[3].m_ulDelay = 777;
+  });
+  m_pcUnit->unit().vDropIncoming(2);
+  m_pcUnit->unit().vDuplicateReplies(5);
+  m_pcUnit->unit().vDropReplies(1);
+  CKarvoDevice* pc = pcAddKarvo();
+  vGoOnline(0);
+  ASSERT_TRUE(bUntil([&] {
+    return tRead(pc, [](CKarvoDevice& d) {
+      return d.m_cPresetProcObjs[0].m_cDelay[3].m_ulDelay == 777 && !d.sGetPresetTransfer().bBusy;
+    });
+  }, 10000));
+  m_cPlatform.ulDrain();
+  EXPECT_EQ(tRead(pc, [](CKarvoDevice& d) { return d.m_cCurrentProcObjs.m_cGain[11].m_lGain; }), -350);
+}
+
+TEST_F(KarvoEndToEndTest, UnitReportsRecallsGainsAndMutes) {
+  m_pcUnit->vEdit([](SKarvoUnitModel& m) {
+    m.ucUsed[6] = 1;
+    m.sPresetHeader[6].ulRecallFlags = 0x1;  // no mute on recall
+    m.cPresets[6].m_cGain[2].m_lGain = -640;
+  });
+  CKarvoDevice* pc = pcAddKarvo();
+  vGoOnline(0);
+  ASSERT_TRUE(bUntil([&] {
+    return tRead(pc, [](CKarvoDevice& d) { return d.m_ucPresetUsed[6] == 1 && !d.sGetPresetTransfer().bBusy; });
+  }));
+  ASSERT_TRUE(m_pcUnit->bSendRecall(6));
+  ASSERT_TRUE(bUntil([&] { return tRead(pc, [](CKarvoDevice& d) { return d.m_sDeviceInfo.ucCurrentPreset == 7; }); }));
+  EXPECT_EQ(tRead(pc, [](CKarvoDevice& d) { return d.m_cCurrentProcObjs.m_cGain[2].m_lGain; }), -640);
+
+  // The unit's own gain and mute reports come in on the device's link.
+  m_pcUnit->vEdit([](SKarvoUnitModel& m) {
+    m.cCurrent.m_cGain[9].m_lGain = -1500;
+    m.cCurrent.m_cMatrixGain[0][7].m_lGain = -2000;
+    m.cCurrent.m_cGain[4].m_ucFlags = 1;
+  });
+  ASSERT_TRUE(m_pcUnit->bSendGains());
+  ASSERT_TRUE(m_pcUnit->bSendMutes());
+  EXPECT_TRUE(bUntil([&] {
+    return tRead(pc, [](CKarvoDevice& d) {
+      const CKarvoProcObjs& c = d.m_cCurrentProcObjs;
+      return c.m_cGain[9].m_lGain == -1500 && c.m_cMatrixGain[0][7].m_lGain == -2000 && (c.m_cGain[4].m_ucFlags & 1);
+    });
+  }));
+}
+
+TEST_F(KarvoEndToEndTest, FirmwareBlocksReachTheUnitAndItReboots) {
+  std::string strImage;
+  for (int n = 0; n < 1300; ++n) strImage += static_cast<char>(n * 7);
+  const std::string strPath = m_cPlatform.cGetTempDir().strFile("karvo.bin");
+  vWriteFile(strPath, strImage);
+  CKarvoDevice* pc = pcAddKarvo();
+  vGoOnline(0);
+  ASSERT_TRUE(bUntil([&] { return pc->bIsConnected(); }));
+  {
+    std::lock_guard<std::mutex> cLock(pc->m_cMutex);
+    ASSERT_TRUE(pc->pcGetFirmwareUpgrade()->bOpen(m_cPlatform.cGetTempDir().wstrFile("karvo.bin"), FIRMWARE_BLOCK_SIZE));
+    pc->vSetFirmwareUpgradeActive(true);
+    CCommsMessage* pcStart = new CCommsMessage;
+    const ULONG32 aulPayload[2] = {static_cast<ULONG32>(strImage.size()), 7};
+    pcStart->vInit(-1, 0, START_FIRMWARE_LOAD, 8, aulPayload, true);
+    pc->vAddCommsMessage(pcStart);
+  }
+  ASSERT_TRUE(m_pcUnit->unit().bWaitFor([&] { return m_pcUnit->sModel().bRebooted; }, std::chrono::seconds(5)));
+  EXPECT_EQ(m_pcUnit->sModel().strFirmware, strImage);
+  EXPECT_EQ(m_pcUnit->unit().ulCount(SEND_FIRMWARE_BLOCK), 3u);
+  EXPECT_FALSE(pc->bFirmwareUpgradeActive());
+}
+
+TEST_F(KarvoEndToEndTest, DiscoveredUnitJoinsWithItsInformation) {
+  vGoOnline(0);
+  ASSERT_TRUE(bUntil([&] { return m_pcCore->ulGetNumDevices() == 1; }));
+  CKarvoDevice* pc = dynamic_cast<CKarvoDevice*>(m_pcCore->pcGetDevice(0));
+  ASSERT_TRUE(pc);
+  EXPECT_EQ(pc->strGetName(), "Unit 127.0.0.2");
+  EXPECT_TRUE(pc->cGetMACAddress() == cMAC(0x07));
+  EXPECT_TRUE(bUntil([&] { return pc->bIsConnected(); }));
+}
+
 }  // namespace
 }  // namespace vantor_test
