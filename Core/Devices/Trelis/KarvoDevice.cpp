@@ -439,15 +439,11 @@ void CKarvoDevice::vCopySettingsFromDevice(CDevice* pcSource, ULONG32 ulFlags) {
     std::lock_guard<std::mutex> cLock(m_cMutex);
     for (ULONG32 i = 0; i < KARVO_MAX_INPUTS; ++i) vCopyInput(cFrom, i, i, ulFlags);
     for (ULONG32 o = 0; o < KARVO_MAX_OUTPUTS; ++o) vCopyOutput(cFrom, o, o, ulFlags, true);
+    // This device keeps its own sample rate, routing mode and last 16 bytes.
     KarvoDeviceMemoryInfo& s = m_sCurrentMemoryInfo;
     std::memcpy(s.ucPresetName, sFrom.ucPresetName, sizeof(s.ucPresetName));
     std::memcpy(s.ucChannelNames, sFrom.ucChannelNames, sizeof(s.ucChannelNames));
-    s.ulReserved1 = sFrom.ulReserved1;
-    s.ulRecallFlags = sFrom.ulRecallFlags;
-    s.ulReserved2 = sFrom.ulReserved2;
-    s.ucMemVersion = sFrom.ucMemVersion;
-    s.ucReserved3 = sFrom.ucReserved3;
-    s.ucReserved4 = sFrom.ucReserved4;
+    s.vCopySettingsWords(sFrom, false);
     std::memcpy(s.ucLinkMask, sFrom.ucLinkMask, sizeof(s.ucLinkMask));
   }
   vClampCrossoverTypes({0, 1, 2, 3, 4, 5, 6, 7});
@@ -577,27 +573,20 @@ bool CKarvoDevice::bPanelOpen() const {
   return m_pcControlPanel != nullptr;
 }
 
-void CKarvoDevice::vPostPanelRefresh() {
+void CKarvoDevice::vPostPanelWork(ULONG32 ulRedrawCode) {
   if (!m_pcControlPanel) return;
   CCore* pcCore = m_pcCore;
   CKarvoDevice* pcDevice = this;
-  m_pcCore->vPostToMainThread([pcCore, pcDevice]() {
+  m_pcCore->vPostToMainThread([pcCore, pcDevice, ulRedrawCode]() {
     if (!pcCore->bContainsDevice(pcDevice)) return;
     if (sHooks().fnRefreshPanel) sHooks().fnRefreshPanel(pcDevice);
-    pcCore->vPostUIMessage(CORE_MSG_REDRAW_DEVICE_PANEL, reinterpret_cast<uintptr_t>(pcDevice->m_pcControlPanel));
+    pcCore->vPostUIMessage(ulRedrawCode, reinterpret_cast<uintptr_t>(pcDevice->m_pcControlPanel));
   });
 }
 
-void CKarvoDevice::vPostPanelRedrawAll() {
-  if (!m_pcControlPanel) return;
-  CCore* pcCore = m_pcCore;
-  CKarvoDevice* pcDevice = this;
-  m_pcCore->vPostToMainThread([pcCore, pcDevice]() {
-    if (!pcCore->bContainsDevice(pcDevice)) return;
-    if (sHooks().fnRefreshPanel) sHooks().fnRefreshPanel(pcDevice);
-    pcCore->vPostUIMessage(CORE_MSG_REDRAW_PANEL_ALL, reinterpret_cast<uintptr_t>(pcDevice->m_pcControlPanel));
-  });
-}
+void CKarvoDevice::vPostPanelRefresh() { vPostPanelWork(CORE_MSG_REDRAW_DEVICE_PANEL); }
+
+void CKarvoDevice::vPostPanelRedrawAll() { vPostPanelWork(CORE_MSG_REDRAW_PANEL_ALL); }
 
 bool CKarvoDevice::bSystemMonitorShown() const {
   const CBaseControlPanel* pcSysMon = m_pcCore->m_pcSysMonPanel;

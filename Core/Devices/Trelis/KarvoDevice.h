@@ -193,6 +193,7 @@ class CKarvoDevice : public CDSPDevice {
                      bool bKeep, bool bExpectReply = true);
   void vQueueChannelReports();
   // Posted panel work (main thread), when a panel exists.
+  void vPostPanelWork(ULONG32 ulRedrawCode);
   void vPostPanelRefresh();
   void vPostPanelRedrawAll();
   bool bPanelOpen() const;

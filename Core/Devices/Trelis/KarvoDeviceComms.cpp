@@ -636,14 +636,7 @@ void CKarvoDevice::vCopyRecalledMemoryInfo(KarvoDeviceMemoryInfo& sTo, const Kar
     std::memcpy(sTo.ucChannelNames[n], sFrom.ucChannelNames[n], KARVO_CHANNEL_NAME_SIZE);
     sTo.ucLinkMask[n] = sFrom.ucLinkMask[n];
   }
-  sTo.ulSampleRate = sFrom.ulSampleRate;
-  sTo.ulReserved1 = sFrom.ulReserved1;
-  sTo.ulRecallFlags = sFrom.ulRecallFlags;
-  sTo.ulReserved2 = sFrom.ulReserved2;
-  sTo.ucMemVersion = sFrom.ucMemVersion;
-  sTo.ucRoutingMode = sFrom.ucRoutingMode;
-  sTo.ucReserved3 = sFrom.ucReserved3;
-  sTo.ucReserved4 = sFrom.ucReserved4;
+  sTo.vCopySettingsWords(sFrom, true);
   std::memcpy(sTo.ucReserved5, sFrom.ucReserved5, sizeof(sTo.ucReserved5));
 }
 

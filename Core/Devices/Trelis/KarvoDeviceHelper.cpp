@@ -144,6 +144,19 @@ void KarvoDeviceMemoryInfo::vSetDefaultLinkMasks() {
     ucLinkMask[n] = static_cast<UCHAR>(n < KARVO_MAX_INPUTS ? 1u << n : 1u << (n - KARVO_MAX_INPUTS));
 }
 
+void KarvoDeviceMemoryInfo::vCopySettingsWords(const KarvoDeviceMemoryInfo& s, bool bRateAndMode) {
+  if (bRateAndMode) {
+    ulSampleRate = s.ulSampleRate;
+    ucRoutingMode = s.ucRoutingMode;
+  }
+  ulReserved1 = s.ulReserved1;
+  ulRecallFlags = s.ulRecallFlags;
+  ulReserved2 = s.ulReserved2;
+  ucMemVersion = s.ucMemVersion;
+  ucReserved3 = s.ucReserved3;
+  ucReserved4 = s.ucReserved4;
+}
+
 void KarvoDeviceMemoryInfo::vXPSerialise(CXPArchive* pcArchive) {
   KarvoDeviceMemoryInfo s = *this;
   LONG32 lVersion = KARVO_MEMORY_INFO_VERSION;

@@ -79,6 +79,10 @@ struct KarvoDeviceMemoryInfo {
   void vWrite(UCHAR* puc) const;
   // Each channel linked only to itself.
   void vSetDefaultLinkMasks();
+  // Bytes 208-227 from another header (reserved words, recall flags, memory
+  // version, reserved bytes); the sample rate and routing mode only when
+  // bRateAndMode is set.
+  void vCopySettingsWords(const KarvoDeviceMemoryInfo& s, bool bRateAndMode);
   // Writes version 3; reads 3 and 2 alike, 1 without the link masks (set to
   // the defaults); any other fails the archive.
   void vXPSerialise(CXPArchive* pcArchive);

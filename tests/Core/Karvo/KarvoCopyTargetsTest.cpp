@@ -2,7 +2,7 @@
 // wall-panel item events, the information text and the meter readings.
 #include <climits>
 
-#include "Core/CorePanels.h"
+#include "StubSysMon.h"
 #include "Core/WallPanelTargets.h"
 #include "KarvoFixture.h"
 
@@ -160,14 +160,6 @@ TEST_F(KarvoCopyTargetsTest, WallPanelEventsActOnTheirOwnDeviceOnly) {
   vDeviceFrame(CONTROL_PANEL_GET_GAINS, strGains);
   EXPECT_EQ(m_pcDevice->m_cCurrentProcObjs.m_cGain[0].m_lGain, 0);
 }
-
-class CStubSysMon : public CSysMonPanel {
- public:
-  void vOnMouse(ULONG32, const CXPPoint&, ULONG32, std::vector<CXPRect>&, LONG32) override {}
-  void vOnParamChanged(const CParam&, std::vector<CXPRect>&) override {}
-  void vOnMeterParamChanged(const CParam&, std::vector<CXPRect>&) override {}
-  void vCloseParentWindow() override {}
-};
 
 TEST_F(KarvoCopyTargetsTest, MeterReadings) {
   CStubSysMon* pcSysMon = new CStubSysMon;  // the system object owns it

@@ -6,21 +6,13 @@
 #include <thread>
 
 #include "Core/Comms/CommsFixture.h"
-#include "Core/CorePanels.h"
+#include "StubSysMon.h"
 #include "Core/Devices/Trelis/KarvoDevice.h"
 #include "Core/XPArchive.h"
 #include "support/SimulatedKarvoUnit.h"
 
 namespace vantor_test {
 namespace {
-
-class CStubSysMon : public CSysMonPanel {
- public:
-  void vOnMouse(ULONG32, const CXPPoint&, ULONG32, std::vector<CXPRect>&, LONG32) override {}
-  void vOnParamChanged(const CParam&, std::vector<CXPRect>&) override {}
-  void vOnMeterParamChanged(const CParam&, std::vector<CXPRect>&) override {}
-  void vCloseParentWindow() override {}
-};
 
 class KarvoEndToEndTest : public CCommsFixture {
  protected:
