@@ -49,6 +49,30 @@ TEST_F(KarvoTransferTest, SectionPayloads) {
                             "D0 03 00 00"                                        // 976 data bytes
                             "9C FF FF FF 00 00 00 00 00 00 00 00 01 00 00 00"    // input A gain block, muted
                             "A0 86 01 00 D4 FE FF FF C8 00 00 00 00 01 00 00"))); // band 1: 1 kHz, -3 dB, Q 2, bypassed
+  // Section 1: output 1's crossover blocks follow its crosspoints and PEQ bands.
+  const std::string str1 = strSection(0, 1);
+  EXPECT_EQ(strToHex(str1.substr(12 + 4 * 16 + 8 * 16, 16)),
+            strToHex(strHex("E8 03 00 00 6C 00 00 00"     // high-pass: 10 Hz, type 108, in circuit
+                            "80 84 1E 00 D0 01 00 00")));  // low-pass: 20 kHz, type 208, bypassed
+  // Section 3: output 1's gain, limiter and delay blocks.
+  CKarvoProcObjs& o = m_pcDevice->m_cCurrentProcObjs;
+  o.m_cGain[4].m_lGain = -50;
+  o.m_cGain[4].m_ucFlags = 2;
+  CLimiterObj& l = o.m_cLimiter[0];
+  l.m_lThreshold = l.m_lReferenceLevel - 100;
+  l.m_ulAttack = 1000;
+  l.m_ulReleaseMultiple = 8;
+  l.m_lClipThreshold = 300;
+  l.m_ulClipReleaseMultiple = 4;
+  l.m_ulAuto = 1;
+  o.m_cDelay[4].m_ulDelay = 500;
+  const std::string strDyn = strSection(0, 3);
+  EXPECT_EQ(strToHex(strDyn.substr(0, 12 + 56)),
+            strToHex(strHex("00 00 00 00 03 00 00 00 C0 01 00 00"              // preset 0, section 3, 448 bytes
+                            "CE FF FF FF 00 00 00 00 00 00 00 00 02 00 00 00"  // gain -0.5 dB, inverted
+                            "9C FF FF FF E8 03 00 00 08 00 00 00 2C 01 00 00"  // limiter -1 dB from the reference,
+                            "04 00 00 00 01 00 00 00 00 00 00 00"              //   1 ms, x8, clip 3 dB, x4, auto
+                            "F4 01 00 00 00 00 00 00 00 00 00 00")));          // delay 0.5 ms
   for (ULONG32 s : {1u, 2u}) {
     const std::string str = strSection(0, s);
     ASSERT_EQ(str.size(), 12u + 1184) << s;
