@@ -72,6 +72,10 @@ class CKarvoDevice : public CDSPDevice {
     // Main thread, posted: the panel must show its current page again (and
     // take the sample rate) before it is redrawn.
     std::function<void(CKarvoDevice*)> fnRefreshPanel;
+    // Communications thread, with the device's mutex held: whether the open
+    // panel's current page shows a meter (kind, channel, DEQ band). Reads
+    // only the panel's page and active channel; must not block.
+    std::function<bool(CKarvoDevice*, ULONG32, ULONG32, ULONG32)> fnPanelShowsMeter;
     // Main thread, posted: firmware upload progress in 1/100 % (10000 done).
     std::function<void(CKarvoDevice*, ULONG32)> fnFirmwareProgress;
     // Main thread, posted: a warning for the user (no question is asked

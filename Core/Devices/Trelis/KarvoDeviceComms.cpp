@@ -531,28 +531,44 @@ void CKarvoDevice::vHandleMeters(ULONG32 ulLength, const UCHAR* puc) {
   if (ulLength < METER_WORDS * 4) return;
   auto ulWord = [puc](ULONG32 n) { return ulGet(puc, 4 * n); };
   const bool bSysMon = bSystemMonitorShown();
-  // The panel's pages decide the rest of what is shown once the panel exists.
-  const bool bLevels = bSysMon;
+  // Whether the device's panel shows a meter is the panel's answer.
+  auto bPanelShows = [this](ULONG32 ulKind, ULONG32 ulChannel, ULONG32 ulBand) {
+    return m_pcControlPanel && sHooks().fnPanelShowsMeter && sHooks().fnPanelShowsMeter(this, ulKind, ulChannel, ulBand);
+  };
   std::vector<CParam> cLevels;
   auto vAdd = [&](ULONG32 ulChannel, ULONG32 ulKind, ULONG32 ulElement, LONG32 lLevel) {
     cLevels.push_back(CParam::cMakeGain(CParamRef(m_ulDeviceID, ulChannel, ulKind, 0, ulElement, 0), lLevel));
   };
+  auto dSigned = [](ULONG32 w) { return static_cast<double>(static_cast<LONG32>(w)); };
   const ULONG32 ulInputs = ulGetNumInputChannels();
   const ULONG32 ulOutputs = ulGetNumOutputChannels();
-  if (bLevels) {
-    for (ULONG32 i = 0; i < ulInputs; ++i) {
+  for (ULONG32 i = 0; i < ulInputs; ++i) {
+    if (bSysMon || bPanelShows(KARVO_OBJ_LEVEL_METER, i, 0)) {
       const ULONG32 w = ulWord(4 * i);
       const double v = w == 0xFFFFFFFF ? 0.0 : static_cast<double>(w & 0x3FFFFFFF);
       vAdd(i, KARVO_OBJ_LEVEL_METER, 0, lMeterLevel(v, 23, 76));
     }
-    for (ULONG32 o = 0; o < ulOutputs; ++o)
-      vAdd(KARVO_MAX_INPUTS + o, KARVO_OBJ_LIMITER_METER, 0, lMeterLevel(ulWord(16 + o), 24, 0));
-    for (ULONG32 o = 0; o < ulOutputs; ++o) {
-      const ULONG32 w = ulWord(24 + o);
-      vAdd(KARVO_MAX_INPUTS + o, KARVO_OBJ_LEVEL_METER, 0, lMeterLevel(w == 0xFFFFFFFF ? 0.0 : w, 23, -76));
-    }
+    if (bPanelShows(KARVO_OBJ_COMPRESSOR_METER, i, 0))
+      vAdd(i, KARVO_OBJ_COMPRESSOR_METER, 0, lMeterLevel(dSigned(ulWord(4 * i + 1)), 23, 0));
+    for (ULONG32 b = 0; b < KARVO_NUM_DEQ; ++b)
+      if (bPanelShows(KARVO_OBJ_DEQ_METER, i, b))
+        vAdd(i, KARVO_OBJ_DEQ_METER, b, lMeterLevel(dSigned(ulWord(4 * i + 2 + b)), 24, 0));
   }
-  // Compressor and DEQ meters show only on the panel's own pages.
+  for (ULONG32 o = 0; o < ulOutputs; ++o) {
+    const ULONG32 c = KARVO_MAX_INPUTS + o;
+    if (bSysMon || bPanelShows(KARVO_OBJ_LIMITER_METER, c, 0))
+      vAdd(c, KARVO_OBJ_LIMITER_METER, 0, lMeterLevel(ulWord(16 + o), 24, 0));
+  }
+  for (ULONG32 o = 0; o < ulOutputs; ++o) {
+    const ULONG32 c = KARVO_MAX_INPUTS + o;
+    if (bSysMon || bPanelShows(KARVO_OBJ_LEVEL_METER, c, 0)) {
+      const ULONG32 w = ulWord(24 + o);
+      vAdd(c, KARVO_OBJ_LEVEL_METER, 0, lMeterLevel(w == 0xFFFFFFFF ? 0.0 : w, 23, -76));
+    }
+    for (ULONG32 b = 0; b < KARVO_NUM_DEQ; ++b)
+      if (bPanelShows(KARVO_OBJ_DEQ_METER, c, b))
+        vAdd(c, KARVO_OBJ_DEQ_METER, b, lMeterLevel(dSigned(ulWord(32 + 2 * o + b)), 24, 0));
+  }
   if (!cLevels.empty()) {
     CParamList* pcList = new CParamList;
     for (const CParam& c : cLevels) pcList->push_back(new CParam(c));

@@ -201,6 +201,30 @@ TEST_F(KarvoCopyTargetsTest, MeterReadings) {
     }
     EXPECT_TRUE(bFound);
   }
+
+  // The compressor and DEQ meters go out only when the device's panel shows them.
+  CKarvoDevice::sHooks().fnMakePanel = [](CKarvoDevice*, CCore*) { return new CStubSysMon; };
+  CKarvoDevice::sHooks().fnPanelShowsMeter = [](CKarvoDevice*, ULONG32 ulKind, ULONG32 ulChannel, ULONG32 ulBand) {
+    return (ulKind == KARVO_OBJ_COMPRESSOR_METER && ulChannel == 1) || (ulKind == KARVO_OBJ_DEQ_METER && ulBand == 1);
+  };
+  CKarvoDevice* pcPanelled = pcAdd(201);
+  std::string strPanelFrame(192, '\0');
+  std::memcpy(&strPanelFrame[4 * 5], strWord(1u << 23).data(), 4);          // input B compressor: 0 dB
+  std::memcpy(&strPanelFrame[4 * 3], strWord(0x80000000u).data(), 4);       // input A DEQ band 1: negative
+  std::memcpy(&strPanelFrame[4 * (32 + 2 * 2 + 1)], strWord(1u << 22).data(), 4);  // output 3 DEQ band 1
+  cValues.clear();
+  vDeviceFrame(METER_DATA, strPanelFrame, pcPanelled);
+  CKarvoDevice::sHooks() = CKarvoDevice::SHooks();
+  auto lFind = [&](ULONG32 ulChannel, ULONG32 ulKind, ULONG32 ulBand) {
+    for (const CParam& c : cValues)
+      if (c.cGetParamRef() == CParamRef(pcPanelled->ulGetDeviceID(), ulChannel, ulKind, 0, ulBand, 0)) return c.lGetValue();
+    return 12345;
+  };
+  EXPECT_EQ(lFind(1, KARVO_OBJ_COMPRESSOR_METER, 0), 0);
+  EXPECT_EQ(lFind(0, KARVO_OBJ_COMPRESSOR_METER, 0), 12345);  // not shown
+  EXPECT_EQ(lFind(0, KARVO_OBJ_DEQ_METER, 1), INT_MIN);
+  EXPECT_EQ(lFind(6, KARVO_OBJ_DEQ_METER, 1), -1204);          // 2000 log10(1/4), truncated
+  EXPECT_EQ(lFind(6, KARVO_OBJ_DEQ_METER, 0), 12345);
   m_cPlatform.m_fnOnMessage = nullptr;
 }
 

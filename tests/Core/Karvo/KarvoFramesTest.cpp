@@ -93,6 +93,16 @@ TEST_F(KarvoFramesTest, EachFrameChangesWhatItCarriesOrNothing) {
          EXPECT_EQ(pc->strGetName(), "Amp Rack 2");
          EXPECT_TRUE(pc->bIsLocked());
        }},
+      {"104 with a global mute the system does not have", 201,
+       [](auto& f, auto* pc) {
+         std::string str = strDeviceInfo(84, 7);
+         vPut(str, 8 + 68, 1);
+         f.vDeviceFrame(GET_DEVICE_INFO, str, pc);
+       },
+       [](auto& f, CKarvoDevice* pc) {
+         ASSERT_EQ(f.cQueueIDs(pc), (std::vector<ULONG32>{123}));
+         EXPECT_EQ(f.strQueuedPayload(0, pc), strWord(0));
+       }},
       {"104 with length word 83", 201, [](auto& f, auto* pc) { f.vDeviceFrame(GET_DEVICE_INFO, strDeviceInfo(83, 7), pc); },
        [](auto&, CKarvoDevice* pc) { EXPECT_EQ(pc->m_sDeviceInfo.ulFirmwareVersion, 0u); }},
       {"104 cut short", 201, [](auto& f, auto* pc) { f.vDeviceFrame(GET_DEVICE_INFO, strDeviceInfo(84, 7, 91), pc); },
@@ -150,6 +160,23 @@ TEST_F(KarvoFramesTest, EachFrameChangesWhatItCarriesOrNothing) {
        [](auto&, CKarvoDevice* pc) { EXPECT_EQ(pc->m_cPresetProcObjs[4].m_cGain[6].m_lGain, 0); }},
       {"120 for slot 100", 201, [](auto& f, auto* pc) { f.vDeviceFrame(GET_PRESET_DATA, strSection3(100, 448, 448), pc); },
        [](auto&, CKarvoDevice*) {}},
+      {"132 crossover changed on the unit", 206, [](auto& f, auto* pc) { f.vDeviceFrame(SET_NEW_XOVER, "", pc); },
+       [](auto& f, CKarvoDevice* pc) {
+         std::vector<ULONG32> c = {119};
+         for (int n = 0; n < 10; ++n) c.push_back(104);  // every channel of the type
+         EXPECT_EQ(f.cQueueIDs(pc), c);
+       }},
+      {"130 AES set-up", 201, [](auto& f, auto* pc) { f.vDeviceFrame(SET_AES_SETUP, strWord(0x125), pc); },
+       [](auto&, CKarvoDevice* pc) { EXPECT_EQ(pc->m_sDeviceInfo.ucAESSetup, 0x25); }},
+      {"128 calibration", 201,
+       [](auto& f, auto* pc) {
+         std::string str(60, '\0');
+         vPut(str, 56, 4242);
+         f.vDeviceFrame(GET_CAL_INFO, str, pc);
+       },
+       [](auto&, CKarvoDevice* pc) { EXPECT_EQ(pc->m_sCalInfo.ulSerialNumber, 4242u); }},
+      {"128 cut short", 201, [](auto& f, auto* pc) { f.vDeviceFrame(GET_CAL_INFO, std::string(59, '\x01'), pc); },
+       [](auto&, CKarvoDevice* pc) { EXPECT_EQ(pc->m_sCalInfo.ulSerialNumber, 0u); }},
       {"full input report on type 216", 216,
        [](auto& f, auto* pc) { EXPECT_TRUE(f.bChannelFrame(1, -1, GET_DEVICE_INFO, strInputReport(), pc)); },
        [](auto&, CKarvoDevice* pc) {
