@@ -42,6 +42,12 @@ class KarvoEndToEndTest : public CCommsFixture {
     std::lock_guard<std::mutex> cLock(pc->m_cMutex);
     return fn(*pc);
   }
+  // Connected, and every request of the pull answered.
+  bool bPullDone(CKarvoDevice* pc) {
+    return pc->bIsConnected() && tRead(pc, [](CKarvoDevice& d) {
+             return !d.sGetPresetTransfer().bBusy && d.ulGetQueueLength() == 0 && d.pcGetCurrentMessage() == nullptr;
+           });
+  }
   static std::string strRecord(CKarvoDevice* pc) {
     std::string str;
     CXPArchive cArchive(&str);
@@ -149,10 +155,7 @@ TEST_F(KarvoEndToEndTest, GainEditReachesTheUnitOnceAndMetersMove) {
   };
   CKarvoDevice* pc = pcAddKarvo();
   vGoOnline(0);
-  ASSERT_TRUE(bUntil([&] { return pc->bIsConnected() && tRead(pc, [](CKarvoDevice& d) {
-                                return !d.sGetPresetTransfer().bBusy && d.ulGetQueueLength() == 0 &&
-                                       d.pcGetCurrentMessage() == nullptr;
-                              }); }));
+  ASSERT_TRUE(bUntil([&] { return bPullDone(pc); }));
   m_cPlatform.ulDrain();
   m_pcUnit->unit().vClearFrames();
 
@@ -282,6 +285,32 @@ TEST_F(KarvoEndToEndTest, DiscoveredUnitJoinsWithItsInformation) {
   EXPECT_EQ(pc->strGetName(), "Unit 127.0.0.2");
   EXPECT_TRUE(pc->cGetMACAddress() == cMAC(0x07));
   EXPECT_TRUE(bUntil([&] { return pc->bIsConnected(); }));
+}
+
+TEST_F(KarvoEndToEndTest, MalformedFramesAreIgnoredAndARebootedUnitIsFoundAgain) {
+  CKarvoDevice* pc = pcAddKarvo();
+  vGoOnline(0);
+  ASSERT_TRUE(bUntil([&] { return bPullDone(pc); }));
+  m_cPlatform.ulDrain();
+  const std::string strBefore = strRecord(pc);
+  // A report one byte short, a status with the wrong count, a header with the
+  // wrong length word, a section announcing more than it holds, a datagram cut
+  // inside its header.
+  ASSERT_TRUE(m_pcUnit->unit().bSendToPeer(strFrame(2, -1, GET_DEVICE_INFO, std::string(247, '\x7F'))));
+  ASSERT_TRUE(m_pcUnit->unit().bSendToPeer(strFrame(-1, 0, GET_PRESET_STATUS, strWord(101) + std::string(100, '\x01'))));
+  ASSERT_TRUE(m_pcUnit->unit().bSendToPeer(
+      strFrame(-1, 0, GET_PRESET_INFO, strWord(0) + strWord(255) + std::string(256, '\x7F'))));
+  ASSERT_TRUE(m_pcUnit->unit().bSendToPeer(
+      strFrame(-1, 0, GET_PRESET_DATA, strWord(0) + strWord(0) + strWord(976) + std::string(900, '\x7F'))));
+  ASSERT_TRUE(m_pcUnit->unit().bSendToPeer(std::string("\xFF\xFF\xFF\xFF\x00", 5)));
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  m_cPlatform.ulDrain();
+  EXPECT_TRUE(pc->bIsConnected());
+  EXPECT_TRUE(strRecord(pc) == strBefore);
+
+  m_pcUnit->unit().vReboot(std::chrono::milliseconds(800));
+  ASSERT_TRUE(bUntil([&] { return !pc->bIsConnected(); }, 10000));
+  EXPECT_TRUE(bUntil([&] { return pc->bIsConnected(); }, 10000));
 }
 
 }  // namespace
