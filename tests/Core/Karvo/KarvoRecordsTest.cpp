@@ -3,6 +3,7 @@
 #include "Core/SystemSnapshot.h"
 #include "Core/XPArchive.h"
 #include "KarvoFixture.h"
+#include "support/RecordTestHelpers.h"
 
 namespace vantor_test {
 namespace {
@@ -11,18 +12,12 @@ std::string strBytes(const UCHAR* puc, size_t ul) { return std::string(reinterpr
 
 template <class T>
 std::string strRecordOf(T& t) {
-  std::string str;
-  CXPArchive cArchive(&str);
-  t.vXPSerialise(&cArchive);
-  return str.substr(4);  // without the archive's own version word
+  return strStoreRecord([&t](CXPArchive* pc) { t.vXPSerialise(pc); });
 }
 
 template <class T>
 bool bLoad(T& t, const std::string& strRecord) {
-  const std::string str = strHex("02 00 00 00") + strRecord;
-  CXPArchive cArchive(str.data(), static_cast<ULONG32>(str.size()));
-  t.vXPSerialise(&cArchive);
-  return !cArchive.bFailed();
+  return bLoadRecord(strRecord, [&t](CXPArchive* pc) { t.vXPSerialise(pc); });
 }
 
 KarvoDeviceInfo sSampleInfo() {
