@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "Core/Core.h"
+#include "Core/Devices/Trelis/KarvoDevice.h"
 #include "Core/XPImage.h"
 #include "Core/XPPlatformPaths.h"
 #include "VantorQt/QtControlPlatform.h"
@@ -42,6 +43,9 @@ int main(int argc, char** argv) {
   CQtImageLoader cLoader(qstrResources);
   pcXPSetImageLoader(&cLoader);
   CQtControlPlatform cControlPlatform;  // Shift state, beep, in-place editors
+
+  // Device families register their type codes before any system file opens.
+  vRegisterKarvoFamily();
 
   CQtCorePlatform cPlatform(qstrResources);
   CQtFamilyDialogs cFamilyDialogs;

@@ -207,7 +207,7 @@ void CDevice::vClearMessageQueue() {
   m_cDeferredMessages.clear();
 }
 
-void CDevice::vAddCommsMessage(CCommsMessage* pcMessage) {
+void CDevice::vRemoveRepeatsOf(const CCommsMessage* pcMessage) {
   for (size_t i = 0; i < m_cCommsMessages.size();) {
     if (m_cCommsMessages[i]->bIsRepeatOf(pcMessage)) {
       vXPTrace("vAddCommsMessage - repeat message deleted\n");
@@ -217,6 +217,10 @@ void CDevice::vAddCommsMessage(CCommsMessage* pcMessage) {
       ++i;
     }
   }
+}
+
+void CDevice::vAddCommsMessage(CCommsMessage* pcMessage) {
+  vRemoveRepeatsOf(pcMessage);
   if (m_cCommsMessages.empty())
     m_cCommsMessages.push_back(pcMessage);
   else

@@ -110,15 +110,17 @@ class CDevice : public CObjectProperties {
   virtual ULONG32 ulGetNumOutputChannels() { return 0; }                                   // 12
   virtual CBaseControlPanel* pcGetControlPanel() { return nullptr; }                       // 13
   virtual void vOpenControlPanel() {}                                                      // 14
-  virtual ULONG32 ulDrawRackDeviceQuartzMac(XPGraphicsContextRef pcContext, CXPRect* pcRect) = 0;  // 15
+  // 15-17: a family without drawing code yet draws nothing.
+  virtual ULONG32 ulDrawRackDeviceQuartzMac(XPGraphicsContextRef, CXPRect*) { return 0; }  // 15
   // 16: the strip in the system monitor, 140 units high, its top-left corner
   // at the left and top of rcStrip (its right and bottom are not used). With
   // bMetersOnly only the meter bars are drawn. Without a context nothing is
   // drawn: the system monitor and the racks measure a strip that way. Returns
   // the strip's width.
-  virtual ULONG32 ulDrawSystemMetersQuartzMac(XPGraphicsContextRef pcContext, bool bMetersOnly,
-                                              const CXPRect& rcStrip) = 0;
-  virtual CXPRect rcDrawSystemMetersOnlyQuartzMac(XPGraphicsContextRef pcContext, const CXPRect& rcStrip) = 0;  // 17
+  virtual ULONG32 ulDrawSystemMetersQuartzMac(XPGraphicsContextRef, bool /*bMetersOnly*/, const CXPRect& /*rcStrip*/) {
+    return 0;
+  }
+  virtual CXPRect rcDrawSystemMetersOnlyQuartzMac(XPGraphicsContextRef, const CXPRect&) { return CXPRect(); }  // 17
   // 18: the system object does not hold m_cMutex here; the device takes it
   // around its own model change and queuing.
   virtual void vSetParameter(CParam* pcParam, bool bSend, bool bKeep);
@@ -175,6 +177,9 @@ class CDevice : public CObjectProperties {
   // Radial lamp: 0 red, 1 green, 2 yellow, anything else black.
   void vDrawStatusLEDQuartzMac(XPGraphicsContextRef pcContext, ULONG32 ulColourIndex, const CXPRect& rcRect);
   void vClearMessageQueue();
+  // Removes and frees every queued message the new one repeats (traced);
+  // caller holds m_cMutex.
+  void vRemoveRepeatsOf(const CCommsMessage* pcMessage);
 
   // The datagram parser of the link, callable without a socket (tests, fuzzing).
   // Caller holds m_cMutex.

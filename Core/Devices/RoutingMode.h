@@ -7,6 +7,7 @@
 // A, outputs from bit 0 = output 1). A channel alone has only its own bit;
 // every member of a group carries the same byte; the lowest member leads.
 #include "Core/XPTypes.h"
+#include "Core/ProcObjs/FilterObj.h"
 
 // Values of the routing-mode byte of the current-settings header.
 enum : ULONG32 {
@@ -21,11 +22,9 @@ enum : ULONG32 {
   ROUTING_NUM_MODES = 8
 };
 
-// Filter-type codes of the crossover rows: a row holds a high-pass code; the
+// Crossover rows hold a high-pass filter-type code (XOVER_HPF_FIRST on); the
 // low-pass edge of the same characteristic is that code plus 100.
 enum : ULONG32 {
-  XOVER_HPF_FIRST = 100,
-  XOVER_LPF_FIRST = 200,
   XOVER_NUM_TYPES = 12,        // 100 to 111
   XOVER_DEFAULT_TYPE = 108,    // 24 dB Linkwitz-Riley
   XOVER_MAX_WAYS = 4,

@@ -133,6 +133,10 @@ void CSimulatedUnit::vStartDiscoveryReceive() {
             std::string strPayload(ulLength, '\0');
             if (ulLength >= 4) std::memcpy(&strPayload[0], strWord(m_ulDeviceType).data(), 4);
             if (ulLength >= 66) std::memcpy(&strPayload[60], m_cMAC.data(), 6);
+            {
+              std::lock_guard<std::mutex> cLock(m_cMutex);
+              if (!m_strDiscoveryPayload.empty()) strPayload = m_strDiscoveryPayload;
+            }
             boost::system::error_code cIgnored;
             m_pcDiscoverySocket->send_to(asio::buffer(strFrame(-1, 0, GET_DEVICE_INFO, strPayload)),
                                          m_cDiscoverySender, 0, cIgnored);
@@ -159,6 +163,7 @@ void CSimulatedUnit::vOnUnitFrame(const UCHAR* puc, size_t ulBytes) {
     ulPos += 16 + ulPayload;
 
     std::string strReply, strHeld;
+    CFrameHandler fnHandler;
     {
       std::lock_guard<std::mutex> cLock(m_cMutex);
       if (!m_strHeldForResend.empty() && strRequest.compare(0, 12, m_strHeldForResend, 0, 12) == 0) {
@@ -175,14 +180,21 @@ void CSimulatedUnit::vOnUnitFrame(const UCHAR* puc, size_t ulBytes) {
         if (bKeepalive) {
           if (m_bKeepaliveAck)
             strReply = strFrame(sFrame.lChannel, sFrame.lSubIndex, sFrame.ulMessageID, strWord(COMMS_ACK));
+        } else if (m_fnFrameHandler) {
+          fnHandler = m_fnFrameHandler;
         } else if (m_eReply == REPLY_ACK) {
           strReply = strFrame(sFrame.lChannel, sFrame.lSubIndex, sFrame.ulMessageID, strWord(COMMS_ACK));
         } else if (m_eReply == REPLY_ECHO) {
           strReply = strRequest;
         }
       }
-      sFrame.bAnswered = !strReply.empty();
+      sFrame.bAnswered = !strReply.empty() || fnHandler;
       m_cFrames.push_back(sFrame);
+    }
+    if (fnHandler) {
+      std::vector<std::string> cReplies;
+      fnHandler(sFrame, cReplies);
+      for (const std::string& str : cReplies) vSendReply(str);
     }
     m_cChanged.notify_all();
     if (!strHeld.empty()) vSendNow(strHeld);
@@ -312,6 +324,14 @@ void CSimulatedUnit::vHoldReplyUntilResend() {
 void CSimulatedUnit::vSetSilent(bool b) {
   std::lock_guard<std::mutex> cLock(m_cMutex);
   m_bSilent = b;
+}
+void CSimulatedUnit::vSetDiscoveryPayload(const std::string& strPayload) {
+  std::lock_guard<std::mutex> cLock(m_cMutex);
+  m_strDiscoveryPayload = strPayload;
+}
+void CSimulatedUnit::vSetFrameHandler(CFrameHandler fnHandler) {
+  std::lock_guard<std::mutex> cLock(m_cMutex);
+  m_fnFrameHandler = std::move(fnHandler);
 }
 void CSimulatedUnit::vSetDiscoveryReplyLength(ULONG32 ul) {
   std::lock_guard<std::mutex> cLock(m_cMutex);

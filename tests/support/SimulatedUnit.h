@@ -89,6 +89,13 @@ class CSimulatedUnit {
   void vHoldReplyUntilResend();
   void vSetSilent(bool b);                // answer nothing, discovery included
   void vSetDiscoveryReplyLength(ULONG32 ul);  // payload length of the discovery reply (default 66)
+  // The whole discovery reply payload (replaces the type-and-MAC one).
+  void vSetDiscoveryPayload(const std::string& strPayload);
+  // A family's own answers: called on the unit's thread for every frame it
+  // would answer (not keepalives); the datagrams it appends are sent as the
+  // replies, subject to the faults above. Replaces the reply mode.
+  typedef std::function<void(const SUnitFrame&, std::vector<std::string>&)> CFrameHandler;
+  void vSetFrameHandler(CFrameHandler fnHandler);
   // Closes its sockets, stays away for the time, then opens them again
   // (returns at once).
   void vReboot(std::chrono::milliseconds cDown);
@@ -158,6 +165,8 @@ class CSimulatedUnit {
   std::string m_strHeldForResend;  // the reply; its first 12 bytes name the frame
   bool m_bSilent = false;
   ULONG32 m_ulDiscoveryReplyLength = 66;
+  std::string m_strDiscoveryPayload;
+  CFrameHandler m_fnFrameHandler;
 
   std::unique_ptr<boost::asio::executor_work_guard<boost::asio::io_context::executor_type>> m_pcWork;
   std::thread m_cThread;

@@ -1,0 +1,594 @@
+// The Karvo model: type tables, construction and defaults, the system-file
+// record and snapshot block, settings copies between devices and the
+// wall-panel targets.
+#include "Core/Devices/Trelis/KarvoDevice.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "Core/CommsMessage.h"
+#include "Core/Core.h"
+#include "Core/CorePanels.h"
+#include "Core/DeviceFactory.h"
+#include "Core/SystemSnapshot.h"
+#include "Core/WallPanelTargets.h"
+#include "Core/XPArchive.h"
+#include "Core/XPAssert.h"
+#include "Core/XPImage.h"
+
+ULONG32 CKarvoDevice::s_ulInstanceCount = 0;
+CXPImage* CKarvoDevice::s_piWarningIcon = nullptr;
+
+namespace {
+
+enum : ULONG32 {
+  KARVO_RECORD_VERSION = 1,
+  KARVO_SNAPSHOT_VERSION = 1,
+  KARVO_FIRST_TYPE = 201,
+  KARVO_LAST_TYPE = 243
+};
+
+const std::vector<ULONG32> g_cEightOutputTypes = {201, 204, 209, 217, 218, 239, 202, 215, 216, 220, 224};
+const std::vector<ULONG32> g_cSixOutputTypes = {206, 207, 210, 211, 213, 214, 221, 222, 225,
+                                                228, 230, 231, 232, 233, 236, 237, 242, 243};
+// Default rate of the codes in the type range that are not 48000.
+const std::vector<ULONG32> g_c96kTypes = {201, 204, 209, 217, 218, 239, 203, 208, 223, 229, 235, 238, 240, 241};
+// PEQ band frequencies (1/100 Hz): inputs use the first six.
+const ULONG32 g_aulPEQFrequencies[KARVO_NUM_OUTPUT_PEQ] = {6350, 12500, 25000, 50000, 100000, 200000, 400000, 800000};
+
+bool bIn(ULONG32 ul, const std::vector<ULONG32>& c) {
+  for (ULONG32 x : c)
+    if (x == ul) return true;
+  return false;
+}
+
+}  // namespace
+
+const std::vector<ULONG32>& cKarvoDeviceTypes() {
+  static const std::vector<ULONG32> cTypes = [] {
+    std::vector<ULONG32> c = g_cEightOutputTypes;
+    c.insert(c.end(), g_cSixOutputTypes.begin(), g_cSixOutputTypes.end());
+    return c;
+  }();
+  return cTypes;
+}
+
+void vRegisterKarvoFamily() {
+  for (ULONG32 ulType : cKarvoDeviceTypes()) {
+    CDeviceFactory::cInstance().vRegister(
+        ulType, DEVICE_FAMILY_KARVO,
+        [](CCore* pcCore, ULONG32 ulDeviceType, ULONG32 ulID, const std::string& strName, const CXPMACAddress& cMAC) {
+          return new CKarvoDevice(pcCore, ulDeviceType, ulID, strName, cMAC, nullptr);
+        });
+  }
+}
+
+CKarvoDevice::SHooks& CKarvoDevice::sHooks() {
+  static SHooks s;
+  return s;
+}
+
+// --- construction ---
+
+CKarvoDevice::CKarvoDevice(CCore* pcCore, ULONG32 ulDeviceType, ULONG32 ulDeviceID, const std::string& strName,
+                           const CXPMACAddress& cMACAddress, void* pvExternalLink)
+    : CDSPDevice(pcCore, ulDeviceType, ulDeviceID, strName, cMACAddress) {
+  m_pvExternalLink = pvExternalLink;
+  vSetDefaultSettings(m_cCurrentProcObjs, m_sCurrentMemoryInfo, "Current Settings");
+  for (ULONG32 n = 1; n <= KARVO_NUM_SAVED_PRESETS; ++n) {
+    char szName[16];
+    std::snprintf(szName, sizeof(szName), "Preset %u", static_cast<unsigned>(n));
+    vSetDefaultSettings(m_cPresetProcObjs[n - 1], m_sPresetMemoryInfo[n - 1], szName);
+  }
+  // Slots 31-100 keep the constructed settings and zero headers.
+  for (ULONG32 n = KARVO_NUM_SAVED_PRESETS; n < KARVO_MAX_NUM_PRESETS; ++n) {
+    m_sPresetMemoryInfo[n] = KarvoDeviceMemoryInfo();
+    m_sPresetMemoryInfo[n].ulSampleRate = 96000;
+  }
+  // The logo and the warning icon are drawn by the rack and panel code, which
+  // loads them by name; the count tells it when the shared icon is needed.
+  ++s_ulInstanceCount;
+  m_sDeviceInfo.ulSampleRate = ulGetDefaultSampleRate();
+  if (sHooks().fnMakePanel) m_pcControlPanel = sHooks().fnMakePanel(this, pcCore);
+  vSetPanelSampleRate(m_sDeviceInfo.ulSampleRate);
+}
+
+CKarvoDevice::~CKarvoDevice() {
+  --s_ulInstanceCount;
+  delete m_piLogoImage;
+  delete m_pcControlPanel;
+  if (s_ulInstanceCount == 0) {
+    delete s_piWarningIcon;
+    s_piWarningIcon = nullptr;
+  }
+}
+
+ULONG32 CKarvoDevice::ulGetNumInputChannels() {
+  return bIn(m_ulDeviceType, g_cEightOutputTypes) || bIn(m_ulDeviceType, g_cSixOutputTypes) ? static_cast<ULONG32>(KARVO_MAX_INPUTS) : 0u;
+}
+
+ULONG32 CKarvoDevice::ulGetNumOutputChannels() {
+  if (bIn(m_ulDeviceType, g_cEightOutputTypes)) return 8;
+  if (bIn(m_ulDeviceType, g_cSixOutputTypes)) return 6;
+  return 0;
+}
+
+ULONG32 CKarvoDevice::ulGetDefaultSampleRate() const {
+  if (m_ulDeviceType < KARVO_FIRST_TYPE + 1 || m_ulDeviceType > KARVO_LAST_TYPE) return 96000;
+  return bIn(m_ulDeviceType, g_c96kTypes) ? 96000 : 48000;
+}
+
+LONG32 CKarvoDevice::lGetLimiterReference() const {
+  if (bIsAmplifierDevice()) return 1400;
+  return m_ulDeviceType == 216 ? 1000 : 2200;
+}
+
+LONG32 CKarvoDevice::lGetCompressorReference() const { return m_ulDeviceType == 216 ? 1000 : 2200; }
+
+void CKarvoDevice::vSetDefaultSettings(CKarvoProcObjs& cObjs, KarvoDeviceMemoryInfo& sInfo,
+                                       const std::string& strName) {
+  const LONG32 lCompressorRef = lGetCompressorReference();
+  const LONG32 lLimiterRef = lGetLimiterReference();
+  for (ULONG32 c = 0; c < KARVO_NUM_CHANNELS; ++c) {
+    cObjs.m_cGain[c].vSetDefaults();
+    cObjs.m_cDelay[c].vSetDefaults();
+    cObjs.m_cLevelMeter[c].m_lLevel = -6000;
+  }
+  auto vDefaultDEQ = [lCompressorRef](CDEQObj& c) {
+    c.vSetDefaults();
+    c.vSetReferenceLevel(lCompressorRef);
+  };
+  for (ULONG32 i = 0; i < KARVO_MAX_INPUTS; ++i) {
+    for (ULONG32 b = 0; b < KARVO_NUM_INPUT_PEQ; ++b) cObjs.m_cInputPEQ[i][b].vSetDefaultsAtFreq(g_aulPEQFrequencies[b]);
+    cObjs.m_cInputHPF[i].vSetHPFDefaults();
+    for (CDEQObj& c : cObjs.m_cInputDEQ[i]) vDefaultDEQ(c);
+    cObjs.m_cCompressor[i].vSetDefaults();
+    cObjs.m_cCompressorMeter[i].m_lLevel = -6000;
+    cObjs.m_cCompressor[i].vSetReferenceLevel(lCompressorRef);
+  }
+  for (ULONG32 o = 0; o < KARVO_MAX_OUTPUTS; ++o) {
+    for (ULONG32 b = 0; b < KARVO_NUM_OUTPUT_PEQ; ++b)
+      cObjs.m_cOutputPEQ[o][b].vSetDefaultsAtFreq(g_aulPEQFrequencies[b]);
+    cObjs.m_cOutputHPF[o].vSetHPFDefaults();
+    cObjs.m_cOutputLPF[o].vSetLPFDefaults();
+    for (CDEQObj& c : cObjs.m_cOutputDEQ[o]) vDefaultDEQ(c);
+    cObjs.m_cLimiter[o].vSetDefaults();
+    cObjs.m_cLimiter[o].vSetReferenceLevel(lLimiterRef);
+    for (ULONG32 i = 0; i < KARVO_MAX_INPUTS; ++i) cObjs.m_cMatrixGain[i][o].vSetDefaults();
+  }
+  sInfo.ucRoutingMode = 0;
+  sInfo.ulSampleRate = ulGetDefaultSampleRate();
+  sInfo.vSetDefaultLinkMasks();
+  const bool bLetters = bIsAmplifierDevice();
+  for (ULONG32 n = 0; n < KARVO_NUM_CHANNELS; ++n) {
+    char szName[16];
+    if (n < KARVO_MAX_INPUTS)
+      std::snprintf(szName, sizeof(szName), "Input %c", static_cast<char>('A' + n));
+    else if (bLetters)
+      std::snprintf(szName, sizeof(szName), "Output %c", static_cast<char>('A' + n - KARVO_MAX_INPUTS));
+    else
+      std::snprintf(szName, sizeof(szName), "Output %u", static_cast<unsigned>(n - KARVO_MAX_INPUTS + 1));
+    vKarvoPutName(sInfo.ucChannelNames[n], KARVO_CHANNEL_NAME_SIZE, szName);
+  }
+  vKarvoPutName(sInfo.ucPresetName, KARVO_PRESET_NAME_SIZE, strName);
+}
+
+void CKarvoDevice::vSetPanelSampleRate(ULONG32) {
+  // The panel's EQ graphs take the rate when they refresh (fnRefreshPanel).
+  if (m_pcControlPanel) vPostPanelRefresh();
+}
+
+// --- small queries ---
+
+bool CKarvoDevice::bIsLocked() {
+  std::lock_guard<std::mutex> cLock(m_cMutex);
+  return (m_sDeviceInfo.ulLockCode & 0xFFFF) != 0;
+}
+
+ULONG32 CKarvoDevice::ulGetFirmwareVersion() {
+  std::lock_guard<std::mutex> cLock(m_cMutex);
+  return m_sDeviceInfo.ulFirmwareVersion;
+}
+
+bool CKarvoDevice::bFirmwareUpdateAvailable() {
+  const ULONG32 ulVersion = ulGetFirmwareVersion();
+  return ulVersion != 0 && ulVersion < m_pcCore->cGetFirmwareInfo(FIRMWARE_SLOT_KARVO).ulVersion;
+}
+
+std::string CKarvoDevice::strGetChannelName(ULONG32 ulChannel) {
+  if (ulChannel >= KARVO_NUM_CHANNELS) return std::string();
+  std::lock_guard<std::mutex> cLock(m_cMutex);
+  return strKarvoName(m_sCurrentMemoryInfo.ucChannelNames[ulChannel], KARVO_CHANNEL_NAME_SIZE);
+}
+
+ULONG32 CKarvoDevice::ulGetLinkFlags(CParamRef cParamRef) {
+  if (cParamRef.ulGetChannel() != DEVICE_LEVEL_CHANNEL) return 1;
+  const ULONG32 ulParameter = cParamRef.ulGetParameter();
+  if (ulParameter < 12 || ulParameter > 34) return 2;
+  if (ulParameter <= 14) return 10;
+  if (ulParameter <= 18) return 2;
+  if (ulParameter <= 28) return 10;
+  if (ulParameter == 29 || ulParameter == 32) return 2;
+  if (ulParameter <= 31) return 10;
+  return 1;  // 33, 34
+}
+
+bool CKarvoDevice::bHasAESInputs() const { return bIn(m_ulDeviceType, {201, 202, 217, 218, 220}); }
+
+bool CKarvoDevice::bHasAESOutputs() const { return bIn(m_ulDeviceType, {201, 217, 218}); }
+
+std::string CKarvoDevice::strGetDeviceInfoText() {
+  std::lock_guard<std::mutex> cLock(m_cMutex);
+  char szLine[128];
+  std::string str;
+  std::snprintf(szLine, sizeof(szLine), "IP Address : %s\n", m_strIPAddress.c_str());
+  str += szLine;
+  // The bound MAC address and the information's MAC words are one value.
+  if (!m_cMACAddress.bIsNull()) m_sDeviceInfo.vSetMAC(m_cMACAddress.m_ucAddress);
+  UCHAR aucMAC[6];
+  m_sDeviceInfo.vGetMAC(aucMAC);
+  std::snprintf(szLine, sizeof(szLine), "MAC Address : %d:%d:%d:%d:%d:%d\n", aucMAC[0], aucMAC[1], aucMAC[2],
+                aucMAC[3], aucMAC[4], aucMAC[5]);
+  str += szLine;
+  std::snprintf(szLine, sizeof(szLine), "Sample Rate : %u\n", static_cast<unsigned>(m_sDeviceInfo.ulSampleRate));
+  str += szLine;
+  str += "Firmware Version : " + strFirmwareVersionText(m_sDeviceInfo.ulFirmwareVersion) + "\n";
+  const ULONG32 ulSerial = m_sCalInfo.ulSerialNumber;
+  if (ulSerial != 0 && ulSerial != 0xFFFFFFFF) str += "Serial Number : " + std::to_string(ulSerial) + "\n";
+  if (m_sDeviceInfo.ulFirmwareVersion > KARVO_ERROR_COUNT_FIRMWARE)
+    str += "Message Error Count : " + std::to_string(m_ulMessageErrorCount) + "\n";
+  return str;
+}
+
+// --- system-file record ---
+
+void CKarvoDevice::vXPSerialise(CXPArchive* pcArchive) {
+  CDevice::vXPSerialise(pcArchive);
+  if (pcArchive->bFailed()) return;
+  std::lock_guard<std::mutex> cLock(m_cMutex);
+  if (pcArchive->bIsStoring()) {
+    *pcArchive << static_cast<LONG32>(KARVO_RECORD_VERSION);
+    // The device's MAC address (bound by discovery or the match sheet) is
+    // what the record's MAC words carry, so a reload keeps the binding.
+    m_sDeviceInfo.vSetMAC(m_cMACAddress.m_ucAddress);
+    m_sDeviceInfo.vXPSerialise(pcArchive);
+    m_cCurrentProcObjs.vXPSerialise(pcArchive);
+    m_sCurrentMemoryInfo.vXPSerialise(pcArchive);
+    LONG32 lCount = 0;
+    for (ULONG32 n = 0; n < KARVO_NUM_SAVED_PRESETS; ++n)
+      if (m_ucPresetUsed[n] == 1) ++lCount;
+    *pcArchive << lCount;
+    for (ULONG32 n = 0; n < KARVO_NUM_SAVED_PRESETS; ++n) {
+      if (m_ucPresetUsed[n] != 1) continue;
+      *pcArchive << static_cast<LONG32>(n);
+      m_sPresetMemoryInfo[n].vXPSerialise(pcArchive);
+      m_cPresetProcObjs[n].vXPSerialise(pcArchive);
+    }
+    return;
+  }
+  if (!bXPLoadVersion(pcArchive, KARVO_RECORD_VERSION)) return;
+  m_sDeviceInfo.vXPSerialise(pcArchive);
+  if (pcArchive->bFailed()) return;
+  UCHAR aucMAC[6];
+  m_sDeviceInfo.vGetMAC(aucMAC);
+  m_cMACAddress = CXPMACAddress(aucMAC);
+  m_cCurrentProcObjs.vXPSerialise(pcArchive);
+  m_sCurrentMemoryInfo.vXPSerialise(pcArchive);
+  LONG32 lCount = 0;
+  *pcArchive >> lCount;
+  if (pcArchive->bFailed()) return;
+  if (lCount < 0 || lCount > static_cast<LONG32>(KARVO_MAX_NUM_PRESETS)) {
+    pcArchive->vSetFailed();
+    return;
+  }
+  for (LONG32 e = 0; e < lCount && !pcArchive->bFailed(); ++e) {
+    LONG32 lIndex = -1;
+    *pcArchive >> lIndex;
+    if (pcArchive->bFailed()) return;
+    if (lIndex < 0 || lIndex >= static_cast<LONG32>(KARVO_MAX_NUM_PRESETS)) {
+      pcArchive->vSetFailed();
+      return;
+    }
+    m_ucPresetUsed[lIndex] = 1;
+    m_sPresetMemoryInfo[lIndex].vXPSerialise(pcArchive);
+    m_cPresetProcObjs[lIndex].vXPSerialise(pcArchive);
+  }
+  if (!pcArchive->bFailed() && m_pcControlPanel) vPostPanelRefresh();
+}
+
+// --- snapshots ---
+
+CDeviceSnapshotData* CKarvoDevice::pcCreateSnapshotData() {
+  std::string strBlock;
+  {
+    std::lock_guard<std::mutex> cLock(m_cMutex);
+    // The block is an archive image: version word, then the records.
+    CXPArchive cArchive(&strBlock);
+    cArchive << static_cast<LONG32>(KARVO_SNAPSHOT_VERSION);
+    m_sCurrentMemoryInfo.vXPSerialise(&cArchive);
+    m_cCurrentProcObjs.vXPSerialise(&cArchive);
+  }
+  return new CDeviceSnapshotData(m_ulDeviceID, strBlock.data(), static_cast<LONG32>(strBlock.size()));
+}
+
+void CKarvoDevice::vRecallSnapshot(CDeviceSnapshotData* pcData) {
+  if (!pcData || !pcData->pucGetData()) return;
+  KarvoDeviceMemoryInfo sHeader;
+  CKarvoProcObjs cObjs;
+  {
+    std::lock_guard<std::mutex> cLock(m_cMutex);
+    // Loaded over copies, so the reference levels are this device's and a
+    // damaged block leaves the settings as they are.
+    sHeader = m_sCurrentMemoryInfo;
+    cObjs = m_cCurrentProcObjs;
+  }
+  CXPArchive cArchive(pcData->pucGetData(), static_cast<ULONG32>(pcData->lGetLength()));
+  if (!bXPLoadVersion(&cArchive, KARVO_SNAPSHOT_VERSION)) return;
+  sHeader.vXPSerialise(&cArchive);
+  cObjs.vXPSerialise(&cArchive);
+  if (cArchive.bFailed()) return;
+  {
+    std::lock_guard<std::mutex> cLock(m_cMutex);
+    m_sCurrentMemoryInfo = sHeader;
+    m_cCurrentProcObjs = cObjs;
+    std::memset(m_bEQBypassed, 0, sizeof(m_bEQBypassed));
+    std::memset(m_ulEQBypassMask, 0, sizeof(m_ulEQBypassMask));
+    vSendPreset(0);
+    m_sDeviceInfo.ucCurrentPreset = 0;
+  }
+  vPostPanelRedrawAll();
+}
+
+// --- going offline ---
+
+void CKarvoDevice::vGoOffline() {
+  CDevice::vGoOffline();
+  if (bPanelOpen()) m_pcCore->vPostUIMessage(CORE_MSG_REDRAW_DEVICE_PANEL, reinterpret_cast<uintptr_t>(m_pcControlPanel));
+}
+
+// --- settings copies ---
+
+namespace {
+bool bSkipped(ULONG32 ulFlags, ULONG32 ulGroup) { return (ulFlags & 0x2) && (ulFlags & ulGroup); }
+
+enum : ULONG32 {
+  COPY_INPUT_GAIN = 0x4,
+  COPY_INPUT_COMPRESSOR = 0x8,
+  COPY_INPUT_EQ = 0x10,
+  COPY_INPUT_DELAY = 0x20,
+  COPY_INPUT_DEQ = 0x40,
+  COPY_MATRIX = 0x80,
+  COPY_OUTPUT_GAIN = 0x100,
+  COPY_LIMITER = 0x200,
+  COPY_OUTPUT_EQ = 0x400,
+  COPY_OUTPUT_DELAY = 0x800,
+  COPY_OUTPUT_DEQ = 0x1000
+};
+}  // namespace
+
+void CKarvoDevice::vCopyInput(const CKarvoProcObjs& cFrom, ULONG32 ulFrom, ULONG32 ulTo, ULONG32 ulFlags) {
+  CKarvoProcObjs& cTo = m_cCurrentProcObjs;
+  if (!bSkipped(ulFlags, COPY_INPUT_GAIN)) cTo.m_cGain[ulTo] = cFrom.m_cGain[ulFrom];
+  if (!bSkipped(ulFlags, COPY_INPUT_DELAY)) cTo.m_cDelay[ulTo] = cFrom.m_cDelay[ulFrom];
+  if (!bSkipped(ulFlags, COPY_INPUT_COMPRESSOR)) cTo.m_cCompressor[ulTo] = cFrom.m_cCompressor[ulFrom];
+  if (!bSkipped(ulFlags, COPY_INPUT_EQ)) {
+    for (ULONG32 b = 0; b < KARVO_NUM_INPUT_PEQ; ++b) cTo.m_cInputPEQ[ulTo][b] = cFrom.m_cInputPEQ[ulFrom][b];
+    cTo.m_cInputHPF[ulTo] = cFrom.m_cInputHPF[ulFrom];
+  }
+  if (!bSkipped(ulFlags, COPY_INPUT_DEQ))
+    for (ULONG32 b = 0; b < KARVO_NUM_DEQ; ++b) cTo.m_cInputDEQ[ulTo][b] = cFrom.m_cInputDEQ[ulFrom][b];
+}
+
+void CKarvoDevice::vCopyOutput(const CKarvoProcObjs& cFrom, ULONG32 ulFrom, ULONG32 ulTo, ULONG32 ulFlags,
+                               bool bMatrix) {
+  CKarvoProcObjs& cTo = m_cCurrentProcObjs;
+  if (bMatrix && !bSkipped(ulFlags, COPY_MATRIX))
+    for (ULONG32 i = 0; i < KARVO_MAX_INPUTS; ++i) cTo.m_cMatrixGain[i][ulTo] = cFrom.m_cMatrixGain[i][ulFrom];
+  if (!bSkipped(ulFlags, COPY_OUTPUT_GAIN))
+    cTo.m_cGain[KARVO_MAX_INPUTS + ulTo] = cFrom.m_cGain[KARVO_MAX_INPUTS + ulFrom];
+  if (!bSkipped(ulFlags, COPY_OUTPUT_DELAY))
+    cTo.m_cDelay[KARVO_MAX_INPUTS + ulTo] = cFrom.m_cDelay[KARVO_MAX_INPUTS + ulFrom];
+  if (!bSkipped(ulFlags, COPY_LIMITER)) cTo.m_cLimiter[ulTo] = cFrom.m_cLimiter[ulFrom];
+  if (!bSkipped(ulFlags, COPY_OUTPUT_EQ)) {
+    for (ULONG32 b = 0; b < KARVO_NUM_OUTPUT_PEQ; ++b) cTo.m_cOutputPEQ[ulTo][b] = cFrom.m_cOutputPEQ[ulFrom][b];
+    cTo.m_cOutputHPF[ulTo] = cFrom.m_cOutputHPF[ulFrom];
+    cTo.m_cOutputLPF[ulTo] = cFrom.m_cOutputLPF[ulFrom];
+  }
+  if (!bSkipped(ulFlags, COPY_OUTPUT_DEQ))
+    for (ULONG32 b = 0; b < KARVO_NUM_DEQ; ++b) cTo.m_cOutputDEQ[ulTo][b] = cFrom.m_cOutputDEQ[ulFrom][b];
+}
+
+void CKarvoDevice::vClampCrossoverTypes(const std::vector<ULONG32>& cOutputs) {
+  // At 96 kHz the unit has no 48 dB crossover types: the panels show the
+  // types the copy ends with.
+  std::vector<CParam> cChanges;
+  {
+    std::lock_guard<std::mutex> cLock(m_cMutex);
+    if (m_sCurrentMemoryInfo.ulSampleRate != 96000) return;
+    for (ULONG32 o : cOutputs) {
+      const ULONG32 ulChannel = KARVO_MAX_INPUTS + o;
+      if (m_cCurrentProcObjs.m_cOutputHPF[o].m_ulType > 108)
+        cChanges.emplace_back(CParamRef(m_ulDeviceID, ulChannel, KARVO_OBJ_FILTER, FILTEROBJ_PARAM_TYPE, KARVO_OUTPUT_HPF),
+                              108, PARAM_MULTI);
+      if (m_cCurrentProcObjs.m_cOutputLPF[o].m_ulType > 208)
+        cChanges.emplace_back(CParamRef(m_ulDeviceID, ulChannel, KARVO_OBJ_FILTER, FILTEROBJ_PARAM_TYPE, KARVO_OUTPUT_LPF),
+                              208, PARAM_MULTI);
+    }
+  }
+  for (CParam& c : cChanges) {
+    std::vector<CXPRect> cRects;
+    m_pcCore->vSetParameter(&c, cRects, m_pcControlPanel, false, false, true);
+  }
+}
+
+void CKarvoDevice::vRefreshPanelAfterCopy() { vPostPanelRedrawAll(); }
+
+void CKarvoDevice::vCopySettingsFromDevice(CDevice* pcSource, ULONG32 ulFlags) {
+  CKarvoDevice* pcFrom = dynamic_cast<CKarvoDevice*>(pcSource);
+  if (!pcFrom || pcFrom == this) return;
+  // The source's state is taken under its own mutex first: no code holds two
+  // devices' mutexes at once.
+  CKarvoProcObjs cFrom;
+  KarvoDeviceMemoryInfo sFrom;
+  {
+    std::lock_guard<std::mutex> cLock(pcFrom->m_cMutex);
+    cFrom = pcFrom->m_cCurrentProcObjs;
+    sFrom = pcFrom->m_sCurrentMemoryInfo;
+  }
+  {
+    std::lock_guard<std::mutex> cLock(m_cMutex);
+    for (ULONG32 i = 0; i < KARVO_MAX_INPUTS; ++i) vCopyInput(cFrom, i, i, ulFlags);
+    for (ULONG32 o = 0; o < KARVO_MAX_OUTPUTS; ++o) vCopyOutput(cFrom, o, o, ulFlags, true);
+    // This device keeps its own sample rate, routing mode and last 16 bytes.
+    KarvoDeviceMemoryInfo& s = m_sCurrentMemoryInfo;
+    std::memcpy(s.ucPresetName, sFrom.ucPresetName, sizeof(s.ucPresetName));
+    std::memcpy(s.ucChannelNames, sFrom.ucChannelNames, sizeof(s.ucChannelNames));
+    s.vCopySettingsWords(sFrom, false);
+    std::memcpy(s.ucLinkMask, sFrom.ucLinkMask, sizeof(s.ucLinkMask));
+  }
+  vClampCrossoverTypes({0, 1, 2, 3, 4, 5, 6, 7});
+  {
+    std::lock_guard<std::mutex> cLock(m_cMutex);
+    vSendPreset(0);
+    m_sDeviceInfo.ucCurrentPreset = 0;
+  }
+  vRefreshPanelAfterCopy();
+}
+
+void CKarvoDevice::vCopyChannelSettingsFromDevice(CDevice* pcSource, ULONG32 ulSourceChannel, ULONG32 ulChannel,
+                                                  ULONG32 ulFlags) {
+  CKarvoDevice* pcFrom = dynamic_cast<CKarvoDevice*>(pcSource);
+  if (!pcFrom) return;
+  const ULONG32 ulInputs = ulGetNumInputChannels();
+  const bool bInput = ulSourceChannel < ulInputs;
+  // Both channels on the same side and inside this device; anything else
+  // would write past the settings block.
+  if (bInput ? ulChannel >= ulInputs
+             : (ulSourceChannel >= ulGetNumChannels() || ulChannel < ulInputs || ulChannel >= ulGetNumChannels()))
+    return;
+  CKarvoProcObjs cFrom;
+  if (pcFrom == this) {
+    std::lock_guard<std::mutex> cLock(m_cMutex);
+    cFrom = m_cCurrentProcObjs;
+  } else {
+    std::lock_guard<std::mutex> cLock(pcFrom->m_cMutex);
+    cFrom = pcFrom->m_cCurrentProcObjs;
+  }
+  {
+    std::lock_guard<std::mutex> cLock(m_cMutex);
+    if (bInput)
+      vCopyInput(cFrom, ulSourceChannel, ulChannel, ulFlags);
+    else
+      vCopyOutput(cFrom, ulSourceChannel - KARVO_MAX_INPUTS, ulChannel - KARVO_MAX_INPUTS, ulFlags, false);
+  }
+  if (!bInput) vClampCrossoverTypes({ulChannel - KARVO_MAX_INPUTS});
+  {
+    std::lock_guard<std::mutex> cLock(m_cMutex);
+    const std::vector<ULONG32> cSections =
+        bInput ? std::vector<ULONG32>{KARVO_SECTION_INPUTS}
+               : std::vector<ULONG32>{KARVO_SECTION_OUTPUTS_1_4, KARVO_SECTION_OUTPUTS_5_8, KARVO_SECTION_OUTPUT_DYNAMICS};
+    for (ULONG32 ulSection : cSections) vAddCommsMessage(pcGetPresetSetMessage(0, ulSection));
+  }
+  vRefreshPanelAfterCopy();
+}
+
+// --- wall-panel targets ---
+
+std::string CKarvoDevice::strGetPresetItemText(ULONG32 ulPreset) {
+  std::lock_guard<std::mutex> cLock(m_cMutex);
+  std::string str = m_strName + " - ";
+  if (ulPreset < KARVO_MAX_NUM_PRESETS && m_ucPresetUsed[ulPreset] == 1)
+    str += strKarvoName(m_sPresetMemoryInfo[ulPreset].ucPresetName, KARVO_PRESET_NAME_SIZE);
+  else
+    str += "Invalid Preset";
+  return str;
+}
+
+void CKarvoDevice::vGetPresetItems(std::vector<CDevicePresetRecallInfo>& cItems) {
+  if (m_cMACAddress.bIsNull()) return;
+  std::lock_guard<std::mutex> cLock(m_cMutex);
+  for (ULONG32 n = 0; n < KARVO_MAX_NUM_PRESETS; ++n)
+    if (m_ucPresetUsed[n] == 1) cItems.emplace_back(m_cMACAddress, n);
+}
+
+namespace {
+std::string strItemText(const std::string& strDevice, const KarvoDeviceMemoryInfo& s, ULONG32 ulChannel,
+                        ULONG32 ulMatrixInput, ULONG32 ulKind, const char* pchMatrix, const char* pchInvalid) {
+  auto strName = [&s](ULONG32 ul) {
+    return ul < KARVO_NUM_CHANNELS ? strKarvoName(s.ucChannelNames[ul], KARVO_CHANNEL_NAME_SIZE) : std::string();
+  };
+  std::string str = strDevice + " - ";
+  if (ulKind == WALL_TARGET_CHANNEL) return str + strName(ulChannel);
+  if (ulKind == WALL_TARGET_MATRIX) return str + strName(ulChannel) + pchMatrix + strName(ulMatrixInput);
+  return str + pchInvalid;
+}
+}  // namespace
+
+std::string CKarvoDevice::strGetGainItemText(ULONG32 ulChannel, ULONG32 ulMatrixInput, ULONG32 ulKind) {
+  std::lock_guard<std::mutex> cLock(m_cMutex);
+  return strItemText(m_strName, m_sCurrentMemoryInfo, ulChannel, ulMatrixInput, ulKind, " - Matrix Gain from ",
+                     "Invalid Gain");
+}
+
+std::string CKarvoDevice::strGetMuteItemText(ULONG32 ulChannel, ULONG32 ulMatrixInput, ULONG32 ulKind) {
+  std::lock_guard<std::mutex> cLock(m_cMutex);
+  return strItemText(m_strName, m_sCurrentMemoryInfo, ulChannel, ulMatrixInput, ulKind, " - Matrix Mute from ",
+                     "Invalid Mute");
+}
+
+void CKarvoDevice::vGetGainItems(std::vector<CDeviceGainChangeInfo>& cItems, ULONG32 ulSelector) {
+  if (m_cMACAddress.bIsNull()) return;
+  const ULONG32 ulInputs = ulGetNumInputChannels();
+  const ULONG32 ulOutputs = ulGetNumOutputChannels();
+  for (ULONG32 c = 0; c < KARVO_NUM_CHANNELS; ++c) {
+    const bool bOutput = c >= KARVO_MAX_INPUTS;
+    if (bOutput ? c >= KARVO_MAX_INPUTS + ulOutputs : c >= ulInputs) continue;
+    if (ulSelector == WALL_GAIN_ITEMS_ALL || (ulSelector == WALL_GAIN_ITEMS_CHANNELS && bOutput))
+      cItems.emplace_back(m_cMACAddress, m_ulDeviceType, WALL_TARGET_CHANNEL, c, 0, 0);
+  }
+  if (ulSelector != WALL_GAIN_ITEMS_ALL && ulSelector != WALL_GAIN_ITEMS_MATRIX) return;
+  for (ULONG32 o = 0; o < ulOutputs; ++o)
+    for (ULONG32 i = 0; i < ulInputs; ++i)
+      cItems.emplace_back(m_cMACAddress, m_ulDeviceType, WALL_TARGET_MATRIX, KARVO_MAX_INPUTS + o, i, 0);
+}
+
+void CKarvoDevice::vGetMuteItems(std::vector<CDeviceRoutingChangeInfo>& cItems) {
+  if (m_cMACAddress.bIsNull()) return;
+  const ULONG32 ulInputs = ulGetNumInputChannels();
+  const ULONG32 ulOutputs = ulGetNumOutputChannels();
+  for (ULONG32 c = 0; c < KARVO_NUM_CHANNELS; ++c) {
+    if (c >= KARVO_MAX_INPUTS ? c >= KARVO_MAX_INPUTS + ulOutputs : c >= ulInputs) continue;
+    cItems.emplace_back(m_cMACAddress, m_ulDeviceType, WALL_TARGET_CHANNEL, c, 0, 0);
+  }
+  for (ULONG32 o = 0; o < ulOutputs; ++o)
+    for (ULONG32 i = 0; i < ulInputs; ++i)
+      cItems.emplace_back(m_cMACAddress, m_ulDeviceType, WALL_TARGET_MATRIX, KARVO_MAX_INPUTS + o, i, 0);
+}
+
+// --- panel work, posted to the main thread ---
+
+bool CKarvoDevice::bPanelOpen() const {
+  // The panel's window state belongs to the panel's code; a panel that
+  // exists is treated as open until that code says otherwise.
+  return m_pcControlPanel != nullptr;
+}
+
+void CKarvoDevice::vPostPanelWork(ULONG32 ulRedrawCode) {
+  if (!m_pcControlPanel) return;
+  CCore* pcCore = m_pcCore;
+  CKarvoDevice* pcDevice = this;
+  m_pcCore->vPostToMainThread([pcCore, pcDevice, ulRedrawCode]() {
+    if (!pcCore->bContainsDevice(pcDevice)) return;
+    if (sHooks().fnRefreshPanel) sHooks().fnRefreshPanel(pcDevice);
+    pcCore->vPostUIMessage(ulRedrawCode, reinterpret_cast<uintptr_t>(pcDevice->m_pcControlPanel));
+  });
+}
+
+void CKarvoDevice::vPostPanelRefresh() { vPostPanelWork(CORE_MSG_REDRAW_DEVICE_PANEL); }
+
+void CKarvoDevice::vPostPanelRedrawAll() { vPostPanelWork(CORE_MSG_REDRAW_PANEL_ALL); }
+
+bool CKarvoDevice::bSystemMonitorShown() const {
+  const CBaseControlPanel* pcSysMon = m_pcCore->m_pcSysMonPanel;
+  return pcSysMon && m_pcCore->m_pcMainPanel == pcSysMon;
+}

@@ -1,0 +1,815 @@
+// The Karvo messages: whole settings to and from the unit, the device-level
+// frames (firmware, device information, meters, presets, calibration, locks,
+// wall-panel events, gain and mute reports) and the channel reports.
+//
+// Every frame handler runs with m_cMutex held and reads only inside the
+// payload it was given: a frame that does not hold what it announces is
+// ignored. Values that must pass through the system object are posted.
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+#include "Core/CommsMessage.h"
+#include "Core/Core.h"
+#include "Core/Devices/Trelis/KarvoDevice.h"
+#include "Core/FirmwareImage.h"
+#include "Core/XPAssert.h"
+#include "Core/WallPanelTargets.h"
+#include "Core/XPTrace.h"
+
+namespace {
+
+ULONG32 ulGet(const UCHAR* puc, ULONG32 ulOffset) { return ulXPGetULONG32(puc + ulOffset); }
+LONG32 lGet(const UCHAR* puc, ULONG32 ulOffset) { return lXPGetLONG32(puc + ulOffset); }
+
+// 2000 x log10(v x 2^-iShift) + lOffset in 1/100 dB, truncated toward zero.
+// A reading of 0 or below has no logarithm: it is "no signal", the lowest
+// value; every result stays inside the int32 range.
+LONG32 lMeterLevel(double dValue, int iShift, LONG32 lOffset) {
+  const LONG32 lNoSignal = std::numeric_limits<LONG32>::min();
+  if (!(dValue > 0.0)) return lNoSignal;
+  const double dLevel = std::trunc(2000.0 * std::log10(std::ldexp(dValue, -iShift)) + lOffset);
+  if (dLevel <= static_cast<double>(lNoSignal)) return lNoSignal;
+  if (dLevel >= static_cast<double>(std::numeric_limits<LONG32>::max())) return std::numeric_limits<LONG32>::max();
+  return static_cast<LONG32>(dLevel);
+}
+
+CParam cValue(const CParamRef& cRef, ULONG32 ulType, ULONG32 ulValue) {
+  if (ulType == PARAM_GAIN) return CParam::cMakeGain(cRef, static_cast<LONG32>(ulValue));
+  return CParam(cRef, ulValue, ulType);
+}
+
+// Reads fields of one report in order and appends the values.
+class CReportReader {
+ public:
+  CReportReader(ULONG32 ulDeviceID, ULONG32 ulChannel, const UCHAR* puc, std::vector<CParam>& cOut)
+      : m_ulDeviceID(ulDeviceID), m_ulChannel(ulChannel), m_puc(puc), m_cOut(cOut) {}
+  ULONG32 ulWord(ULONG32 ulOffset) const { return ulGet(m_puc, ulOffset); }
+  UCHAR ucByte(ULONG32 ulOffset) const { return m_puc[ulOffset]; }
+  void vAdd(ULONG32 ulKind, ULONG32 ulParameter, ULONG32 ulElement, ULONG32 ulType, ULONG32 ulValue,
+            ULONG32 ulSecond = 0) {
+    m_cOut.push_back(cValue(CParamRef(m_ulDeviceID, m_ulChannel, ulKind, ulParameter, ulElement, ulSecond), ulType,
+                            ulValue));
+  }
+  // type, frequency, gain, Q, bypass of a PEQ band at ulOffset.
+  void vPEQ(ULONG32 ulOffset, ULONG32 ulBand) {
+    vAdd(KARVO_OBJ_FILTER, FILTEROBJ_PARAM_TYPE, ulBand, PARAM_MULTI, ulWord(ulOffset));
+    vAdd(KARVO_OBJ_FILTER, FILTEROBJ_PARAM_FREQ, ulBand, PARAM_FREQ, ulWord(ulOffset + 4));
+    vAdd(KARVO_OBJ_FILTER, FILTEROBJ_PARAM_GAIN, ulBand, PARAM_GAIN, ulWord(ulOffset + 8));
+    vAdd(KARVO_OBJ_FILTER, FILTEROBJ_PARAM_Q, ulBand, PARAM_Q, ulWord(ulOffset + 12));
+    vAdd(KARVO_OBJ_FILTER, FILTEROBJ_PARAM_BYPASS, ulBand, PARAM_BOOL, ucByte(ulOffset + 16));
+  }
+  // type, frequency, bypass of a crossover filter at ulOffset.
+  void vXover(ULONG32 ulOffset, ULONG32 ulFilter) {
+    vAdd(KARVO_OBJ_FILTER, FILTEROBJ_PARAM_TYPE, ulFilter, PARAM_MULTI, ulWord(ulOffset));
+    vAdd(KARVO_OBJ_FILTER, FILTEROBJ_PARAM_FREQ, ulFilter, PARAM_FREQ, ulWord(ulOffset + 4));
+    vAdd(KARVO_OBJ_FILTER, FILTEROBJ_PARAM_BYPASS, ulFilter, PARAM_BOOL, ucByte(ulOffset + 8));
+  }
+  // One 43-byte DEQ band at ulOffset; the threshold travels relative to lReference.
+  void vDEQ(ULONG32 ulOffset, ULONG32 ulBand, LONG32 lReference) {
+    vAdd(KARVO_OBJ_DEQ, DEQOBJ_PARAM_TYPE, ulBand, PARAM_MULTI, ulWord(ulOffset));
+    vAdd(KARVO_OBJ_DEQ, DEQOBJ_PARAM_FREQ, ulBand, PARAM_FREQ, ulWord(ulOffset + 4));
+    vAdd(KARVO_OBJ_DEQ, DEQOBJ_PARAM_RANGE, ulBand, PARAM_GAIN, ulWord(ulOffset + 8));
+    vAdd(KARVO_OBJ_DEQ, DEQOBJ_PARAM_Q, ulBand, PARAM_Q, ulWord(ulOffset + 12));
+    vAdd(KARVO_OBJ_DEQ, DEQOBJ_PARAM_BYPASS, ulBand, PARAM_BOOL, ucByte(ulOffset + 16));
+    vAdd(KARVO_OBJ_DEQ, DEQOBJ_PARAM_THRESHOLD, ulBand, PARAM_GAIN,
+         static_cast<ULONG32>(lGet(m_puc, ulOffset + 18) + lReference));
+    vAdd(KARVO_OBJ_DEQ, DEQOBJ_PARAM_ATTACK, ulBand, PARAM_TIME_US, ulWord(ulOffset + 22));
+    vAdd(KARVO_OBJ_DEQ, DEQOBJ_PARAM_RELEASE, ulBand, PARAM_TIME_US, ulWord(ulOffset + 26));
+    vAdd(KARVO_OBJ_DEQ, DEQOBJ_PARAM_GAIN, ulBand, PARAM_GAIN, ulWord(ulOffset + 30));
+    vAdd(KARVO_OBJ_DEQ, DEQOBJ_PARAM_RATIO, ulBand, PARAM_RATIO, ulWord(ulOffset + 34));
+    const ULONG32 ulMode = ulWord(ulOffset + 38);
+    vAdd(KARVO_OBJ_DEQ, DEQOBJ_PARAM_MODE_LOW, ulBand, PARAM_MULTI, ulMode & 0xFF);
+    vAdd(KARVO_OBJ_DEQ, DEQOBJ_PARAM_MODE_HIGH, ulBand, PARAM_MULTI, ulMode & DEQOBJ_MODE_HIGH_MASK);
+  }
+  // auto, threshold, attack, release multiple, clip threshold, clip release
+  // multiple of a limiter block whose auto word is at ulAutoOffset.
+  void vLimiter(ULONG32 ulOffset, LONG32 lReference) {
+    vAdd(KARVO_OBJ_LIMITER, LIMITEROBJ_PARAM_AUTO, 0, PARAM_BOOL, ulWord(ulOffset + 20));
+    vAdd(KARVO_OBJ_LIMITER, LIMITEROBJ_PARAM_THRESHOLD, 0, PARAM_GAIN,
+         static_cast<ULONG32>(lGet(m_puc, ulOffset) + lReference));
+    vAdd(KARVO_OBJ_LIMITER, LIMITEROBJ_PARAM_ATTACK, 0, PARAM_TIME_US, ulWord(ulOffset + 4));
+    vAdd(KARVO_OBJ_LIMITER, LIMITEROBJ_PARAM_RELEASE, 0, PARAM_MULTI, ulWord(ulOffset + 8));
+    vAdd(KARVO_OBJ_LIMITER, LIMITEROBJ_PARAM_CLIP_THRESHOLD, 0, PARAM_GAIN, ulWord(ulOffset + 12));
+    vAdd(KARVO_OBJ_LIMITER, LIMITEROBJ_PARAM_CLIP_RELEASE, 0, PARAM_MULTI, ulWord(ulOffset + 16));
+  }
+  // gain, mute, polarity of a gain block at ulOffset (flags at + 12).
+  void vGain(ULONG32 ulOffset) {
+    vAdd(KARVO_OBJ_GAIN, GAINOBJ_PARAM_GAIN, 0, PARAM_GAIN, ulWord(ulOffset));
+    vAdd(KARVO_OBJ_GAIN, GAINOBJ_PARAM_FLAG0, 0, PARAM_BOOL, ucByte(ulOffset + 12) & 1);
+    vAdd(KARVO_OBJ_GAIN, GAINOBJ_PARAM_FLAG1, 0, PARAM_BOOL, (ucByte(ulOffset + 12) >> 1) & 1);
+  }
+
+ private:
+  ULONG32 m_ulDeviceID;
+  ULONG32 m_ulChannel;
+  const UCHAR* m_puc;
+  std::vector<CParam>& m_cOut;
+};
+
+}  // namespace
+
+// --- queueing ---
+
+void CKarvoDevice::vAddCommsMessage(CCommsMessage* pcMessage) {
+  vRemoveRepeatsOf(pcMessage);
+  // While preset sections stream in, a new message goes right behind the one
+  // at the head so that an edit is not stuck behind the whole transfer; the
+  // transfer's own follow-up requests (120) keep their order at the end.
+  const bool bPresetRequest =
+      pcMessage->lGetChannel() == COMMS_DEVICE_LEVEL_CHANNEL && pcMessage->ulGetMessageID() == GET_PRESET_DATA;
+  if (m_sGetSetPresetInfo.bBusy && !m_cCommsMessages.empty() && !bPresetRequest)
+    m_cCommsMessages.insert(m_cCommsMessages.begin() + 1, pcMessage);
+  else
+    m_cCommsMessages.push_back(pcMessage);
+  vWakeIdleLink();
+}
+
+ULONG32 CKarvoDevice::ulTimeout(ULONG32 ulExternal) const {
+  return m_pvExternalLink ? ulExternal : static_cast<ULONG32>(KARVO_PRESET_TIMEOUT_MS);
+}
+
+void CKarvoDevice::vQueueRequest(LONG32 lChannel, ULONG32 ulMessageID, const void* pPayload, ULONG32 ulLength,
+                                 ULONG32 ulTimeoutMs, bool bKeep, bool bExpectReply) {
+  CCommsMessage* pcMessage = new CCommsMessage;
+  pcMessage->vInit(lChannel, lChannel == COMMS_DEVICE_LEVEL_CHANNEL ? 0 : -1, ulMessageID, ulLength, pPayload,
+                   bExpectReply);
+  pcMessage->vSetTimeout(ulTimeoutMs);
+  pcMessage->vSetKeep(bKeep);
+  vAddCommsMessage(pcMessage);
+}
+
+// --- settings transfer ---
+
+CCommsMessage* CKarvoDevice::pcGetPresetSetMessage(ULONG32 ulPreset, ULONG32 ulSection) {
+  XP_ASSERT(ulPreset <= KARVO_NUM_SAVED_PRESETS);
+  if (ulPreset > KARVO_NUM_SAVED_PRESETS) return nullptr;
+  const CKarvoProcObjs& cObjs = ulPreset == 0 ? m_cCurrentProcObjs : m_cPresetProcObjs[ulPreset - 1];
+  const KarvoDeviceMemoryInfo& sInfo = ulPreset == 0 ? m_sCurrentMemoryInfo : m_sPresetMemoryInfo[ulPreset - 1];
+  std::vector<UCHAR> cBuffer(KARVO_SECTION_SCRATCH_SIZE, 0);
+  CCommsMessage* pcMessage = new CCommsMessage;
+  if (ulSection == KARVO_SECTION_HEADER) {
+    vXPPutULONG32(cBuffer.data(), ulPreset);
+    vXPPutULONG32(cBuffer.data() + 4, KARVO_MEMORY_INFO_SIZE);
+    sInfo.vWrite(cBuffer.data() + 8);
+    pcMessage->vInit(COMMS_DEVICE_LEVEL_CHANNEL, 0, SET_PRESET_HEADER, 8 + KARVO_MEMORY_INFO_SIZE, cBuffer.data(), true);
+  } else if (ulSection <= KARVO_SECTION_OUTPUT_DYNAMICS) {
+    vXPPutULONG32(cBuffer.data(), ulPreset);
+    vXPPutULONG32(cBuffer.data() + 4, ulSection);
+    const ULONG32 ulData = ulWriteKarvoSection(cObjs, ulSection, ulGetNumInputChannels(), cBuffer.data() + 12,
+                                               KARVO_SECTION_SCRATCH_SIZE - 12);
+    vXPPutULONG32(cBuffer.data() + 8, ulData);
+    pcMessage->vInit(COMMS_DEVICE_LEVEL_CHANNEL, 0, SET_PRESET_DATA, 12 + ulData, cBuffer.data(), true);
+  } else {
+    delete pcMessage;
+    return nullptr;
+  }
+  pcMessage->vSetKeep(true);
+  pcMessage->vSetTimeout(ulTimeout(KARVO_PRESET_EXTERNAL_TIMEOUT_MS));
+  return pcMessage;
+}
+
+void CKarvoDevice::vSendPreset(ULONG32 ulPreset) {
+  for (ULONG32 ulSection : {static_cast<ULONG32>(KARVO_SECTION_HEADER), 0u, 1u, 2u, 3u})
+    vAddCommsMessage(pcGetPresetSetMessage(ulPreset, ulSection));
+}
+
+void CKarvoDevice::vSendDeviceName() {
+  UCHAR aucPayload[4 + KARVO_DEVICE_NAME_SIZE] = {};
+  vXPPutLONG32(aucPayload, KARVO_DEVICE_NAME_SIZE);
+  const size_t ulCopy = m_strName.size() < KARVO_DEVICE_NAME_SIZE - 1 ? m_strName.size() : KARVO_DEVICE_NAME_SIZE - 1;
+  std::memcpy(aucPayload + 4, m_strName.data(), ulCopy);
+  vQueueRequest(COMMS_DEVICE_LEVEL_CHANNEL, SET_DEVICE_NAME, aucPayload, sizeof(aucPayload),
+                ulTimeout(KARVO_PRESET_EXTERNAL_TIMEOUT_MS), false);
+}
+
+bool CKarvoDevice::bLockedSettingsSupported() {
+  std::lock_guard<std::mutex> cLock(m_cMutex);
+  return !bLockedFirmware();
+}
+
+bool CKarvoDevice::bLockedFirmware() const {
+  const ULONG32 ulVersion = m_sDeviceInfo.ulFirmwareVersion;
+  return ulVersion >= 1 && ulVersion <= KARVO_LOCKED_SETTINGS_FIRMWARE;
+}
+
+void CKarvoDevice::vQueueChannelReports() {
+  const ULONG32 ulZero = 0;
+  for (ULONG32 c = 0; c < ulGetNumChannels(); ++c)
+    vQueueRequest(static_cast<LONG32>(c), GET_DEVICE_INFO, &ulZero, 4, KARVO_PRESET_TIMEOUT_MS, false);
+}
+
+void CKarvoDevice::vSynchroniseSettings(ULONG32 ulMode) {
+  // A new session starts with no transfer running (a link that dropped in
+  // the middle of one leaves the flag behind).
+  m_sGetSetPresetInfo = GetSetPresetInfo();
+  const ULONG32 ulZero = 0;
+  if (ulMode == 1) {
+    bool bLocked = m_cCurrentProcObjs.bAnyLocked();
+    for (ULONG32 n = 0; n < KARVO_NUM_SAVED_PRESETS && !bLocked; ++n) bLocked = m_cPresetProcObjs[n].bAnyLocked();
+    if (!(bLocked && bLockedFirmware())) {
+      vSendDeviceName();
+      vSendPreset(0);
+      vQueueRequest(COMMS_DEVICE_LEVEL_CHANNEL, GET_DEVICE_INFO, &ulZero, 4, KARVO_PRESET_TIMEOUT_MS, false);
+      vQueueRequest(COMMS_DEVICE_LEVEL_CHANNEL, CURRENT_SETTINGS_SENT, &ulZero, 4,
+                    ulTimeout(KARVO_SETTINGS_SENT_EXTERNAL_TIMEOUT_MS), false);
+      for (ULONG32 n = 1; n <= KARVO_NUM_SAVED_PRESETS; ++n)
+        if (m_ucPresetUsed[n - 1] == 1) vSendPreset(n);
+      return;
+    }
+    // The question is shown on the main thread, never under this mutex.
+    CCore* pcCore = m_pcCore;
+    pcCore->vPostToMainThread([pcCore]() {
+      const std::string strText =
+          "Cannot load locked settings into this firmware version. Getting settings from device instead";
+      if (sHooks().fnWarning)
+        sHooks().fnWarning(strText);
+      else
+        pcCore->bMessageBox(strText, 0);
+    });
+  }
+  vQueueRequest(COMMS_DEVICE_LEVEL_CHANNEL, GET_DEVICE_INFO, &ulZero, 4, KARVO_PRESET_TIMEOUT_MS, false);
+  vQueueRequest(COMMS_DEVICE_LEVEL_CHANNEL, GET_PRESET_INFO, &ulZero, 4, KARVO_PRESET_TIMEOUT_MS, false);
+  vQueueChannelReports();
+  vQueueRequest(COMMS_DEVICE_LEVEL_CHANNEL, GET_PRESET_STATUS, &ulZero, 4,
+                ulTimeout(KARVO_PRESET_STATUS_EXTERNAL_TIMEOUT_MS), false);
+}
+
+// --- values for the main thread ---
+
+void CKarvoDevice::vPostValues(std::vector<CParam> cParams, bool bReport, bool bCrosspointsKeepMode) {
+  if (cParams.empty()) return;
+  CCore* pcCore = m_pcCore;
+  CKarvoDevice* pcDevice = this;
+  pcCore->vPostToMainThread([pcCore, pcDevice, cParams = std::move(cParams), bReport, bCrosspointsKeepMode]() mutable {
+    // The device may have left the system since its unit reported.
+    if (!pcCore->bContainsDevice(pcDevice)) return;
+    auto vFlag = [pcDevice](bool& b, bool bValue) {
+      std::lock_guard<std::mutex> cLock(pcDevice->m_cMutex);
+      b = bValue;
+    };
+    if (bReport) vFlag(pcDevice->m_bReceivingSettings, true);
+    for (CParam& c : cParams) {
+      const bool bCrosspoint = bCrosspointsKeepMode && c.cGetParamRef().ulGetObject() == KARVO_OBJ_MATRIX;
+      if (bCrosspoint) vFlag(pcDevice->m_bRoutingWizardOpen, true);
+      std::vector<CXPRect> cRects;
+      pcCore->vSetParameter(&c, cRects, nullptr, false, false, true);
+      if (bCrosspoint) vFlag(pcDevice->m_bRoutingWizardOpen, false);
+    }
+    if (bReport) vFlag(pcDevice->m_bReceivingSettings, false);
+  });
+}
+
+// --- channel frames ---
+
+bool CKarvoDevice::bHandleChannelMessage(CCommsMessage* pcMessage) {
+  const LONG32 lChannel = pcMessage->lGetChannel();
+  if (lChannel < 0 || static_cast<ULONG32>(lChannel) >= ulGetNumChannels()) return false;
+  std::vector<CParam> cParams;
+  if (pcMessage->lGetSubIndex() == -1) {
+    if (pcMessage->ulGetMessageID() != GET_DEVICE_INFO || !bDecodeChannelReport(pcMessage, cParams)) return false;
+    vXPTrace("CKarvoDevice::bHandleChannelMessage channel = %d\n", static_cast<int>(lChannel));
+    vPostValues(std::move(cParams), true, static_cast<ULONG32>(lChannel) >= ulGetNumInputChannels());
+    return true;
+  }
+  vDecodeShortReply(pcMessage, cParams);
+  vPostValues(std::move(cParams), false, false);
+  return false;
+}
+
+bool CKarvoDevice::bDecodeChannelReport(const CCommsMessage* pcMessage, std::vector<CParam>& cParams) {
+  const ULONG32 ulChannel = static_cast<ULONG32>(pcMessage->lGetChannel());
+  const ULONG32 ulLength = pcMessage->ulGetPayloadLength();
+  const UCHAR* puc = pcMessage->pchGetPayload();
+  const LONG32 lCompRef = lGetCompressorReference();
+  CReportReader r(m_ulDeviceID, ulChannel, puc, cParams);
+  if (ulChannel < ulGetNumInputChannels()) {
+    if (ulLength < KARVO_INPUT_REPORT_LENGTH) return false;
+    r.vGain(0);
+    for (ULONG32 b = 0; b < KARVO_NUM_INPUT_PEQ; ++b) r.vPEQ(14 + 18 * b, b);
+    r.vAdd(KARVO_OBJ_COMPRESSOR, COMPRESSOROBJ_PARAM_THRESHOLD, 0, PARAM_GAIN,
+           static_cast<ULONG32>(lGet(puc, 122) + lCompRef));
+    r.vAdd(KARVO_OBJ_COMPRESSOR, COMPRESSOROBJ_PARAM_ATTACK, 0, PARAM_TIME_US, r.ulWord(126));
+    r.vAdd(KARVO_OBJ_COMPRESSOR, COMPRESSOROBJ_PARAM_RELEASE, 0, PARAM_TIME_US, r.ulWord(130));
+    r.vAdd(KARVO_OBJ_COMPRESSOR, COMPRESSOROBJ_PARAM_KNEE, 0, PARAM_GAIN, r.ulWord(134));
+    r.vAdd(KARVO_OBJ_COMPRESSOR, COMPRESSOROBJ_PARAM_RATIO, 0, PARAM_RATIO, r.ulWord(138));
+    r.vAdd(KARVO_OBJ_DELAY, DELAYOBJ_PARAM_DELAY, 0, PARAM_DELAY, r.ulWord(143));
+    r.vXover(152, KARVO_INPUT_HPF);
+    for (ULONG32 b = 0; b < KARVO_NUM_DEQ; ++b) r.vDEQ(162 + 43 * b, b, lCompRef);
+    return true;
+  }
+  const ULONG32 ulInputs = ulGetNumInputChannels();
+  if (ulLength < KARVO_OUTPUT_REPORT_LENGTH) return false;
+  for (ULONG32 i = 0; i < ulInputs; ++i) {
+    r.vAdd(KARVO_OBJ_MATRIX, GAINOBJ_PARAM_GAIN, m_ulDeviceID, PARAM_GAIN, r.ulWord(14 * i), i);
+    r.vAdd(KARVO_OBJ_MATRIX, GAINOBJ_PARAM_FLAG0, m_ulDeviceID, PARAM_BOOL, r.ucByte(14 * i + 12) != 0 ? 1 : 0, i);
+  }
+  for (ULONG32 b = 0; b < KARVO_NUM_OUTPUT_PEQ; ++b) {
+    r.vAdd(KARVO_OBJ_FILTER, FILTEROBJ_PARAM_LOCK, b, PARAM_MULTI, r.ucByte(56 + 18 * b + 17));
+    r.vPEQ(56 + 18 * b, b);
+  }
+  for (ULONG32 f : {static_cast<ULONG32>(KARVO_OUTPUT_HPF), static_cast<ULONG32>(KARVO_OUTPUT_LPF)}) {
+    const ULONG32 ulOffset = f == KARVO_OUTPUT_HPF ? 200 : 210;
+    r.vAdd(KARVO_OBJ_FILTER, FILTEROBJ_PARAM_LOCK, f, PARAM_MULTI, r.ucByte(ulOffset + 9));
+    r.vXover(ulOffset, f);
+  }
+  for (ULONG32 b = 0; b < KARVO_NUM_DEQ; ++b) r.vDEQ(220 + 43 * b, b, lGetCompressorReference());
+  r.vAdd(KARVO_OBJ_GAIN, GAINOBJ_PARAM_LOCK, 0, PARAM_MULTI, r.ucByte(319));
+  r.vGain(306);
+  r.vAdd(KARVO_OBJ_LIMITER, LIMITEROBJ_PARAM_LOCK, 0, PARAM_MULTI, r.ucByte(344));
+  r.vLimiter(320, lGetLimiterReference());
+  r.vAdd(KARVO_OBJ_DELAY, DELAYOBJ_PARAM_LOCK, 0, PARAM_MULTI, r.ucByte(353));
+  r.vAdd(KARVO_OBJ_DELAY, DELAYOBJ_PARAM_DELAY, 0, PARAM_DELAY, r.ulWord(345));
+  return true;
+}
+
+void CKarvoDevice::vDecodeShortReply(const CCommsMessage* pcMessage, std::vector<CParam>& cParams) {
+  const ULONG32 ulChannel = static_cast<ULONG32>(pcMessage->lGetChannel());
+  const ULONG32 ulLength = pcMessage->ulGetPayloadLength();
+  const UCHAR* puc = pcMessage->pchGetPayload();
+  const bool bInput = ulChannel < ulGetNumInputChannels();
+  CReportReader r(m_ulDeviceID, ulChannel, puc, cParams);
+  switch (pcMessage->lGetSubIndex()) {
+    case KARVO_OBJ_GAIN:
+      if (ulLength >= 13) r.vGain(0);
+      break;
+    case KARVO_OBJ_DELAY:
+      if (ulLength >= 4) r.vAdd(KARVO_OBJ_DELAY, DELAYOBJ_PARAM_DELAY, 0, PARAM_DELAY, r.ulWord(0));
+      break;
+    case KARVO_OBJ_FILTER: {
+      if (ulLength < 4) break;
+      const ULONG32 ulFilter = r.ulWord(0);
+      const ULONG32 ulBands = bInput ? KARVO_NUM_INPUT_PEQ : KARVO_NUM_OUTPUT_PEQ;
+      const bool bXover = bInput ? ulFilter == KARVO_INPUT_HPF : (ulFilter == KARVO_OUTPUT_HPF || ulFilter == KARVO_OUTPUT_LPF);
+      if (ulFilter < ulBands && ulLength >= 21)
+        r.vPEQ(4, ulFilter);
+      else if (bXover && ulLength >= 13)
+        r.vXover(4, ulFilter);
+      break;
+    }
+    case KARVO_OBJ_LIMITER:
+      if (!bInput && ulLength >= 24) r.vLimiter(0, lGetLimiterReference());
+      break;
+    default:
+      break;
+  }
+}
+
+// --- device-level frames ---
+
+void CKarvoDevice::vHandleDeviceMessage(ULONG32 ulMessageID, ULONG32 ulLength, const UCHAR* puc) {
+  if (!puc) ulLength = 0;
+  switch (ulMessageID) {
+    case START_FIRMWARE_LOAD:
+    case SEND_FIRMWARE_BLOCK:
+    case END_FIRMWARE_LOAD:
+    case FIRMWARE_LOAD_ERROR:
+      vHandleFirmwareReply(ulMessageID, ulLength, puc);
+      break;
+    case GET_DEVICE_INFO:
+      vHandleDeviceInfo(ulLength, puc);
+      break;
+    case METER_DATA:
+      vHandleMeters(ulLength, puc);
+      break;
+    case RECALL_PRESET:
+      if (ulLength >= 4) vApplyPresetRecall(ulGet(puc, 0));
+      break;
+    case GET_PRESET_STATUS:
+      vHandlePresetStatus(ulLength, puc);
+      break;
+    case GET_PRESET_INFO:
+      vHandlePresetInfo(ulLength, puc);
+      break;
+    case GET_PRESET_DATA:
+      vHandlePresetData(ulLength, puc);
+      break;
+    case SET_PRESET_DATA:
+      ++m_sLoadLibraryInfo.ulReceivedReplies;
+      break;
+    case GET_CAL_INFO:
+      if (ulLength < KARVO_CAL_INFO_SIZE) break;
+      m_sCalInfo.vRead(puc);
+      m_pcCore->vPostUIMessage(CORE_MSG_CAL_INFO_RECEIVED, reinterpret_cast<uintptr_t>(this), 0);
+      break;
+    case SET_CAL_INFO:
+      if (ulLength < 4) break;
+      vXPTrace("SET_CAL_INFO retval = %d", static_cast<int>(lGet(puc, 0)));
+      m_pcCore->vPostUIMessage(CORE_MSG_CAL_INFO_SET, static_cast<uintptr_t>(ulGet(puc, 0)), 0);
+      break;
+    case SET_AES_SETUP:
+      if (ulLength < 4) break;
+      m_sDeviceInfo.ucAESSetup = puc[0];
+      vXPTrace("New AES setup = %X\n", static_cast<unsigned>(puc[0]));
+      vPostPanelRefresh();
+      break;
+    case SET_LOCK_CODE: {
+      if (ulLength < 4) break;
+      m_sDeviceInfo.ulLockCode = ulGet(puc, 0);
+      // The PIN itself is never traced.
+      vXPTrace("New lock code: locked = %d, mode = %d\n", (m_sDeviceInfo.ulLockCode & 0xFFFF) != 0 ? 1 : 0,
+               static_cast<int>(m_sDeviceInfo.ulLockCode >> 16));
+      vPostPanelRefresh();
+      break;
+    }
+    case SET_NEW_XOVER: {
+      vXPTrace("Received SET_NEW_XOVER");
+      const ULONG32 ulZero = 0;
+      vQueueRequest(COMMS_DEVICE_LEVEL_CHANNEL, GET_PRESET_INFO, &ulZero, 4, KARVO_PRESET_TIMEOUT_MS, false);
+      vQueueChannelReports();
+      break;
+    }
+    case CAIMO_ITEM_EVENT:
+      vHandleItemEvent(ulLength, puc);
+      break;
+    case CONTROL_PANEL_GET_GAINS:
+    case CONTROL_PANEL_GET_MUTES:
+      vHandleGainsOrMutes(ulMessageID, ulLength, puc);
+      break;
+    default:
+      break;
+  }
+}
+
+void CKarvoDevice::vHandleFirmwareReply(ULONG32 ulMessageID, ULONG32 ulLength, const UCHAR* puc) {
+  auto vQueueBlockOrEnd = [this](bool bStart) {
+    ULONG32 ulBlock = 0;
+    const char* pch = m_pcFirmwareUpgrade->pchGetNextHostDataBlock(ulBlock);
+    const ULONG32 ulNumber = m_pcFirmwareUpgrade->ulGetBlocksSent() - 1;
+    if (pch && ulBlock > 0) {
+      CCommsMessage* pcMessage = new CCommsMessage;
+      pcMessage->vInit(COMMS_DEVICE_LEVEL_CHANNEL, static_cast<LONG32>(ulNumber), SEND_FIRMWARE_BLOCK, ulBlock, pch,
+                       true);
+      pcMessage->vSetTimeout(ulTimeout(KARVO_PRESET_EXTERNAL_TIMEOUT_MS));
+      vAddCommsMessage(pcMessage);
+      vXPTrace(bStart ? "Start firmware load - sending firmware block %d\n" : "Sending firmware block %d\n",
+               static_cast<int>(ulNumber));
+      const ULONG32 ulProgress = static_cast<ULONG32>(m_pcFirmwareUpgrade->fGetPercentComplete() * 100.0f);
+      if (sHooks().fnFirmwareProgress) {
+        CKarvoDevice* pcDevice = this;
+        m_pcCore->vPostToMainThread([pcDevice, ulProgress]() {
+          if (sHooks().fnFirmwareProgress) sHooks().fnFirmwareProgress(pcDevice, ulProgress);
+        });
+      }
+      return;
+    }
+    if (bStart) return;  // an empty image: the upload ends quietly
+    const ULONG32 ulZero = 0;
+    vQueueRequest(COMMS_DEVICE_LEVEL_CHANNEL, END_FIRMWARE_LOAD, &ulZero, 4, ulTimeout(KARVO_PRESET_EXTERNAL_TIMEOUT_MS),
+                  false);
+    vXPTrace("Finishing firmware load...");
+  };
+  switch (ulMessageID) {
+    case START_FIRMWARE_LOAD:
+      if (ulLength < 4) return;
+      if (ulGet(puc, 0) != 0) {
+        vXPTrace("Received START_FIRMWARE_LOAD error code %d\n", static_cast<int>(ulGet(puc, 0)));
+        return;
+      }
+      vQueueBlockOrEnd(true);
+      break;
+    case SEND_FIRMWARE_BLOCK:
+      if (ulLength < 8) return;
+      if (ulGet(puc, 0) != 0) {
+        vXPTrace("Received SEND_FIRMWARE_BLOCK error code %d\n", static_cast<int>(ulGet(puc, 0)));
+        return;
+      }
+      // Only the block last sent moves the upload on (a late duplicate does not).
+      if (m_pcFirmwareUpgrade->ulGetBlocksSent() == 0 || ulGet(puc, 4) != m_pcFirmwareUpgrade->ulGetBlocksSent() - 1)
+        return;
+      vQueueBlockOrEnd(false);
+      break;
+    case END_FIRMWARE_LOAD: {
+      const ULONG32 ulZero = 0;
+      vQueueRequest(COMMS_DEVICE_LEVEL_CHANNEL, REBOOT_DEVICE, &ulZero, 4, KARVO_PRESET_TIMEOUT_MS, false, false);
+      vXPTrace("Rebooting device...");
+      m_bFirmwareUpgradeActive = false;
+      CKarvoDevice* pcDevice = this;
+      m_pcCore->vPostToMainThread([pcDevice]() {
+        if (sHooks().fnFirmwareProgress) sHooks().fnFirmwareProgress(pcDevice, 10000);
+      });
+      break;
+    }
+    case FIRMWARE_LOAD_ERROR:
+      if (ulLength >= 4) vXPTrace("Firmware load error code %d\n", static_cast<int>(ulGet(puc, 0)));
+      break;
+    default:
+      break;
+  }
+}
+
+void CKarvoDevice::vHandleDeviceInfo(ULONG32 ulLength, const UCHAR* puc) {
+  if (m_ulDeviceType == 0 || ulLength < 8 + KARVO_DEVICE_INFO_SIZE || ulGet(puc, 4) != KARVO_DEVICE_INFO_SIZE) return;
+  const ULONG32 ulOldRate = m_sDeviceInfo.ulSampleRate;
+  m_sDeviceInfo.vRead(puc + 8);
+  // The name is the main thread's: a reply on the communications thread
+  // hands it over.
+  const std::string strName = strKarvoName(m_sDeviceInfo.ucDeviceName, KARVO_DEVICE_NAME_SIZE);
+  if (!m_pcCore->bIsCommsThread()) {
+    m_strName = strName;
+  } else {
+    CCore* pcCore = m_pcCore;
+    CKarvoDevice* pcDevice = this;
+    pcCore->vPostToMainThread([pcCore, pcDevice, strName]() {
+      if (!pcCore->bContainsDevice(pcDevice) || pcDevice->m_strName == strName) return;
+      pcDevice->m_strName = strName;
+      pcCore->vPostUIMessage(CORE_MSG_REDRAW_RACK);
+    });
+  }
+  if (m_sDeviceInfo.ulSampleRate != ulOldRate) vPostPanelRefresh();
+  const ULONG32 v = m_sDeviceInfo.ulFirmwareVersion;
+  vXPTrace("Got Tebso device info, firmware version %d.%d.%d.%d\n", static_cast<int>(v / 10000000),
+           static_cast<int>(v % 10000000 / 100000), static_cast<int>(v % 100000 / 1000), static_cast<int>(v % 1000));
+  const ULONG32 ulSystemMute = m_pcCore->bGetGlobalMute() ? 1 : 0;
+  if ((m_sDeviceInfo.ulGlobalMute != 0 ? 1u : 0u) != ulSystemMute) vSetGlobalMute(ulSystemMute);
+  m_pcCore->vPostUIMessage(CORE_MSG_REDRAW_RACK);
+  m_pcCore->vPostUIMessage(CORE_MSG_UPDATE_SYSMON_METERS, reinterpret_cast<uintptr_t>(this), 1);
+  vPostPanelRefresh();
+}
+
+void CKarvoDevice::vHandleMeters(ULONG32 ulLength, const UCHAR* puc) {
+  enum : ULONG32 { METER_WORDS = 48, ERROR_COUNT_MIN_LENGTH = 228 };
+  if (ulLength < METER_WORDS * 4) return;
+  auto ulWord = [puc](ULONG32 n) { return ulGet(puc, 4 * n); };
+  const bool bSysMon = bSystemMonitorShown();
+  // Whether the device's panel shows a meter is the panel's answer.
+  auto bPanelShows = [this](ULONG32 ulKind, ULONG32 ulChannel, ULONG32 ulBand) {
+    return m_pcControlPanel && sHooks().fnPanelShowsMeter && sHooks().fnPanelShowsMeter(this, ulKind, ulChannel, ulBand);
+  };
+  std::vector<CParam> cLevels;
+  auto vAdd = [&](ULONG32 ulChannel, ULONG32 ulKind, ULONG32 ulElement, LONG32 lLevel) {
+    cLevels.push_back(CParam::cMakeGain(CParamRef(m_ulDeviceID, ulChannel, ulKind, 0, ulElement, 0), lLevel));
+  };
+  auto dSigned = [](ULONG32 w) { return static_cast<double>(static_cast<LONG32>(w)); };
+  const ULONG32 ulInputs = ulGetNumInputChannels();
+  const ULONG32 ulOutputs = ulGetNumOutputChannels();
+  for (ULONG32 i = 0; i < ulInputs; ++i) {
+    if (bSysMon || bPanelShows(KARVO_OBJ_LEVEL_METER, i, 0)) {
+      const ULONG32 w = ulWord(4 * i);
+      const double v = w == 0xFFFFFFFF ? 0.0 : static_cast<double>(w & 0x3FFFFFFF);
+      vAdd(i, KARVO_OBJ_LEVEL_METER, 0, lMeterLevel(v, 23, 76));
+    }
+    if (bPanelShows(KARVO_OBJ_COMPRESSOR_METER, i, 0))
+      vAdd(i, KARVO_OBJ_COMPRESSOR_METER, 0, lMeterLevel(dSigned(ulWord(4 * i + 1)), 23, 0));
+    for (ULONG32 b = 0; b < KARVO_NUM_DEQ; ++b)
+      if (bPanelShows(KARVO_OBJ_DEQ_METER, i, b))
+        vAdd(i, KARVO_OBJ_DEQ_METER, b, lMeterLevel(dSigned(ulWord(4 * i + 2 + b)), 24, 0));
+  }
+  for (ULONG32 o = 0; o < ulOutputs; ++o) {
+    const ULONG32 c = KARVO_MAX_INPUTS + o;
+    if (bSysMon || bPanelShows(KARVO_OBJ_LIMITER_METER, c, 0))
+      vAdd(c, KARVO_OBJ_LIMITER_METER, 0, lMeterLevel(ulWord(16 + o), 24, 0));
+  }
+  for (ULONG32 o = 0; o < ulOutputs; ++o) {
+    const ULONG32 c = KARVO_MAX_INPUTS + o;
+    if (bSysMon || bPanelShows(KARVO_OBJ_LEVEL_METER, c, 0)) {
+      const ULONG32 w = ulWord(24 + o);
+      vAdd(c, KARVO_OBJ_LEVEL_METER, 0, lMeterLevel(w == 0xFFFFFFFF ? 0.0 : w, 23, -76));
+    }
+    for (ULONG32 b = 0; b < KARVO_NUM_DEQ; ++b)
+      if (bPanelShows(KARVO_OBJ_DEQ_METER, c, b))
+        vAdd(c, KARVO_OBJ_DEQ_METER, b, lMeterLevel(dSigned(ulWord(32 + 2 * o + b)), 24, 0));
+  }
+  if (!cLevels.empty()) {
+    CParamList* pcList = new CParamList;
+    for (const CParam& c : cLevels) pcList->push_back(new CParam(c));
+    m_pcCore->vPostUIMessage(CORE_MSG_METER_UPDATE_PARAMETER, reinterpret_cast<uintptr_t>(pcList), 0);
+  }
+  if (ulLength >= ERROR_COUNT_MIN_LENGTH) {
+    const ULONG32 ulErrors = ulWord(METER_WORDS);
+    if (ulErrors != m_ulMessageErrorCount) {
+      m_ulMessageErrorCount = ulErrors;
+      vPostPanelRefresh();
+    }
+  }
+  if (bSysMon) m_pcCore->vPostUIMessage(CORE_MSG_UPDATE_SYSMON_METERS, reinterpret_cast<uintptr_t>(this), 0);
+}
+
+void CKarvoDevice::vHandlePresetStatus(ULONG32 ulLength, const UCHAR* puc) {
+  if (bLockedFirmware()) m_cCurrentProcObjs.vClearLocks();
+  if (ulLength < 4 + KARVO_MAX_NUM_PRESETS || ulGet(puc, 0) != KARVO_MAX_NUM_PRESETS) return;
+  std::memcpy(m_ucPresetUsed, puc + 4, KARVO_MAX_NUM_PRESETS);
+  ULONG32 ulAsked = 0;
+  for (ULONG32 n = 0; n < KARVO_MAX_NUM_PRESETS; ++n) {
+    if (m_ucPresetUsed[n] != 1) continue;
+    const ULONG32 ulPreset = n + 1;
+    vQueueRequest(COMMS_DEVICE_LEVEL_CHANNEL, GET_PRESET_INFO, &ulPreset, 4,
+                  ulTimeout(KARVO_PRESET_REQUEST_EXTERNAL_TIMEOUT_MS), true);
+    ++ulAsked;
+  }
+  if (ulAsked == 0) return;
+  m_sGetSetPresetInfo.bBusy = true;
+  m_sGetSetPresetInfo.ulExpectedSections = ulAsked;
+  m_sGetSetPresetInfo.ulReceivedSections = 0;
+}
+
+void CKarvoDevice::vHandlePresetInfo(ULONG32 ulLength, const UCHAR* puc) {
+  if (ulLength < 8 + KARVO_MEMORY_INFO_SIZE || ulGet(puc, 4) != KARVO_MEMORY_INFO_SIZE) return;
+  const ULONG32 ulPreset = ulGet(puc, 0);
+  if (ulPreset > KARVO_MAX_NUM_PRESETS) return;
+  if (ulPreset == 0) {
+    const UCHAR ucOldMode = m_sCurrentMemoryInfo.ucRoutingMode;
+    m_sCurrentMemoryInfo.vRead(puc + 8);
+    if (m_sCurrentMemoryInfo.ucRoutingMode != ucOldMode) vPostPanelRefresh();
+    return;
+  }
+  KarvoDeviceMemoryInfo& s = m_sPresetMemoryInfo[ulPreset - 1];
+  s.vRead(puc + 8);
+  vXPTrace("Preset %d, recall flags = %x, MemVersion=%d\n", static_cast<int>(ulPreset),
+           static_cast<unsigned>(s.ulRecallFlags), static_cast<int>(s.ucMemVersion));
+  for (ULONG32 ulSection = 0; ulSection <= KARVO_SECTION_OUTPUT_DYNAMICS; ++ulSection) {
+    UCHAR auc[8];
+    vXPPutULONG32(auc, ulPreset - 1);
+    vXPPutULONG32(auc + 4, ulSection);
+    vQueueRequest(COMMS_DEVICE_LEVEL_CHANNEL, GET_PRESET_DATA, auc, 8,
+                  ulTimeout(KARVO_PRESET_REQUEST_EXTERNAL_TIMEOUT_MS), true);
+  }
+  vPostPanelRefresh();
+}
+
+void CKarvoDevice::vHandlePresetData(ULONG32 ulLength, const UCHAR* puc) {
+  if (ulLength < 12) return;
+  const ULONG32 ulSlot = ulGet(puc, 0);
+  const ULONG32 ulSection = ulGet(puc, 4);
+  const ULONG32 ulData = ulGet(puc, 8);
+  if (ulSlot >= KARVO_MAX_NUM_PRESETS || ulSection > KARVO_SECTION_OUTPUT_DYNAMICS) return;
+  // The data must be inside the frame and hold the whole section.
+  if (ulData > ulLength - 12) return;
+  if (!bReadKarvoSection(m_cPresetProcObjs[ulSlot], ulSection, ulGetNumInputChannels(), puc + 12, ulData)) return;
+  if (ulSection != KARVO_SECTION_OUTPUT_DYNAMICS) return;
+  if (++m_sGetSetPresetInfo.ulReceivedSections >= m_sGetSetPresetInfo.ulExpectedSections)
+    m_sGetSetPresetInfo.bBusy = false;
+  if (bLockedFirmware()) m_cPresetProcObjs[ulSlot].vClearLocks();
+}
+
+// --- recalls ---
+
+void CKarvoDevice::vCopyRecalledMemoryInfo(KarvoDeviceMemoryInfo& sTo, const KarvoDeviceMemoryInfo& sFrom,
+                                           ULONG32 ulRecallFlags) {
+  std::memcpy(sTo.ucPresetName, sFrom.ucPresetName, sizeof(sTo.ucPresetName));
+  for (ULONG32 n = 0; n < KARVO_NUM_CHANNELS; ++n) {
+    const bool bInput = n < KARVO_MAX_INPUTS;
+    if ((bInput && (ulRecallFlags & 0x2)) || (!bInput && (ulRecallFlags & 0x8))) continue;
+    std::memcpy(sTo.ucChannelNames[n], sFrom.ucChannelNames[n], KARVO_CHANNEL_NAME_SIZE);
+    sTo.ucLinkMask[n] = sFrom.ucLinkMask[n];
+  }
+  sTo.vCopySettingsWords(sFrom, true);
+  std::memcpy(sTo.ucReserved5, sFrom.ucReserved5, sizeof(sTo.ucReserved5));
+}
+
+void CKarvoDevice::vApplyPresetRecall(ULONG32 ulSlot) {
+  if (ulSlot >= KARVO_MAX_NUM_PRESETS || m_ucPresetUsed[ulSlot] != 1) return;
+  vXPTrace("RECALL_PRESET %d\n", static_cast<int>(ulSlot + 1));
+  const CKarvoProcObjs& cFrom = m_cPresetProcObjs[ulSlot];
+  const ULONG32 ulFlags = m_sPresetMemoryInfo[ulSlot].ulRecallFlags;
+  if (!(ulFlags & 0x2))
+    for (ULONG32 i = 0; i < KARVO_MAX_INPUTS; ++i) vCopyInput(cFrom, i, i, 0);
+  if (!(ulFlags & 0x4))
+    for (ULONG32 i = 0; i < KARVO_MAX_INPUTS; ++i)
+      for (ULONG32 o = 0; o < KARVO_MAX_OUTPUTS; ++o) m_cCurrentProcObjs.m_cMatrixGain[i][o] = cFrom.m_cMatrixGain[i][o];
+  if (!(ulFlags & 0x8))
+    for (ULONG32 o = 0; o < KARVO_MAX_OUTPUTS; ++o) vCopyOutput(cFrom, o, o, 0, false);
+  vCopyRecalledMemoryInfo(m_sCurrentMemoryInfo, m_sPresetMemoryInfo[ulSlot], ulFlags);
+  // "Mute On Recall" of the recalled slot, as the unit applies it.
+  if (!(ulFlags & 0x1))
+    for (ULONG32 o = 0; o < KARVO_MAX_OUTPUTS; ++o) m_cCurrentProcObjs.m_cGain[KARVO_MAX_INPUTS + o].m_ucFlags |= 0x1;
+  m_sDeviceInfo.ucCurrentPreset = static_cast<UCHAR>(ulSlot + 1);
+  vPostPanelRedrawAll();
+}
+
+void CKarvoDevice::vSetCalInfo(const KarvoCalInfo& sInfo) {
+  m_sCalInfo = sInfo;
+  UCHAR auc[KARVO_CAL_INFO_SIZE];
+  sInfo.vWrite(auc);
+  vQueueRequest(COMMS_DEVICE_LEVEL_CHANNEL, SET_CAL_INFO, auc, sizeof(auc), KARVO_PRESET_TIMEOUT_MS, false);
+}
+
+// --- wall panels and the unit's gain and mute reports ---
+
+void CKarvoDevice::vHandleItemEvent(ULONG32 ulLength, const UCHAR* puc) {
+  // Item events come from a wall panel of the system through the system
+  // object, never from the unit's own link.
+  if (m_pcCore->bIsCommsThread() || m_cMACAddress.bIsNull() || ulLength < 8) return;
+  const ULONG32 ulKind = ulGet(puc, 4);
+  const ULONG32 ulID = m_ulDeviceID;
+  auto bMine = [this](const UCHAR* pucMAC) { return CXPMACAddress(pucMAC) == m_cMACAddress; };
+  // Count at ulCountOffset, entries of ulEntry bytes after it; 0 entries when
+  // the frame does not hold them all.
+  auto ulEntries = [ulLength, puc](ULONG32 ulCountOffset, ULONG32 ulEntry) -> ULONG32 {
+    if (ulLength < ulCountOffset + 4) return 0;
+    const ULONG32 ulCount = ulGet(puc, ulCountOffset);
+    if (ulCount > (ulLength - ulCountOffset - 4) / ulEntry) return 0;
+    return ulCount;
+  };
+  std::vector<CParam> cParams;
+  auto cGain = [ulID](ULONG32 ulTarget, ULONG32 ulChannel, ULONG32 ulInput, LONG32 lGain) {
+    return ulTarget == WALL_TARGET_CHANNEL
+               ? CParam::cMakeGain(CParamRef(ulID, ulChannel, KARVO_OBJ_GAIN, 0, 0, 0), lGain)
+               : CParam::cMakeGain(CParamRef(ulID, ulChannel, KARVO_OBJ_MATRIX, 0, ulID, ulInput), lGain);
+  };
+  auto cMute = [ulID](ULONG32 ulTarget, ULONG32 ulChannel, ULONG32 ulInput, ULONG32 ulState) {
+    return ulTarget == WALL_TARGET_CHANNEL
+               ? CParam(CParamRef(ulID, ulChannel, KARVO_OBJ_GAIN, 1, 0, 0), ulState ? 1 : 0, PARAM_BOOL)
+               : CParam(CParamRef(ulID, ulChannel, KARVO_OBJ_MATRIX, 1, ulID, ulInput), ulState ? 1 : 0, PARAM_BOOL);
+  };
+  switch (ulKind) {
+    case 1: {
+      const ULONG32 n = ulEntries(68, 10);
+      for (ULONG32 e = 0; e < n; ++e) {
+        const UCHAR* pucEntry = puc + 72 + 10 * e;
+        if (bMine(pucEntry)) vApplyPresetRecall(ulGet(pucEntry, 6));
+      }
+      break;
+    }
+    case 2: {
+      const ULONG32 n = ulEntries(80, 26);
+      if (ulLength < 8 + 84) break;
+      const LONG32 lGain = lGet(puc, ulLength - 8);
+      for (ULONG32 e = 0; e < n; ++e) {
+        const UCHAR* pucEntry = puc + 84 + 26 * e;
+        if (!bMine(pucEntry)) continue;
+        const ULONG32 ulTarget = ulGet(pucEntry, 10);
+        if (ulTarget > WALL_TARGET_MATRIX) continue;
+        vXPTrace(ulTarget == WALL_TARGET_CHANNEL ? "CAIMO_GAIN_CHANGE_ITEM DeviceID = %d, gain = %d\n"
+                                                 : "CAIMO_GAIN_CHANGE_ITEM DeviceID = %d, matrix gain = %d\n",
+                 static_cast<int>(ulID), static_cast<int>(lGain));
+        cParams.push_back(cGain(ulTarget, ulGet(pucEntry, 14), ulGet(pucEntry, 18), lGain));
+      }
+      break;
+    }
+    case 3: {
+      const ULONG32 n = ulEntries(68, 26);
+      for (ULONG32 e = 0; e < n; ++e) {
+        const UCHAR* pucEntry = puc + 72 + 26 * e;
+        if (!bMine(pucEntry)) continue;
+        const ULONG32 ulTarget = ulGet(pucEntry, 10);
+        const ULONG32 ulChannel = ulGet(pucEntry, 14), ulInput = ulGet(pucEntry, 18), ulState = ulGet(pucEntry, 22);
+        if (ulTarget == WALL_TARGET_CHANNEL)
+          vXPTrace("CAIMO_ROUTING_CHANGE_ITEM DeviceID = %d, mute = %d\n", static_cast<int>(ulID), static_cast<int>(ulState));
+        else if (ulTarget == WALL_TARGET_MATRIX)
+          vXPTrace("CAIMO_ROUTING_CHANGE_ITEM DeviceID = %d, op=%d, ip=%d, matrix mute = %d\n", static_cast<int>(ulID),
+                   static_cast<int>(ulChannel), static_cast<int>(ulInput), static_cast<int>(ulState));
+        else
+          continue;
+        cParams.push_back(cMute(ulTarget, ulChannel, ulInput, ulState));
+      }
+      break;
+    }
+    case 4: {
+      const ULONG32 ulOutputs = ulEntries(68, 22);
+      const ULONG32 ulOnOffset = 72 + 22 * ulOutputs;
+      const ULONG32 ulOn = ulEntries(ulOnOffset, 22);
+      vXPTrace("CAIMO_SOURCE_SELECT_ITEM numOutputs = %d\n", static_cast<int>(ulOutputs));
+      vXPTrace("CAIMO_SOURCE_SELECT_ITEM numOnStates = %d\n", static_cast<int>(ulOn));
+      for (ULONG32 e = 0; e < ulOutputs; ++e) {
+        const UCHAR* pucEntry = puc + 72 + 22 * e;
+        if (!bMine(pucEntry)) continue;
+        const ULONG32 ulChannel = ulGet(pucEntry, 14);
+        for (ULONG32 m = 0; m < ulGetNumInputChannels(); ++m) {
+          ULONG32 ulMute = 1;
+          for (ULONG32 k = 0; k < ulOn; ++k) {
+            const UCHAR* pucOn = puc + ulOnOffset + 4 + 22 * k;
+            if (bMine(pucOn) && ulGet(pucOn, 14) == ulChannel && ulGet(pucOn, 18) == m) ulMute = 0;
+          }
+          vXPTrace("CAIMO_SOURCE_SELECT_ITEM routing change DeviceID = %d, op=%d, ip=%d, matrix mute = %d\n",
+                   static_cast<int>(ulID), static_cast<int>(ulChannel), static_cast<int>(m), static_cast<int>(ulMute));
+          cParams.push_back(cMute(WALL_TARGET_MATRIX, ulChannel, m, ulMute));
+        }
+      }
+      break;
+    }
+    default:
+      break;
+  }
+  vPostValues(std::move(cParams), false, false);
+}
+
+void CKarvoDevice::vHandleGainsOrMutes(ULONG32 ulMessageID, ULONG32 ulLength, const UCHAR* puc) {
+  // These name the unit by MAC address: they count only when they arrive on
+  // this device's own link from its unit, and name this device.
+  if (!m_pcCore->bIsCommsThread() || !m_bConnected) return;
+  const bool bGains = ulMessageID == CONTROL_PANEL_GET_GAINS;
+  if (ulLength < (bGains ? 64u + 4 * 32 : 28u + 32)) return;
+  if (ulGet(puc, 0) != m_ulDeviceType || CXPMACAddress(puc + 4) != m_cMACAddress || m_cMACAddress.bIsNull()) return;
+  const ULONG32 ulID = m_ulDeviceID;
+  std::vector<CParam> cParams;
+  for (ULONG32 c = 0; c < KARVO_NUM_CHANNELS; ++c) {
+    const CParamRef cRef(ulID, c, KARVO_OBJ_GAIN, bGains ? 0 : 1, 0, 0);
+    cParams.push_back(bGains ? CParam::cMakeGain(cRef, lGet(puc, 16 + 4 * c))
+                             : CParam(cRef, puc[16 + c] != 0 ? 1 : 0, PARAM_BOOL));
+  }
+  for (ULONG32 o = 0; o < KARVO_MAX_OUTPUTS; ++o) {
+    for (ULONG32 i = 0; i < KARVO_MAX_INPUTS; ++i) {
+      const ULONG32 n = o * KARVO_MAX_INPUTS + i;
+      const CParamRef cRef(ulID, KARVO_MAX_INPUTS + o, KARVO_OBJ_MATRIX, bGains ? 0 : 1, ulID, i);
+      cParams.push_back(bGains ? CParam::cMakeGain(cRef, lGet(puc, 64 + 4 * n))
+                               : CParam(cRef, puc[28 + n] != 0 ? 1 : 0, PARAM_BOOL));
+    }
+  }
+  // Channels a six-output type does not have are not written.
+  const ULONG32 ulChannels = ulGetNumChannels();
+  std::vector<CParam> cKept;
+  for (CParam& c : cParams)
+    if (c.cGetParamRef().ulGetChannel() < ulChannels) cKept.push_back(c);
+  vPostValues(std::move(cKept), false, false);
+}
