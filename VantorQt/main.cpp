@@ -9,10 +9,12 @@
 #include <exception>
 #include <memory>
 
+#include "Core/Controls/SystemPanelFactory.h"
 #include "Core/Core.h"
 #include "Core/Devices/Trelis/KarvoDevice.h"
 #include "Core/XPImage.h"
 #include "Core/XPPlatformPaths.h"
+#include "VantorQt/QtBackingScale.h"
 #include "VantorQt/QtControlPlatform.h"
 #include "VantorQt/QtCorePlatform.h"
 #include "VantorQt/QtFamilyDialogs.h"
@@ -42,6 +44,7 @@ int main(int argc, char** argv) {
   pcXPSetPlatformPaths(&cPaths);
   CQtImageLoader cLoader(qstrResources);
   pcXPSetImageLoader(&cLoader);
+  vInstallQtBackingScaleFactor();
   CQtControlPlatform cControlPlatform;  // Shift state, beep, in-place editors
 
   // Device families register their type codes before any system file opens.
@@ -50,9 +53,10 @@ int main(int argc, char** argv) {
   CQtCorePlatform cPlatform(qstrResources);
   CQtFamilyDialogs cFamilyDialogs;
   vSetFamilyDialogs(&cFamilyDialogs);
+  CSystemPanelFactory cPanels;
   std::unique_ptr<CCore> pcCore;
   try {
-    pcCore = std::make_unique<CCore>(&cPlatform);
+    pcCore = std::make_unique<CCore>(&cPlatform, &cPanels);
   } catch (const std::exception& e) {
     QMessageBox::warning(nullptr, "Error initialising app", QString::fromUtf8(e.what()), QMessageBox::Ok);
     return 1;

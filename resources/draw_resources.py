@@ -3,6 +3,7 @@
 
 Run from anywhere: python3 resources/draw_resources.py
 """
+import math
 import os
 import struct
 import zlib
@@ -42,8 +43,255 @@ def fader_knob_blue(x, y):
     return (40, 90, shade, 255)
 
 
+# --- toolbar icons: 32 x 32, a glyph in light grey (or a state colour) on
+# a dark rounded tile. Each glyph is a test of the pixel centre.
+
+ICON = 32
+
+
+def _tile(x, y, body):
+    """Rounded dark tile of radius 6 with a lighter rim; body over it."""
+    r = 6
+    cx = min(max(x, r), ICON - 1 - r)
+    cy = min(max(y, r), ICON - 1 - r)
+    d2 = (x - cx) ** 2 + (y - cy) ** 2
+    if d2 > r * r:
+        return (0, 0, 0, 0)
+    colour = body(x + 0.5, y + 0.5)
+    if colour:
+        return colour
+    if d2 > (r - 1) ** 2 or x in (0, ICON - 1) or y in (0, ICON - 1):
+        return (110, 110, 110, 255)
+    shade = 70 - y
+    return (shade, shade, shade + 4, 255)
+
+
+GLYPH = (225, 225, 225, 255)
+
+
+def _in_rect(px, py, l, t, r, b):
+    return l <= px < r and t <= py < b
+
+
+def _in_circle(px, py, cx, cy, rad):
+    return (px - cx) ** 2 + (py - cy) ** 2 <= rad * rad
+
+
+def _ring(px, py, cx, cy, outer, inner):
+    return _in_circle(px, py, cx, cy, outer) and not _in_circle(px, py, cx, cy, inner)
+
+
+def _in_triangle(px, py, a, b, c):
+    def side(p, q, r):
+        return (p[0] - r[0]) * (q[1] - r[1]) - (q[0] - r[0]) * (p[1] - r[1])
+    d1 = side((px, py), a, b)
+    d2 = side((px, py), b, c)
+    d3 = side((px, py), c, a)
+    neg = d1 < 0 or d2 < 0 or d3 < 0
+    pos = d1 > 0 or d2 > 0 or d3 > 0
+    return not (neg and pos)
+
+
+def _plus(px, py):
+    return _in_rect(px, py, 21, 17, 29, 19) or _in_rect(px, py, 24, 14, 26, 22)
+
+
+def _minus(px, py):
+    return _in_rect(px, py, 21, 17, 29, 19)
+
+
+def _device(px, py):
+    # a 1U unit front: a bar with two knobs
+    if _in_rect(px, py, 4, 11, 20, 21):
+        return not (_in_circle(px, py, 9, 16, 2) or _in_circle(px, py, 15, 16, 2))
+    return False
+
+
+def _rack(px, py):
+    return (_in_rect(px, py, 4, 6, 6, 26) or _in_rect(px, py, 16, 6, 18, 26) or
+            _in_rect(px, py, 6, 9, 16, 11) or _in_rect(px, py, 6, 15, 16, 17) or _in_rect(px, py, 6, 21, 16, 23))
+
+
+def _glyph(test, colour=GLYPH):
+    return lambda x, y: _tile(x, y, lambda px, py: colour if test(px, py) else None)
+
+
+def _power(colour):
+    def test(px, py):
+        if _in_rect(px, py, 15, 5, 17, 16):
+            return True
+        return _ring(px, py, 16, 17, 10, 8) and not _in_rect(px, py, 12, 4, 20, 12)
+    return _glyph(test, colour)
+
+
+def _folder(px, py):
+    return _in_rect(px, py, 5, 10, 27, 25) or _in_rect(px, py, 5, 7, 14, 10)
+
+
+def _disk(px, py):
+    if not _in_rect(px, py, 6, 6, 26, 26):
+        return False
+    return not (_in_rect(px, py, 10, 6, 22, 13) and not _in_rect(px, py, 17, 7, 20, 12)) and \
+        not _in_rect(px, py, 10, 17, 22, 24)
+
+
+def _curved_arrow(mirror):
+    def test(px, py):
+        if mirror:
+            px = ICON - px
+        ring = _ring(px, py, 17, 18, 9, 6) and py >= 18 - 9 and not (px < 17 and py < 18)
+        head = _in_triangle(px, py, (4, 12), (13, 6), (13, 18))
+        stem = _in_rect(px, py, 12, 9, 18, 12)
+        return ring or head or stem
+    return test
+
+
+def _speaker(px, py):
+    return _in_rect(px, py, 6, 12, 11, 20) or _in_triangle(px, py, (10, 16), (18, 6), (18, 26))
+
+
+def _mute_off(px, py):
+    return _speaker(px, py) or _ring(px, py, 18, 16, 9, 7) and px > 21
+
+
+def _mute_on(px, py):
+    cross = abs((px - 24) - (py - 16)) < 1.2 and abs(px - 24) < 4 or abs((px - 24) + (py - 16)) < 1.2 and abs(px - 24) < 4
+    return _speaker(px, py) or cross
+
+
+def _gear(px, py):
+    import math
+    dx, dy = px - 16, py - 16
+    rad = math.hypot(dx, dy)
+    ang = math.atan2(dy, dx)
+    tooth = math.cos(ang * 8) > 0.3
+    return (rad <= 11 if tooth else rad <= 8.5) and rad > 4
+
+
+def _monitor(px, py):
+    if _in_rect(px, py, 4, 6, 28, 22) and not _in_rect(px, py, 6, 8, 26, 20):
+        return True
+    bars = any(_in_rect(px, py, 8 + 4 * i, 19 - h, 10 + 4 * i, 20) for i, h in enumerate((6, 10, 4, 8, 11)))
+    return bars or _in_rect(px, py, 12, 22, 20, 24) or _in_rect(px, py, 9, 24, 23, 26)
+
+
+def _chain(px, py):
+    def link(cx, cy):
+        return _ring(px, py, cx, cy, 6, 4)
+    return link(11, 19) or link(21, 13) or (abs((px - 16) + (py - 16)) < 1.5 and abs(px - 16) < 3)
+
+
+def _camera(px, py):
+    body = _in_rect(px, py, 4, 10, 28, 25) and not _ring(px, py, 16, 17, 6, 4) and not _in_circle(px, py, 16, 17, 4)
+    return body or _in_rect(px, py, 11, 7, 20, 10) or _in_circle(px, py, 16, 17, 2.5)
+
+
+ACTIVE = (110, 220, 120, 255)
+WARN = (235, 80, 70, 255)
+TOOLBAR_ICONS = {
+    "Online": _power(ACTIVE),
+    "Offline": _power(GLYPH),
+    "FileOpenIcon": _glyph(_folder),
+    "FileSaveIcon": _glyph(_disk),
+    "AddDeviceIcon": _glyph(lambda px, py: _device(px, py) or _plus(px, py)),
+    "DeleteDeviceIcon": _glyph(lambda px, py: _device(px, py) or _minus(px, py)),
+    "AddRackButton": _glyph(lambda px, py: _rack(px, py) or _plus(px, py)),
+    "DeleteRackButton": _glyph(lambda px, py: _rack(px, py) or _minus(px, py)),
+    "UndoIcon": _glyph(_curved_arrow(False)),
+    "RedoIcon": _glyph(_curved_arrow(True)),
+    "GlobalMuteButtonOn": _glyph(_mute_on, WARN),
+    "GlobalMuteButtonOff": _glyph(_mute_off),
+    "AppSettingsIcon": _glyph(_gear),
+    "MonitorPanelIcon": _glyph(_monitor),
+    "LinkingPanelIcon": _glyph(_chain),
+    "LinkingPanelIconOn": _glyph(_chain, ACTIVE),
+    "SnapshotIconOff": _glyph(_camera),
+    "SnapshotIconOn": _glyph(_camera, ACTIVE),
+}
+
+
+def logo(x, y):
+    # 200 x 60 word mark behind the system monitor: three stacked sound
+    # waves and a bar, white (drawn at 30% opacity by the panel).
+    import math
+    w, h = 200, 60
+    wave = any(abs(y - (30 + 14 * math.sin((x + 16 * k) / 18.0) * (0.5 + 0.25 * k))) < 2.2 for k in range(3))
+    bar = 8 <= y < 12 and 20 <= x < w - 20 or 48 <= y < 52 and 20 <= x < w - 20
+    return (255, 255, 255, 255) if (wave or bar) and 10 <= x < w - 10 else (0, 0, 0, 0)
+
+
+# --- filter-type icons: 40 x 40, a small response curve on transparent ---
+# Each shape maps x (0 left .. 1 right, a log frequency) to y (0 top .. 1
+# bottom); 0.5 is the flat line.
+def _bump(x, centre, width, height):
+    return height * math.exp(-((x - centre) / width) ** 2)
+
+
+def _smooth_step(x, centre, width):
+    return 1.0 / (1.0 + math.exp(-(x - centre) / width))
+
+
+FILTER_SHAPES = {
+    "PEQButtonIcon": lambda x: 0.62 - _bump(x, 0.5, 0.14, 0.38),
+    "LowShelfButtonIcon": lambda x: 0.28 + 0.34 * _smooth_step(x, 0.45, 0.06),
+    "HighShelfButtonIcon": lambda x: 0.62 - 0.34 * _smooth_step(x, 0.55, 0.06),
+    "BandPassButtonIcon": lambda x: 0.85 - _bump(x, 0.5, 0.12, 0.6),
+    "NotchButtonIcon": lambda x: 0.35 + _bump(x, 0.5, 0.05, 0.5),
+    "PhaseButtonIcon": lambda x: 0.5 + 0.3 * math.sin((x - 0.5) * math.pi * 1.6),
+    "AllPassButtonIcon": lambda x: 0.5 - 0.3 * math.sin(x * math.pi * 2.0),
+    "LPFButtonIcon": lambda x: 0.35 + 0.55 * _smooth_step(x, 0.62, 0.07),
+    "HPFButtonIcon": lambda x: 0.9 - 0.55 * _smooth_step(x, 0.38, 0.07),
+}
+
+# Glow colours of the three looks; the plain icon is light grey.
+GLOWS = {
+    "": None,
+    "_Glow": (120, 255, 150),
+    "_Glow_Trelis": (90, 170, 255),
+    "_Glow_Cindral": (255, 160, 60),
+}
+
+
+def filter_icon(shape, glow):
+    size = 40
+    margin = 4
+    line = (225, 225, 225) if glow is None else tuple(min(255, c + 60) for c in glow)
+
+    def curve(px):
+        x = (px - margin) / (size - 2 * margin)
+        return margin + shape(min(1.0, max(0.0, x))) * (size - 2 * margin)
+
+    def pixel(px, py):
+        # Distance to the curve across its slope, for an even line width.
+        cx = px + 0.5
+        y = curve(cx)
+        slope = (curve(cx + 0.5) - curve(cx - 0.5))
+        d = abs(py + 0.5 - y) / math.sqrt(1.0 + slope * slope)
+        inside = margin - 0.5 <= cx <= size - margin + 0.5
+        core = max(0.0, min(1.0, 1.6 - d)) if inside else 0.0
+        halo = 0.0
+        if glow is not None and inside:
+            halo = max(0.0, 1.0 - d / 6.0) ** 2 * 0.7
+        a = max(core, halo)
+        if a <= 0.0:
+            return (0, 0, 0, 0)
+        if core >= halo:
+            rgb = line
+        else:
+            rgb = glow
+        return (rgb[0], rgb[1], rgb[2], int(round(255 * a)))
+
+    return pixel
+
+
 def main():
     write_png(os.path.join(HERE, "FaderKnobBlue.png"), 24, 40, fader_knob_blue)
+    for name, pixel in TOOLBAR_ICONS.items():
+        write_png(os.path.join(HERE, name + ".png"), ICON, ICON, pixel)
+    write_png(os.path.join(HERE, "WendelLogo.png"), 200, 60, logo)
+    for name, shape in FILTER_SHAPES.items():
+        for suffix, glow in GLOWS.items():
+            write_png(os.path.join(HERE, name + suffix + ".png"), 40, 40, filter_icon(shape, glow))
 
 
 if __name__ == "__main__":

@@ -82,7 +82,9 @@ class CBaseControlPanel {
   CBaseControl* pcGetNextFocusControl(CBaseControl* pcControl);
   CBaseControl* pcGetPrevFocusControl(CBaseControl* pcControl);
   // The meter-only redraw: the visible meter controls meeting the rectangle.
-  void vDrawMetersQuartzMac(CXPGraphicsContext* pcContext, const CXPRect& rcDirty);
+  // Virtual so that a panel that draws its meters itself (the system
+  // monitor) answers it.
+  virtual void vDrawMetersQuartzMac(CXPGraphicsContext* pcContext, const CXPRect& rcDirty);
   void vSetClientSize(LONG32 lWidth, LONG32 lHeight) { m_cClientSize = CXPSize(lWidth, lHeight); }
   // Index of the control in the list, -1 when it is not there.
   static LONG32 lFindControl(const CControlList& cList, const CBaseControl* pcControl);

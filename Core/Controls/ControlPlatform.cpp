@@ -23,9 +23,8 @@ void vXPBeep() {
   if (gpcControlPlatform) gpcControlPlatform->vBeep();
 }
 
-float fGetMainScreenBackingScaleFactor() {
-  return gpcControlPlatform ? gpcControlPlatform->fGetBackingScaleFactor() : 1.0f;
-}
+// fGetMainScreenBackingScaleFactor lives with the graph images
+// (GraphImage.cpp): a source set there wins, else this platform answers.
 
 bool bXPOpenInPlaceEditor(const SInPlaceEdit& sEdit, CInPlaceEditDelegate* pcDelegate) {
   return gpcControlPlatform && gpcControlPlatform->bOpenInPlaceEditor(sEdit, pcDelegate);

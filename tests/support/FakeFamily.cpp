@@ -133,7 +133,17 @@ void CFakeDevice::vHandleDeviceMessage(ULONG32 ulMessageID, ULONG32, const UCHAR
   m_cDeviceMessages.push_back(ulMessageID);
 }
 
-ULONG32 CFakeDevice::ulDrawRackDeviceQuartzMac(XPGraphicsContextRef, CXPRect*) { return 40; }
+ULONG32 CFakeDevice::ulDrawRackDeviceQuartzMac(XPGraphicsContextRef pcContext, CXPRect* pcRect) {
+  // A plain front: a dark panel with the name, so the sidebar has something to show.
+  if (pcContext && pcRect && !pcRect->bIsNull()) {
+    const CXPRect rcFront(pcRect->left + 4, pcRect->top + 2, pcRect->right - 4, pcRect->top + 38);
+    vFillRoundedRectColour(pcContext, rcFront, 4, CXPColour(255, 40, 44, 52));
+    vStrokeRoundedRectColour(pcContext, rcFront, 4, 1, CXPColour(255, 120, 120, 130));
+    vDrawText(pcContext, CXPRect(rcFront.left + 8, rcFront.top, rcFront.right, rcFront.bottom), "Helvetica", 11,
+              m_strName, XP_TEXT_LEFT | XP_TEXT_VCENTRE, CXPColour(255, 230, 230, 230));
+  }
+  return 40;
+}
 
 ULONG32 CFakeDevice::ulDrawSystemMetersQuartzMac(XPGraphicsContextRef pcContext, bool bMetersOnly,
                                                  const CXPRect& rcStrip) {
@@ -162,6 +172,11 @@ CXPRect CFakeDevice::rcDrawSystemMetersOnlyQuartzMac(XPGraphicsContextRef pcCont
     bUnionRect(rcAll, rcAll, rcBar);
   }
   return rcAll;
+}
+
+CXPRect CFakeDevice::rcGetSystemMetersRect(const CXPRect& rcStrip) {
+  return CXPRect(rcStrip.left + 2, rcStrip.top + 10, rcStrip.left + 4 * static_cast<LONG32>(ulGetNumChannels()),
+                 rcStrip.top + 110);
 }
 
 void CFakeDevice::vSetParameter(CParam* pcParam, bool bSend, bool bKeep) {

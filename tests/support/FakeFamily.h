@@ -59,6 +59,18 @@ class CFakeDevice : public CDSPDevice {
   ULONG32 ulDrawSystemMetersQuartzMac(XPGraphicsContextRef pcContext, bool bMetersOnly,
                                       const CXPRect& rcStrip) override;
   CXPRect rcDrawSystemMetersOnlyQuartzMac(XPGraphicsContextRef pcContext, const CXPRect& rcStrip) override;
+  // The bars' area of the strip: what a meter-only redraw repaints.
+  CXPRect rcGetSystemMetersRect(const CXPRect& rcStrip) override;
+  bool bFirmwareUpdateAvailable() override { return m_bFirmwareUpdate; }
+  // Opens the panel set with vSetPanel (counted); nothing without one.
+  void vOpenControlPanel() override { if (m_pcPanel) ++m_ulPanelOpens; }
+  void vCopySettingsFromDevice(CDevice* pcSource, ULONG32 ulFlags) override {
+    m_cCopies.push_back({pcSource, 0, 0, ulFlags});
+  }
+  void vCopyChannelSettingsFromDevice(CDevice* pcSource, ULONG32 ulSourceChannel, ULONG32 ulChannel,
+                                      ULONG32 ulFlags) override {
+    m_cCopies.push_back({pcSource, ulSourceChannel, ulChannel, ulFlags});
+  }
   void vSetParameter(CParam* pcParam, bool bSend, bool bKeep) override;
   CParam cGetParameter(CParamRef cParamRef) override;
   bool bParameterEnabled(CParamRef cParamRef) override;
@@ -81,6 +93,17 @@ class CFakeDevice : public CDSPDevice {
   void vSetLocked(bool b) { m_bLocked = b; }
   void vSetPanel(CBaseControlPanel* pcPanel) { m_pcPanel = pcPanel; }
   void vSetChannels(ULONG32 ulInputs, ULONG32 ulOutputs) { m_ulInputs = ulInputs; m_ulOutputs = ulOutputs; }
+  // Copies of settings asked of this device (main thread): source, its
+  // channel, own channel, link flags.
+  struct SCopy {
+    CDevice* pcSource;
+    ULONG32 ulSourceChannel;
+    ULONG32 ulChannel;
+    ULONG32 ulFlags;
+  };
+  std::vector<SCopy> m_cCopies;
+  ULONG32 m_ulPanelOpens = 0;
+  bool m_bFirmwareUpdate = false;  // answered by bFirmwareUpdateAvailable
   // Builds the frame this family sends for a value (also what a unit replies).
   static CCommsMessage* pcMakeFrame(const CParam& cParam);
 

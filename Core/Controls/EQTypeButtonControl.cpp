@@ -1,0 +1,121 @@
+#include "Core/Controls/EQTypeButtonControl.h"
+
+#include "Core/ProcObjs/FilterObj.h"
+#include "Core/XPAssert.h"
+#include "Core/XPGraphics.h"
+
+namespace {
+CSharedIcons s_cIcons;
+
+struct SEQType {
+  ULONG32 ulType;
+  const char* pchName;
+  const char* pchIcon;
+};
+// Strip order; the first three are the dynamic-EQ band types.
+const SEQType EQ_TYPES[9] = {{FILTER_TYPE_PARAMETRIC, "Parametric", "PEQButtonIcon"},
+                             {FILTER_TYPE_LOW_SHELF, "Low Shelf", "LowShelfButtonIcon"},
+                             {FILTER_TYPE_HIGH_SHELF, "High Shelf", "HighShelfButtonIcon"},
+                             {FILTER_TYPE_BANDPASS, "Band Pass", "BandPassButtonIcon"},
+                             {FILTER_TYPE_NOTCH, "Notch", "NotchButtonIcon"},
+                             {FILTER_TYPE_PHASE, "Phase", "PhaseButtonIcon"},
+                             {FILTER_TYPE_ALLPASS, "Allpass", "AllPassButtonIcon"},
+                             {FILTER_TYPE_LPF, "Low Pass Filter", "LPFButtonIcon"},
+                             {FILTER_TYPE_HPF, "High Pass Filter", "HPFButtonIcon"}};
+// The order of the glow-icon fields.
+const char* const GLOW_ORDER[9] = {"PEQButtonIcon",   "HPFButtonIcon",      "LPFButtonIcon",
+                                   "HighShelfButtonIcon", "LowShelfButtonIcon", "NotchButtonIcon",
+                                   "PhaseButtonIcon", "AllPassButtonIcon",  "BandPassButtonIcon"};
+const char* const VARIANTS[4] = {"", "_Glow_Trelis", "_Glow", "_Glow_Cindral"};
+const CXPColour WHITE(255, 255, 255, 255);
+}  // namespace
+
+const CSharedIcons& CEQTypeButtonControl::cGetSharedIcons() { return s_cIcons; }
+
+CEQTypeButtonControl::CEQTypeButtonControl(CBaseControlPanel* pcParent, const CXPRect& rc, const CParamRef& cParamRef,
+                                           CXPImage* pcImage, CXPImage* pcImageOn, ULONG32 ulColour, ULONG32 ulStyle)
+    : CFilterTypeButton(pcParent, rc, cParamRef, pcImage, pcImageOn, ulColour, ulStyle) {
+  std::vector<std::string> vecNames;
+  for (const SEQType& s : EQ_TYPES)
+    for (const char* pchVariant : VARIANTS) vecNames.push_back(std::string(s.pchIcon) + pchVariant);
+  s_cIcons.vAcquire(vecNames);
+  const char* pchGlow = (ulStyle & EQTYPE_BUTTON_TRELIS_ICONS)    ? "_Glow_Trelis"
+                        : (ulStyle & EQTYPE_BUTTON_CINDRAL_ICONS) ? "_Glow_Cindral"
+                                                                  : "_Glow";
+  for (int i = 0; i < 9; ++i) m_apcGlowIcons[i] = s_cIcons.pcGet(std::string(GLOW_ORDER[i]) + pchGlow);
+  const int n = (ulStyle & EQTYPE_BUTTON_SHELF_TYPES) ? 3 : 9;
+  for (int i = 0; i < n; ++i)
+    m_cItems.push_back(new CEQTypeItem{static_cast<LONG32>(EQ_TYPES[i].ulType), CXPRect(),
+                                       s_cIcons.pcGet(EQ_TYPES[i].pchIcon),
+                                       s_cIcons.pcGet(std::string(EQ_TYPES[i].pchIcon) + pchGlow), EQ_TYPES[i].pchName});
+}
+
+CEQTypeButtonControl::~CEQTypeButtonControl() {
+  for (CEQTypeItem* pc : m_cItems) delete pc;
+  s_cIcons.vRelease();
+}
+
+bool CEQTypeButtonControl::bIsBandBypassed() {
+  const ULONG32 ulObject = m_cParamRef.ulGetObject();
+  if (ulObject != 3 && ulObject != 6) return false;
+  const CParamRef c(m_cParamRef.ulGetDeviceID(), m_cParamRef.ulGetChannel(), ulObject, ulObject == 3 ? 5 : 11,
+                    m_cParamRef.ulGetIndex(), 0);
+  return cReadParam(c).ulGetValue() == 1;
+}
+
+CEQTypeItem* CEQTypeButtonControl::pcGetSelectedItem() {
+  const ULONG32 ulValue = cReadValue().ulGetValue();
+  for (CEQTypeItem* p : m_cItems)
+    if (static_cast<ULONG32>(p->m_lType) == ulValue) return p;
+  return nullptr;
+}
+
+CXPRect CEQTypeButtonControl::rcGetListRect() {
+  return rcPopup(ulScale(50 * static_cast<ULONG32>(m_cItems.size()) + 10), ulScale(77));
+}
+
+void CEQTypeButtonControl::vLayoutItems(const CXPRect& P) {
+  for (size_t i = 0; i < m_cItems.size(); ++i) {
+    const LONG32 l = static_cast<LONG32>(i);
+    m_cItems[i]->m_rcItem = CXPRect(P.left + ulScale(10 + 50 * l), P.top + ulScale(10), P.left + ulScale(50 + 50 * l),
+                                    P.bottom - static_cast<LONG32>(ulScale(20)));
+  }
+}
+
+void CEQTypeButtonControl::vDrawQuartzMac(CXPGraphicsContext* pc, const CXPRect&) {
+  if (!bIsVisible()) return;
+  pc->vSaveState();
+  vFillHalfBrightness(pc);
+  if (bParamEnabled()) vDrawButtonFrame(pc);
+  CEQTypeItem* pcButton = pcGetSelectedItem();
+  // The filter objects keep their type among the strip's codes.
+  XP_ASSERT(pcButton);
+  const bool bHidden = bParamHidden();
+  if (!bHidden) {
+    CXPImage* pcIcon = m_bMouseOver ? pcButton->m_pcGlowImage : pcButton->m_pcImage;
+    if (pcIcon) pcIcon->vDraw(pc, m_rcControl);
+  }
+  if (m_bListOpen && !bHidden) {
+    vDrawBalloon(pc);
+    const CXPRect P = rcGetListRect();
+    if (bIsBandBypassed()) {
+      for (size_t i = 0; i < m_cItems.size(); ++i) {
+        const CEQTypeItem* p = m_cItems[i];
+        CXPImage* pcIcon = static_cast<LONG32>(i) == m_lHoverItem ? p->m_pcGlowImage : p->m_pcImage;
+        if (pcIcon) pcIcon->vDraw(pc, p->m_rcItem);
+      }
+      if (m_lHoverItem >= 0 && m_lHoverItem < static_cast<LONG32>(m_cItems.size()))
+        vDrawText(pc, CXPRect(P.left, P.bottom - static_cast<LONG32>(ulScale(20)), P.right, P.bottom), "Helvetica", 10,
+                  m_cItems[m_lHoverItem]->m_strName, XP_TEXT_HCENTRE | XP_TEXT_VCENTRE, WHITE);
+    } else if (m_cParamRef.ulGetObject() == 3) {
+      vDrawText(pc, P, "Helvetica", 11, "Bypass filter to change type", XP_TEXT_HCENTRE | XP_TEXT_VCENTRE, WHITE);
+    } else {
+      const LONG32 lMid = P.top + (P.bottom - P.top) / 2;
+      vDrawText(pc, CXPRect(P.left, P.top, P.right, lMid - 2), "Helvetica", 11, "Bypass filter",
+                XP_TEXT_HCENTRE | XP_TEXT_BOTTOM, WHITE);
+      vDrawText(pc, CXPRect(P.left, lMid + 2, P.right, P.bottom), "Helvetica", 11, "to change type",
+                XP_TEXT_HCENTRE | XP_TEXT_TOP, WHITE);
+    }
+  }
+  pc->vRestoreState();
+}

@@ -1,0 +1,114 @@
+// The system monitor: strips wrapping at the panel's width, name bands per
+// row, the meter-only redraw and double clicks on strips.
+#include "Core/Controls/SysMonPanel.h"
+
+#include "PanelsFixture.h"
+
+namespace vantor_test {
+namespace {
+
+class CSysMonTest : public CPanelsTest {
+ protected:
+  CSysMonPanelImpl& cSysMon() { return *static_cast<CSysMonPanelImpl*>(m_pcCore->pcGetSysMonPanel()); }
+  // Bands drawn, as (rack name, rectangle), from a drawing of the whole panel.
+  std::vector<std::pair<std::string, CXPRect>> cBands(const CXPRect& rcDirty) {
+    CXPRecordingGraphicsContext c;
+    cSysMon().vDrawQuartzMac(&c, rcDirty);
+    std::vector<std::pair<std::string, CXPRect>> cOut;
+    for (const CXPDrawOp* p : c.vecFind(XP_OP_DRAW_TEXT))
+      for (ULONG32 i = 0; i < m_pcCore->ulGetNumRacks(); ++i)
+        if (p->m_strText == m_pcCore->pcGetRack(i)->m_strName) cOut.push_back({p->m_strText.strRef(), p->m_rc});
+    return cOut;
+  }
+};
+
+TEST_F(CSysMonTest, StripsWrapAndBandsSplitAcrossRows) {
+  CFakeDevice* apc[4];
+  for (auto& pc : apc) pc = pcAdd();
+  CRackObject* pcRack2 = pcAddRack();
+  vPutInRack(apc[3], pcRack2);
+  cSysMon().vOnSize(CXPRect(0, 0, 120, 600));  // two 50-wide strips a row
+  EXPECT_EQ(cSysMon().rcGetDeviceRect(0), CXPRect(0, 0, 50, 140));
+  EXPECT_EQ(cSysMon().rcGetDeviceRect(1), CXPRect(50, 0, 100, 140));
+  EXPECT_EQ(cSysMon().rcGetDeviceRect(2), CXPRect(0, 160, 50, 300));
+  EXPECT_EQ(cSysMon().rcGetDeviceRect(3), CXPRect(50, 160, 100, 300));  // the next rack goes on in the row
+  const auto c = cBands(CXPRect(0, 0, 120, 600));
+  ASSERT_EQ(c.size(), 3u);
+  // The band text sits inside the band: check the pieces by their extent.
+  EXPECT_EQ(c[0].first, "Main Rack");
+  EXPECT_LT(c[0].second.right, 100);
+  EXPECT_GE(c[0].second.top, 140);
+  EXPECT_EQ(c[1].first, "Main Rack");
+  EXPECT_GE(c[1].second.top, 300);
+  EXPECT_EQ(c[2].first, pcRack2->m_strName.strRef());
+  EXPECT_GE(c[2].second.left, 50);
+
+  // Too narrow for one strip: the first row stays empty, each strip has a row.
+  cSysMon().vOnSize(CXPRect(0, 0, 40, 600));
+  EXPECT_EQ(cSysMon().rcGetDeviceRect(0), CXPRect(0, 160, 50, 300));
+  EXPECT_EQ(cSysMon().rcGetDeviceRect(1), CXPRect(0, 320, 50, 460));
+  EXPECT_TRUE(cSysMon().rcGetDeviceMeterRect(apc[0], true) == cSysMon().rcGetDeviceRect(0));
+}
+
+TEST_F(CSysMonTest, AMeterRectangleRepaintsThoseMetersAndNothingElse) {
+  for (int i = 0; i < 6; ++i) pcAdd(FAKE_TYPE_A, "Amp " + std::to_string(i));
+  CRackObject* pcRack2 = pcAddRack();
+  vPutInRack(m_pcCore->pcGetDevice(4), pcRack2);
+  vPutInRack(m_pcCore->pcGetDevice(5), pcRack2);
+  cSysMon().vOnSize(CXPRect(0, 0, 300, 400));
+  CDevice* pcDevice = m_pcCore->pcGetDevice(4);
+  const CXPRect rcMeters = cSysMon().rcGetDeviceMeterRect(pcDevice, false);
+  EXPECT_EQ(rcMeters, pcDevice->rcGetSystemMetersRect(cSysMon().rcGetDeviceRect(4)));
+
+  CXPRecordingGraphicsContext c;
+  cSysMon().vDrawQuartzMac(&c, rcMeters);
+  EXPECT_TRUE(c.vecGetShownText().empty());  // no names, no bands
+  EXPECT_EQ(c.ulCount(XP_OP_STROKE_ROUNDED_RECT_COLOUR), 0u);
+  const std::vector<const CXPDrawOp*> cBars = c.vecFind(XP_OP_FILL_RECT);
+  EXPECT_EQ(cBars.size(), 12u);  // one bar per channel of that one device
+  for (const CXPDrawOp* p : cBars) {
+    EXPECT_GE(p->m_dX, rcMeters.left);
+    EXPECT_LE(p->m_dX + p->m_dWidth, rcMeters.right);
+  }
+  for (const CXPDrawOp* p : c.vecFind(XP_OP_LINEAR_GRADIENT))
+    EXPECT_TRUE(p->m_bClipped && p->m_dClipLeft == rcMeters.left && p->m_dClipRight == rcMeters.right);
+
+  // Any other rectangle repaints whole strips and bands.
+  c.vClear();
+  cSysMon().vDrawQuartzMac(&c, CXPRect(0, 0, 300, 400));
+  EXPECT_NE(c.pcFindDrawText("Amp 5"), nullptr);
+  EXPECT_NE(c.pcFindDrawText("Main Rack"), nullptr);
+}
+
+TEST_F(CSysMonTest, DoubleClickOpensOnlyADeviceWithAPanel) {
+  CFakeDevice* pcA = pcAdd();
+  CFakeDevice* pcB = pcAdd();
+  CListHostPanel cPanel(m_pcCore.get());
+  pcB->vSetPanel(&cPanel);
+  cSysMon().vOnSize(CXPRect(0, 0, 600, 400));
+  cMouse(&cSysMon(), XP_MOUSE_LBUTTONDBLCLK, 25, 70);   // A has no panel
+  cMouse(&cSysMon(), XP_MOUSE_LBUTTONDBLCLK, 75, 70);   // B
+  cMouse(&cSysMon(), XP_MOUSE_LBUTTONDBLCLK, 300, 70);  // between strips
+  EXPECT_EQ(pcA->m_ulPanelOpens, 0u);
+  EXPECT_EQ(pcB->m_ulPanelOpens, 1u);
+  pcB->vSetPanel(nullptr);
+}
+
+TEST_F(CSysMonTest, AnEmptySystemDrawsBackgroundAndLogo) {
+  m_cImages.vAddNamed("WendelLogo", cMakeSolidPixels(200, 60, 0xFFFFFFFFu));
+  m_pcCore.reset();
+  m_pcCore = std::make_unique<CCore>(&m_cPlatform, &m_cFactory);
+  cSysMon().vOnSize(CXPRect(0, 0, 1000, 600));
+  CXPRecordingGraphicsContext c;
+  cSysMon().vDrawQuartzMac(&c, CXPRect(0, 0, 1000, 600));
+  const std::vector<const CXPDrawOp*> cImages = c.vecFind(XP_OP_DRAW_IMAGE);
+  ASSERT_EQ(cImages.size(), 1u);
+  // Two fifths of the width, centred: 200 units each side of 500.
+  EXPECT_EQ(cImages[0]->m_dX, 300);
+  EXPECT_EQ(cImages[0]->m_dWidth, 400);
+  EXPECT_EQ(cImages[0]->m_dValue, 0.3f);
+  EXPECT_EQ(c.ulCount(XP_OP_FILL_RECT), 0u);
+}
+
+}  // namespace
+}  // namespace vantor_test

@@ -1,0 +1,158 @@
+// The system panels in Qt views: the toolbar's own images and its red
+// background, the system monitor's meter-only rectangles painted through the
+// view, and renaming a rack and a link in the Qt in-place editor.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QImage>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPainter>
+#include <functional>
+#include <memory>
+
+#include "Core/Controls/LinkListControl.h"
+#include "Core/Controls/LinkingPanel.h"
+#include "Core/Controls/SidebarView.h"
+#include "Core/Controls/SysMonPanel.h"
+#include "Core/Controls/SystemPanelFactory.h"
+#include "Core/Controls/ToolbarView.h"
+#include "Core/Core.h"
+#include "Core/RackObject.h"
+#include "Core/XPImage.h"
+#include "VantorQt/QtControlPlatform.h"
+#include "VantorQt/QtGraphics.h"
+#include "VantorQt/QtImageLoader.h"
+#include "VantorQt/QtPanelView.h"
+#include "support/FakeFamily.h"
+#include "support/RecordingPlatform.h"
+
+using namespace vantor_test;
+
+namespace {
+
+class CSystemPanelsQtTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    m_pcOldLoader = pcXPSetImageLoader(&m_cLoader);
+    m_pcCore = std::make_unique<CCore>(&m_cPlatform, &m_cFactory);
+    m_cPlatform.ulDrain();
+  }
+  void TearDown() override {
+    m_pcView.reset();
+    m_pcCore.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    pcXPSetImageLoader(m_pcOldLoader);
+  }
+  CQtPanelView& cShow(CBaseControlPanel* pcPanel, int iW, int iH) {
+    m_pcView = std::make_unique<CQtPanelView>();
+    m_pcView->resize(iW, iH);
+    m_pcView->vSetPanel(pcPanel);
+    m_pcView->show();
+    return *m_pcView;
+  }
+  static bool bProcessUntil(const std::function<bool()>& fn) {
+    for (int i = 0; i < 200 && !fn(); ++i) {
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    return fn();
+  }
+  static void vEnter(QLineEdit* pc, const QString& str) {
+    pc->setText(str);
+    QKeyEvent cPress(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(pc, &cPress);
+  }
+  std::vector<CXPRect> cMouse(CBaseControlPanel* pc, ULONG32 ulKind, LONG32 lX, LONG32 lY) {
+    std::vector<CXPRect> c;
+    pc->vOnMouse(ulKind, CXPPoint(lX, lY), 0, c, 0);
+    return c;
+  }
+
+  CQtImageLoader m_cLoader{VANTOR_RESOURCE_DIR};
+  IXPImageLoader* m_pcOldLoader = nullptr;
+  CFakeFamilyRegistration m_cFamily;
+  CRecordingPlatform m_cPlatform;
+  CQtControlPlatform m_cControlPlatform;
+  CSystemPanelFactory m_cFactory;
+  std::unique_ptr<CCore> m_pcCore;
+  std::unique_ptr<CQtPanelView> m_pcView;
+};
+
+TEST_F(CSystemPanelsQtTest, ToolbarShowsItsOwnImagesAndTurnsRedWhileMuted) {
+  auto* pcToolbar = static_cast<CToolbarViewImpl*>(m_pcCore->pcGetToolbar());
+  for (CXPImage* pc : pcToolbar->m_apcImages) {
+    ASSERT_TRUE(pc->bIsLoaded()) << pc->strGetName().strRef();
+    EXPECT_EQ(pc->GetWidth(), 32);
+  }
+  CQtPanelView& cView = cShow(pcToolbar, 1000, 44);
+  QImage img = cView.grab().toImage();
+  QColor c = img.pixelColor(5, 22);
+  EXPECT_EQ(c.red(), c.green());
+  EXPECT_NEAR(c.red(), 72, 6);
+  EXPECT_NE(img.pixelColor(36, 22), c);  // the preferences icon is drawn there
+
+  CParam cMute(CParamRef(CORE_DEVICE_ID, 0, 0, CORE_PARAM_GLOBAL_MUTE, 0, 0), 1, PARAM_BOOL);
+  std::vector<CXPRect> cRects;
+  m_pcCore->vSetParameter(&cMute, cRects, nullptr, true, false, true);
+  img = cView.grab().toImage();
+  c = img.pixelColor(5, 22);
+  EXPECT_NEAR(c.red(), 175, 6);
+  EXPECT_EQ(c.green(), 0);
+}
+
+TEST_F(CSystemPanelsQtTest, MeterRectanglesArePaintedThroughTheView) {
+  CDevice* pc = m_pcCore->pcCreateDevice(FAKE_TYPE_A, 0, "");
+  m_pcCore->vAddDevice(pc, 0, false);
+  m_cPlatform.ulDrain();
+  CBaseControlPanel* pcSysMon = m_pcCore->pcGetSysMonPanel();
+  cShow(pcSysMon, 400, 300);
+  const CXPRect rcMeters = pcSysMon->rcGetDeviceMeterRect(pc, false);
+  ASSERT_FALSE(rcMeters.bIsEmpty());
+  // What the view does for a rectangle queued as meter-only: clip, then the
+  // panel's meter drawing. The bars are repainted there and nothing outside.
+  QImage img(400, 300, QImage::Format_ARGB32_Premultiplied);
+  img.fill(Qt::black);
+  {
+    QPainter cPainter(&img);
+    CQtGraphicsContext cContext(&cPainter);
+    cContext.vSaveState();
+    cContext.vClipToRect(rcMeters);
+    pcSysMon->vDrawMetersQuartzMac(&cContext, rcMeters);
+    cContext.vRestoreState();
+  }
+  const QColor cBar = img.pixelColor(rcMeters.left + 1, rcMeters.top + 50);
+  EXPECT_GT(cBar.green(), 150);
+  EXPECT_LT(cBar.red(), 40);
+  const QColor cGap = img.pixelColor(rcMeters.left + 3, rcMeters.top + 50);  // the background between bars
+  EXPECT_TRUE(cGap.red() == cGap.green() && cGap.green() == cGap.blue() && cGap.red() > 40);
+  EXPECT_EQ(img.pixelColor(rcMeters.right + 2, rcMeters.top + 50), QColor(Qt::black));
+}
+
+TEST_F(CSystemPanelsQtTest, RackAndLinkNamesAreEditedInPlace) {
+  auto* pcSidebar = static_cast<CSidebarViewImpl*>(m_pcCore->pcGetSidebar());
+  cShow(pcSidebar, 220, 400);
+  cMouse(pcSidebar, XP_MOUSE_LBUTTONDBLCLK, 20, 10);  // the main rack's name
+  QLineEdit* pcEdit = m_cControlPlatform.pcGetEditor();
+  ASSERT_NE(pcEdit, nullptr);
+  EXPECT_EQ(pcEdit->text(), "Main Rack");
+  EXPECT_EQ(pcEdit->selectedText(), "Main Rack");
+  vEnter(pcEdit, "Front of house");
+  ASSERT_TRUE(bProcessUntil([&] { return m_pcCore->pcGetRack(0)->m_strName == "Front of house"; }));
+
+  CParam cAdd(CParamRef(CORE_DEVICE_ID, 0, 0, CORE_PARAM_ADD_DEVICE_LINK, 0, 0), 1, PARAM_BOOL);
+  std::vector<CXPRect> cRects;
+  m_pcCore->vSetParameter(&cAdd, cRects, nullptr, true, false, true);
+  m_cPlatform.ulDrain();
+  auto* pcLinking = static_cast<CLinkingPanelImpl*>(m_pcCore->pcGetLinkingPanel());
+  cShow(pcLinking, 900, 600);
+  const CXPRect& rcList = pcLinking->m_pcLinkList->rcGetRect();
+  cMouse(pcLinking, XP_MOUSE_LBUTTONDBLCLK, rcList.left + 20, rcList.top + 8);
+  pcEdit = m_cControlPlatform.pcGetEditor();
+  ASSERT_NE(pcEdit, nullptr);
+  vEnter(pcEdit, "Delays");
+  ASSERT_TRUE(bProcessUntil([&] { return m_pcCore->strGetLinkName(0) == "Delays"; }));
+}
+
+}  // namespace
