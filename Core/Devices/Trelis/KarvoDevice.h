@@ -121,6 +121,15 @@ class CKarvoDevice : public CDSPDevice {
   void vSynchroniseSettings(ULONG32 ulMode) override;
   void vSetPresetModified(bool bModified) override;
 
+  // --- rack and system-monitor drawing (KarvoDeviceDrawing.cpp) ---
+  ULONG32 ulDrawRackDeviceQuartzMac(XPGraphicsContextRef pcContext, CXPRect* prcStrip) override;
+  ULONG32 ulDrawSystemMetersQuartzMac(XPGraphicsContextRef pcContext, bool bMetersOnly, const CXPRect& rcStrip) override;
+  CXPRect rcDrawSystemMetersOnlyQuartzMac(XPGraphicsContextRef pcContext, const CXPRect& rcStrip) override;
+  CXPRect rcGetSystemMetersRect(const CXPRect& rcStrip) override;
+  float fGetMeterLevel(ULONG32 ulChannel);
+  CXPRect rcDrawMeterQuartzMac(XPGraphicsContextRef pcContext, const CXPRect& rcBar, bool bClip, bool bMute, float fLevel,
+                               float fTop, float fBottom);
+
   // --- settings transfer (m_cMutex held) ---
   // Section 0-3 or 125 of the current settings (preset 0) or of slot 1-30;
   // null for another section. The caller queues it.

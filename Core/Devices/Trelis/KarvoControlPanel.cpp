@@ -1,0 +1,599 @@
+// Construction of the Karvo control panel: every control of every page, in
+// the order the base walks them for drawing and hit-testing; the shared
+// images; colours, title and the right-click channel menu.
+#include "Core/Devices/Trelis/KarvoControlPanel.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "Core/Controls/ButtonControl.h"
+#include "Core/Controls/ComboBoxControl.h"
+#include "Core/Controls/CompGraphControl.h"
+#include "Core/Controls/DEQControl.h"
+#include "Core/Controls/EQButtonControl.h"
+#include "Core/Controls/EQTypeButtonControl.h"
+#include "Core/Controls/FaderControl.h"
+#include "Core/Controls/ImageControl.h"
+#include "Core/Controls/KarvoPresetControl.h"
+#include "Core/Controls/KnobControl.h"
+#include "Core/Controls/MeterControl.h"
+#include "Core/Controls/PEQControl.h"
+#include "Core/Controls/TextControl.h"
+#include "Core/Controls/XoverTypeButtonControl.h"
+#include "Core/Core.h"
+#include "Core/Devices/Trelis/KarvoDevice.h"
+#include "Core/XPAssert.h"
+#include "Core/XPGraphics.h"
+#include "Core/XPImage.h"
+
+ULONG32 CKarvoControlPanel::s_ulImageUseCount = 0;
+CXPImage* CKarvoControlPanel::s_apcImages[KARVO_PANEL_NUM_IMAGES] = {};
+
+namespace {
+
+const char* const g_apchImageNames[KARVO_PANEL_NUM_IMAGES] = {
+    "FaderKnobBlue",   "FaderKnobRed",    "MuteButtonOn",     "MuteButtonOff",
+    "PhaseButtonOn",   "PhaseButtonOff",  "RoutingButtonOn",  "RoutingButtonOff",
+    "GainTextBackground", "GainTextBackgroundInverse",
+    // Brand logos: the maker's own (default), Trelis, Marvik, Sendra, Vardel,
+    // Ferrow, Wendel, type 216, type 224.
+    "KarvoLogo",       "KarvoLogoTrelis", "KarvoLogoMarvik",  "KarvoLogoSendra",
+    "KarvoLogoVardel", "KarvoLogoFerrow", "KarvoLogoWendel",  "KarvoLogo216",
+    "KarvoLogo224",
+    "TinyKnob",        "AutoButtonOff",   "AutoButtonOn",     "BypassButtonOff",
+    "BypassButtonOn",  "TrelisButtonOn",  "FileOpenIcon",     "FileSaveIcon",
+    "WarningIcon"};
+
+CXPImage* pcImg(const char* pch) { return CKarvoControlPanel::pcGetSharedImage(pch); }
+LONG32 lW(const char* pch) {
+  CXPImage* pc = pcImg(pch);
+  return pc ? pc->GetWidth() : 0;
+}
+LONG32 lH(const char* pch) {
+  CXPImage* pc = pcImg(pch);
+  return pc ? pc->GetHeight() : 0;
+}
+
+CXPRect rcSize(LONG32 w, LONG32 h) { return CXPRect(0, 0, static_cast<LONG32>(ulScale(w)), static_cast<LONG32>(ulScale(h))); }
+
+struct STitle {
+  ULONG32 ulType;
+  const char* pchPrefix;
+  const char* pchModel;
+};
+// Our own model names per type code (prefix of the window title, short name
+// under the logo).
+const STitle g_asTitles[] = {
+    {201, "Karvo KV-4800 - ", "KV-4800"},   {202, "Karvo KV-4800A - ", "KV-4800A"},
+    {204, "Karvo KV-4800W - ", "KV-4800W"}, {206, "Karvo KV-4600 - ", "KV-4600"},
+    {207, "Karvo KV-4600S - ", "KV-4600S"}, {209, "Karvo KX-48 - ", "KX-48"},
+    {210, "Karvo KV-4600W - ", "KV-4600W"}, {211, "Karvo KV-4600WS - ", "KV-4600WS"},
+    {212, "Karvo KV-48R - ", "KV-48R"},     {213, "Karvo KV-46C - ", "KV-46C"},
+    {214, "Karvo KV-46CS - ", "KV-46CS"},   {215, "Trelis TP-48 - ", "TP-48"},
+    {216, "Karvo KT-48 - ", "KT-48"},       {217, "Karvo KV-4800D - ", "KV-4800D"},
+    {218, "Karvo KV-4800DS - ", "KV-4800DS"}, {220, "Marvik MX-48 - ", "MX-48"},
+    {221, "Karvo KA-46 - ", "KA-46"},       {222, "Karvo KA-46S - ", "KA-46S"},
+    {224, "Karvo KR-48 - ", "KR-48"},       {225, "Sendra SX-46 - ", "SX-46"},
+    {228, "Vardel VD-46 - ", "VD-46"},      {230, "Ferrow FR-46 - ", "FR-46"},
+    {231, "Ferrow FR-46S - ", "FR-46S"},    {232, "Wendel WD-46 - ", "WD-46"},
+    {233, "Wendel WD-46S - ", "WD-46S"},    {239, "Karvo KV-4800X - ", "KV-4800X"},
+    {242, "Karvo KV-4600X - ", "KV-4600X"}, {243, "Karvo KV-4600XS - ", "KV-4600XS"},
+};
+
+const STitle* psTitle(ULONG32 ulType) {
+  for (const STitle& s : g_asTitles)
+    if (s.ulType == ulType) return &s;
+  return nullptr;
+}
+
+}  // namespace
+
+CXPImage* CKarvoControlPanel::pcGetSharedImage(const char* pchName) {
+  for (ULONG32 i = 0; i < KARVO_PANEL_NUM_IMAGES; ++i)
+    if (std::strcmp(g_apchImageNames[i], pchName) == 0) return s_apcImages[i];
+  return nullptr;
+}
+
+const char* CKarvoControlPanel::pchGetModelName(ULONG32 ulDeviceType) {
+  const STitle* ps = psTitle(ulDeviceType);
+  return ps ? ps->pchModel : "";
+}
+
+template <class T>
+T* CKarvoControlPanel::pcAdd(T* pcControl, ULONG32 ulPages, bool bMeter) {
+  m_cControls.push_back(pcControl);
+  for (ULONG32 p = 0; p < KARVO_NUM_PAGES; ++p)
+    if (ulPages & (1u << p)) m_cPageControls[p].push_back(pcControl);
+  if (bMeter) m_cMeterControls.push_back(pcControl);
+  return pcControl;
+}
+
+namespace {
+constexpr ULONG32 ALL_PAGES = 0x3F;
+constexpr ULONG32 PG(ULONG32 p) { return 1u << p; }
+
+CButtonControl* pcCaption(CButtonControl* pc, const char* pchText, ULONG32 ulFont) {
+  pc->m_strText = pchText;
+  pc->m_ulFontSize = ulFont;
+  return pc;
+}
+}  // namespace
+
+CXPImage* CKarvoControlPanel::pcLogoImage() const {
+  CKarvoDevice* d = m_pcDevice;
+  const char* pch = "KarvoLogo";
+  if (d->bIsTrelisDevice()) pch = "KarvoLogoTrelis";
+  else if (d->bIsMarvikDevice()) pch = "KarvoLogoMarvik";
+  else if (d->bIsFerrowDevice()) pch = "KarvoLogoFerrow";
+  else if (d->bIsWendelDevice()) pch = "KarvoLogoWendel";
+  else if (d->bIsVardelDevice()) pch = "KarvoLogoVardel";
+  else if (d->bIsSendraDevice()) pch = "KarvoLogoSendra";
+  else if (d->ulGetDeviceType() == 216) pch = "KarvoLogo216";
+  else if (d->ulGetDeviceType() == 224) pch = "KarvoLogo224";
+  return pcImg(pch);
+}
+
+CKarvoControlPanel::CKarvoControlPanel(CDevice* pcDevice, CCore* pcCore)
+    : CBaseControlPanel(pcCore), m_pcDevice(static_cast<CKarvoDevice*>(pcDevice)) {
+  XP_ASSERT(pcDevice && "pcDevice");
+  const CXPSize cSize(840, 700);
+  m_cClientSize = m_cViewSize = m_cReservedSize1 = m_cReservedSize2 = cSize;
+  m_cFont.vSetFont("Helvetica", CXPColour(0xFFFFFFFFu), 8.0f);
+  if (s_ulImageUseCount == 0)
+    for (ULONG32 i = 0; i < KARVO_PANEL_NUM_IMAGES; ++i) s_apcImages[i] = new CXPImage(g_apchImageNames[i]);
+  ++s_ulImageUseCount;
+
+  vCreateHeader();
+  m_ulAccentColour = ulGetAccentColour();
+  for (ULONG32 c = 0; c < m_pcDevice->ulGetNumChannels(); ++c) vCreateStrip(c);
+  vCreateEQPage();
+  vCreateDEQPage();
+  vCreateOtherPages();
+  vSetActivePage(KARVO_VIEW_MAIN);
+  vBuildFocusList(KARVO_VIEW_MAIN);
+}
+
+CKarvoControlPanel::~CKarvoControlPanel() {
+  while (!m_cControls.empty()) {
+    CBaseControl* pc = m_cControls.front();
+    m_cControls.erase(m_cControls.begin());
+    delete pc;
+  }
+  m_cMeterControls.clear();
+  m_cFocusControls.clear();
+  if (s_ulImageUseCount > 0 && --s_ulImageUseCount == 0)
+    for (CXPImage*& pc : s_apcImages) {
+      delete pc;
+      pc = nullptr;
+    }
+}
+
+void CKarvoControlPanel::vCreateHeader() {
+  const ULONG32 id = m_pcDevice->ulGetDeviceID();
+  const ULONG32 ulColour = ulGetPanelColour();
+  CXPImage* pcTrelisOn = m_pcDevice->bIsTrelisDevice() ? pcImg("TrelisButtonOn") : nullptr;
+  auto cDev = [id](ULONG32 p, ULONG32 e = 0, ULONG32 s = 0, ULONG32 o = 0) {
+    return CParamRef(id, DEVICE_LEVEL_CHANNEL, o, p, e, s);
+  };
+  auto pcTab = [&](ULONG32 p, const char* pch) {
+    return pcAdd(pcCaption(new CButtonControl(this, rcSize(50, 20), cDev(p), nullptr, pcTrelisOn, ulColour, 0), pch, 9),
+                 ALL_PAGES);
+  };
+  m_pcIdentifyButton =
+      pcAdd(pcCaption(new CButtonControl(this, rcSize(50, 20), cDev(11), nullptr, nullptr, ulColour, 0), "ID", 9),
+            ALL_PAGES);
+  m_pcEQPageButton = pcTab(1, "EQ");
+  m_pcDEQPageButton = pcTab(2, "DEQ");
+  m_pcPresetsPageButton = pcTab(3, "Presets");
+  m_pcSystemPageButton = pcTab(4, "System");
+  m_pcMonitorPageButton = pcTab(5, "Monitor");
+  m_pcRoutingModeText = pcAdd(new CTextControl(this, rcSize(300, 15), cDev(22), 0, 0, nullptr, 0x440004), ALL_PAGES);
+  m_pcPresetNameText = pcAdd(new CTextControl(this, rcSize(300, 15), cDev(30), 0, 0, nullptr, 0x440004), ALL_PAGES);
+  m_pcRoutingViewButton = pcTab(8, "Routing");
+  m_pcLimitersViewButton = pcTab(9, "Limiters");
+  m_pcRoutingWizardButton = pcAdd(
+      pcCaption(new CButtonControl(this, rcSize(100, 15), cDev(21), nullptr, nullptr, ulColour, 0), "Routing Wizard", 8),
+      PG(0));
+  m_pcShowGlobalEQButton = pcAdd(
+      pcCaption(new CButtonControl(this, rcSize(100, 15), cDev(32), nullptr, pcTrelisOn, ulColour, 0), "Show Global EQ", 8),
+      PG(1));
+}
+
+void CKarvoControlPanel::vCreateStrip(ULONG32 c) {
+  CKarvoDevice* d = m_pcDevice;
+  const ULONG32 id = d->ulGetDeviceID();
+  const ULONG32 nIn = d->ulGetNumInputChannels();
+  const ULONG32 nOut = d->ulGetNumOutputChannels();
+  const bool bInput = c < nIn;
+  const ULONG32 j = c - nIn;
+  const ULONG32 ulColour = ulGetPanelColour();
+  CXPImage* pcGainBack = pcImg("GainTextBackground");
+  CXPImage* pcTrelisOn = d->bIsTrelisDevice() ? pcImg("TrelisButtonOn") : nullptr;
+  auto cRef = [id](ULONG32 ch, ULONG32 o, ULONG32 p, ULONG32 e = 0, ULONG32 s = 0) { return CParamRef(id, ch, o, p, e, s); };
+  auto pcText = [&](const CParamRef& r, LONG32 lMin, LONG32 lMax, ULONG32 ulPages, LONG32 w = 52,
+                    ULONG32 ulStyle = 0x4A3101) {
+    return pcAdd(new CTextControl(this, rcSize(w, 15), r, lMin, lMax, pcGainBack, ulStyle), ulPages);
+  };
+  const LONG32 t = d->ulGetDeviceType() == 216 ? 1000 : 2200;
+  const LONG32 lLimiterCeiling = d->bIsAmplifierDevice() ? 1400 : d->ulGetDeviceType() == 216 ? 1000 : 2200;
+
+  CTextControl* pcLinked = pcAdd(
+      new CTextControl(this, rcSize(250, 25), CParamRef(id, DEVICE_LEVEL_CHANNEL, c, 29), 0, 0, nullptr, 0x840004),
+      PG(1) | PG(2));
+  pcLinked->m_cFont.vSetFont(pcLinked->m_cFont.strGetFace(), pcLinked->m_cFont.cGetColour(), 11.0f);
+  m_pcLinkedChannelsTexts[c] = pcLinked;
+  char szCaption[8];
+  if (bInput) std::snprintf(szCaption, sizeof(szCaption), "%c", static_cast<char>('A' + c));
+  else std::snprintf(szCaption, sizeof(szCaption), "%d", static_cast<int>(j + 1));
+  m_pcChannelSelectButtons[c] = pcAdd(
+      pcCaption(new CButtonControl(this, rcSize(30, 20), CParamRef(id, DEVICE_LEVEL_CHANNEL, c, 6), nullptr, pcTrelisOn,
+                                   ulColour, 0),
+                szCaption, 10),
+      PG(1) | PG(2));
+  m_pcGainTexts[c] = pcText(cRef(c, 0, 0), -3000, 1500, PG(0) | PG(5));
+  const char* pchKnob = bInput ? "FaderKnobBlue" : "FaderKnobRed";
+  m_pcGainFaders[c] =
+      pcAdd(new CFaderControl(this, rcSize(lW("FaderKnobBlue"), 200), pcImg(pchKnob), cRef(c, 0, 0), 0, 1500, -3000),
+            PG(0) | PG(5));
+  m_pcMeters[c] = pcAdd(new CMeterControl(this, rcSize(12, 200), cRef(c, 7, 0), 0, 3000), PG(0), true);
+  m_pcMonitorMeters[c] = pcAdd(new CMeterControl(this, rcSize(15, 200), cRef(c, 7, 0), 2, 3000), PG(5), true);
+  if (!bInput) {
+    m_pcLimiterGRMeters[j] = pcAdd(new CGRMeterControl(this, rcSize(12, 30), cRef(c, 8, 0), 0, 1000), PG(0), true);
+    m_pcMonitorGRMeters[j] = pcAdd(new CGRMeterControl(this, rcSize(15, 200), cRef(c, 8, 0), 1, 1000), PG(5), true);
+  }
+  CTextControl* pcName = pcAdd(new CTextControl(this, rcSize(60, 15), CParamRef(id, DEVICE_LEVEL_CHANNEL, c, 20), 0,
+                                                1300000, pcImg("GainTextBackgroundInverse"), 0x4A3101),
+                               PG(0) | PG(5));
+  pcName->m_cFont.vSetFont(pcName->m_cFont.strGetFace(), pcName->m_cFont.cGetColour(), 8.0f);
+  pcName->m_cTextColour = CXPColour(0xFF000000u);
+  m_pcChannelNameTexts[c] = pcName;
+  m_pcMuteButtons[c] = pcAdd(new CButtonControl(this, rcSize(52, 15), cRef(c, 0, 1), pcImg("MuteButtonOff"),
+                                                pcImg("MuteButtonOn"), 0xFF800000u, 0),
+                             PG(0) | PG(5));
+  m_pcDelayTexts[c] = pcText(cRef(c, 2, 0), 0, 1300000, PG(0) | PG(5), 60);
+  m_pcPhaseButtons[c] = pcAdd(new CButtonControl(this, rcSize(52, 15), cRef(c, 0, 2), pcImg("PhaseButtonOff"),
+                                                 pcImg("PhaseButtonOn"), 0xFFD0D000u, 0),
+                              PG(0) | PG(5));
+  if (bInput) {
+    m_pcCompGraphs[c] = pcAdd(new CCompGraphControl(this, rcSize(52, 52), cRef(c, 5, 0), 1, t, t - 5200,
+                                                    CXPColour(0xFFCCCCCCu), CXPColour(m_ulAccentColour)),
+                              PG(0), true);
+    m_pcCompThresholdTexts[c] = pcText(cRef(c, 5, 0), t - 5200, t, PG(0));
+    m_pcCompAttackTexts[c] = pcText(cRef(c, 5, 2), 100, 100000, PG(0));
+    m_pcCompReleaseTexts[c] = pcText(cRef(c, 5, 3), 200, 720000, PG(0));
+    m_pcCompRatioTexts[c] = pcText(cRef(c, 5, 1), 1, 16, PG(0));
+    m_pcCompKneeTexts[c] = pcText(cRef(c, 5, 4), 0, 1200, PG(0), 52, 0x14A3101);
+    for (ULONG32 o = 0; o < nOut; ++o) {
+      const ULONG32 ch = nIn + o;
+      CKnobControl* pcKnob =
+          pcAdd(new CKnobControl(this, rcSize(34, 34), pcImg("TinyKnob"), cRef(ch, 1, 0, id, c), 0, -4500, 0), PG(0));
+      pcKnob->m_ulLineWidth = 6;
+      m_pcMatrixKnobs[c][o] = pcKnob;
+      m_pcMatrixTexts[c][o] = pcText(cRef(ch, 1, 0, id, c), -4500, 0, PG(0));
+      m_pcMatrixButtons[c][o] =
+          pcAdd(new CButtonControl(this, rcSize(lW("RoutingButtonOff"), lH("RoutingButtonOff")), cRef(ch, 1, 1, id, c),
+                                   pcImg("RoutingButtonOff"), pcImg("RoutingButtonOn"), 0, 0xC),
+                PG(0));
+    }
+  } else {
+    m_pcLimiterAutoButtons[j] = pcAdd(new CButtonControl(this, rcSize(52, 15), cRef(c, 4, 5), pcImg("AutoButtonOff"),
+                                                         pcImg("AutoButtonOn"), 0, 0),
+                                      PG(0));
+    m_pcLimiterThresholdTexts[j] = pcText(cRef(c, 4, 0), -3000, lLimiterCeiling, PG(0) | PG(5));
+    m_pcLimiterParamTexts[j][0] = pcText(cRef(c, 4, 1), 100, 100000, PG(0));
+    m_pcLimiterParamTexts[j][1] = pcText(cRef(c, 4, 2), 2, 32, PG(0));
+    m_pcLimiterParamTexts[j][2] = pcText(cRef(c, 4, 3), 200, 1200, PG(0));
+    m_pcLimiterParamTexts[j][3] = pcText(cRef(c, 4, 4), 2, 32, PG(0));
+  }
+  CEQButtonControl* pcEQ = pcAdd(new CEQButtonControl(this, rcSize(50, 30), CParamRef(id, DEVICE_LEVEL_CHANNEL, 0, 1, 1, c),
+                                                      nullptr, nullptr, 0xFF008000u, 0x10001),
+                                 PG(0) | PG(5));
+  pcEQ->m_cCurveColour = CXPColour(0xFFD0D0D0u);
+  m_pcEQButtons[c] = pcEQ;
+}
+
+namespace {
+CFilterObj* pcFilter(CKarvoDevice* d, ULONG32 c, ULONG32 f) {
+  CKarvoProcObjs& s = d->m_cCurrentProcObjs;
+  if (c < KARVO_MAX_INPUTS) return f == KARVO_INPUT_HPF ? &s.m_cInputHPF[c] : &s.m_cInputPEQ[c][f];
+  const ULONG32 o = c - KARVO_MAX_INPUTS;
+  if (f == KARVO_OUTPUT_HPF) return &s.m_cOutputHPF[o];
+  if (f == KARVO_OUTPUT_LPF) return &s.m_cOutputLPF[o];
+  return &s.m_cOutputPEQ[o][f];
+}
+}  // namespace
+
+void CKarvoControlPanel::vCreateEQPage() {
+  CKarvoDevice* d = m_pcDevice;
+  const ULONG32 id = d->ulGetDeviceID();
+  const ULONG32 nIn = d->ulGetNumInputChannels();
+  const ULONG32 nOut = d->ulGetNumOutputChannels();
+  const ULONG32 ulColour = ulGetPanelColour();
+  const bool bFirstIcons =
+      d->bIsOrvaneDevice() || d->bIsWendelDevice() || d->bIsFerrowDevice() || d->bIsSendraDevice() || d->bIsVardelDevice();
+  CXPImage* pcGainBack = pcImg("GainTextBackground");
+  CXPImage* pcBypassOff = pcImg("BypassButtonOff");
+  CXPImage* pcBypassOn = pcImg("BypassButtonOn");
+  CXPImage* pcTrelisOn = d->bIsTrelisDevice() ? pcImg("TrelisButtonOn") : nullptr;
+  auto cRef = [id](ULONG32 ch, ULONG32 o, ULONG32 p, ULONG32 e = 0, ULONG32 s = 0) { return CParamRef(id, ch, o, p, e, s); };
+  auto pcText = [&](const CParamRef& r, LONG32 lMin, LONG32 lMax) {
+    return pcAdd(new CTextControl(this, rcSize(70, 15), r, lMin, lMax, pcGainBack, 0x4A3101), PG(1));
+  };
+  auto pcBypass = [&](const CParamRef& r) {
+    return pcAdd(new CButtonControl(this, rcSize(15, 15), r, pcBypassOff, pcBypassOn, 0, 0), PG(1));
+  };
+  auto pcGraph = [&](ULONG32 c) {
+    CPEQControl* pc = pcAdd(new CPEQControl(this, rcSize(15, 15), cRef(c, 3, 99), 0), PG(1));
+    pc->m_cGradientColour = CXPColour(m_ulAccentColour);
+    pc->m_cCurveColour = CXPColour(0xFFD0D0D0u);
+    pc->m_cPhaseColour = CXPColour(0xFF009CBEu);
+    pc->m_cMarginColour = CXPColour(ulGetPanelAltColour());
+    m_pcPEQGraphs[c] = pc;
+    return pc;
+  };
+  auto pcForceFlat = [&](ULONG32 c) {
+    m_pcForceFlatButtons[c] = pcAdd(
+        pcCaption(new CButtonControl(this, rcSize(50, 30), CParamRef(id, DEVICE_LEVEL_CHANNEL, 0, 34, c), nullptr,
+                                     pcTrelisOn, 0, 0),
+                  "Force Flat", 7),
+        PG(1));
+  };
+  auto vAddCurve = [&](ULONG32 c, ULONG32 f) {
+    m_pcPEQGraphs[c]->vAddFilter(pcFilter(d, c, f));
+    m_pcEQButtons[c]->vAddFilter(pcFilter(d, c, f));
+  };
+  for (ULONG32 c = 0; c < nIn; ++c) {
+    CPEQControl* pcG = pcGraph(c);
+    m_pcInputBypassEQButtons[c] = pcBypass(CParamRef(id, DEVICE_LEVEL_CHANNEL, 0, 33, c));
+    pcForceFlat(c);
+    for (ULONG32 b = 0; b < KARVO_PANEL_INPUT_BANDS; ++b) {
+      m_pcInputEQTypeButtons[c][b] = pcAdd(new CEQTypeButtonControl(this, rcSize(30, 30), cRef(c, 3, 4, b), nullptr,
+                                                                    nullptr, ulColour, bFirstIcons ? 0x2000 : 0x1000),
+                                           PG(1));
+      m_pcInputEQGainTexts[c][b] = pcText(cRef(c, 3, 1, b), -3000, 1500);
+      m_pcInputEQFreqTexts[c][b] = pcText(cRef(c, 3, 2, b), 2000, 2000000);
+      m_pcInputEQQTexts[c][b] = pcText(cRef(c, 3, 3, b), 40, 12800);
+      m_pcInputEQBypassButtons[c][b] = pcBypass(cRef(c, 3, 5, b));
+      vAddCurve(c, b);
+    }
+    pcG->vAddFilter(pcFilter(d, c, KARVO_INPUT_HPF));
+    m_pcEQButtons[c]->vAddFilter(pcFilter(d, c, KARVO_INPUT_HPF));
+    m_pcInputHPFTypeButtons[c] = pcAdd(new CXoverTypeButtonControl(this, rcSize(30, 30), cRef(c, 3, 4, KARVO_INPUT_HPF),
+                                                                   nullptr, nullptr, ulColour, bFirstIcons ? 0xA000 : 0x3000),
+                                       PG(1));
+    m_pcInputHPFFreqTexts[c] = pcText(cRef(c, 3, 2, KARVO_INPUT_HPF), 1000, 2000000);
+    m_pcInputHPFBypassButtons[c] = pcBypass(cRef(c, 3, 5, KARVO_INPUT_HPF));
+  }
+  for (ULONG32 c = 0; c < nIn; ++c)
+    for (ULONG32 k = 0; k < nIn; ++k)
+      if (k != c) m_pcPEQGraphs[c]->m_cOtherGraphs.push_back(m_pcPEQGraphs[k]);
+
+  for (ULONG32 j = 0; j < nOut; ++j) {
+    const ULONG32 c = nIn + j;
+    CPEQControl* pcG = pcGraph(c);
+    m_pcOutputBypassEQButtons[j] = pcBypass(CParamRef(id, DEVICE_LEVEL_CHANNEL, 0, 33, c));
+    pcForceFlat(c);
+    for (ULONG32 b = 0; b < KARVO_PANEL_OUTPUT_BANDS; ++b) {
+      m_pcOutputEQTypeButtons[j][b] = pcAdd(new CEQTypeButtonControl(this, rcSize(30, 30), cRef(c, 3, 4, b), nullptr,
+                                                                     nullptr, ulColour, bFirstIcons ? 0x2000 : 0x1000),
+                                            PG(1));
+      m_pcOutputEQGainTexts[j][b] = pcText(cRef(c, 3, 1, b), -3000, 1500);
+      m_pcOutputEQFreqTexts[j][b] = pcText(cRef(c, 3, 2, b), 2000, 2000000);
+      m_pcOutputEQQTexts[j][b] = pcText(cRef(c, 3, 3, b), 40, 12800);
+      m_pcOutputEQBypassButtons[j][b] = pcBypass(cRef(c, 3, 5, b));
+      vAddCurve(c, b);
+    }
+    pcG->vAddFilter(pcFilter(d, c, KARVO_OUTPUT_HPF));
+    pcG->vAddFilter(pcFilter(d, c, KARVO_OUTPUT_LPF));
+    m_pcEQButtons[c]->vAddFilter(pcFilter(d, c, KARVO_OUTPUT_HPF));
+    m_pcEQButtons[c]->vAddFilter(pcFilter(d, c, KARVO_OUTPUT_LPF));
+    m_pcOutputHPFTypeButtons[j] = pcAdd(new CXoverTypeButtonControl(this, rcSize(30, 30), cRef(c, 3, 4, KARVO_OUTPUT_HPF),
+                                                                    nullptr, nullptr, ulColour, bFirstIcons ? 0xA000 : 0x3000),
+                                        PG(1));
+    m_pcOutputLPFTypeButtons[j] = pcAdd(new CXoverTypeButtonControl(this, rcSize(30, 30), cRef(c, 3, 4, KARVO_OUTPUT_LPF),
+                                                                    nullptr, nullptr, ulColour, bFirstIcons ? 0xC000 : 0x5000),
+                                        PG(1));
+    m_pcOutputHPFFreqTexts[j] = pcText(cRef(c, 3, 2, KARVO_OUTPUT_HPF), 1000, 2000000);
+    m_pcOutputLPFFreqTexts[j] = pcText(cRef(c, 3, 2, KARVO_OUTPUT_LPF), 2000, 2000000);
+    m_pcOutputLPFBypassButtons[j] = pcBypass(cRef(c, 3, 5, KARVO_OUTPUT_LPF));
+  }
+  for (ULONG32 a = 0; a < nOut; ++a)
+    for (ULONG32 k = 0; k < nOut; ++k)
+      if (k != a) m_pcPEQGraphs[nIn + a]->m_cOtherGraphs.push_back(m_pcPEQGraphs[nIn + k]);
+}
+
+void CKarvoControlPanel::vCreateDEQPage() {
+  CKarvoDevice* d = m_pcDevice;
+  const ULONG32 id = d->ulGetDeviceID();
+  const ULONG32 ulColour = ulGetPanelColour();
+  const bool bFirstIcons =
+      d->bIsOrvaneDevice() || d->bIsWendelDevice() || d->bIsFerrowDevice() || d->bIsSendraDevice() || d->bIsVardelDevice();
+  const LONG32 t = d->ulGetDeviceType() == 216 ? 1000 : 2200;
+  CXPImage* pcGainBack = pcImg("GainTextBackground");
+  auto cRef = [id](ULONG32 p, ULONG32 b) { return CParamRef(id, 0, 6, p, b, 0); };
+  auto pcText = [&](ULONG32 p, ULONG32 b, LONG32 lMin, LONG32 lMax) {
+    return pcAdd(new CTextControl(this, rcSize(70, 15), cRef(p, b), lMin, lMax, pcGainBack, 0x4A3101), PG(2));
+  };
+  m_pcDEQGraph = pcAdd(new CDEQControl(this, rcSize(15, 15), CParamRef(id, 0, 6, 5), 0), PG(2), true);
+  m_pcDEQGraph->m_cGradientColour = CXPColour(m_ulAccentColour);
+  m_pcDEQGraph->m_cCurveColour = CXPColour(0xFFD0D0D0u);
+  m_pcDEQGraph->m_cMarginColour = CXPColour(ulGetPanelAltColour());
+  for (ULONG32 s = 0; s < 2; ++s)
+    for (ULONG32 b = 0; b < 2; ++b) {
+      m_pcDEQTypeButtons[s][b] = pcAdd(new CEQTypeButtonControl(this, rcSize(30, 30), cRef(4, b), nullptr, nullptr,
+                                                                ulColour, bFirstIcons ? 0x6000 : 0x5000),
+                                       PG(2));
+      m_pcDEQMaxEffectTexts[s][b] = pcText(1, b, 600, 1800);
+      m_pcDEQFreqTexts[s][b] = pcText(2, b, 2000, 2000000);
+      m_pcDEQQTexts[s][b] = pcText(3, b, 40, 12800);
+      m_pcDEQBypassButtons[s][b] = pcAdd(new CButtonControl(this, rcSize(15, 15), cRef(11, b), pcImg("BypassButtonOff"),
+                                                            pcImg("BypassButtonOn"), 0, 0),
+                                         PG(2));
+      m_pcDEQThresholdTexts[s][b] = pcText(5, b, t - 5200, t);
+      m_pcDEQAttackTexts[s][b] = pcText(7, b, 100, 100000);
+      m_pcDEQReleaseTexts[s][b] = pcText(8, b, 200, 720000);
+      m_pcDEQRatioTexts[s][b] = pcText(6, b, 1, 16);
+      m_pcDEQCompGraphs[s][b] = pcAdd(new CCompGraphControl(this, rcSize(52, 52), cRef(0, b), 1, t, t - 5200,
+                                                            CXPColour(0xFFCCCCCCu), CXPColour(m_ulAccentColour)),
+                                      PG(2));
+      CComboBoxControl* pcMode = pcAdd(new CComboBoxControl(this, rcSize(70, 15), cRef(10, b), ulColour, 0), PG(2));
+      pcMode->vAddItem("Boost Above", 1);
+      pcMode->vAddItem("Cut Above", 2);
+      pcMode->vAddItem("Boost Below", 4);
+      pcMode->vAddItem("Cut Below", 8);
+      m_pcDEQModeCombos[s][b] = pcMode;
+    }
+}
+
+void CKarvoControlPanel::vCreateOtherPages() {
+  const ULONG32 id = m_pcDevice->ulGetDeviceID();
+  const ULONG32 ulColour = ulGetPanelColour();
+  auto cDev = [id](ULONG32 p, ULONG32 e = 0) { return CParamRef(id, DEVICE_LEVEL_CHANNEL, 0, p, e, 0); };
+  auto pcButton = [&](ULONG32 p, LONG32 w, LONG32 h, const char* pch, ULONG32 ulPage) {
+    return pcAdd(pcCaption(new CButtonControl(this, rcSize(w, h), cDev(p), nullptr, nullptr, ulColour, 0), pch, 8),
+                 PG(ulPage));
+  };
+  auto pcIcon = [&](ULONG32 p, const char* pchImage) {
+    CXPImage* pc = pcImg(pchImage);
+    return pcAdd(new CButtonControl(this, rcSize(lW(pchImage), lH(pchImage)), cDev(p), pc, pc, ulColour, 0), PG(3));
+  };
+  m_pcLogoImage = pcAdd(new CImageControl(this, CXPRect(), CParamRef(id, 0, 0, 0), pcLogoImage(), 0), ALL_PAGES);
+  CTextControl* pcName = pcAdd(new CTextControl(this, rcSize(500, 25), cDev(7), 0, 0, nullptr, 0x440000), ALL_PAGES);
+  pcName->m_cFont.vSetFont(pcName->m_cFont.strGetFace(), pcName->m_cFont.cGetColour(), 14.0f);
+  m_pcDeviceNameText = pcName;
+  m_pcUpgradeFirmwareButton = pcButton(10, 120, 15, "Upgrade Firmware", 4);
+  m_pcSampleRateButton = pcButton(19, 120, 15, "Switch Sample Rate", 4);
+  m_pcLockButton = pcButton(31, 120, 15, "Lock Device", 4);
+  m_pcStorePresetButton = pcButton(12, 60, 20, "Store", 3);
+  m_pcRecallPresetButton = pcButton(13, 60, 20, "Recall", 3);
+  m_pcDeletePresetButton = pcButton(14, 60, 20, "Delete", 3);
+  m_pcRenamePresetButton = pcButton(15, 60, 20, "Rename", 3);
+  m_pcPresetList = pcAdd(new CKarvoPresetControl(this, rcSize(300, 250), cDev(17), KARVO_PANEL_PRESET_ROWS, 0), PG(3));
+  m_pcPresetList->m_cSelectionColour = CXPColour(ulColour);
+  m_pcSavePresetButton = pcIcon(24, "FileSaveIcon");
+  m_pcOpenPresetButton = pcIcon(23, "FileOpenIcon");
+  m_pcResetSettingsButton = pcButton(25, 200, 30, "Reset Current Settings to Default", 3);
+  m_pcOpenLibraryButton = pcIcon(28, "FileOpenIcon");
+  m_pcSaveLibraryButton = pcIcon(27, "FileSaveIcon");
+  for (LONG32 k = 5; k >= 0; --k) {
+    CComboBoxControl* pc = pcAdd(new CComboBoxControl(this, rcSize(100, 15), cDev(26, static_cast<ULONG32>(k)), ulColour, 0),
+                                 PG(4));
+    pc->vAddItem("Analogue", 0);
+    pc->vAddItem("AES", 1);
+    m_pcAESInputCombos[k] = pc;
+  }
+}
+
+// --- colours and title ---
+
+ULONG32 CKarvoControlPanel::ulGetPanelColour() {
+  CKarvoDevice* d = m_pcDevice;
+  if (d->bIsTrelisDevice()) return 0xFF811B50u;
+  if (d->bIsMarvikDevice()) return 0xFF6B006Bu;
+  if (d->bIsFerrowDevice()) return 0xFF929191u;
+  if (d->bIsWendelDevice()) return 0xFF006D85u;
+  if (d->bIsSendraDevice() || d->bIsVardelDevice()) return 0xFF2B2B2Bu;
+  if (d->ulGetDeviceType() == 224) return 0xFFB00000u;
+  return 0xFF009CBEu;
+}
+
+ULONG32 CKarvoControlPanel::ulGetAccentColour() const {
+  CKarvoDevice* d = m_pcDevice;
+  if (d->bIsTrelisDevice()) return 0xFF60123Au;
+  if (d->bIsMarvikDevice()) return 0xFF600060u;
+  if (d->bIsFerrowDevice()) return 0xFF929191u;
+  if (d->bIsWendelDevice()) return 0xFF006D85u;
+  if (d->bIsSendraDevice() || d->bIsVardelDevice()) return 0xFF006D85u;
+  if (d->ulGetDeviceType() == 224) return 0xFF600000u;
+  return 0xFF006D85u;
+}
+
+ULONG32 CKarvoControlPanel::ulGetPanelAltColour() {
+  const ULONG32 t = m_pcDevice->ulGetDeviceType();
+  if (t == 201) return 0xFF606060u;
+  if (t == 209 || t == 216 || t == 224 || m_pcDevice->bIsFerrowDevice() || m_pcDevice->bIsWendelDevice())
+    return 0xFF202020u;
+  return ulGetPanelColour();
+}
+
+CXPString CKarvoControlPanel::strGetPanelName() {
+  const STitle* ps = psTitle(m_pcDevice->ulGetDeviceType());
+  return CXPString((ps ? std::string(ps->pchPrefix) : std::string()) + m_pcDevice->strGetName());
+}
+
+// --- right-click: the channel menu ---
+
+void CKarvoControlPanel::vOnMouse(ULONG32 ulKind, const CXPPoint& pt, ULONG32 ulFlags, std::vector<CXPRect>& cUpdateRects,
+                                  LONG32 lWheelDelta) {
+  CBaseControlPanel::vOnMouse(ulKind, pt, ulFlags, cUpdateRects, lWheelDelta);
+  if (ulKind != XP_MOUSE_RBUTTONDOWN) return;
+  const LONG32 W = m_cClientSize.cx;
+  const LONG32 H = m_cClientSize.cy;
+  const ULONG32 nIn = m_pcDevice->ulGetNumInputChannels();
+  const ULONG32 nCh = m_pcDevice->ulGetNumChannels();
+  const LONG32 s6 = static_cast<LONG32>(ulScale(6)), s3 = static_cast<LONG32>(ulScale(3)), s8 = static_cast<LONG32>(ulScale(8));
+  if (m_ulActivePage == KARVO_VIEW_MAIN || m_ulActivePage == KARVO_VIEW_MONITOR) {
+    if (nCh == 0 || W < static_cast<LONG32>(ulScale(20))) return;
+    const LONG32 S = static_cast<LONG32>(static_cast<ULONG32>(W - s8 - 2 * s6) / nCh);
+    if (pt.y < static_cast<LONG32>(ulScale(70)) || pt.y > H - s6) return;
+    for (ULONG32 c = 0; c < nCh; ++c) {
+      const LONG32 lShift = c < nIn ? 0 : s8;
+      const LONG32 lL = s6 + lShift + S * static_cast<LONG32>(c) + s3;
+      const LONG32 lR = s6 + lShift + S * static_cast<LONG32>(c + 1) - s3;
+      if (pt.x >= lL && pt.x <= lR) {
+        vOpenChannelMenu(c < nIn ? c : KARVO_MAX_INPUTS + (c - nIn), pt);
+        return;
+      }
+    }
+  } else if (m_ulActivePage == KARVO_VIEW_EQ) {
+    CPEQControl* pcGraph = m_pcPEQGraphs[m_ulActiveChannel];
+    if (pt.x >= s6 && pt.x <= W - s3 && pcGraph && pt.y >= pcGraph->rcGetRect().bottom && pt.y <= H - s6)
+      vOpenChannelMenu(m_ulActiveChannel, pt);
+  }
+}
+
+std::function<void(CKarvoDevice*, ULONG32, const CXPPoint&)>& CKarvoControlPanel::fnChannelMenu() {
+  static std::function<void(CKarvoDevice*, ULONG32, const CXPPoint&)> fn;
+  return fn;
+}
+
+void CKarvoControlPanel::vOpenChannelMenu(ULONG32 ulChannel, const CXPPoint& pt) {
+  if (fnChannelMenu()) fnChannelMenu()(m_pcDevice, ulChannel, pt);
+}
+
+// --- hooks into the device model ---
+
+void vRegisterKarvoControlPanel() {
+  CKarvoDevice::SHooks& s = CKarvoDevice::sHooks();
+  s.fnMakePanel = [](CKarvoDevice* pcDevice, CCore* pcCore) -> CBaseControlPanel* {
+    return new CKarvoControlPanel(pcDevice, pcCore);
+  };
+  s.fnRefreshPanel = [](CKarvoDevice* pcDevice) {
+    auto* pc = dynamic_cast<CKarvoControlPanel*>(pcDevice->m_pcControlPanel);
+    if (!pc) return;
+    pc->vSetSampleRate(pcDevice->m_sDeviceInfo.ulSampleRate);
+    pc->vSetActivePage(pc->m_ulActivePage);
+  };
+  s.fnPanelShowsMeter = [](CKarvoDevice* pcDevice, ULONG32 ulKind, ULONG32 ulChannel, ULONG32 ulBand) {
+    auto* pc = dynamic_cast<CKarvoControlPanel*>(pcDevice->m_pcControlPanel);
+    return pc && pc->bShowsMeter(ulKind, ulChannel, ulBand);
+  };
+}
+
+bool CKarvoControlPanel::bShowsMeter(ULONG32 ulKind, ULONG32 ulChannel, ULONG32 /*ulBand*/) const {
+  // Reads only the page and channel words: asked on the communications thread.
+  const ULONG32 ulPage = m_ulActivePage;
+  switch (ulKind) {
+    case KARVO_OBJ_LEVEL_METER:
+    case KARVO_OBJ_LIMITER_METER:
+      return ulPage == KARVO_VIEW_MAIN || ulPage == KARVO_VIEW_MONITOR;
+    case KARVO_OBJ_COMPRESSOR_METER:
+      return ulPage == KARVO_VIEW_MAIN;
+    case KARVO_OBJ_DEQ_METER:
+      return ulPage == KARVO_VIEW_DEQ && ulChannel == m_ulActiveChannel;
+    default:
+      return false;
+  }
+}
+
+const char* pchKarvoModelName(ULONG32 ulDeviceType) { return CKarvoControlPanel::pchGetModelName(ulDeviceType); }

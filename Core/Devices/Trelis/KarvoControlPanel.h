@@ -1,0 +1,266 @@
+#pragma once
+// The control panel of one Karvo device: every control of its six pages is
+// created once by the constructor (KarvoControlPanel.cpp); page and channel
+// switches only show and hide controls or rewrite their references
+// (KarvoControlPanelPages.cpp); vOnSize places everything
+// (KarvoControlPanelLayout.cpp); drawing is a background layer under the
+// visible controls (KarvoControlPanelDraw.cpp). Main thread only.
+#include <functional>
+#include <vector>
+
+#include "Core/Controls/BaseControlPanel.h"
+#include "Core/XPFont.h"
+
+class CButtonControl;
+class CCompGraphControl;
+class CComboBoxControl;
+class CDEQControl;
+class CEQButtonControl;
+class CEQTypeButtonControl;
+class CFaderControl;
+class CGRMeterControl;
+class CImageControl;
+class CKarvoDevice;
+class CKarvoPresetControl;
+class CKnobControl;
+class CMeterControl;
+class CPEQControl;
+class CTextControl;
+class CXoverTypeButtonControl;
+class CXPImage;
+
+enum : ULONG32 {
+  KARVO_VIEW_MAIN = 0,
+  KARVO_VIEW_EQ = 1,
+  KARVO_VIEW_DEQ = 2,
+  KARVO_VIEW_PRESETS = 3,
+  KARVO_VIEW_SYSTEM = 4,
+  KARVO_VIEW_MONITOR = 5,
+  KARVO_NUM_PAGES = 6,
+  KARVO_VIEW_MATRIX = 8,
+  KARVO_VIEW_LIMITERS = 9
+};
+
+// Lock-option bits the panel hides or disables by (bit set = disabled).
+enum : ULONG32 {
+  KARVO_LOCK_VIEW_INPUT_GAINS = 1,
+  KARVO_LOCK_VIEW_INPUT_EQ = 3,
+  KARVO_LOCK_VIEW_INPUT_DEQ = 5,
+  KARVO_LOCK_VIEW_INPUT_DELAY = 7,
+  KARVO_LOCK_VIEW_INPUT_COMP = 9,
+  KARVO_LOCK_VIEW_MATRIX = 11,
+  KARVO_LOCK_VIEW_OUTPUT_GAINS = 13,
+  KARVO_LOCK_VIEW_OUTPUT_EQ = 15,
+  KARVO_LOCK_VIEW_OUTPUT_DEQ = 17,
+  KARVO_LOCK_VIEW_OUTPUT_DELAY = 19,
+  KARVO_LOCK_VIEW_OUTPUT_LIMITERS = 21,
+  KARVO_LOCK_VIEW_INPUT_PHASE = 22,
+  KARVO_LOCK_VIEW_OUTPUT_PHASE = 23,
+  KARVO_LOCK_VIEW_OUTPUT_MUTES = 25,
+  KARVO_LOCK_PRESET_STORE = 26,
+  KARVO_LOCK_PRESET_RECALL = 27,
+  KARVO_LOCK_ROUTING_WIZARD = 28,
+  KARVO_LOCK_SAMPLE_RATE_CHANGE = 29,
+  KARVO_LOCK_EDIT_AES_CONFIG = 30,
+  KARVO_LOCK_OPEN_SAVE_FILES = 31
+};
+
+enum : ULONG32 {
+  KARVO_PANEL_CHANNELS = 12,
+  KARVO_PANEL_INPUTS = 4,
+  KARVO_PANEL_OUTPUTS = 8,
+  KARVO_PANEL_INPUT_BANDS = 6,
+  KARVO_PANEL_OUTPUT_BANDS = 8,
+  KARVO_PANEL_PRESET_ROWS = 30,
+  KARVO_PANEL_NUM_IMAGES = 28
+};
+
+// The lock tests of the tab row and the page switcher.
+bool bIsEQPageHidden(CKarvoDevice* pcDevice);
+bool bIsDEQPageHidden(CKarvoDevice* pcDevice);
+// Whether lock-option bit n is in force: locked, restricted panel, bit set.
+bool bKarvoLockBitInForce(CKarvoDevice* pcDevice, ULONG32 ulBit);
+
+// Installs the panel's hooks into the Karvo device model (the panel maker,
+// the refresh and the meter question). Called once at start and by tests.
+void vRegisterKarvoControlPanel();
+
+class CKarvoControlPanel : public CBaseControlPanel {
+ public:
+  CKarvoControlPanel(CDevice* pcDevice, CCore* pcCore);
+  ~CKarvoControlPanel() override;
+
+  void vDrawQuartzMac(CXPGraphicsContext* pcContext, const CXPRect& rcDirty) override;
+  void vReservedPanelHook() override {}
+  void vOnSize(const CXPRect& rcView) override;
+  void vOnMouse(ULONG32 ulKind, const CXPPoint& pt, ULONG32 ulFlags, std::vector<CXPRect>& cUpdateRects,
+                LONG32 lWheelDelta) override;
+  void vInvalidateAll() override;
+  ULONG32 ulGetPanelColour() override;
+  ULONG32 ulGetPanelAltColour() override;
+  CXPString strGetPanelName() override;
+  virtual void vDrawBackgroundQuartzMac(CXPGraphicsContext* pcContext, const CXPRect& rcDirty);
+
+  // --- page and channel switching ---
+  void vSetActivePage(ULONG32 ulPage);
+  void vBuildFocusList(ULONG32 ulPage);
+  void vSetActiveChannel(ULONG32 ulChannel);
+  void vSetMatrixLimitersActive(ULONG32 ulActivePage);
+  void vShowMainPage(bool bShow);
+  void vShowEQPage(bool bShow);
+  void vShowDEQPage(bool bShow);
+  void vShowPresetsPage(bool bShow);
+  void vShowSystemPage(bool bShow);
+  void vShowMonitorPage(bool bShow);
+  void vSetShowGlobalEQ(bool bShow);
+  void vSetSampleRate(ULONG32 ulSampleRate);
+  void vRenameCurrentlySelectedPreset();
+
+  // --- refreshes after settings changed in bulk ---
+  void vRefreshCompressorGraphs();
+  void vRefreshDEQGraph();
+  void vRefreshEQGraphs();
+
+  // Whether the current page shows a meter of the kind (object word),
+  // channel and DEQ band: the device asks before it requests meters.
+  bool bShowsMeter(ULONG32 ulKind, ULONG32 ulChannel, ULONG32 ulBand) const;
+  // The brand accent colour of the graphs.
+  ULONG32 ulGetAccentColour() const;
+  // The short model name drawn under the logo; empty when none.
+  static const char* pchGetModelName(ULONG32 ulDeviceType);
+  // The shared images and their use count.
+  static ULONG32 ulGetImageUseCount() { return s_ulImageUseCount; }
+  static CXPImage* pcGetSharedImage(const char* pchName);
+  // Where a right-click on a channel goes: the device's channel menu (the
+  // device model's menu code sets it); device channel number and point.
+  static std::function<void(CKarvoDevice*, ULONG32, const CXPPoint&)>& fnChannelMenu();
+
+  CKarvoDevice* m_pcDevice;
+  ULONG32 m_ulActiveChannel = 0;
+  ULONG32 m_ulActivePage = 0;
+  ULONG32 m_ulMatrixLimitersView = KARVO_VIEW_MATRIX;
+  CControlList m_cPageControls[KARVO_NUM_PAGES];
+  CXPFont m_cFont;
+
+  // Header and tabs.
+  CButtonControl* m_pcIdentifyButton = nullptr;
+  CButtonControl* m_pcEQPageButton = nullptr;
+  CButtonControl* m_pcDEQPageButton = nullptr;
+  CButtonControl* m_pcPresetsPageButton = nullptr;
+  CButtonControl* m_pcSystemPageButton = nullptr;
+  CButtonControl* m_pcMonitorPageButton = nullptr;
+  CTextControl* m_pcRoutingModeText = nullptr;
+  CTextControl* m_pcPresetNameText = nullptr;
+  CButtonControl* m_pcRoutingViewButton = nullptr;
+  CButtonControl* m_pcLimitersViewButton = nullptr;
+  CButtonControl* m_pcRoutingWizardButton = nullptr;
+  CButtonControl* m_pcShowGlobalEQButton = nullptr;
+
+  // Channel strips.
+  CTextControl* m_pcLinkedChannelsTexts[KARVO_PANEL_CHANNELS] = {};
+  CButtonControl* m_pcChannelSelectButtons[KARVO_PANEL_CHANNELS] = {};
+  CTextControl* m_pcGainTexts[KARVO_PANEL_CHANNELS] = {};
+  CFaderControl* m_pcGainFaders[KARVO_PANEL_CHANNELS] = {};
+  CMeterControl* m_pcMeters[KARVO_PANEL_CHANNELS] = {};
+  CMeterControl* m_pcMonitorMeters[KARVO_PANEL_CHANNELS] = {};
+  CGRMeterControl* m_pcLimiterGRMeters[KARVO_PANEL_OUTPUTS] = {};
+  CGRMeterControl* m_pcMonitorGRMeters[KARVO_PANEL_OUTPUTS] = {};
+  CTextControl* m_pcChannelNameTexts[KARVO_PANEL_CHANNELS] = {};
+  CButtonControl* m_pcMuteButtons[KARVO_PANEL_CHANNELS] = {};
+  CTextControl* m_pcDelayTexts[KARVO_PANEL_CHANNELS] = {};
+  CButtonControl* m_pcPhaseButtons[KARVO_PANEL_CHANNELS] = {};
+  CCompGraphControl* m_pcCompGraphs[KARVO_PANEL_INPUTS] = {};
+  CTextControl* m_pcCompThresholdTexts[KARVO_PANEL_INPUTS] = {};
+  CTextControl* m_pcCompAttackTexts[KARVO_PANEL_INPUTS] = {};
+  CTextControl* m_pcCompReleaseTexts[KARVO_PANEL_INPUTS] = {};
+  CTextControl* m_pcCompRatioTexts[KARVO_PANEL_INPUTS] = {};
+  CTextControl* m_pcCompKneeTexts[KARVO_PANEL_INPUTS] = {};
+  CKnobControl* m_pcMatrixKnobs[KARVO_PANEL_INPUTS][KARVO_PANEL_OUTPUTS] = {};
+  CTextControl* m_pcMatrixTexts[KARVO_PANEL_INPUTS][KARVO_PANEL_OUTPUTS] = {};
+  CButtonControl* m_pcMatrixButtons[KARVO_PANEL_INPUTS][KARVO_PANEL_OUTPUTS] = {};
+  CButtonControl* m_pcLimiterAutoButtons[KARVO_PANEL_OUTPUTS] = {};
+  CTextControl* m_pcLimiterThresholdTexts[KARVO_PANEL_OUTPUTS] = {};
+  CTextControl* m_pcLimiterParamTexts[KARVO_PANEL_OUTPUTS][4] = {};
+  CEQButtonControl* m_pcEQButtons[KARVO_PANEL_CHANNELS] = {};
+
+  // EQ page.
+  CPEQControl* m_pcPEQGraphs[KARVO_PANEL_CHANNELS] = {};
+  CButtonControl* m_pcInputBypassEQButtons[KARVO_PANEL_INPUTS] = {};
+  CButtonControl* m_pcOutputBypassEQButtons[KARVO_PANEL_OUTPUTS] = {};
+  CButtonControl* m_pcForceFlatButtons[KARVO_PANEL_CHANNELS] = {};
+  CEQTypeButtonControl* m_pcInputEQTypeButtons[KARVO_PANEL_INPUTS][KARVO_PANEL_INPUT_BANDS] = {};
+  CTextControl* m_pcInputEQGainTexts[KARVO_PANEL_INPUTS][KARVO_PANEL_INPUT_BANDS] = {};
+  CTextControl* m_pcInputEQFreqTexts[KARVO_PANEL_INPUTS][KARVO_PANEL_INPUT_BANDS] = {};
+  CTextControl* m_pcInputEQQTexts[KARVO_PANEL_INPUTS][KARVO_PANEL_INPUT_BANDS] = {};
+  CButtonControl* m_pcInputEQBypassButtons[KARVO_PANEL_INPUTS][KARVO_PANEL_INPUT_BANDS] = {};
+  CXoverTypeButtonControl* m_pcInputHPFTypeButtons[KARVO_PANEL_INPUTS] = {};
+  CTextControl* m_pcInputHPFFreqTexts[KARVO_PANEL_INPUTS] = {};
+  CButtonControl* m_pcInputHPFBypassButtons[KARVO_PANEL_INPUTS] = {};
+  CEQTypeButtonControl* m_pcOutputEQTypeButtons[KARVO_PANEL_OUTPUTS][KARVO_PANEL_OUTPUT_BANDS] = {};
+  CTextControl* m_pcOutputEQGainTexts[KARVO_PANEL_OUTPUTS][KARVO_PANEL_OUTPUT_BANDS] = {};
+  CTextControl* m_pcOutputEQFreqTexts[KARVO_PANEL_OUTPUTS][KARVO_PANEL_OUTPUT_BANDS] = {};
+  CTextControl* m_pcOutputEQQTexts[KARVO_PANEL_OUTPUTS][KARVO_PANEL_OUTPUT_BANDS] = {};
+  CButtonControl* m_pcOutputEQBypassButtons[KARVO_PANEL_OUTPUTS][KARVO_PANEL_OUTPUT_BANDS] = {};
+  CXoverTypeButtonControl* m_pcOutputHPFTypeButtons[KARVO_PANEL_OUTPUTS] = {};
+  CXoverTypeButtonControl* m_pcOutputLPFTypeButtons[KARVO_PANEL_OUTPUTS] = {};
+  CTextControl* m_pcOutputHPFFreqTexts[KARVO_PANEL_OUTPUTS] = {};
+  CTextControl* m_pcOutputLPFFreqTexts[KARVO_PANEL_OUTPUTS] = {};
+  CButtonControl* m_pcOutputLPFBypassButtons[KARVO_PANEL_OUTPUTS] = {};
+
+  // DEQ page: set 0 for an input channel, set 1 for an output.
+  CDEQControl* m_pcDEQGraph = nullptr;
+  CEQTypeButtonControl* m_pcDEQTypeButtons[2][2] = {};
+  CTextControl* m_pcDEQMaxEffectTexts[2][2] = {};
+  CTextControl* m_pcDEQFreqTexts[2][2] = {};
+  CTextControl* m_pcDEQQTexts[2][2] = {};
+  CButtonControl* m_pcDEQBypassButtons[2][2] = {};
+  CTextControl* m_pcDEQThresholdTexts[2][2] = {};
+  CTextControl* m_pcDEQAttackTexts[2][2] = {};
+  CTextControl* m_pcDEQReleaseTexts[2][2] = {};
+  CTextControl* m_pcDEQRatioTexts[2][2] = {};
+  CCompGraphControl* m_pcDEQCompGraphs[2][2] = {};
+  CComboBoxControl* m_pcDEQModeCombos[2][2] = {};
+
+  // Logo, name, System and Presets pages.
+  CImageControl* m_pcLogoImage = nullptr;
+  CTextControl* m_pcDeviceNameText = nullptr;
+  CButtonControl* m_pcUpgradeFirmwareButton = nullptr;
+  CButtonControl* m_pcSampleRateButton = nullptr;
+  CButtonControl* m_pcLockButton = nullptr;
+  CButtonControl* m_pcStorePresetButton = nullptr;
+  CButtonControl* m_pcRecallPresetButton = nullptr;
+  CButtonControl* m_pcDeletePresetButton = nullptr;
+  CButtonControl* m_pcRenamePresetButton = nullptr;
+  CKarvoPresetControl* m_pcPresetList = nullptr;
+  CButtonControl* m_pcSavePresetButton = nullptr;
+  CButtonControl* m_pcOpenPresetButton = nullptr;
+  CButtonControl* m_pcResetSettingsButton = nullptr;
+  CButtonControl* m_pcOpenLibraryButton = nullptr;
+  CButtonControl* m_pcSaveLibraryButton = nullptr;
+  CComboBoxControl* m_pcAESInputCombos[6] = {};
+
+ private:
+  // Appends to m_cControls and the pages of the mask (bit n = page n).
+  template <class T>
+  T* pcAdd(T* pcControl, ULONG32 ulPages, bool bMeter = false);
+  void vCreateHeader();
+  void vCreateStrip(ULONG32 c);
+  void vCreateEQPage();
+  void vCreateDEQPage();
+  void vCreateOtherPages();
+  CXPImage* pcLogoImage() const;
+  bool bLocked(ULONG32 ulBit) const;
+  void vSetHeaderRules(bool bShow);
+  void vSetPageList(ULONG32 ulPage, bool bShow);
+  void vBackgroundMain(CXPGraphicsContext* pc, const CXPRect& rcDirty, bool bMonitor);
+  void vBackgroundEQ(CXPGraphicsContext* pc, const CXPRect& rcDirty);
+  void vBackgroundDEQ(CXPGraphicsContext* pc, const CXPRect& rcDirty);
+  void vBackgroundPresets(CXPGraphicsContext* pc, const CXPRect& rcDirty);
+  void vBackgroundSystem(CXPGraphicsContext* pc, const CXPRect& rcDirty);
+  bool bSkipsBackground(const CXPRect& rcDirty);
+  void vOpenChannelMenu(ULONG32 ulChannel, const CXPPoint& pt);
+
+  ULONG32 m_ulAccentColour = 0;
+  static ULONG32 s_ulImageUseCount;
+  static CXPImage* s_apcImages[KARVO_PANEL_NUM_IMAGES];
+};

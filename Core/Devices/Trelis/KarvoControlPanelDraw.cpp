@@ -1,0 +1,394 @@
+// Drawing of the Karvo control panel: the background layer (fill, global
+// mute frame, header, boxes and captions of the current page) under the
+// visible controls. Meter and graph updates redraw only their own
+// rectangle and skip the background.
+#include <cstdio>
+#include <string>
+
+#include "Core/Controls/ButtonControl.h"
+#include "Core/Controls/ComboBoxControl.h"
+#include "Core/Controls/CompGraphControl.h"
+#include "Core/Controls/DEQControl.h"
+#include "Core/Controls/EQButtonControl.h"
+#include "Core/Controls/EQTypeButtonControl.h"
+#include "Core/Controls/FaderControl.h"
+#include "Core/Controls/ImageControl.h"
+#include "Core/Controls/KarvoPresetControl.h"
+#include "Core/Controls/KnobControl.h"
+#include "Core/Controls/MeterControl.h"
+#include "Core/Controls/PEQControl.h"
+#include "Core/Controls/TextControl.h"
+#include "Core/Controls/XoverTypeButtonControl.h"
+#include "Core/Core.h"
+#include "Core/Devices/Trelis/KarvoControlPanel.h"
+#include "Core/Devices/Trelis/KarvoDevice.h"
+#include "Core/FirmwareImage.h"
+#include "Core/XPGraphics.h"
+#include "Core/XPImage.h"
+
+namespace {
+
+LONG32 S(LONG32 l) { return static_cast<LONG32>(ulScale(static_cast<ULONG32>(l))); }
+
+const CXPColour g_cWhite(255, 255, 255, 255);
+const CXPColour g_cYellow(255, 255, 255, 0);
+
+bool bMeets(const CXPRect& rc, const CXPRect& rcDirty) {
+  return rc.left <= rcDirty.right && rc.right >= rcDirty.left && rc.bottom >= rcDirty.top && rc.top <= rcDirty.bottom;
+}
+
+// The drawing of one background: the context and the dirty rectangle, so
+// that every item is tested against it.
+struct SPainter {
+  CXPGraphicsContext* pc;
+  CXPRect rcDirty;
+  CXPFont& cFont;
+
+  void vDarkBox(const CXPRect& rc) const {
+    if (bMeets(rc, rcDirty)) vFillRoundedRectRGBA(pc, rc, S(5), 0.1f, 0.1f, 0.1f, 0.5f);
+  }
+  void vGreyBox(const CXPRect& rc) const {
+    if (bMeets(rc, rcDirty)) vFillRoundedRectRGBA(pc, rc, S(3), 0.5f, 0.5f, 0.5f, 0.5f);
+  }
+  void vBox(const CXPRect& rc, ULONG32 ulRadius, float r, float g, float b, float a) const {
+    if (bMeets(rc, rcDirty)) vFillRoundedRectRGBA(pc, rc, S(static_cast<LONG32>(ulRadius)), r, g, b, a);
+  }
+  void vText(const CXPRect& rc, LONG32 lSize, const std::string& str, ULONG32 ulAlign,
+             const CXPColour& cColour = g_cWhite) const {
+    if (!bMeets(rc, rcDirty)) return;
+    cFont.vSetFont(cFont.strGetFace(), cFont.cGetColour(), static_cast<float>(lSize));
+    vDrawText(pc, rc, cFont.strGetFace(), S(lSize), str, ulAlign, cColour);
+  }
+};
+
+constexpr ULONG32 LM = 0x21, CM = 0x22, CT = 0x12, CB = 0x42, LT = 0x11, RM = 0x24;
+
+LONG32 lHeightOf(CBaseControl* pc) { return pc->rcGetRect().lGetHeight(); }
+
+// The caption above a control: (left, top - h, right, top), or widened.
+CXPRect rcAbove(CBaseControl* pc, LONG32 h, LONG32 lWiden = 0) {
+  const CXPRect& r = pc->rcGetRect();
+  return CXPRect(r.left - lWiden, r.top - h, r.right + lWiden, r.top);
+}
+
+}  // namespace
+
+void CKarvoControlPanel::vDrawQuartzMac(CXPGraphicsContext* pcContext, const CXPRect& rcDirty) {
+  if (rcDirty.lGetWidth() == 0 || rcDirty.lGetHeight() == 0) return;
+  pcContext->vSaveState();
+  pcContext->vClipToRect(rcDirty);
+  vDrawBackgroundQuartzMac(pcContext, rcDirty);
+  if (m_pcCore)
+    for (CBaseControl* pc : m_cControls) {
+      if (!pc->bIsVisible()) continue;
+      const CXPRect rc = pc->rcGetUpdateRect();
+      if (rc.left <= rcDirty.right && rc.right >= rcDirty.left && rc.bottom >= rcDirty.top && rc.top <= rcDirty.bottom)
+        pc->vDrawQuartzMac(pcContext, rcDirty);
+    }
+  pcContext->vRestoreState();
+}
+
+bool CKarvoControlPanel::bSkipsBackground(const CXPRect& rcDirty) {
+  const ULONG32 nIn = m_pcDevice->ulGetNumInputChannels();
+  const ULONG32 nCh = m_pcDevice->ulGetNumChannels();
+  switch (m_ulActivePage) {
+    case KARVO_VIEW_EQ:
+      return m_pcPEQGraphs[0] && rcDirty == m_pcPEQGraphs[0]->rcGetRect();
+    case KARVO_VIEW_DEQ:
+      return rcDirty == m_pcDEQGraph->rcGetRect() || rcDirty == m_pcDEQGraph->rcGetValueRect();
+    case KARVO_VIEW_MAIN:
+      for (ULONG32 c = 0; c < nCh; ++c) {
+        if (rcDirty == m_pcMeters[c]->rcGetRect()) return true;
+        if (c >= nIn && (rcDirty == m_pcLimiterGRMeters[c - nIn]->rcGetRect() ||
+                         rcDirty == m_pcMonitorGRMeters[c - nIn]->rcGetRect()))
+          return true;
+        if (c < nIn && rcDirty == m_pcCompGraphs[c]->rcGetRect()) return true;
+      }
+      return false;
+    case KARVO_VIEW_MONITOR:
+      for (ULONG32 c = 0; c < nCh; ++c) {
+        if (rcDirty == m_pcMonitorMeters[c]->rcGetRect()) return true;
+        if (c >= nIn && rcDirty == m_pcMonitorGRMeters[c - nIn]->rcGetRect()) return true;
+      }
+      return false;
+    default:
+      return false;
+  }
+}
+
+void CKarvoControlPanel::vDrawBackgroundQuartzMac(CXPGraphicsContext* pc, const CXPRect& rcDirty) {
+  if (bSkipsBackground(rcDirty)) return;
+  const LONG32 Wc = m_cClientSize.cx, Hc = m_cClientSize.cy;
+  const ULONG32 ulAlt = ulGetPanelAltColour();
+  pc->vSetFillColour(((ulAlt >> 16) & 0xFF) / 255.0, ((ulAlt >> 8) & 0xFF) / 255.0, (ulAlt & 0xFF) / 255.0, 1.0);
+  pc->vFillRect(rcDirty);
+  if (m_pcCore && m_pcCore->bGetGlobalMute()) {
+    pc->vSetStrokeColour(1.0, 0.0, 0.0, 1.0);
+    pc->vSetLineWidth(S(6));
+    pc->vStrokeRect(S(2), S(2), Wc - S(4), Hc - S(4));
+  }
+  SPainter p{pc, rcDirty, m_cFont};
+  CKarvoDevice* d = m_pcDevice;
+
+  // Header.
+  CXPRect rcName = m_pcDeviceNameText->rcGetRect();
+  rcName.bottom -= S(2);
+  p.vDarkBox(rcName);
+  CXPImage* pcWarning = pcGetSharedImage("WarningIcon");
+  if (d->bIsConnected() && d->bFirmwareUpdateAvailable() && pcWarning) {
+    const LONG32 iw = pcWarning->GetWidth(), ih = pcWarning->GetHeight();
+    const LONG32 lCentre = (rcName.top + rcName.bottom) / 2;
+    const CXPRect rcIcon(rcName.right - S(2) - iw, lCentre - ih / 2, rcName.right - S(2), lCentre - ih / 2 + ih);
+    if (bMeets(rcIcon, rcDirty)) pcWarning->vDraw(pc, rcIcon);
+    p.vText(CXPRect(rcIcon.left - S(300), rcIcon.top, rcIcon.left, rcIcon.bottom), 10, "Firmware Update Available", RM,
+            g_cYellow);
+  }
+  const std::string strModel = pchGetModelName(d->ulGetDeviceType());
+  if (!strModel.empty()) {
+    const CXPRect& rl = m_pcLogoImage->rcGetRect();
+    p.vText(CXPRect(rl.left, rl.bottom, rl.right, rl.bottom + S(10)), 10, strModel,
+            d->ulGetDeviceType() == 224 ? CB : LT);
+  }
+  {
+    const CXPRect& rr = m_pcRoutingViewButton->rcGetRect();
+    const CXPRect& rm = m_pcMonitorPageButton->rcGetRect();
+    p.vDarkBox(CXPRect(rr.left - S(2), rr.top - S(2), rm.right + S(2), rr.bottom + S(15)));
+    p.vText(CXPRect(rr.left - S(2), rr.top - S(2), rm.right + S(2), rr.bottom + S(12)), 10, "View", CB);
+  }
+
+  // Channel selection boxes.
+  const ULONG32 nIn = d->ulGetNumInputChannels();
+  const ULONG32 nCh = d->ulGetNumChannels();
+  if (m_ulActivePage == KARVO_VIEW_EQ || m_ulActivePage == KARVO_VIEW_DEQ) {
+    const bool bEQ = m_ulActivePage == KARVO_VIEW_EQ;
+    const CXPRect& ri0 = m_pcChannelSelectButtons[0]->rcGetRect();
+    const CXPRect& riN = m_pcChannelSelectButtons[nIn - 1]->rcGetRect();
+    if (!bLocked(bEQ ? KARVO_LOCK_VIEW_INPUT_EQ : KARVO_LOCK_VIEW_INPUT_DEQ)) {
+      p.vDarkBox(CXPRect(ri0.left - S(2), ri0.top - S(2), riN.right + S(2), riN.bottom + S(15)));
+      p.vText(CXPRect(ri0.left - S(2), ri0.top - S(2), riN.right + S(2), riN.bottom + S(12)), 10, "Inputs", CB);
+    }
+    const CXPRect& ro0 = m_pcChannelSelectButtons[nIn]->rcGetRect();
+    const CXPRect& roN = m_pcChannelSelectButtons[nCh - 1]->rcGetRect();
+    if (!bLocked(bEQ ? KARVO_LOCK_VIEW_OUTPUT_EQ : KARVO_LOCK_VIEW_OUTPUT_DEQ)) {
+      p.vDarkBox(CXPRect(ro0.left - S(2), ro0.top - S(2), roN.right + S(2), roN.bottom + S(15)));
+      p.vText(CXPRect(ro0.left - S(2), ro0.top - S(2), roN.right + S(2), roN.bottom + S(12)), 10, "Outputs", CB);
+    }
+    p.vDarkBox(CXPRect(S(6), ro0.top - S(2), ri0.left - S(12), ro0.bottom + S(15)));
+  }
+
+  switch (m_ulActivePage) {
+    case KARVO_VIEW_MAIN: vBackgroundMain(pc, rcDirty, false); break;
+    case KARVO_VIEW_EQ: vBackgroundEQ(pc, rcDirty); break;
+    case KARVO_VIEW_DEQ: vBackgroundDEQ(pc, rcDirty); break;
+    case KARVO_VIEW_PRESETS: vBackgroundPresets(pc, rcDirty); break;
+    case KARVO_VIEW_SYSTEM: vBackgroundSystem(pc, rcDirty); break;
+    case KARVO_VIEW_MONITOR: vBackgroundMain(pc, rcDirty, true); break;
+    default: break;
+  }
+}
+
+void CKarvoControlPanel::vBackgroundMain(CXPGraphicsContext* pc, const CXPRect& rcDirty, bool bMonitor) {
+  SPainter p{pc, rcDirty, m_cFont};
+  CKarvoDevice* d = m_pcDevice;
+  const LONG32 Wc = m_cClientSize.cx, Hc = m_cClientSize.cy;
+  const ULONG32 nIn = d->ulGetNumInputChannels();
+  const ULONG32 nCh = d->ulGetNumChannels();
+  const LONG32 lSpace = Wc - S(20);
+  const LONG32 lS = nCh == 0 || lSpace <= 0 ? 0 : lSpace / static_cast<LONG32>(nCh);
+  for (ULONG32 c = 0; c < nCh; ++c) {
+    const LONG32 x = S(6) + static_cast<LONG32>(c) * lS;
+    if (c < nIn) {
+      const CXPRect rcFrame(x + S(3), S(70), x + lS - S(3), Hc - S(6));
+      if (bMeets(rcFrame, rcDirty)) {
+        const bool bRed = !bMonitor && d->ulGetDeviceType() == 224;
+        vStrokeRoundedRectColour(pc, rcFrame, S(5), bRed ? S(3) : S(1), bRed ? CXPColour(255, 176, 0, 0) : g_cWhite);
+      }
+      const std::string strLetter(1, static_cast<char>('A' + c));
+      if (!bMonitor) {
+        p.vGreyBox(CXPRect(x + S(6), S(80), x + lS - S(6), S(352)));
+        p.vText(CXPRect(x + S(3), S(71), x + lS - S(3), S(81)), 9, strLetter, CT);
+        p.vText(CXPRect(x + S(3), S(88), x + lS - S(3), S(98)), 8, "Compressor", CM);
+        if (!bLocked(KARVO_LOCK_VIEW_INPUT_COMP)) {
+          const char* apch[] = {"Threshold", "Attack", "Release", "Ratio", "Knee"};
+          const LONG32 alTop[] = {168, 203, 238, 273, 308};
+          for (int k = 0; k < 5; ++k)
+            p.vText(CXPRect(x + S(3), S(alTop[k]), x + lS - S(3), S(alTop[k] + 10)), 8, apch[k], CM);
+        }
+        if (!bLocked(KARVO_LOCK_VIEW_INPUT_EQ)) p.vText(rcAbove(m_pcEQButtons[c], S(10)), 8, "EQ", CM);
+        if (!bLocked(KARVO_LOCK_VIEW_INPUT_DELAY)) p.vText(rcAbove(m_pcDelayTexts[c], S(12)), 8, "Delay", CM);
+      } else {
+        p.vText(CXPRect(x + S(3), S(71), x + lS - S(3), S(81)), 9, strLetter, CT);
+        if (!bLocked(KARVO_LOCK_VIEW_INPUT_EQ)) p.vText(rcAbove(m_pcEQButtons[c], S(10)), 8, "EQ", CT);
+        if (!bLocked(KARVO_LOCK_VIEW_INPUT_DELAY)) p.vText(rcAbove(m_pcDelayTexts[c], S(12)), 8, "Delay", CM);
+      }
+      continue;
+    }
+    const ULONG32 j = c - nIn;
+    p.vBox(CXPRect(x + S(11), S(70), x + lS + S(5), Hc - S(6)), 5, 0.8f, 0.8f, 0.8f, 0.5f);
+    char sz[8];
+    if (!bMonitor && d->bIsAmplifierDevice()) std::snprintf(sz, sizeof(sz), "%c", static_cast<char>('A' + j));
+    else std::snprintf(sz, sizeof(sz), "%u", static_cast<unsigned>(j + 1));
+    p.vText(CXPRect(x + S(11), S(71), x + lS + S(5), S(81)), 9, sz, bMonitor ? CM : CT);
+    if (!bMonitor) {
+      if (!bLocked(KARVO_LOCK_VIEW_MATRIX)) {
+        p.vBox(CXPRect(x + S(14), S(80), x + lS + S(2), S(72) + S(70) * static_cast<LONG32>(nIn)), 3, 0.1f, 0.1f, 0.1f, 0.3f);
+        if (m_ulMatrixLimitersView == KARVO_VIEW_MATRIX)
+          for (ULONG32 i = 0; i < nIn; ++i)
+            p.vText(CXPRect(x + S(13), S(83) + S(66) * static_cast<LONG32>(i), x + S(22), S(95) + S(66) * static_cast<LONG32>(i)),
+                    8, std::string(1, static_cast<char>('A' + i)), LM);
+      }
+      if (m_ulMatrixLimitersView == KARVO_VIEW_LIMITERS && !bLocked(KARVO_LOCK_VIEW_OUTPUT_LIMITERS)) {
+        const char* apch[] = {"Limiter", "Threshold", "Attack", "Release", "Clip", "Threshold", "Clip", "Release"};
+        const LONG32 alTop[] = {88, 148, 183, 218, 258, 268, 298, 308};
+        for (int k = 0; k < 8; ++k)
+          p.vText(CXPRect(x + S(11), S(alTop[k]), x + lS + S(5), S(alTop[k] + 10)), 8, apch[k], CM);
+      }
+    } else if (!bLocked(KARVO_LOCK_VIEW_OUTPUT_LIMITERS)) {
+      p.vText(CXPRect(x + S(11), S(88), x + lS + S(5), S(98)), 8, "Limiter", CM);
+      p.vText(CXPRect(x + S(11), S(98), x + lS + S(5), S(108)), 8, "Threshold", CM);
+    }
+    if (!bLocked(KARVO_LOCK_VIEW_OUTPUT_EQ)) p.vText(rcAbove(m_pcEQButtons[c], S(10)), 8, "EQ", CM);
+    if (!bLocked(KARVO_LOCK_VIEW_OUTPUT_DELAY)) p.vText(rcAbove(m_pcDelayTexts[c], S(12)), 8, "Delay", CM);
+  }
+}
+
+void CKarvoControlPanel::vBackgroundEQ(CXPGraphicsContext* pc, const CXPRect& rcDirty) {
+  SPainter p{pc, rcDirty, m_cFont};
+  const LONG32 Wc = m_cClientSize.cx, Hc = m_cClientSize.cy;
+  const ULONG32 nIn = m_pcDevice->ulGetNumInputChannels();
+  const ULONG32 a = m_ulActiveChannel;
+  if (a >= m_pcDevice->ulGetNumChannels()) return;
+  const bool bInput = a < nIn;
+  const CXPRect& rg = m_pcPEQGraphs[a]->rcGetRect();
+  p.vDarkBox(CXPRect(rg.left, rg.bottom, rg.right, bInput ? Hc - S(6) : Hc));
+  CButtonControl* pcBypass = bInput ? m_pcInputBypassEQButtons[a] : m_pcOutputBypassEQButtons[a - nIn];
+  const CXPRect& rb = pcBypass->rcGetRect();
+  p.vGreyBox(CXPRect(rb.left - rb.lGetWidth() - S(35), rb.top, rb.right, rb.bottom));
+  p.vText(CXPRect(rb.left - rb.lGetWidth() - S(35), rb.top, rb.left - S(5), rb.bottom), 10, "Bypass All EQ", RM);
+  const LONG32 nCols = bInput ? 7 : 10;
+  const LONG32 Q = (Wc - S(12)) / nCols;
+  for (LONG32 k = 0; k < nCols; ++k) {
+    const LONG32 q = S(6) + k * Q;
+    p.vGreyBox(CXPRect(q + S(5), rg.bottom + S(26), q + Q - S(5), bInput ? Hc - S(11) : Hc - S(5)));
+    const CXPRect rcCaption(q + S(10), rg.bottom + S(31), q + S(55), rg.bottom + S(46));
+    const bool bXover = k == 0 || (!bInput && k == 9);
+    if (bXover) {
+      p.vText(rcCaption, 12, k == 0 ? "HPF" : "LPF", CM);
+    } else {
+      p.vText(rcCaption, 12, std::to_string(k), LM);
+    }
+    CBaseControl* pcType;
+    CBaseControl* pcFreq;
+    CBaseControl* pcGain = nullptr;
+    CBaseControl* pcQ = nullptr;
+    if (bInput) {
+      pcType = k == 0 ? static_cast<CBaseControl*>(m_pcInputHPFTypeButtons[a]) : m_pcInputEQTypeButtons[a][k - 1];
+      pcFreq = k == 0 ? m_pcInputHPFFreqTexts[a] : m_pcInputEQFreqTexts[a][k - 1];
+      if (k > 0) {
+        pcGain = m_pcInputEQGainTexts[a][k - 1];
+        pcQ = m_pcInputEQQTexts[a][k - 1];
+      }
+    } else {
+      const ULONG32 j = a - nIn;
+      if (k == 0) {
+        pcType = m_pcOutputHPFTypeButtons[j];
+        pcFreq = m_pcOutputHPFFreqTexts[j];
+      } else if (k == 9) {
+        pcType = m_pcOutputLPFTypeButtons[j];
+        pcFreq = m_pcOutputLPFFreqTexts[j];
+      } else {
+        pcType = m_pcOutputEQTypeButtons[j][k - 1];
+        pcFreq = m_pcOutputEQFreqTexts[j][k - 1];
+        pcGain = m_pcOutputEQGainTexts[j][k - 1];
+        pcQ = m_pcOutputEQQTexts[j][k - 1];
+      }
+    }
+    const CXPRect& rt = pcType->rcGetRect();
+    p.vText(CXPRect(rt.left - S(10), rt.top - S(15), rt.right + S(10), rt.bottom - S(15)), 10, "Type", CT);
+    if (pcGain) p.vText(rcAbove(pcGain, lHeightOf(pcGain)), 10, "Gain", CM);
+    if (pcQ) p.vText(rcAbove(pcQ, lHeightOf(pcQ)), 10, "Q", CM);
+    p.vText(rcAbove(pcFreq, lHeightOf(pcFreq), S(10)), 10, "Frequency", CM);
+  }
+}
+
+void CKarvoControlPanel::vBackgroundDEQ(CXPGraphicsContext* pc, const CXPRect& rcDirty) {
+  SPainter p{pc, rcDirty, m_cFont};
+  const LONG32 Wc = m_cClientSize.cx, Hc = m_cClientSize.cy;
+  const CXPRect& rg = m_pcDEQGraph->rcGetRect();
+  p.vDarkBox(CXPRect(rg.left, rg.bottom + S(6), rg.right, Hc - S(6)));
+  const ULONG32 s = m_ulActiveChannel < 4 ? 0 : 1;
+  const LONG32 D = (Wc - S(20)) / 2;
+  for (ULONG32 b = 0; b < 2; ++b) {
+    const LONG32 o = static_cast<LONG32>(b) * D;
+    p.vGreyBox(CXPRect(S(11) + o, rg.bottom + S(31), D + S(1) + o, Hc - S(16)));
+    p.vText(CXPRect(S(16) + o, rg.bottom + S(36), S(31) + o, rg.bottom + S(51)), 12, std::to_string(b + 1), LM);
+    auto vLabel = [&](CBaseControl* pcControl, const char* pch, LONG32 lRightInset) {
+      const CXPRect& r = pcControl->rcGetRect();
+      p.vText(CXPRect(r.left - S(70), r.top, r.right - lRightInset, r.bottom), 10, pch, LM);
+    };
+    vLabel(m_pcDEQMaxEffectTexts[s][b], "Max Effect", S(50));
+    vLabel(m_pcDEQFreqTexts[s][b], "Frequency", S(50));
+    vLabel(m_pcDEQThresholdTexts[s][b], "Threshold", S(50));
+    vLabel(m_pcDEQQTexts[s][b], "Q", S(70));
+    vLabel(m_pcDEQAttackTexts[s][b], "Attack", S(70));
+    vLabel(m_pcDEQReleaseTexts[s][b], "Release", S(70));
+    vLabel(m_pcDEQRatioTexts[s][b], "Ratio", S(70));
+    const CXPRect& rt = m_pcDEQTypeButtons[s][b]->rcGetRect();
+    p.vText(CXPRect(rt.left - S(85), rt.top + S(10), rt.right + S(15), rt.bottom - S(5)), 10, "Filter Type", LM);
+    const CXPRect& rm = m_pcDEQModeCombos[s][b]->rcGetRect();
+    p.vText(CXPRect(rm.left - S(40), rm.top, rm.right - S(40), rm.bottom), 10, "Mode", LM);
+  }
+}
+
+void CKarvoControlPanel::vBackgroundPresets(CXPGraphicsContext* pc, const CXPRect& rcDirty) {
+  SPainter p{pc, rcDirty, m_cFont};
+  const LONG32 Wc = m_cClientSize.cx, Hc = m_cClientSize.cy;
+  p.vDarkBox(CXPRect(S(6), S(70), S(406), Hc - S(6)));
+  p.vText(CXPRect(S(11), S(75), S(386), S(92)), 12, "Presets", LT);
+  const CXPRect& rl = m_pcPresetList->rcGetRect();
+  const char* apch[] = {"Mute On Recall", "Recall Inputs", "Recall Matrix", "Recall Outputs"};
+  const LONG32 alInset[] = {47, 33, 19, 5};
+  // Rotated captions rise above the list; their box is tested generously.
+  if (bMeets(CXPRect(rl.right - S(60), S(70), rl.right, rl.top), rcDirty))
+    for (int k = 0; k < 4; ++k)
+      vDrawRotatedText(pc, CXPPoint(rl.right - S(alInset[k]), rl.top - S(2)), "Helvetica", S(9), apch[k], 0, g_cWhite, 270);
+  p.vDarkBox(CXPRect(S(412), S(70), Wc - S(6), S(150)));
+  p.vText(CXPRect(S(417), S(75), Wc - S(26), S(92)), 9, "Current Settings", LT);
+  p.vDarkBox(CXPRect(S(412), S(156), Wc - S(6), S(236)));
+  p.vText(CXPRect(S(417), S(161), Wc - S(26), S(178)), 9, "Preset Library", LT);
+}
+
+void CKarvoControlPanel::vBackgroundSystem(CXPGraphicsContext* pc, const CXPRect& rcDirty) {
+  SPainter p{pc, rcDirty, m_cFont};
+  CKarvoDevice* d = m_pcDevice;
+  p.vDarkBox(CXPRect(S(6), S(70), S(406), S(290)));
+  p.vText(CXPRect(S(11), S(75), S(386), S(92)), 12, "Information", LM);
+  const std::string strInfo = d->strGetDeviceInfoText();
+  size_t ulStart = 0;
+  for (LONG32 n = 0; ulStart <= strInfo.size(); ++n) {
+    const size_t ulEnd = strInfo.find('\n', ulStart);
+    const std::string strLine = strInfo.substr(ulStart, ulEnd == std::string::npos ? std::string::npos : ulEnd - ulStart);
+    p.vText(CXPRect(S(11), S(105) + S(15) * n, S(386), S(122) + S(15) * n), 10, strLine, LM);
+    if (ulEnd == std::string::npos) break;
+    ulStart = ulEnd + 1;
+  }
+  if (m_pcUpgradeFirmwareButton->bIsVisible() && m_pcCore) {
+    const ULONG32 v = m_pcCore->cGetFirmwareInfo(FIRMWARE_SLOT_KARVO).ulVersion;
+    char sz[64];
+    std::snprintf(sz, sizeof(sz), "v%u.%u.%u.%u available", static_cast<unsigned>(v / 10000000),
+                  static_cast<unsigned>(v % 10000000 / 100000), static_cast<unsigned>(v % 100000 / 1000),
+                  static_cast<unsigned>(v % 1000));
+    const CXPRect& rb = m_pcUpgradeFirmwareButton->rcGetRect();
+    p.vText(CXPRect(rb.right + S(5), rb.top, rb.right + S(255), rb.bottom), 10, sz, CM, g_cYellow);
+  }
+  if ((d->bHasAESInputs() || d->bHasAESOutputs()) && !bLocked(KARVO_LOCK_EDIT_AES_CONFIG)) {
+    p.vDarkBox(CXPRect(S(6), S(310), S(406), S(610)));
+    p.vText(CXPRect(S(11), S(315), S(386), S(330)), 12, "Input / Output Mode", LM);
+    const char* apch[6] = {"Inputs A&B", "Inputs C&D", "Outputs 1&2", "Outputs 3&4", "Outputs 5&6", "Outputs 7&8"};
+    for (ULONG32 k = 0; k < 6; ++k) {
+      if (k < 2 ? !d->bHasAESInputs() : !d->bHasAESOutputs()) continue;
+      const CXPRect& rc = m_pcAESInputCombos[k]->rcGetRect();
+      p.vText(CXPRect(S(11), rc.top, rc.left - S(5), rc.bottom), 10, apch[k], LM);
+    }
+  }
+}

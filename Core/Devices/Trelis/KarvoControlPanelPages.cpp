@@ -1,0 +1,400 @@
+// Page and channel switching of the Karvo control panel: which controls are
+// visible is recomputed on every switch from the page, the channel, the
+// device type, the sample rate, the routing mode and the lock options.
+#include "Core/Controls/ButtonControl.h"
+#include "Core/Controls/ComboBoxControl.h"
+#include "Core/Controls/CompGraphControl.h"
+#include "Core/Controls/DEQControl.h"
+#include "Core/Controls/EQButtonControl.h"
+#include "Core/Controls/EQTypeButtonControl.h"
+#include "Core/Controls/FaderControl.h"
+#include "Core/Controls/ImageControl.h"
+#include "Core/Controls/KarvoPresetControl.h"
+#include "Core/Controls/KnobControl.h"
+#include "Core/Controls/MeterControl.h"
+#include "Core/Controls/PEQControl.h"
+#include "Core/Controls/TextControl.h"
+#include "Core/Controls/XoverTypeButtonControl.h"
+#include "Core/Core.h"
+#include "Core/Devices/Trelis/KarvoControlPanel.h"
+#include "Core/Devices/Trelis/KarvoDevice.h"
+#include "Core/XPAssert.h"
+
+namespace {
+void vShow(CBaseControl* pc, bool b) {
+  if (pc) pc->vSetVisible(b);
+}
+// Types whose sample rate is fixed: no sample-rate button.
+bool bFixedSampleRate(ULONG32 t) {
+  static const ULONG32 a[] = {202, 203, 205, 206, 207, 210, 211, 213, 214, 220,
+                              221, 222, 225, 228, 230, 231, 232, 233, 242, 243};
+  for (ULONG32 u : a)
+    if (u == t) return true;
+  return false;
+}
+}  // namespace
+
+bool bKarvoLockBitInForce(CKarvoDevice* d, ULONG32 ulBit) {
+  return d->bIsLocked() && (d->m_sDeviceInfo.ulLockCode & (1u << 17)) != 0 &&
+         (d->m_sDeviceInfo.ulRestrictionFlags & (1u << ulBit)) != 0;
+}
+
+bool bIsEQPageHidden(CKarvoDevice* d) {
+  return bKarvoLockBitInForce(d, KARVO_LOCK_VIEW_INPUT_EQ) && bKarvoLockBitInForce(d, KARVO_LOCK_VIEW_OUTPUT_EQ);
+}
+
+bool bIsDEQPageHidden(CKarvoDevice* d) {
+  return bKarvoLockBitInForce(d, KARVO_LOCK_VIEW_INPUT_DEQ) && bKarvoLockBitInForce(d, KARVO_LOCK_VIEW_OUTPUT_DEQ);
+}
+
+bool CKarvoControlPanel::bLocked(ULONG32 ulBit) const { return bKarvoLockBitInForce(m_pcDevice, ulBit); }
+
+void CKarvoControlPanel::vSetActivePage(ULONG32 ulPage) {
+  vBuildFocusList(ulPage);
+  m_ulActivePage = ulPage;
+  if (ulPage > KARVO_VIEW_MONITOR) return;
+  if (ulPage == KARVO_VIEW_MAIN || ulPage == KARVO_VIEW_MONITOR) {
+    CXPRect rc(0, 0, m_cClientSize.cx, m_cClientSize.cy);
+    rc.vNormalise();
+    vOnSize(rc);
+  }
+  // Every other page hidden first, the target last, so a control on several
+  // pages ends as the target's rules say.
+  typedef void (CKarvoControlPanel::*FnShow)(bool);
+  static const FnShow afn[KARVO_NUM_PAGES] = {
+      &CKarvoControlPanel::vShowMainPage,    &CKarvoControlPanel::vShowEQPage,     &CKarvoControlPanel::vShowDEQPage,
+      &CKarvoControlPanel::vShowPresetsPage, &CKarvoControlPanel::vShowSystemPage, &CKarvoControlPanel::vShowMonitorPage};
+  static const ULONG32 aulOrder[KARVO_NUM_PAGES][5] = {
+      {1, 2, 3, 4, 5}, {0, 3, 4, 2, 5}, {0, 3, 4, 1, 5}, {0, 1, 2, 4, 5}, {0, 1, 2, 3, 5}, {0, 1, 2, 3, 4}};
+  for (ULONG32 p : aulOrder[ulPage]) (this->*afn[p])(false);
+  (this->*afn[ulPage])(true);
+  m_pcActiveControls = &m_cPageControls[ulPage];
+}
+
+void CKarvoControlPanel::vSetPageList(ULONG32 ulPage, bool bShow) {
+  for (CBaseControl* pc : m_cPageControls[ulPage]) pc->vSetVisible(bShow);
+}
+
+void CKarvoControlPanel::vSetHeaderRules(bool bShow) {
+  vShow(m_pcLimitersViewButton, bShow && !bLocked(KARVO_LOCK_VIEW_OUTPUT_LIMITERS));
+  vShow(m_pcEQPageButton, bShow && !bIsEQPageHidden(m_pcDevice));
+  vShow(m_pcDEQPageButton, bShow && m_pcDevice->m_sDeviceInfo.ulSampleRate == 48000 && !bIsDEQPageHidden(m_pcDevice));
+}
+
+void CKarvoControlPanel::vShowMainPage(bool bShow) {
+  vSetPageList(KARVO_VIEW_MAIN, bShow);
+  const ULONG32 nIn = m_pcDevice->ulGetNumInputChannels();
+  const ULONG32 nOut = m_pcDevice->ulGetNumOutputChannels();
+  const ULONG32 m = m_pcDevice->m_sCurrentMemoryInfo.ucRoutingMode;
+  const bool bMatrix = bShow && !bLocked(KARVO_LOCK_VIEW_MATRIX) && m_ulMatrixLimitersView == KARVO_VIEW_MATRIX;
+  for (ULONG32 i = 0; i < nIn; ++i) {
+    for (ULONG32 j = 0; j < nOut; ++j) {
+      vShow(m_pcMatrixKnobs[i][j], bMatrix && m == 0);
+      vShow(m_pcMatrixTexts[i][j], bMatrix && m == 0);
+      vShow(m_pcMatrixButtons[i][j], bMatrix && m != 0);
+    }
+    vShow(m_pcMuteButtons[i], bShow && !bLocked(KARVO_LOCK_VIEW_INPUT_GAINS));
+    vShow(m_pcPhaseButtons[i], bShow && !bLocked(KARVO_LOCK_VIEW_INPUT_PHASE));
+    vShow(m_pcGainTexts[i], bShow && !bLocked(KARVO_LOCK_VIEW_INPUT_GAINS));
+    vShow(m_pcGainFaders[i], bShow && !bLocked(KARVO_LOCK_VIEW_INPUT_GAINS));
+    vShow(m_pcDelayTexts[i], bShow && !bLocked(KARVO_LOCK_VIEW_INPUT_DELAY));
+    const bool bComp = bShow && !bLocked(KARVO_LOCK_VIEW_INPUT_COMP);
+    vShow(m_pcCompThresholdTexts[i], bComp);
+    vShow(m_pcCompAttackTexts[i], bComp);
+    vShow(m_pcCompReleaseTexts[i], bComp);
+    vShow(m_pcCompRatioTexts[i], bComp);
+    vShow(m_pcCompKneeTexts[i], bComp);
+    vShow(m_pcEQButtons[i], bShow && !bLocked(KARVO_LOCK_VIEW_INPUT_EQ));
+  }
+  const bool bLimiters = bShow && m_ulMatrixLimitersView == KARVO_VIEW_LIMITERS && !bLocked(KARVO_LOCK_VIEW_OUTPUT_LIMITERS);
+  const bool b48k = m_pcDevice->m_sDeviceInfo.ulSampleRate == 48000;
+  for (ULONG32 j = 0; j < nOut; ++j) {
+    const ULONG32 c = nIn + j;
+    vShow(m_pcLimiterAutoButtons[j], bLimiters);
+    vShow(m_pcLimiterThresholdTexts[j], bLimiters);
+    vShow(m_pcLimiterParamTexts[j][0], bLimiters);
+    vShow(m_pcLimiterParamTexts[j][1], bLimiters);
+    vShow(m_pcLimiterParamTexts[j][2], bLimiters && b48k);
+    vShow(m_pcLimiterParamTexts[j][3], bLimiters && b48k);
+    vShow(m_pcMuteButtons[c], bShow && !bLocked(KARVO_LOCK_VIEW_OUTPUT_MUTES));
+    vShow(m_pcPhaseButtons[c], bShow && !bLocked(KARVO_LOCK_VIEW_OUTPUT_PHASE));
+    vShow(m_pcGainTexts[c], bShow && !bLocked(KARVO_LOCK_VIEW_OUTPUT_GAINS));
+    vShow(m_pcGainFaders[c], bShow && !bLocked(KARVO_LOCK_VIEW_OUTPUT_GAINS));
+    vShow(m_pcDelayTexts[c], bShow && !bLocked(KARVO_LOCK_VIEW_OUTPUT_DELAY));
+    vShow(m_pcEQButtons[c], bShow && !bLocked(KARVO_LOCK_VIEW_OUTPUT_EQ));
+  }
+  vSetHeaderRules(bShow);
+  vShow(m_pcRoutingWizardButton, bShow && !bLocked(KARVO_LOCK_ROUTING_WIZARD));
+}
+
+void CKarvoControlPanel::vShowMonitorPage(bool bShow) {
+  vSetPageList(KARVO_VIEW_MONITOR, bShow);
+  const ULONG32 nIn = m_pcDevice->ulGetNumInputChannels();
+  const ULONG32 nOut = m_pcDevice->ulGetNumOutputChannels();
+  for (ULONG32 i = 0; i < nIn; ++i) {
+    const bool bGains = bShow && !bLocked(KARVO_LOCK_VIEW_INPUT_GAINS);
+    vShow(m_pcMuteButtons[i], bGains);
+    vShow(m_pcGainTexts[i], bGains);
+    vShow(m_pcGainFaders[i], bGains);
+    vShow(m_pcPhaseButtons[i], bShow && !bLocked(KARVO_LOCK_VIEW_INPUT_PHASE));
+    vShow(m_pcDelayTexts[i], bShow && !bLocked(KARVO_LOCK_VIEW_INPUT_DELAY));
+    vShow(m_pcEQButtons[i], bShow && !bLocked(KARVO_LOCK_VIEW_INPUT_EQ));
+  }
+  for (ULONG32 j = 0; j < nOut; ++j) {
+    const ULONG32 c = nIn + j;
+    vShow(m_pcMuteButtons[c], bShow && !bLocked(KARVO_LOCK_VIEW_OUTPUT_MUTES));
+    vShow(m_pcPhaseButtons[c], bShow && !bLocked(KARVO_LOCK_VIEW_OUTPUT_PHASE));
+    vShow(m_pcGainTexts[c], bShow && !bLocked(KARVO_LOCK_VIEW_OUTPUT_GAINS));
+    vShow(m_pcGainFaders[c], bShow && !bLocked(KARVO_LOCK_VIEW_OUTPUT_GAINS));
+    vShow(m_pcDelayTexts[c], bShow && !bLocked(KARVO_LOCK_VIEW_OUTPUT_DELAY));
+    vShow(m_pcLimiterThresholdTexts[j], bShow && !bLocked(KARVO_LOCK_VIEW_OUTPUT_LIMITERS));
+    vShow(m_pcEQButtons[c], bShow && !bLocked(KARVO_LOCK_VIEW_OUTPUT_EQ));
+  }
+  vSetHeaderRules(bShow);
+}
+
+namespace {
+// Step 1 of the EQ and DEQ pages: the channel-select buttons and linked
+// texts, moving the active channel off a side that may not be viewed.
+}  // namespace
+
+void CKarvoControlPanel::vShowEQPage(bool bShow) {
+  const ULONG32 nIn = m_pcDevice->ulGetNumInputChannels();
+  const ULONG32 nOut = m_pcDevice->ulGetNumOutputChannels();
+  const ULONG32 nCh = nIn + nOut;
+  for (ULONG32 c = 0; c < nCh; ++c) {
+    const bool bView = !bLocked(c < nIn ? KARVO_LOCK_VIEW_INPUT_EQ : KARVO_LOCK_VIEW_OUTPUT_EQ);
+    vShow(m_pcChannelSelectButtons[c], bShow && bView);
+    vShow(m_pcLinkedChannelsTexts[c], bShow && c == m_ulActiveChannel && bView);
+    if (bShow && !bView) {
+      if (c < nIn && m_ulActiveChannel < nIn) m_ulActiveChannel = nIn;
+      else if (c >= nIn && m_ulActiveChannel >= nIn) m_ulActiveChannel = 0;
+    }
+  }
+  const ULONG32 a = m_ulActiveChannel;
+  for (ULONG32 c = 0; c < nIn; ++c) {
+    const bool b = bShow && c == a;
+    for (ULONG32 k = 0; k < KARVO_PANEL_INPUT_BANDS; ++k) {
+      vShow(m_pcInputEQTypeButtons[c][k], b);
+      vShow(m_pcInputEQGainTexts[c][k], b);
+      vShow(m_pcInputEQFreqTexts[c][k], b);
+      vShow(m_pcInputEQQTexts[c][k], b);
+      vShow(m_pcInputEQBypassButtons[c][k], b);
+    }
+    vShow(m_pcPEQGraphs[c], b);
+    vShow(m_pcInputHPFTypeButtons[c], b);
+    vShow(m_pcInputHPFFreqTexts[c], b);
+    vShow(m_pcInputHPFBypassButtons[c], b);
+    vShow(m_pcInputBypassEQButtons[c], b);
+    vShow(m_pcForceFlatButtons[c], b);
+  }
+  for (ULONG32 j = 0; j < nOut; ++j) {
+    const ULONG32 c = nIn + j;
+    const bool b = bShow && c == a;
+    for (ULONG32 k = 0; k < KARVO_PANEL_OUTPUT_BANDS; ++k) {
+      vShow(m_pcOutputEQTypeButtons[j][k], b);
+      vShow(m_pcOutputEQGainTexts[j][k], b);
+      vShow(m_pcOutputEQFreqTexts[j][k], b);
+      vShow(m_pcOutputEQQTexts[j][k], b);
+      vShow(m_pcOutputEQBypassButtons[j][k], b);
+    }
+    vShow(m_pcPEQGraphs[c], b);
+    vShow(m_pcOutputHPFTypeButtons[j], b);
+    vShow(m_pcOutputLPFTypeButtons[j], b);
+    vShow(m_pcOutputHPFFreqTexts[j], b);
+    vShow(m_pcOutputLPFFreqTexts[j], b);
+    vShow(m_pcOutputLPFBypassButtons[j], b);
+    vShow(m_pcOutputBypassEQButtons[j], b);
+    vShow(m_pcForceFlatButtons[c], b);
+  }
+  vShow(m_pcRoutingViewButton, bShow);
+  vSetHeaderRules(bShow);
+  for (CBaseControl* pc : {static_cast<CBaseControl*>(m_pcPresetsPageButton), static_cast<CBaseControl*>(m_pcSystemPageButton),
+                           static_cast<CBaseControl*>(m_pcMonitorPageButton), static_cast<CBaseControl*>(m_pcIdentifyButton),
+                           static_cast<CBaseControl*>(m_pcLogoImage), static_cast<CBaseControl*>(m_pcDeviceNameText),
+                           static_cast<CBaseControl*>(m_pcRoutingModeText), static_cast<CBaseControl*>(m_pcPresetNameText),
+                           static_cast<CBaseControl*>(m_pcShowGlobalEQButton)})
+    vShow(pc, bShow);
+}
+
+void CKarvoControlPanel::vShowDEQPage(bool bShow) {
+  const ULONG32 nIn = m_pcDevice->ulGetNumInputChannels();
+  const ULONG32 nCh = m_pcDevice->ulGetNumChannels();
+  for (ULONG32 c = 0; c < nCh; ++c) {
+    const bool bView = !bLocked(c < nIn ? KARVO_LOCK_VIEW_INPUT_DEQ : KARVO_LOCK_VIEW_OUTPUT_DEQ);
+    vShow(m_pcChannelSelectButtons[c], bShow && bView);
+    vShow(m_pcLinkedChannelsTexts[c], bShow && c == m_ulActiveChannel && bView);
+    if (bShow && !bView) {
+      if (c < nIn && m_ulActiveChannel < nIn) m_ulActiveChannel = nIn;
+      else if (c >= nIn && m_ulActiveChannel >= nIn) m_ulActiveChannel = 0;
+    }
+  }
+  const ULONG32 a = m_ulActiveChannel;
+  for (ULONG32 s = 0; s < 2; ++s) {
+    const bool b = bShow && (s == 0 ? a < 4 : a > 3);
+    for (ULONG32 k = 0; k < 2; ++k)
+      for (CBaseControl* pc :
+           {static_cast<CBaseControl*>(m_pcDEQTypeButtons[s][k]), static_cast<CBaseControl*>(m_pcDEQMaxEffectTexts[s][k]),
+            static_cast<CBaseControl*>(m_pcDEQFreqTexts[s][k]), static_cast<CBaseControl*>(m_pcDEQQTexts[s][k]),
+            static_cast<CBaseControl*>(m_pcDEQBypassButtons[s][k]), static_cast<CBaseControl*>(m_pcDEQThresholdTexts[s][k]),
+            static_cast<CBaseControl*>(m_pcDEQAttackTexts[s][k]), static_cast<CBaseControl*>(m_pcDEQReleaseTexts[s][k]),
+            static_cast<CBaseControl*>(m_pcDEQRatioTexts[s][k]), static_cast<CBaseControl*>(m_pcDEQCompGraphs[s][k]),
+            static_cast<CBaseControl*>(m_pcDEQModeCombos[s][k])})
+        vShow(pc, b);
+  }
+  vShow(m_pcDEQGraph, bShow);
+  vShow(m_pcRoutingViewButton, bShow);
+  vSetHeaderRules(bShow);
+  for (CBaseControl* pc : {static_cast<CBaseControl*>(m_pcPresetsPageButton), static_cast<CBaseControl*>(m_pcSystemPageButton),
+                           static_cast<CBaseControl*>(m_pcMonitorPageButton), static_cast<CBaseControl*>(m_pcIdentifyButton),
+                           static_cast<CBaseControl*>(m_pcLogoImage), static_cast<CBaseControl*>(m_pcDeviceNameText),
+                           static_cast<CBaseControl*>(m_pcRoutingModeText), static_cast<CBaseControl*>(m_pcPresetNameText)})
+    vShow(pc, bShow);
+}
+
+void CKarvoControlPanel::vShowPresetsPage(bool bShow) {
+  vSetPageList(KARVO_VIEW_PRESETS, bShow);
+  vSetHeaderRules(bShow);
+  const bool bStore = bShow && !bLocked(KARVO_LOCK_PRESET_STORE);
+  vShow(m_pcStorePresetButton, bStore);
+  vShow(m_pcDeletePresetButton, bStore);
+  vShow(m_pcRenamePresetButton, bStore);
+  vShow(m_pcRecallPresetButton, bShow && !bLocked(KARVO_LOCK_PRESET_RECALL));
+  const bool bFiles = bShow && !bLocked(KARVO_LOCK_OPEN_SAVE_FILES);
+  vShow(m_pcOpenLibraryButton, bFiles);
+  vShow(m_pcSaveLibraryButton, bFiles);
+  vShow(m_pcOpenPresetButton, bFiles);
+  vShow(m_pcSavePresetButton, bFiles);
+  vShow(m_pcResetSettingsButton, bFiles);
+}
+
+void CKarvoControlPanel::vShowSystemPage(bool bShow) {
+  vSetPageList(KARVO_VIEW_SYSTEM, bShow);
+  CKarvoDevice* d = m_pcDevice;
+  const bool bAES = bShow && !bLocked(KARVO_LOCK_EDIT_AES_CONFIG);
+  for (ULONG32 k = 0; k < 6; ++k) vShow(m_pcAESInputCombos[k], bAES && (k < 2 ? d->bHasAESInputs() : d->bHasAESOutputs()));
+  vShow(m_pcSampleRateButton,
+        !bFixedSampleRate(d->ulGetDeviceType()) && bShow && !bLocked(KARVO_LOCK_SAMPLE_RATE_CHANGE));
+  m_pcLockButton->m_strText = d->bIsLocked() ? "Unlock Device" : "Lock Device";
+  vShow(m_pcUpgradeFirmwareButton, bShow && d->bFirmwareUpdateAvailable());
+  vSetHeaderRules(bShow);
+}
+
+void CKarvoControlPanel::vSetActiveChannel(ULONG32 ulChannel) {
+  XP_ASSERT(ulChannel < m_pcDevice->ulGetNumChannels() && "ulChannel < m_pcDevice->ulGetNumChannels()");
+  if (m_ulActivePage == KARVO_VIEW_DEQ) {
+    const ULONG32 id = m_pcDevice->ulGetDeviceID();
+    m_pcDEQGraph->vRemoveAllFilters();
+    m_pcDEQGraph->vSetParamRef(CParamRef(id, ulChannel, 6, 5));
+    for (ULONG32 s = 0; s < 2; ++s)
+      for (ULONG32 b = 0; b < 2; ++b) {
+        auto vRef = [&](CBaseControl* pc, ULONG32 p) { pc->vSetParamRef(CParamRef(id, ulChannel, 6, p, b, 0)); };
+        vRef(m_pcDEQTypeButtons[s][b], 4);
+        vRef(m_pcDEQMaxEffectTexts[s][b], 1);
+        vRef(m_pcDEQFreqTexts[s][b], 2);
+        vRef(m_pcDEQQTexts[s][b], 3);
+        vRef(m_pcDEQBypassButtons[s][b], 11);
+        vRef(m_pcDEQThresholdTexts[s][b], 5);
+        vRef(m_pcDEQAttackTexts[s][b], 7);
+        vRef(m_pcDEQReleaseTexts[s][b], 8);
+        vRef(m_pcDEQRatioTexts[s][b], 6);
+        vRef(m_pcDEQModeCombos[s][b], 10);
+        vRef(m_pcDEQCompGraphs[s][b], 0);
+      }
+    CKarvoProcObjs& o = m_pcDevice->m_cCurrentProcObjs;
+    const ULONG32 nIn = m_pcDevice->ulGetNumInputChannels();
+    for (ULONG32 b = 0; b < KARVO_NUM_DEQ; ++b)
+      m_pcDEQGraph->vAddFilter(ulChannel < nIn ? &o.m_cInputDEQ[ulChannel][b] : &o.m_cOutputDEQ[ulChannel - nIn][b]);
+    m_pcDEQGraph->vInvalidateCurves();
+  }
+  m_ulActiveChannel = ulChannel;
+  vBuildFocusList(m_ulActivePage);
+}
+
+void CKarvoControlPanel::vSetMatrixLimitersActive(ULONG32 ulActivePage) {
+  XP_ASSERT(((ulActivePage == KARVO_VIEW_MATRIX) || (ulActivePage == KARVO_VIEW_LIMITERS)) &&
+            "(ulActivePage == KARVO_VIEW_MATRIX) || (ulActivePage == KARVO_VIEW_LIMITERS)");
+  m_ulMatrixLimitersView = ulActivePage;
+}
+
+void CKarvoControlPanel::vBuildFocusList(ULONG32 ulPage) {
+  m_cFocusControls.clear();
+  m_pcFocusControl = nullptr;
+  const ULONG32 nIn = m_pcDevice->ulGetNumInputChannels();
+  const ULONG32 nOut = m_pcDevice->ulGetNumOutputChannels();
+  const ULONG32 nCh = nIn + nOut;
+  auto vAdd = [this](CBaseControl* pc) {
+    if (pc) m_cFocusControls.push_back(pc);
+  };
+  auto vDelaysAndGains = [&]() {
+    for (ULONG32 c = 0; c < nCh; ++c) vAdd(m_pcDelayTexts[c]);
+    for (ULONG32 c = 0; c < nCh; ++c) vAdd(m_pcGainTexts[c]);
+  };
+  if (ulPage == KARVO_VIEW_MAIN) {
+    for (ULONG32 i = 0; i < nIn; ++i) vAdd(m_pcCompThresholdTexts[i]);
+    if (m_ulMatrixLimitersView == KARVO_VIEW_MATRIX) {
+      for (ULONG32 i = 0; i < nIn; ++i)
+        for (ULONG32 j = 0; j < nOut; ++j) vAdd(m_pcMatrixTexts[i][j]);
+    } else {
+      for (ULONG32 j = 0; j < nOut; ++j) vAdd(m_pcLimiterThresholdTexts[j]);
+    }
+    vDelaysAndGains();
+  } else if (ulPage == KARVO_VIEW_EQ) {
+    const ULONG32 a = m_ulActiveChannel;
+    if (a < nIn) {
+      vAdd(m_pcInputHPFFreqTexts[a]);
+      for (ULONG32 b = 0; b < KARVO_PANEL_INPUT_BANDS; ++b) {
+        vAdd(m_pcInputEQGainTexts[a][b]);
+        vAdd(m_pcInputEQQTexts[a][b]);
+        vAdd(m_pcInputEQFreqTexts[a][b]);
+      }
+    } else if (a < nCh) {
+      const ULONG32 j = a - nIn;
+      vAdd(m_pcOutputHPFFreqTexts[j]);
+      for (ULONG32 b = 0; b < KARVO_PANEL_OUTPUT_BANDS; ++b) {
+        vAdd(m_pcOutputEQGainTexts[j][b]);
+        vAdd(m_pcOutputEQQTexts[j][b]);
+        vAdd(m_pcOutputEQFreqTexts[j][b]);
+      }
+      vAdd(m_pcOutputLPFFreqTexts[j]);
+    }
+  } else if (ulPage == KARVO_VIEW_MONITOR) {
+    for (ULONG32 j = 0; j < nOut; ++j) vAdd(m_pcLimiterThresholdTexts[j]);
+    vDelaysAndGains();
+  }
+}
+
+void CKarvoControlPanel::vSetShowGlobalEQ(bool bShow) {
+  for (ULONG32 c = 0; c < m_pcDevice->ulGetNumChannels(); ++c) m_pcPEQGraphs[c]->m_bShowOtherGraphs = bShow;
+}
+
+void CKarvoControlPanel::vSetSampleRate(ULONG32 ulSampleRate) {
+  const ULONG32 nIn = m_pcDevice->ulGetNumInputChannels();
+  const ULONG32 nOut = m_pcDevice->ulGetNumOutputChannels();
+  for (ULONG32 c = 0; c < nIn + nOut; ++c) m_pcPEQGraphs[c]->m_ulSampleRate = ulSampleRate;
+  for (ULONG32 j = 0; j < nOut; ++j) {
+    m_pcOutputHPFTypeButtons[j]->vShow48dBTypes(ulSampleRate == 48000);
+    m_pcOutputLPFTypeButtons[j]->vShow48dBTypes(ulSampleRate == 48000);
+  }
+  vShow(m_pcDEQPageButton, m_pcDevice->m_sDeviceInfo.ulSampleRate == 48000 && !bIsDEQPageHidden(m_pcDevice));
+  CXPRect rc(0, 0, m_cClientSize.cx, m_cClientSize.cy);
+  rc.vNormalise();
+  vOnSize(rc);
+  if (m_pcCore) m_pcCore->vPostUIMessage(CORE_MSG_REDRAW_DEVICE_PANEL, reinterpret_cast<uintptr_t>(this));
+}
+
+void CKarvoControlPanel::vInvalidateAll() {
+  const ULONG32 nIn = m_pcDevice->ulGetNumInputChannels();
+  for (ULONG32 c = 0; c < m_pcDevice->ulGetNumChannels(); ++c) {
+    m_pcMeters[c]->m_bFullRedraw = true;
+    m_pcMonitorMeters[c]->m_bFullRedraw = true;
+    if (c >= nIn) {
+      m_pcLimiterGRMeters[c - nIn]->m_bFullRedraw = true;
+      m_pcMonitorGRMeters[c - nIn]->m_bFullRedraw = true;
+    }
+  }
+}
+
+void CKarvoControlPanel::vRenameCurrentlySelectedPreset() {
+  if (m_ulActivePage == KARVO_VIEW_PRESETS) m_pcPresetList->vRenameCurrentlySelectedPreset();
+}
