@@ -284,6 +284,206 @@ def filter_icon(shape, glow):
     return pixel
 
 
+# --- Karvo control panel pictures ---------------------------------------
+# A 5 x 7 pixel font for the few captions drawn into button pictures.
+GLYPHS = {
+    "M": ["10001", "11011", "10101", "10101", "10001", "10001", "10001"],
+    "U": ["10001", "10001", "10001", "10001", "10001", "10001", "01110"],
+    "T": ["11111", "00100", "00100", "00100", "00100", "00100", "00100"],
+    "E": ["11111", "10000", "10000", "11110", "10000", "10000", "11111"],
+    "A": ["01110", "10001", "10001", "11111", "10001", "10001", "10001"],
+    "O": ["01110", "10001", "10001", "10001", "10001", "10001", "01110"],
+    "P": ["11110", "10001", "10001", "11110", "10000", "10000", "10000"],
+    "H": ["10001", "10001", "10001", "11111", "10001", "10001", "10001"],
+    "S": ["01111", "10000", "10000", "01110", "00001", "00001", "11110"],
+    "K": ["10001", "10010", "10100", "11000", "10100", "10010", "10001"],
+    "R": ["11110", "10001", "10001", "11110", "10100", "10010", "10001"],
+    "V": ["10001", "10001", "10001", "10001", "10001", "01010", "00100"],
+    "L": ["10000", "10000", "10000", "10000", "10000", "10000", "11111"],
+    "I": ["01110", "00100", "00100", "00100", "00100", "00100", "01110"],
+    "N": ["10001", "11001", "10101", "10011", "10001", "10001", "10001"],
+    "D": ["11110", "10001", "10001", "10001", "10001", "10001", "11110"],
+    "W": ["10001", "10001", "10001", "10101", "10101", "11011", "10001"],
+    "F": ["11111", "10000", "10000", "11110", "10000", "10000", "10000"],
+    "G": ["01111", "10000", "10000", "10011", "10001", "10001", "01111"],
+    "X": ["10001", "10001", "01010", "00100", "01010", "10001", "10001"],
+    "2": ["01110", "10001", "00001", "00110", "01000", "10000", "11111"],
+    "1": ["00100", "01100", "00100", "00100", "00100", "00100", "01110"],
+    "4": ["00010", "00110", "01010", "10010", "11111", "00010", "00010"],
+    "6": ["00110", "01000", "10000", "11110", "10001", "10001", "01110"],
+    " ": ["00000"] * 7,
+}
+
+
+def _text_hit(text, x, y, left, top, scale=1):
+    """Whether pixel (x, y) is lit by the text drawn at (left, top)."""
+    cx = (x - left) // scale
+    cy = (y - top) // scale
+    if cy < 0 or cy >= 7 or cx < 0:
+        return False
+    index, column = divmod(cx, 6)
+    if index >= len(text) or column >= 5:
+        return False
+    return GLYPHS[text[index]][cy][column] == "1"
+
+
+def _text_width(text, scale=1):
+    return (len(text) * 6 - 1) * scale
+
+
+def _pill(w, h, top_rgb, bottom_rgb, rim, text=None, text_rgb=(255, 255, 255), radius=None):
+    """A rounded button face with a vertical gradient, a rim and a caption."""
+    r = radius if radius is not None else min(4, h // 2)
+
+    def pixel(x, y):
+        cx = min(max(x, r), w - 1 - r)
+        cy = min(max(y, r), h - 1 - r)
+        d2 = (x + 0.5 - (cx + 0.5)) ** 2 + (y + 0.5 - (cy + 0.5)) ** 2
+        if d2 > (r + 0.5) ** 2:
+            return (0, 0, 0, 0)
+        edge = d2 > (r - 0.7) ** 2 or x in (0, w - 1) or y in (0, h - 1)
+        if edge:
+            return rim + (255,)
+        f = y / max(1, h - 1)
+        rgb = tuple(int(a + (b - a) * f) for a, b in zip(top_rgb, bottom_rgb))
+        if text and _text_hit(text, x, y, (w - _text_width(text)) // 2, (h - 7) // 2):
+            return text_rgb + (255,)
+        return rgb + (255,)
+
+    return pixel
+
+
+def fader_knob_red(x, y):
+    w, h = 24, 40
+    if x in (0, w - 1) or y in (0, h - 1):
+        return (60, 20, 20, 255)
+    if y in (h // 2 - 1, h // 2):
+        return (255, 255, 255, 255)
+    shade = 220 - (y * 120) // h
+    return (shade, 50, 40, 255)
+
+
+def tiny_knob(x, y):
+    # 34 x 34: a dark round cap with a lighter rim and a highlight.
+    c = 17.0
+    d = math.hypot(x + 0.5 - c, y + 0.5 - c)
+    if d > 11.5:
+        return (0, 0, 0, 0)
+    if d > 10.5:
+        return (20, 20, 20, 255)
+    if d > 9.0:
+        return (150, 150, 155, 255)
+    light = max(0.0, 1.0 - math.hypot(x - 13, y - 12) / 12.0)
+    v = int(45 + 70 * light)
+    return (v, v, v + 5, 255)
+
+
+def routing_button(on):
+    # 30 x 30 crosspoint: a ring, filled green when routed.
+    def pixel(x, y):
+        c = 15.0
+        d = math.hypot(x + 0.5 - c, y + 0.5 - c)
+        if d > 11.5:
+            return (0, 0, 0, 0)
+        if d > 9.5:
+            return (210, 210, 210, 255)
+        if on:
+            light = max(0.0, 1.0 - math.hypot(x - 12, y - 11) / 10.0)
+            return (30 + int(60 * light), 170 + int(70 * light), 60 + int(40 * light), 255)
+        return (40, 40, 40, 255)
+
+    return pixel
+
+
+def gain_text_background(inverse):
+    def pixel(x, y):
+        w, h = 52, 15
+        if x in (0, w - 1) or y in (0, h - 1):
+            return (90, 90, 90, 255) if not inverse else (160, 160, 160, 255)
+        if inverse:
+            return (225 - y * 2, 225 - y * 2, 220 - y * 2, 255)
+        return (18 + y, 18 + y, 22 + y, 255)
+
+    return pixel
+
+
+def karvo_logo(word, rgb, accent):
+    # 200 x 50 word mark: the brand word in block letters over a swoosh.
+    w, h = 200, 50
+    scale = 4
+    tw = _text_width(word, scale)
+    left = max(2, (w - tw) // 2)
+
+    def pixel(x, y):
+        if _text_hit(word, x, y, left, 6, scale):
+            return rgb + (255,)
+        wave = 42 + 4 * math.sin(x / 16.0)
+        if abs(y - wave) < 1.6 and 8 <= x < w - 8:
+            return accent + (255,)
+        return (0, 0, 0, 0)
+
+    return pixel
+
+
+def warning_icon(x, y):
+    # 16 x 16: a yellow triangle with a dark exclamation mark.
+    px, py = x + 0.5, y + 0.5
+    inside = _in_triangle(px, py, (8, 1), (15, 15), (1, 15))
+    if not inside:
+        return (0, 0, 0, 0)
+    if 7 <= x <= 8 and (5 <= y <= 10 or 12 <= y <= 13):
+        return (30, 30, 30, 255)
+    return (250, 210, 40, 255)
+
+
+def bypass_button(on):
+    # 15 x 15: a small square lamp, amber when the band is bypassed.
+    def pixel(x, y):
+        if x in (0, 14) or y in (0, 14):
+            return (150, 150, 150, 255)
+        if on:
+            light = max(0.0, 1.0 - math.hypot(x - 6, y - 5) / 9.0)
+            return (230, 140 + int(80 * light), 20, 255)
+        return (35, 35, 35, 255)
+
+    return pixel
+
+
+KARVO_LOGOS = {
+    "KarvoLogo": ("KARVO", (235, 240, 245), (0, 180, 220)),
+    "KarvoLogoTrelis": ("TRELIS", (245, 225, 235), (200, 60, 130)),
+    "KarvoLogoMarvik": ("MARVIK", (240, 220, 240), (190, 60, 190)),
+    "KarvoLogoSendra": ("SENDRA", (230, 230, 230), (0, 150, 180)),
+    "KarvoLogoVardel": ("VARDEL", (230, 230, 230), (140, 140, 140)),
+    "KarvoLogoFerrow": ("FERROW", (240, 240, 240), (120, 120, 120)),
+    "KarvoLogoWendel": ("WENDEL", (220, 240, 245), (0, 140, 170)),
+    "KarvoLogo216": ("KARVO T", (235, 240, 245), (0, 180, 220)),
+    "KarvoLogo224": ("KARVO R", (250, 230, 230), (220, 40, 40)),
+}
+
+
+def draw_karvo_panel():
+    out = lambda name: os.path.join(HERE, name + ".png")
+    write_png(out("FaderKnobRed"), 24, 40, fader_knob_red)
+    write_png(out("MuteButtonOff"), 52, 15, _pill(52, 15, (70, 70, 70), (40, 40, 40), (110, 110, 110), "MUTE", (190, 190, 190)))
+    write_png(out("MuteButtonOn"), 52, 15, _pill(52, 15, (230, 40, 40), (150, 10, 10), (255, 120, 120), "MUTE"))
+    write_png(out("PhaseButtonOff"), 52, 15, _pill(52, 15, (70, 70, 70), (40, 40, 40), (110, 110, 110), "PHASE", (190, 190, 190)))
+    write_png(out("PhaseButtonOn"), 52, 15, _pill(52, 15, (225, 215, 40), (160, 150, 10), (255, 250, 150), "PHASE", (30, 30, 30)))
+    write_png(out("AutoButtonOff"), 40, 15, _pill(40, 15, (70, 70, 70), (40, 40, 40), (110, 110, 110), "AUTO", (190, 190, 190)))
+    write_png(out("AutoButtonOn"), 40, 15, _pill(40, 15, (60, 190, 80), (20, 120, 40), (150, 240, 160), "AUTO"))
+    write_png(out("RoutingButtonOff"), 30, 30, routing_button(False))
+    write_png(out("RoutingButtonOn"), 30, 30, routing_button(True))
+    write_png(out("GainTextBackground"), 52, 15, gain_text_background(False))
+    write_png(out("GainTextBackgroundInverse"), 52, 15, gain_text_background(True))
+    write_png(out("TinyKnob"), 34, 34, tiny_knob)
+    write_png(out("BypassButtonOff"), 15, 15, bypass_button(False))
+    write_png(out("BypassButtonOn"), 15, 15, bypass_button(True))
+    write_png(out("TrelisButtonOn"), 50, 20, _pill(50, 20, (200, 60, 130), (120, 20, 70), (250, 170, 210)))
+    write_png(out("WarningIcon"), 16, 16, warning_icon)
+    for name, (word, rgb, accent) in KARVO_LOGOS.items():
+        write_png(out(name), 200, 50, karvo_logo(word, rgb, accent))
+
+
 def main():
     write_png(os.path.join(HERE, "FaderKnobBlue.png"), 24, 40, fader_knob_blue)
     for name, pixel in TOOLBAR_ICONS.items():
@@ -292,6 +492,7 @@ def main():
     for name, shape in FILTER_SHAPES.items():
         for suffix, glow in GLOWS.items():
             write_png(os.path.join(HERE, name + suffix + ".png"), 40, 40, filter_icon(shape, glow))
+    draw_karvo_panel()
 
 
 if __name__ == "__main__":
