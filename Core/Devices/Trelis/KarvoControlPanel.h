@@ -5,6 +5,7 @@
 // (KarvoControlPanelPages.cpp); vOnSize places everything
 // (KarvoControlPanelLayout.cpp); drawing is a background layer under the
 // visible controls (KarvoControlPanelDraw.cpp). Main thread only.
+#include <atomic>
 #include <functional>
 #include <vector>
 
@@ -136,8 +137,10 @@ class CKarvoControlPanel : public CBaseControlPanel {
   static std::function<void(CKarvoDevice*, ULONG32, const CXPPoint&)>& fnChannelMenu();
 
   CKarvoDevice* m_pcDevice;
-  ULONG32 m_ulActiveChannel = 0;
-  ULONG32 m_ulActivePage = 0;
+  // Atomic: the device asks on the communications thread whether the page
+  // shows a meter (bShowsMeter); written on the main thread only.
+  std::atomic<ULONG32> m_ulActiveChannel{0};
+  std::atomic<ULONG32> m_ulActivePage{0};
   ULONG32 m_ulMatrixLimitersView = KARVO_VIEW_MATRIX;
   CControlList m_cPageControls[KARVO_NUM_PAGES];
   CXPFont m_cFont;

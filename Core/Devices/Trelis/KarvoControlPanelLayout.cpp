@@ -124,9 +124,9 @@ void CKarvoControlPanel::vOnSize(const CXPRect& rcView) {
     const LONG32 o = bInput ? 0 : S(8);  // outputs sit 8 further right
     const LONG32 xc = x(c), mc = m(c);
     // Channel selection of the EQ and DEQ pages.
-    vSet(m_pcChannelSelectButtons[c], W - S(11) - S(30) * static_cast<LONG32>(nCh) + S(30) * static_cast<LONG32>(c) + o,
-         Y + S(40), W - S(11) - S(30) * static_cast<LONG32>(nCh) + S(30) * static_cast<LONG32>(c) + o + S(25),
-         Y + S(40) + S(20));
+    const LONG32 lSelectLeft =
+        W - S(11) - S(30) * static_cast<LONG32>(nCh) + S(30) * static_cast<LONG32>(c) + (bInput ? 0 : S(10));
+    vSet(m_pcChannelSelectButtons[c], lSelectLeft, Y + S(40), lSelectLeft + S(25), Y + S(40) + S(20));
     const CXPRect rcSel = m_pcChannelSelectButtons[c]->rcGetRect();
     vSet(m_pcLinkedChannelsTexts[c], S(16), rcSel.top - S(3), m_pcChannelSelectButtons[0]->rcGetRect().left - S(20),
          rcSel.bottom + S(3));

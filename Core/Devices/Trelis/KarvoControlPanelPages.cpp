@@ -60,14 +60,20 @@ void CKarvoControlPanel::vSetActivePage(ULONG32 ulPage) {
   }
   // Every other page hidden first, the target last, so a control on several
   // pages ends as the target's rules say.
-  typedef void (CKarvoControlPanel::*FnShow)(bool);
-  static const FnShow afn[KARVO_NUM_PAGES] = {
-      &CKarvoControlPanel::vShowMainPage,    &CKarvoControlPanel::vShowEQPage,     &CKarvoControlPanel::vShowDEQPage,
-      &CKarvoControlPanel::vShowPresetsPage, &CKarvoControlPanel::vShowSystemPage, &CKarvoControlPanel::vShowMonitorPage};
+  auto vShowPage = [this](ULONG32 p, bool b) {
+    switch (p) {
+      case KARVO_VIEW_MAIN: vShowMainPage(b); break;
+      case KARVO_VIEW_EQ: vShowEQPage(b); break;
+      case KARVO_VIEW_DEQ: vShowDEQPage(b); break;
+      case KARVO_VIEW_PRESETS: vShowPresetsPage(b); break;
+      case KARVO_VIEW_SYSTEM: vShowSystemPage(b); break;
+      default: vShowMonitorPage(b); break;
+    }
+  };
   static const ULONG32 aulOrder[KARVO_NUM_PAGES][5] = {
       {1, 2, 3, 4, 5}, {0, 3, 4, 2, 5}, {0, 3, 4, 1, 5}, {0, 1, 2, 4, 5}, {0, 1, 2, 3, 5}, {0, 1, 2, 3, 4}};
-  for (ULONG32 p : aulOrder[ulPage]) (this->*afn[p])(false);
-  (this->*afn[ulPage])(true);
+  for (ULONG32 n = 0; n < 5; ++n) vShowPage(aulOrder[ulPage][n], false);
+  vShowPage(ulPage, true);
   m_pcActiveControls = &m_cPageControls[ulPage];
 }
 
