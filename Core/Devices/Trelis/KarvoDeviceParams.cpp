@@ -154,6 +154,12 @@ std::vector<ULONG32> CKarvoDevice::cLinkGroup(ULONG32 ulChannel) const {
   return c;
 }
 
+ULONG32 CKarvoDevice::ulGetLinkFlags(CParamRef cParamRef) {
+  if (cParamRef.ulGetChannel() != DEVICE_LEVEL_CHANNEL) return 1;
+  const ULONG32 p = cParamRef.ulGetParameter();
+  return p >= 12 && p < KARVO_NUM_DEVICE_PARAMS ? KARVO_LINK_FLAGS[p - 12] : 2;
+}
+
 // --- small operations ---
 
 CFilterObj* CKarvoDevice::poGetPEQ(ULONG32 ulChannel, ULONG32 ulBand) {
