@@ -559,9 +559,33 @@ std::function<void(CKarvoDevice*, ULONG32, const CXPPoint&)>& CKarvoControlPanel
 
 void CKarvoControlPanel::vOpenChannelMenu(ULONG32 ulChannel, const CXPPoint& pt) {
   if (fnChannelMenu()) fnChannelMenu()(m_pcDevice, ulChannel, pt);
+  else m_pcDevice->vOpenChannelMenu(static_cast<LONG32>(ulChannel));
 }
 
 // --- hooks into the device model ---
+
+namespace {
+CKarvoControlPanel* pcPanelOf(CKarvoDevice* pcDevice) {
+  return dynamic_cast<CKarvoControlPanel*>(pcDevice->m_pcControlPanel);
+}
+
+// The device keeps its own record of the page, view and active channel and
+// asks for a page; the panel takes them in the order the device parameters
+// imply: a new channel first (it re-targets the DEQ controls while page 2
+// shows), then the page, then on page 2 the channel again (a page switch
+// re-targets them, and the page may have moved the channel off a locked side).
+void vShowDevicePage(CKarvoDevice* pcDevice, ULONG32 ulPage) {
+  CKarvoControlPanel* pc = pcPanelOf(pcDevice);
+  if (!pc || ulPage >= KARVO_NUM_PAGES) return;
+  pc->vSetMatrixLimitersActive(pcDevice->m_ulPanelView == KARVO_VIEW_LIMITERS ? KARVO_PARAM_VIEW_LIMITERS
+                                                                              : KARVO_PARAM_VIEW_ROUTING);
+  const ULONG32 ulChannel = pcDevice->m_ulActiveChannel;
+  if (ulChannel < pcDevice->ulGetNumChannels() && ulChannel != pc->m_ulActiveChannel) pc->vSetActiveChannel(ulChannel);
+  pc->vSetActivePage(ulPage);
+  if (ulPage == KARVO_VIEW_DEQ) pc->vSetActiveChannel(pc->m_ulActiveChannel);
+  pcDevice->m_ulActiveChannel = pc->m_ulActiveChannel;
+}
+}  // namespace
 
 void vRegisterKarvoControlPanel() {
   CKarvoDevice::SHooks& s = CKarvoDevice::sHooks();
@@ -569,14 +593,40 @@ void vRegisterKarvoControlPanel() {
     return new CKarvoControlPanel(pcDevice, pcCore);
   };
   s.fnRefreshPanel = [](CKarvoDevice* pcDevice) {
-    auto* pc = dynamic_cast<CKarvoControlPanel*>(pcDevice->m_pcControlPanel);
+    CKarvoControlPanel* pc = pcPanelOf(pcDevice);
     if (!pc) return;
-    pc->vSetSampleRate(pcDevice->m_sDeviceInfo.ulSampleRate);
-    pc->vSetActivePage(pc->m_ulActivePage);
+    ULONG32 ulRate;
+    {
+      std::lock_guard<std::mutex> cLock(pcDevice->m_cMutex);
+      ulRate = pcDevice->m_sDeviceInfo.ulSampleRate;
+    }
+    pc->vSetSampleRate(ulRate);
+    vShowDevicePage(pcDevice, pc->m_ulActivePage);
   };
   s.fnPanelShowsMeter = [](CKarvoDevice* pcDevice, ULONG32 ulKind, ULONG32 ulChannel, ULONG32 ulBand) {
-    auto* pc = dynamic_cast<CKarvoControlPanel*>(pcDevice->m_pcControlPanel);
+    CKarvoControlPanel* pc = pcPanelOf(pcDevice);
     return pc && pc->bShowsMeter(ulKind, ulChannel, ulBand);
+  };
+  s.fnShowPage = vShowDevicePage;
+  s.fnStartPresetRename = [](CKarvoDevice* pcDevice) {
+    if (CKarvoControlPanel* pc = pcPanelOf(pcDevice)) pc->vRenameCurrentlySelectedPreset();
+  };
+  s.fnSetPEQGraphMode = [](CKarvoDevice* pcDevice, bool bShow) {
+    if (CKarvoControlPanel* pc = pcPanelOf(pcDevice)) pc->vSetShowGlobalEQ(bShow);
+  };
+  s.fnRecomputeGraphs = [](CKarvoDevice* pcDevice, ULONG32 ulGraphs) {
+    CKarvoControlPanel* pc = pcPanelOf(pcDevice);
+    if (!pc) return;
+    if (ulGraphs & KARVO_GRAPH_COMPRESSOR) pc->vRefreshCompressorGraphs();
+    if (ulGraphs & KARVO_GRAPH_DEQ) pc->vRefreshDEQGraph();
+    if (ulGraphs & KARVO_GRAPH_PEQ) pc->vRefreshEQGraphs();
+  };
+  s.fnLayOut = [](CKarvoDevice* pcDevice) {
+    CKarvoControlPanel* pc = pcPanelOf(pcDevice);
+    if (!pc) return;
+    CXPRect rc(0, 0, pc->m_cClientSize.cx, pc->m_cClientSize.cy);
+    rc.vNormalise();
+    pc->vOnSize(rc);
   };
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Core/Controls/BaseControlPanel.h"
+#include "Core/Devices/Trelis/KarvoDevice.h"
 #include "Core/XPFont.h"
 
 class CButtonControl;
@@ -37,27 +38,11 @@ enum : ULONG32 {
   KARVO_VIEW_PRESETS = 3,
   KARVO_VIEW_SYSTEM = 4,
   KARVO_VIEW_MONITOR = 5,
-  KARVO_NUM_PAGES = 6,
-  KARVO_VIEW_MATRIX = 8,
-  KARVO_VIEW_LIMITERS = 9
+  KARVO_NUM_PAGES = 6
 };
 
-// Lock-option bits the panel hides or disables by (bit set = disabled).
+// Lock-option bits beyond the device's list (bit set = disabled).
 enum : ULONG32 {
-  KARVO_LOCK_VIEW_INPUT_GAINS = 1,
-  KARVO_LOCK_VIEW_INPUT_EQ = 3,
-  KARVO_LOCK_VIEW_INPUT_DEQ = 5,
-  KARVO_LOCK_VIEW_INPUT_DELAY = 7,
-  KARVO_LOCK_VIEW_INPUT_COMP = 9,
-  KARVO_LOCK_VIEW_MATRIX = 11,
-  KARVO_LOCK_VIEW_OUTPUT_GAINS = 13,
-  KARVO_LOCK_VIEW_OUTPUT_EQ = 15,
-  KARVO_LOCK_VIEW_OUTPUT_DEQ = 17,
-  KARVO_LOCK_VIEW_OUTPUT_DELAY = 19,
-  KARVO_LOCK_VIEW_OUTPUT_LIMITERS = 21,
-  KARVO_LOCK_VIEW_INPUT_PHASE = 22,
-  KARVO_LOCK_VIEW_OUTPUT_PHASE = 23,
-  KARVO_LOCK_VIEW_OUTPUT_MUTES = 25,
   KARVO_LOCK_PRESET_STORE = 26,
   KARVO_LOCK_PRESET_RECALL = 27,
   KARVO_LOCK_ROUTING_WIZARD = 28,
@@ -132,8 +117,8 @@ class CKarvoControlPanel : public CBaseControlPanel {
   // The shared images and their use count.
   static ULONG32 ulGetImageUseCount() { return s_ulImageUseCount; }
   static CXPImage* pcGetSharedImage(const char* pchName);
-  // Where a right-click on a channel goes: the device's channel menu (the
-  // device model's menu code sets it); device channel number and point.
+  // Where a right-click on a channel goes when set (device channel number
+  // and point); otherwise to the device's channel menu.
   static std::function<void(CKarvoDevice*, ULONG32, const CXPPoint&)>& fnChannelMenu();
 
   CKarvoDevice* m_pcDevice;
@@ -141,7 +126,10 @@ class CKarvoControlPanel : public CBaseControlPanel {
   // shows a meter (bShowsMeter); written on the main thread only.
   std::atomic<ULONG32> m_ulActiveChannel{0};
   std::atomic<ULONG32> m_ulActivePage{0};
-  ULONG32 m_ulMatrixLimitersView = KARVO_VIEW_MATRIX;
+  // What page 0 shows in the output strips: the device parameter that
+  // selects it, KARVO_PARAM_VIEW_ROUTING (8, the matrix) or
+  // KARVO_PARAM_VIEW_LIMITERS (9).
+  ULONG32 m_ulMatrixLimitersView = KARVO_PARAM_VIEW_ROUTING;
   CControlList m_cPageControls[KARVO_NUM_PAGES];
   CXPFont m_cFont;
 

@@ -232,12 +232,12 @@ void CKarvoControlPanel::vBackgroundMain(CXPGraphicsContext* pc, const CXPRect& 
     if (!bMonitor) {
       if (!bLocked(KARVO_LOCK_VIEW_MATRIX)) {
         p.vBox(CXPRect(x + S(14), S(80), x + lS + S(2), S(72) + S(70) * static_cast<LONG32>(nIn)), 3, 0.1f, 0.1f, 0.1f, 0.3f);
-        if (m_ulMatrixLimitersView == KARVO_VIEW_MATRIX)
+        if (m_ulMatrixLimitersView == KARVO_PARAM_VIEW_ROUTING)
           for (ULONG32 i = 0; i < nIn; ++i)
             p.vText(CXPRect(x + S(13), S(83) + S(66) * static_cast<LONG32>(i), x + S(22), S(95) + S(66) * static_cast<LONG32>(i)),
                     8, std::string(1, static_cast<char>('A' + i)), LM);
       }
-      if (m_ulMatrixLimitersView == KARVO_VIEW_LIMITERS && !bLocked(KARVO_LOCK_VIEW_OUTPUT_LIMITERS)) {
+      if (m_ulMatrixLimitersView == KARVO_PARAM_VIEW_LIMITERS && !bLocked(KARVO_LOCK_VIEW_OUTPUT_LIMITERS)) {
         const char* apch[] = {"Limiter", "Threshold", "Attack", "Release", "Clip", "Threshold", "Clip", "Release"};
         const LONG32 alTop[] = {88, 148, 183, 218, 258, 268, 298, 308};
         for (int k = 0; k < 8; ++k)

@@ -34,10 +34,7 @@ bool bFixedSampleRate(ULONG32 t) {
 }
 }  // namespace
 
-bool bKarvoLockBitInForce(CKarvoDevice* d, ULONG32 ulBit) {
-  return d->bIsLocked() && (d->m_sDeviceInfo.ulLockCode & (1u << 17)) != 0 &&
-         (d->m_sDeviceInfo.ulRestrictionFlags & (1u << ulBit)) != 0;
-}
+bool bKarvoLockBitInForce(CKarvoDevice* d, ULONG32 ulBit) { return d->bLockBitApplies(ulBit); }
 
 bool bIsEQPageHidden(CKarvoDevice* d) {
   return bKarvoLockBitInForce(d, KARVO_LOCK_VIEW_INPUT_EQ) && bKarvoLockBitInForce(d, KARVO_LOCK_VIEW_OUTPUT_EQ);
@@ -92,7 +89,7 @@ void CKarvoControlPanel::vShowMainPage(bool bShow) {
   const ULONG32 nIn = m_pcDevice->ulGetNumInputChannels();
   const ULONG32 nOut = m_pcDevice->ulGetNumOutputChannels();
   const ULONG32 m = m_pcDevice->m_sCurrentMemoryInfo.ucRoutingMode;
-  const bool bMatrix = bShow && !bLocked(KARVO_LOCK_VIEW_MATRIX) && m_ulMatrixLimitersView == KARVO_VIEW_MATRIX;
+  const bool bMatrix = bShow && !bLocked(KARVO_LOCK_VIEW_MATRIX) && m_ulMatrixLimitersView == KARVO_PARAM_VIEW_ROUTING;
   for (ULONG32 i = 0; i < nIn; ++i) {
     for (ULONG32 j = 0; j < nOut; ++j) {
       vShow(m_pcMatrixKnobs[i][j], bMatrix && m == 0);
@@ -112,7 +109,7 @@ void CKarvoControlPanel::vShowMainPage(bool bShow) {
     vShow(m_pcCompKneeTexts[i], bComp);
     vShow(m_pcEQButtons[i], bShow && !bLocked(KARVO_LOCK_VIEW_INPUT_EQ));
   }
-  const bool bLimiters = bShow && m_ulMatrixLimitersView == KARVO_VIEW_LIMITERS && !bLocked(KARVO_LOCK_VIEW_OUTPUT_LIMITERS);
+  const bool bLimiters = bShow && m_ulMatrixLimitersView == KARVO_PARAM_VIEW_LIMITERS && !bLocked(KARVO_LOCK_VIEW_OUTPUT_LIMITERS);
   const bool b48k = m_pcDevice->m_sDeviceInfo.ulSampleRate == 48000;
   for (ULONG32 j = 0; j < nOut; ++j) {
     const ULONG32 c = nIn + j;
@@ -318,7 +315,7 @@ void CKarvoControlPanel::vSetActiveChannel(ULONG32 ulChannel) {
 }
 
 void CKarvoControlPanel::vSetMatrixLimitersActive(ULONG32 ulActivePage) {
-  XP_ASSERT(((ulActivePage == KARVO_VIEW_MATRIX) || (ulActivePage == KARVO_VIEW_LIMITERS)) &&
+  XP_ASSERT(((ulActivePage == KARVO_PARAM_VIEW_ROUTING) || (ulActivePage == KARVO_PARAM_VIEW_LIMITERS)) &&
             "(ulActivePage == KARVO_VIEW_MATRIX) || (ulActivePage == KARVO_VIEW_LIMITERS)");
   m_ulMatrixLimitersView = ulActivePage;
 }
@@ -338,7 +335,7 @@ void CKarvoControlPanel::vBuildFocusList(ULONG32 ulPage) {
   };
   if (ulPage == KARVO_VIEW_MAIN) {
     for (ULONG32 i = 0; i < nIn; ++i) vAdd(m_pcCompThresholdTexts[i]);
-    if (m_ulMatrixLimitersView == KARVO_VIEW_MATRIX) {
+    if (m_ulMatrixLimitersView == KARVO_PARAM_VIEW_ROUTING) {
       for (ULONG32 i = 0; i < nIn; ++i)
         for (ULONG32 j = 0; j < nOut; ++j) vAdd(m_pcMatrixTexts[i][j]);
     } else {

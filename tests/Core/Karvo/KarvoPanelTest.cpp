@@ -61,7 +61,7 @@ TEST_F(KarvoPanelTest, ConstructionCountsAndPagesFor12And10Channels) {
     for (ULONG32 p = 0; p < 6; ++p) EXPECT_EQ(s.aulPages[p], pc->m_cPageControls[p].size()) << "page " << p;
     // Page 0, matrix view, channel 0; the list drawn is page 0's.
     EXPECT_EQ(0u, pc->m_ulActivePage.load());
-    EXPECT_EQ(KARVO_VIEW_MATRIX, pc->m_ulMatrixLimitersView);
+    EXPECT_EQ(KARVO_PARAM_VIEW_ROUTING, pc->m_ulMatrixLimitersView);
     EXPECT_EQ(&pc->m_cPageControls[0], pc->pcGetActiveControls());
   }
 }
@@ -398,10 +398,10 @@ TEST_F(KarvoPanelTest, MainPageShowsCrosspointsByRoutingModeAndLimitersByView) {
     ULONG32 ulView, ulRate;
     bool bKnob, bButton, bLimiter, bClip;
   } as[] = {
-      {0, KARVO_VIEW_MATRIX, 96000, true, false, false, false},
-      {3, KARVO_VIEW_MATRIX, 96000, false, true, false, false},
-      {0, KARVO_VIEW_LIMITERS, 96000, false, false, true, false},
-      {0, KARVO_VIEW_LIMITERS, 48000, false, false, true, true},
+      {0, KARVO_PARAM_VIEW_ROUTING, 96000, true, false, false, false},
+      {3, KARVO_PARAM_VIEW_ROUTING, 96000, false, true, false, false},
+      {0, KARVO_PARAM_VIEW_LIMITERS, 96000, false, false, true, false},
+      {0, KARVO_PARAM_VIEW_LIMITERS, 48000, false, false, true, true},
   };
   for (const auto& s : as) {
     SCOPED_TRACE(testing::Message() << int(s.ucMode) << " " << s.ulView << " " << s.ulRate);
