@@ -11,6 +11,7 @@
 
 #include "Core/Controls/SystemPanelFactory.h"
 #include "Core/Core.h"
+#include "Core/Devices/Trelis/KarvoControlPanel.h"
 #include "Core/Devices/Trelis/KarvoDevice.h"
 #include "Core/XPImage.h"
 #include "Core/XPPlatformPaths.h"
@@ -49,6 +50,7 @@ int main(int argc, char** argv) {
 
   // Device families register their type codes before any system file opens.
   vRegisterKarvoFamily();
+  vRegisterKarvoControlPanel();
 
   CQtCorePlatform cPlatform(qstrResources);
   CQtFamilyDialogs cFamilyDialogs;
