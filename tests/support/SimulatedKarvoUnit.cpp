@@ -267,6 +267,12 @@ bool CSimulatedKarvoUnit::bSendMeters(ULONG32 ulWord, bool bWithErrorCount, ULON
   return m_pcUnit->bSendToPeer(strFrame(-1, 0, METER_DATA, str));
 }
 
+bool CSimulatedKarvoUnit::bSendMeterWords(const std::vector<ULONG32>& cWords) {
+  std::string str;
+  for (size_t n = 0; n < 48; ++n) str += strWord(n < cWords.size() ? cWords[n] : 0);
+  return m_pcUnit->bSendToPeer(strFrame(-1, 0, METER_DATA, str));
+}
+
 bool CSimulatedKarvoUnit::bSendRecall(ULONG32 ulSlot) {
   return m_pcUnit->bSendToPeer(strFrame(-1, 0, RECALL_PRESET, strWord(ulSlot)));
 }

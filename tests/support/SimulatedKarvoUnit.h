@@ -52,6 +52,8 @@ class CSimulatedKarvoUnit {
   // --- sent on command to the peer that last spoke ---
   // Meter frame: every word w (192 bytes; with the error count when set).
   bool bSendMeters(ULONG32 ulWord, bool bWithErrorCount = false, ULONG32 ulErrors = 0);
+  // One meter frame with each of the 48 words given (missing ones 0).
+  bool bSendMeterWords(const std::vector<ULONG32>& cWords);
   bool bSendRecall(ULONG32 ulSlot);
   bool bSendGains();
   bool bSendMutes();

@@ -1,0 +1,243 @@
+// Paint times of a 12-channel Karvo control panel at 840 x 700 offscreen,
+// online against a simulated Karvo unit on loopback: a full paint of each
+// page, and a meter tick (every meter of the page changes, and only the
+// meters' rectangles are repainted, as the view does for meter updates),
+// beside the 16.7 ms of a 60 Hz frame.
+// Usage: bench_karvo_panel_paint [rounds=50] [--png DIR]  (DIR gets one picture per page)
+#include <QApplication>
+#include <QImage>
+#include <QPainter>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "Core/Controls/MeterControl.h"
+#include "Core/Core.h"
+#include "Core/Devices/Trelis/KarvoControlPanel.h"
+#include "Core/Devices/Trelis/KarvoDevice.h"
+#include "VantorQt/QtGraphics.h"
+#include "VantorQt/QtImageLoader.h"
+#include "support/RecordingPlatform.h"
+#include "support/SimulatedKarvoUnit.h"
+#include "support/SimulatedUnit.h"
+
+using namespace vantor_test;
+
+namespace {
+
+constexpr int kWidth = 840, kHeight = 700;
+
+double dNowMs() {
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+void vPaint(QImage& img, CBaseControlPanel* pcPanel, const CXPRect& rc) {
+  QPainter cPainter(&img);
+  CQtGraphicsContext cContext(&cPainter);
+  cContext.vSaveState();
+  cContext.vClipToRect(rc);
+  pcPanel->vDrawQuartzMac(&cContext, rc);
+  cContext.vRestoreState();
+}
+
+// The meter words of the unit for a moment t: levels that wander between
+// -40 and 0 dB per channel, a little limiting on some outputs.
+std::vector<ULONG32> cMeterWords(double t) {
+  std::vector<ULONG32> c(48, 0);
+  auto ulLevel = [](double dB) { return static_cast<ULONG32>(std::ldexp(std::pow(10.0, dB / 20.0), 23)); };
+  for (int i = 0; i < 4; ++i) {
+    const double dB = -18.0 + 14.0 * std::sin(t * 1.3 + i * 0.9);
+    c[4 * i] = ulLevel(dB);
+    c[4 * i + 1] = static_cast<ULONG32>(static_cast<LONG32>(std::ldexp(std::pow(10.0, -3.0 / 20.0), 23)));
+    c[4 * i + 2] = c[4 * i + 3] = ulLevel(-2.0);
+  }
+  for (int o = 0; o < 8; ++o) {
+    const double dB = -20.0 + 16.0 * std::sin(t * 0.7 + o * 0.6);
+    c[24 + o] = ulLevel(dB);
+    // Gain reduction: 0 dB is 1 << 24; outputs 3 and 6 limit by a few dB.
+    const double dReduction = (o == 2 || o == 5) ? -4.0 - 2.0 * std::sin(t + o) : 0.0;
+    c[16 + o] = static_cast<ULONG32>(std::ldexp(std::pow(10.0, dReduction / 20.0), 24));
+    c[32 + 2 * o] = c[33 + 2 * o] = ulLevel(-1.0);
+  }
+  return c;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  QApplication app(argc, argv);
+  int iRounds = 50;
+  std::string strPngDir;
+  for (int i = 1; i < argc; ++i) {
+    if (!std::strcmp(argv[i], "--png") && i + 1 < argc)
+      strPngDir = argv[++i];
+    else
+      iRounds = std::max(1, std::atoi(argv[i]));
+  }
+
+  CQtImageLoader cLoader(VANTOR_RESOURCE_DIR);
+  pcXPSetImageLoader(&cLoader);
+  vRegisterKarvoFamily();
+  vRegisterKarvoControlPanel();
+  {
+    CRecordingPlatform cPlatform;
+    const unsigned short usUnit = usFreeUdpPort(), usDiscovery = usFreeUdpPort(), usLocal = usFreeUdpPort();
+    CSimulatedKarvoUnit cUnit("127.0.0.2", usUnit, usDiscovery, 201,
+                              std::vector<UCHAR>{0x00, 0x1B, 0x2C, 0x3D, 0x4E, 0x07});
+    cUnit.vEdit([](SKarvoUnitModel& m) {
+      const char* apch[12] = {"Vocal", "Guitar", "Keys", "Track", "Main L", "Main R", "Sub L", "Sub R",
+                              "Fill L", "Fill R", "Mon 1", "Mon 2"};
+      for (int c = 0; c < 12; ++c) vKarvoPutName(m.sCurrentHeader.ucChannelNames[c], KARVO_CHANNEL_NAME_SIZE, apch[c]);
+      vKarvoPutName(m.sCurrentHeader.ucPresetName, KARVO_PRESET_NAME_SIZE, "Evening Show");
+      m.cCurrent.m_cGain[2].m_ucFlags = 0x1;  // input C muted
+      m.cCurrent.m_cGain[5].m_lGain = -600;
+      for (int i = 0; i < 4; ++i)
+        for (int o = 0; o < 8; ++o) m.cCurrent.m_cMatrixGain[i][o].m_lGain = (i == o % 4) ? 0 : -4500;
+      m.cCurrent.m_cInputPEQ[0][2].m_lGain = 450;
+      m.cCurrent.m_cOutputPEQ[0][3].m_lGain = -600;
+      m.ucUsed[0] = m.ucUsed[3] = 1;
+      vKarvoPutName(m.sPresetHeader[0].ucPresetName, KARVO_PRESET_NAME_SIZE, "Evening Show");
+      vKarvoPutName(m.sPresetHeader[3].ucPresetName, KARVO_PRESET_NAME_SIZE, "Matinee");
+    });
+    CCore cCore(&cPlatform);
+    cCore.vSetCommsSettings(cLoopbackCommsSettings({"127.0.0.2"}, usDiscovery, usLocal, usUnit, 10));
+    // Meter updates are applied as the application's handler does.
+    cPlatform.m_fnOnMessage = [&cCore](const SCoreMessage& s) {
+      if (s.ulCode != CORE_MSG_METER_UPDATE_PARAMETER) return;
+      for (CParam* pc : *reinterpret_cast<CParamList*>(s.ulData1)) {
+        std::vector<CXPRect> cRects;
+        cCore.vSetMeterParameter(pc, cRects, nullptr, false);
+      }
+    };
+    CKarvoDevice* pcDevice = static_cast<CKarvoDevice*>(cCore.pcCreateAndAddDevice(201, "127.0.0.2"));
+    pcDevice->vSetMACAddress(CXPMACAddress(0x00, 0x1B, 0x2C, 0x3D, 0x4E, 0x07));
+    pcDevice->vSetName("Stage Left");
+    auto* pcPanel = static_cast<CKarvoControlPanel*>(pcDevice->m_pcControlPanel);
+    cCore.ulAddOpenPanel(pcPanel);
+    cCore.cGetAppPrefsRef().m_ulGoOnlineDefault = 0;
+    cCore.vSetOnline(true);
+    const bool bOnline = cPlatform.bDrainUntil(
+        [&] {
+          std::lock_guard<std::mutex> cLock(pcDevice->m_cMutex);
+          return pcDevice->bIsConnected() && !pcDevice->sGetPresetTransfer().bBusy && pcDevice->ulGetQueueLength() == 0;
+        },
+        10000);
+    std::printf("online against the simulated unit: %s\n", bOnline ? "yes" : "NO (drawn offline)");
+    auto vMeters = [&](double t) {
+      cUnit.bSendMeterWords(cMeterWords(t));
+      cPlatform.bDrainUntil([&] { return false; }, 30);
+    };
+    vMeters(0.0);
+
+    pcPanel->vOnSize(CXPRect(0, 0, kWidth, kHeight));
+    QImage img(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
+    const double dFrame = 1000.0 / 60.0;
+    std::printf("Karvo panel, 12 channels, %d x %d, %d rounds\n", kWidth, kHeight, iRounds);
+    const char* apchPages[6] = {"main", "eq", "deq", "presets", "system", "monitor"};
+    for (ULONG32 ulPage = 0; ulPage < 6; ++ulPage) {
+      pcPanel->vSetActivePage(ulPage);
+      vPaint(img, pcPanel, CXPRect(0, 0, kWidth, kHeight));  // warm-up: fonts, images, graph backgrounds
+      const double d0 = dNowMs();
+      for (int i = 0; i < iRounds; ++i) vPaint(img, pcPanel, CXPRect(0, 0, kWidth, kHeight));
+      const double dFull = (dNowMs() - d0) / iRounds;
+      std::printf("full paint, page %-8s %7.3f ms  (%5.1f%% of a 60 Hz frame)\n", apchPages[ulPage], dFull,
+                  100 * dFull / dFrame);
+    }
+
+    // The meter tick on the main and Monitor pages: every meter of the page
+    // takes a new value, then each visible meter's rectangle is repainted on
+    // its own (its background skipped) in one paint event.
+    for (ULONG32 ulPage : {0u, 5u}) {
+      pcPanel->vSetActivePage(ulPage);
+      vPaint(img, pcPanel, CXPRect(0, 0, kWidth, kHeight));
+      double dPaint = 0;
+      ULONG32 ulRects = 0;
+      for (int k = 0; k < iRounds; ++k) {
+        std::vector<CXPRect> cRects;
+        for (CBaseControl* pc : pcPanel->m_cMeterControls) {
+          if (!pc->bIsVisible()) continue;
+          CParam cLevel = CParam::cMakeGain(pc->cGetParamRef(), -3000 + (k * 137 + static_cast<int>(cRects.size()) * 311) % 3000);
+          std::vector<CXPRect> c;
+          cCore.vSetMeterParameter(&cLevel, c, pcPanel, false);
+          cRects.push_back(pc->rcGetUpdateRect());
+        }
+        const double d0 = dNowMs();
+        {
+          QPainter cPainter(&img);
+          CQtGraphicsContext cContext(&cPainter);
+          for (const CXPRect& rc : cRects) {
+            cContext.vSaveState();
+            cContext.vClipToRect(rc);
+            pcPanel->vDrawQuartzMac(&cContext, rc);
+            cContext.vRestoreState();
+          }
+        }
+        dPaint += dNowMs() - d0;
+        ulRects = static_cast<ULONG32>(cRects.size());
+      }
+      const double dTick = dPaint / iRounds;
+      std::printf("meter tick, page %-8s %7.3f ms  (%5.1f%% of a 60 Hz frame), %u meter rectangles\n",
+                  apchPages[ulPage], dTick, 100 * dTick / dFrame, ulRects);
+    }
+
+    if (!strPngDir.empty()) {
+      double t = 1.0;
+      auto vSave = [&](ULONG32 ulPage, const char* pchName) {
+        pcPanel->vSetActivePage(ulPage);
+        pcPanel->vInvalidateAll();
+        vMeters(t += 0.7);
+        QImage cShot(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
+        cShot.fill(Qt::black);
+        vPaint(cShot, pcPanel, CXPRect(0, 0, kWidth, kHeight));
+        const std::string strPath = strPngDir + "/karvo_" + pchName + ".png";
+        cShot.save(QString::fromStdString(strPath));
+        std::printf("wrote %s\n", strPath.c_str());
+      };
+      vSave(KARVO_VIEW_MAIN, "main_routing");
+      pcPanel->vSetMatrixLimitersActive(KARVO_PARAM_VIEW_LIMITERS);
+      pcDevice->m_ulPanelView = KARVO_VIEW_LIMITERS;
+      vSave(KARVO_VIEW_MAIN, "main_limiters");
+      pcPanel->vSetMatrixLimitersActive(KARVO_PARAM_VIEW_ROUTING);
+      pcDevice->m_ulPanelView = KARVO_VIEW_MATRIX;
+      vSave(KARVO_VIEW_EQ, "eq_input_a");
+      pcPanel->vSetActiveChannel(4);
+      vSave(KARVO_VIEW_EQ, "eq_output_1");
+      pcPanel->vSetActivePage(KARVO_VIEW_DEQ);
+      pcPanel->vSetActiveChannel(4);
+      vSave(KARVO_VIEW_DEQ, "deq_output_1");
+      vSave(KARVO_VIEW_PRESETS, "presets");
+      vSave(KARVO_VIEW_SYSTEM, "system");
+      vSave(KARVO_VIEW_MONITOR, "monitor");
+      // The system monitor strip and the rack front panel of the same unit.
+      QImage cStrip(220, 150, QImage::Format_ARGB32_Premultiplied);
+      cStrip.fill(QColor(40, 40, 40));
+      {
+        QPainter cPainter(&cStrip);
+        CQtGraphicsContext cContext(&cPainter);
+        pcDevice->ulDrawSystemMetersQuartzMac(&cContext, false, CXPRect(5, 5, 5, 5));
+      }
+      cStrip.save(QString::fromStdString(strPngDir + "/karvo_sysmon_strip.png"));
+      QImage cRack(300, 40, QImage::Format_ARGB32_Premultiplied);
+      cRack.fill(Qt::black);
+      {
+        QPainter cPainter(&cRack);
+        CQtGraphicsContext cContext(&cPainter);
+        CXPRect rc(0, 0, 300, 40);
+        pcDevice->ulDrawRackDeviceQuartzMac(&cContext, &rc);
+      }
+      cRack.save(QString::fromStdString(strPngDir + "/karvo_rack.png"));
+      std::printf("wrote %s/karvo_sysmon_strip.png and karvo_rack.png\n", strPngDir.c_str());
+    }
+    cCore.vRemoveOpenPanel(pcPanel);
+    cCore.vSetOnline(false);
+    cPlatform.ulDrain();
+  }
+  CKarvoDevice::sHooks() = CKarvoDevice::SHooks();
+  pcXPSetImageLoader(nullptr);
+  return 0;
+}
