@@ -133,6 +133,14 @@ int main(int argc, char** argv) {
       cPlatform.bDrainUntil([&] { return false; }, 30);
     };
     vMeters(0.0);
+    // Pages, views and channels are chosen as the panel's buttons do: through
+    // the device's parameters.
+    auto vPress = [&](ULONG32 ulParameter, ULONG32 ulObject = 0, ULONG32 ulIndex = 0, ULONG32 ulSub = 0) {
+      CParam c(CParamRef(pcDevice->ulGetDeviceID(), DEVICE_LEVEL_CHANNEL, ulObject, ulParameter, ulIndex, ulSub), 1u,
+               PARAM_BOOL);
+      std::vector<CXPRect> cRects;
+      cCore.vSetParameter(&c, cRects, pcPanel, true, false, true);
+    };
 
     pcPanel->vOnSize(CXPRect(0, 0, kWidth, kHeight));
     QImage img(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
@@ -140,7 +148,7 @@ int main(int argc, char** argv) {
     std::printf("Karvo panel, 12 channels, %d x %d, %d rounds\n", kWidth, kHeight, iRounds);
     const char* apchPages[6] = {"main", "eq", "deq", "presets", "system", "monitor"};
     for (ULONG32 ulPage = 0; ulPage < 6; ++ulPage) {
-      pcPanel->vSetActivePage(ulPage);
+      vPress(ulPage);
       vPaint(img, pcPanel, CXPRect(0, 0, kWidth, kHeight));  // warm-up: fonts, images, graph backgrounds
       const double d0 = dNowMs();
       for (int i = 0; i < iRounds; ++i) vPaint(img, pcPanel, CXPRect(0, 0, kWidth, kHeight));
@@ -153,7 +161,7 @@ int main(int argc, char** argv) {
     // takes a new value, then each visible meter's rectangle is repainted on
     // its own (its background skipped) in one paint event.
     for (ULONG32 ulPage : {0u, 5u}) {
-      pcPanel->vSetActivePage(ulPage);
+      vPress(ulPage);
       vPaint(img, pcPanel, CXPRect(0, 0, kWidth, kHeight));
       double dPaint = 0;
       ULONG32 ulRects = 0;
@@ -187,8 +195,7 @@ int main(int argc, char** argv) {
 
     if (!strPngDir.empty()) {
       double t = 1.0;
-      auto vSave = [&](ULONG32 ulPage, const char* pchName) {
-        pcPanel->vSetActivePage(ulPage);
+      auto vSave = [&](const char* pchName) {
         pcPanel->vInvalidateAll();
         vMeters(t += 0.7);
         QImage cShot(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
@@ -198,21 +205,22 @@ int main(int argc, char** argv) {
         cShot.save(QString::fromStdString(strPath));
         std::printf("wrote %s\n", strPath.c_str());
       };
-      vSave(KARVO_VIEW_MAIN, "main_routing");
-      pcPanel->vSetMatrixLimitersActive(KARVO_PARAM_VIEW_LIMITERS);
-      pcDevice->m_ulPanelView = KARVO_VIEW_LIMITERS;
-      vSave(KARVO_VIEW_MAIN, "main_limiters");
-      pcPanel->vSetMatrixLimitersActive(KARVO_PARAM_VIEW_ROUTING);
-      pcDevice->m_ulPanelView = KARVO_VIEW_MATRIX;
-      vSave(KARVO_VIEW_EQ, "eq_input_a");
-      pcPanel->vSetActiveChannel(4);
-      vSave(KARVO_VIEW_EQ, "eq_output_1");
-      pcPanel->vSetActivePage(KARVO_VIEW_DEQ);
-      pcPanel->vSetActiveChannel(4);
-      vSave(KARVO_VIEW_DEQ, "deq_output_1");
-      vSave(KARVO_VIEW_PRESETS, "presets");
-      vSave(KARVO_VIEW_SYSTEM, "system");
-      vSave(KARVO_VIEW_MONITOR, "monitor");
+      vPress(KARVO_PARAM_VIEW_ROUTING);
+      vSave("main_routing");
+      vPress(KARVO_PARAM_VIEW_LIMITERS);
+      vSave("main_limiters");
+      vPress(KARVO_PARAM_PAGE_EQ, 0, 1, 0);  // input A's EQ button
+      vSave("eq_input_a");
+      vPress(KARVO_PARAM_CHANNEL_SELECT, 4);  // output 1's channel-select button
+      vSave("eq_output_1");
+      vPress(KARVO_PARAM_PAGE_DEQ);
+      vSave("deq_output_1");
+      vPress(KARVO_PARAM_PAGE_PRESETS);
+      vSave("presets");
+      vPress(KARVO_PARAM_PAGE_SYSTEM);
+      vSave("system");
+      vPress(KARVO_PARAM_PAGE_MONITOR);
+      vSave("monitor");
       // The system monitor strip and the rack front panel of the same unit.
       QImage cStrip(220, 150, QImage::Format_ARGB32_Premultiplied);
       cStrip.fill(QColor(40, 40, 40));

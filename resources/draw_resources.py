@@ -408,17 +408,19 @@ def gain_text_background(inverse):
 
 
 def karvo_logo(word, rgb, accent):
-    # 200 x 50 word mark: the brand word in block letters over a swoosh.
-    w, h = 200, 50
-    scale = 4
+    # 120 x 30 word mark: the brand word in block letters over a swoosh; it
+    # fits the 40-unit rack strip at its own size and scales in the panel.
+    w, h = 120, 30
+    scale = 3 if _text_width(word, 3) <= w - 8 else 2
     tw = _text_width(word, scale)
     left = max(2, (w - tw) // 2)
+    top = 2 if scale == 3 else 5
 
     def pixel(x, y):
-        if _text_hit(word, x, y, left, 6, scale):
+        if _text_hit(word, x, y, left, top, scale):
             return rgb + (255,)
-        wave = 42 + 4 * math.sin(x / 16.0)
-        if abs(y - wave) < 1.6 and 8 <= x < w - 8:
+        wave = 26 + 2 * math.sin(x / 10.0)
+        if abs(y - wave) < 1.2 and 4 <= x < w - 4:
             return accent + (255,)
         return (0, 0, 0, 0)
 
@@ -481,7 +483,7 @@ def draw_karvo_panel():
     write_png(out("TrelisButtonOn"), 50, 20, _pill(50, 20, (200, 60, 130), (120, 20, 70), (250, 170, 210)))
     write_png(out("WarningIcon"), 16, 16, warning_icon)
     for name, (word, rgb, accent) in KARVO_LOGOS.items():
-        write_png(out(name), 200, 50, karvo_logo(word, rgb, accent))
+        write_png(out(name), 120, 30, karvo_logo(word, rgb, accent))
 
 
 def main():

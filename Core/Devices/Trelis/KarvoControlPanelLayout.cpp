@@ -214,7 +214,9 @@ void CKarvoControlPanel::vOnSize(const CXPRect& rcView) {
     vSet(m_pcPEQGraphs[c], S(6), S(110), W - S(6), B - S(206));
     CButtonControl* pcBypassEQ = bInput ? m_pcInputBypassEQButtons[c] : m_pcOutputBypassEQButtons[c - nIn];
     vSet(pcBypassEQ, R - S(12) - lBypassW, B - S(202), R - S(12), B - S(202) + lBypassH);
-    vSet(m_pcForceFlatButtons[c], S(12), B - S(202), S(12) + lBypassW, B - S(202) + lBypassH);
+    // Its own width (its caption would not fit the bypass picture's), the
+    // bypass picture's height.
+    vSet(m_pcForceFlatButtons[c], S(12), B - S(202), S(12) + lWidth(m_pcForceFlatButtons[c]), B - S(202) + lBypassH);
     auto vXover = [&](CBaseControl* pcType, CBaseControl* pcFreq, CBaseControl* pcBypass, LONG32 k) {
       vSet(pcType, centre(k) - S(30), B - S(130), centre(k) + S(30), B - S(70));
       vSet(pcFreq, q(k) + S(15), B - S(55), q(k) + Q - S(15), B - S(40));

@@ -289,7 +289,7 @@ TEST_F(KarvoPanelTest, LayoutAt840For12Channels) {
       // EQ page: input columns 118 wide, output columns 82.
       {"PEQ graph", p->m_pcPEQGraphs[0], CXPRect(6, 110, 834, 494)},
       {"bypass EQ A", p->m_pcInputBypassEQButtons[0], CXPRect(813, 498, 828, 513)},
-      {"force flat A", p->m_pcForceFlatButtons[0], CXPRect(12, 498, 27, 513)},
+      {"force flat A", p->m_pcForceFlatButtons[0], CXPRect(12, 498, 62, 513)},
       {"HPF type A", p->m_pcInputHPFTypeButtons[0], CXPRect(35, 570, 95, 630)},
       {"HPF frequency A", p->m_pcInputHPFFreqTexts[0], CXPRect(21, 645, 109, 660)},
       {"HPF bypass A", p->m_pcInputHPFBypassButtons[0], CXPRect(58, 665, 72, 680)},
