@@ -56,6 +56,7 @@ bool CKarvoDevice::bGetAutoNames(ULONG32 ulMode, std::string astrNames[KARVO_NUM
   const bool bLetters = bIsAmplifierDevice();
   for (ULONG32 c = 0; c < KARVO_NUM_CHANNELS; ++c) {
     const char* pchFixed = ulMode >= ROUTING_MODE_2X4_XOVER ? g_aapchModeNames[ulMode - ROUTING_MODE_2X4_XOVER][c] : nullptr;
+    if (ulMode == ROUTING_MODE_1X8_XOVER && c >= 1 && c < KARVO_MAX_INPUTS) pchFixed = "Unused";
     char szName[16];
     if (pchFixed) {
       astrNames[c] = pchFixed;
