@@ -179,7 +179,7 @@ bool bKarvoLoadLockedPresetFile(CKarvoDevice* pcDevice, const std::wstring& strP
 bool bKarvoOpenLibraryFile(CKarvoDevice* pcDevice) {
   std::wstring strPath;
   if (!pcGetFamilyShell()->bChooseOpenFile({KARVO_LIBRARY_EXTENSION}, strPath)) return false;
-  if (pcDevice->bLoadLibrary(strPath) && pcDevice->bIsConnected()) pcGetFamilyShell()->vRunLoadProgress();
+  if (pcDevice->bLoadLibrary(strPath) && pcDevice->bIsConnected()) pcGetFamilyShell()->vRunLoadProgress([pcDevice] { return pcDevice->ulGetLoadProgressPercent(); });
   return true;
 }
 

@@ -71,7 +71,10 @@ class CScriptedShell : public CFamilyShell {
     cPasswords.pop_front();
     return true;
   }
-  void vRunLoadProgress() override { ++ulProgressRuns; }
+  void vRunLoadProgress(const std::function<ULONG32()>& fn) override {
+    ++ulProgressRuns;
+    ulProgressAtStart = fn();
+  }
   ULONG32 ulUpdateLoadProgress(ULONG32 ul) override {
     cProgress.push_back(ul);
     return 1;
@@ -90,6 +93,7 @@ class CScriptedShell : public CFamilyShell {
   std::deque<std::string> cPasswords;
   ULONG32 ulPasswordAsks = 0;
   ULONG32 ulProgressRuns = 0;
+  ULONG32 ulProgressAtStart = 0;
   std::vector<ULONG32> cProgress;
   bool bProgressShown = false;
   std::string strMenuTitle;
