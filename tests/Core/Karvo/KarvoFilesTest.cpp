@@ -371,3 +371,54 @@ TEST_F(KarvoFilesTest, SampleRateResetAndForceFlat) {
 
 }  // namespace
 }  // namespace vantor_test
+
+namespace vantor_test {
+namespace {
+
+TEST_F(KarvoFilesTest, GlueRunsThePanelsAndSheetsAroundTheFiles) {
+  // Save and open a library through the panels; an unconnected unit shows
+  // no progress sheet.
+  m_cShell.wstrSave = wPath("g.karvolib");
+  EXPECT_TRUE(bKarvoGetSaveLibraryPath(m_pcDevice));
+  EXPECT_EQ(m_cShell.cSaveTypes, std::vector<std::string>{"karvolib"});
+  m_cShell.wstrOpen = wPath("g.karvolib");
+  EXPECT_TRUE(bKarvoOpenLibraryFile(m_pcDevice));
+  EXPECT_EQ(m_cShell.ulProgressRuns, 0u);
+  // The preset panel offers locked presets only to firmware that holds them.
+  m_cShell.wstrOpen.clear();
+  m_pcDevice->m_sDeviceInfo.ulFirmwareVersion = 600300;
+  EXPECT_FALSE(bKarvoOpenPresetFile(m_pcDevice));
+  m_pcDevice->m_sDeviceInfo.ulFirmwareVersion = 0;
+  EXPECT_FALSE(bKarvoOpenPresetFile(m_pcDevice));
+  EXPECT_EQ(m_cShell.cOpenTypes.back(), (std::vector<std::string>{"karvopre", "karvolpre"}));
+  EXPECT_EQ(m_cShell.cOpenTypes[1], std::vector<std::string>{"karvopre"});
+
+  // A locked preset: the dialog's locks go into the file's copy only.
+  m_cDialogs.wstrPassword = L"pw";
+  m_cDialogs.fnLocks = [](SLockedPresetLocks& s) {
+    EXPECT_EQ(s.ulNumOutputs, 8u);
+    s.asOutputs[2].ucLimiterLock = 0x80;
+    s.asOutputs[2].aucPEQLocks[5] = 0x80;
+  };
+  m_cShell.wstrSave = wPath("g.karvolpre");
+  EXPECT_TRUE(bKarvoSaveLockedPreset(m_pcDevice));
+  EXPECT_EQ(objs().m_cLimiter[2].m_ucLock, 0);
+  CKarvoDevice* pc = pcAdd(201);
+  ASSERT_TRUE(pc->bLoadLockedPreset(wPath("g.karvolpre")));
+  EXPECT_EQ(pc->m_cCurrentProcObjs.m_cLimiter[2].m_ucLock, 0x80);
+  EXPECT_EQ(pc->m_cCurrentProcObjs.m_cOutputPEQ[2][5].m_ucLock, 0x80);
+  EXPECT_TRUE(pc->bLoadLockedPresetWithPassword(wPath("g.karvolpre"), "pw"));
+  EXPECT_EQ(pc->m_cCurrentProcObjs.m_cLimiter[2].m_ucLock, 0);
+  // A cancelled dialog saves nothing.
+  m_cDialogs.ulLockedResult = 0;
+  m_cShell.cSaveTypes.clear();
+  EXPECT_FALSE(bKarvoSaveLockedPreset(m_pcDevice));
+  EXPECT_TRUE(m_cShell.cSaveTypes.empty());
+  // Output-channel files through the menu's load and save.
+  m_cShell.wstrSave = wPath("g.karvoopc");
+  m_pcDevice->vHandleChannelMenuSelection(KARVO_MENU_SAVE_OUTPUT, 7);
+  EXPECT_FALSE(strReadFile(strPath("g.karvoopc")).empty());
+}
+
+}  // namespace
+}  // namespace vantor_test
