@@ -220,9 +220,9 @@ void CKarvoDevice::vSetRoutingMode(ULONG32 ulRoutingMode, const UCHAR* pucLinkin
 
 // --- channel menu and copy and paste ---
 
-void CKarvoDevice::vOpenChannelMenu(LONG32 lChannel) {
+void CKarvoDevice::vOpenChannelMenu(LONG32 lChannel, const CXPPoint& /*cPosition*/) {
   if (lChannel < 0 || static_cast<ULONG32>(lChannel) >= ulGetNumChannels()) return;
-  vKarvoShowChannelContextMenu(this, static_cast<ULONG32>(lChannel));
+  KarvoGlue::vShowChannelContextMenu(this, static_cast<ULONG32>(lChannel));
 }
 
 void CKarvoDevice::vCopyToBuffer(ULONG32 ulState, ULONG32 ulChannel) {
@@ -373,10 +373,10 @@ void CKarvoDevice::vHandleChannelMenuSelection(ULONG32 ulCommand, ULONG32 ulChan
   const bool bInput = ulChannel < ulGetNumInputChannels();
   switch (ulCommand) {
     case KARVO_MENU_LOAD_OUTPUT:
-      if (!bInput) bKarvoOpenOutputChannelFile(this, ulChannel);
+      if (!bInput) KarvoGlue::vOpenOutputChannelFile(this, ulChannel);
       return;
     case KARVO_MENU_SAVE_OUTPUT:
-      if (!bInput) bKarvoGetSaveOutputChannelPath(this, ulChannel);
+      if (!bInput) KarvoGlue::bGetSaveOutputChannelPath(this, ulChannel);
       return;
     case KARVO_MENU_COPY_INPUT:
       if (bInput) vCopyToBuffer(KARVO_COPY_DATA_IP_CH, ulChannel);

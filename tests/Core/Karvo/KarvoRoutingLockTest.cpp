@@ -298,6 +298,17 @@ TEST_F(KarvoLockTest, FirmwareStartSendsLengthAndSeven) {
   EXPECT_EQ(m_cDialogs.cProgress, (std::vector<ULONG32>{3938}));
 }
 
+TEST_F(KarvoLockTest, TheFirmwareButtonTakesTheFileVersionOnlyAfterAFinishedUpload) {
+  m_pcDevice->m_sDeviceInfo.ulFirmwareVersion = 600100;
+  m_cDialogs.ulFirmwareResult = 0;
+  vSet(CParam(cDev(KARVO_PARAM_FIRMWARE), 1u, PARAM_BOOL));
+  ASSERT_EQ(m_cDialogs.cFirmwarePaths.size(), 1u);
+  EXPECT_EQ(m_pcDevice->m_sDeviceInfo.ulFirmwareVersion, 600100u);
+  m_cDialogs.ulFirmwareResult = 1;
+  vSet(CParam(cDev(KARVO_PARAM_FIRMWARE), 1u, PARAM_BOOL));
+  EXPECT_EQ(m_pcDevice->m_sDeviceInfo.ulFirmwareVersion, m_pcCore->cGetFirmwareInfo(FIRMWARE_SLOT_KARVO).ulVersion);
+}
+
 // --- channel menu and copy and paste ---
 
 TEST(KarvoChannelMenu, ItemsForLockAndBufferState) {

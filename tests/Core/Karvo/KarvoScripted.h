@@ -29,7 +29,7 @@ class CScriptedDialogs : public CFamilyDialogs {
   }
   ULONG32 ulRunFirmwareUploadSheet(CDevice*, const std::wstring& str) override {
     cFirmwarePaths.push_back(str);
-    return 1;
+    return ulFirmwareResult;
   }
   ULONG32 ulUpdateFirmwareUploadProgress(ULONG32 ul) override {
     cProgress.push_back(ul);
@@ -46,6 +46,7 @@ class CScriptedDialogs : public CFamilyDialogs {
   ULONG32 ulWizardRuns = 0;
   std::function<void(CRoutingWizardDevice*)> fnWizard;
   std::vector<std::wstring> cFirmwarePaths;
+  ULONG32 ulFirmwareResult = 1;
   std::vector<ULONG32> cProgress;
   std::function<void(SLockedPresetLocks&)> fnLocks;
   std::wstring wstrPassword;
