@@ -1,5 +1,6 @@
 // Routing modes and auto-rename, locking with scripted PIN answers, the
 // firmware start, the channel menu and copy and paste.
+#include "Core/LinkObject.h"
 #include "Core/UndoRedo.h"
 #include "KarvoScripted.h"
 
@@ -247,6 +248,15 @@ TEST_F(KarvoLockTest, RefusedLocks) {
     EXPECT_EQ(m_pcDevice->m_sDeviceInfo.ulLockCode, 0u);
     EXPECT_TRUE(cQueueIDs().empty());
   }
+  // A device in a link cannot be locked; nothing is asked.
+  CLinkObject* pcLink = new CLinkObject(LINK_TYPE_CHANNEL);
+  pcLink->vAddMember(CParamRef(m_pcDevice->ulGetDeviceID(), 5, 0, 0));
+  m_pcCore->m_cLinks.push_back(pcLink);
+  m_cDialogs.cSetups.clear();
+  m_cPlatform.vClearNotes();
+  vLockButton();
+  EXPECT_TRUE(m_cDialogs.cSetups.empty());
+  EXPECT_EQ(cBoxTexts(), std::vector<std::string>{"Cannot lock devices in link groups"});
   // Other types show no front-panel-recall box and never set its bit.
   CKarvoDevice* pc = pcAdd(202);
   vClearQueue(pc);
