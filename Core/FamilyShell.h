@@ -9,6 +9,7 @@
 // Everything runs on the main thread and is synchronous, except
 // ulUpdateLoadProgress and bIsLoadProgressShown, which the communications
 // thread calls. None is called while a device's mutex is held.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -39,8 +40,9 @@ class CFamilyShell {
   virtual bool bAskPassword(std::string& /*strPasswordBytes*/) { return false; }
 
   // Runs the load-progress sheet (a determinate bar at 0) until a report
-  // above 99 ends it or the user closes it.
-  virtual void vRunLoadProgress() {}
+  // above 99 ends it or the user closes it. fnPercent gives the progress
+  // reached before the sheet was up (reports made then found no sheet).
+  virtual void vRunLoadProgress(const std::function<ULONG32()>& /*fnPercent*/) {}
   // Any thread: hands a percentage to the sheet that is up (the sheet's work
   // is done on the main thread); 1 when one is up, else 0.
   virtual ULONG32 ulUpdateLoadProgress(ULONG32 /*ulPercent*/) { return 0; }

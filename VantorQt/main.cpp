@@ -19,6 +19,7 @@
 #include "VantorQt/QtControlPlatform.h"
 #include "VantorQt/QtCorePlatform.h"
 #include "VantorQt/QtFamilyDialogs.h"
+#include "VantorQt/QtFamilyShell.h"
 #include "VantorQt/QtImageLoader.h"
 #include "VantorQt/QtPlatformPaths.h"
 
@@ -55,6 +56,8 @@ int main(int argc, char** argv) {
   CQtCorePlatform cPlatform(qstrResources);
   CQtFamilyDialogs cFamilyDialogs;
   vSetFamilyDialogs(&cFamilyDialogs);
+  CQtFamilyShell cFamilyShell;  // file panels, menus and sheets of the families' glue
+  vSetFamilyShell(&cFamilyShell);
   CSystemPanelFactory cPanels;
   std::unique_ptr<CCore> pcCore;
   try {
@@ -72,6 +75,7 @@ int main(int argc, char** argv) {
 
   // The communications thread stops before the application object goes.
   pcCore.reset();
+  vSetFamilyShell(nullptr);
   vSetFamilyDialogs(nullptr);
   pcXPSetImageLoader(nullptr);
   pcXPSetPlatformPaths(nullptr);

@@ -559,7 +559,7 @@ std::function<void(CKarvoDevice*, ULONG32, const CXPPoint&)>& CKarvoControlPanel
 
 void CKarvoControlPanel::vOpenChannelMenu(ULONG32 ulChannel, const CXPPoint& pt) {
   if (fnChannelMenu()) fnChannelMenu()(m_pcDevice, ulChannel, pt);
-  else m_pcDevice->vOpenChannelMenu(static_cast<LONG32>(ulChannel));
+  else m_pcDevice->vOpenChannelMenu(static_cast<LONG32>(ulChannel), pt);
 }
 
 // --- hooks into the device model ---

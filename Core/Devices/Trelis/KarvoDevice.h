@@ -15,6 +15,7 @@
 #include "Core/Devices/Device.h"
 #include "Core/Devices/RoutingMode.h"
 #include "Core/Devices/Trelis/KarvoDeviceHelper.h"
+#include "Core/XPPoint.h"
 
 class CBaseControlPanel;
 class CXPImage;
@@ -272,19 +273,19 @@ class CKarvoDevice : public CDSPDevice {
   // --- presets and files (paths are the platform's file names) ---
   // Each answers true when the device took the file; a failure has been
   // reported to the user and changed nothing.
-  bool bLoadLibrary(const std::wstring& strPath);
-  bool bSaveLibrary(const std::wstring& strPath);
-  bool bLoadPreset(const std::wstring& strPath);
-  bool bSavePreset(const std::wstring& strPath);
+  bool vLoadLibrary(const std::wstring& strPath);
+  bool vSaveLibrary(const std::wstring& strPath);
+  bool vLoadPreset(const std::wstring& strPath);
+  bool vSavePreset(const std::wstring& strPath);
   // A locked preset loaded with its locks (no password asked).
-  bool bLoadLockedPreset(const std::wstring& strPath);
+  bool vLoadLockedPreset(const std::wstring& strPath);
   // The password is the NFD UTF-8 bytes of the password dialog.
-  bool bWriteLockedPresetFile(const std::wstring& strPath, const CKarvoProcObjs& cObjs,
+  bool vWriteLockedPresetFile(const std::wstring& strPath, const CKarvoProcObjs& cObjs,
                               const KarvoDeviceMemoryInfo& sInfo, const std::string& strPassword);
   // The password-checked load: the locks are cleared.
   bool bLoadLockedPresetWithPassword(const std::wstring& strPath, const std::string& strPassword);
-  bool bLoadOutputChannel(ULONG32 ulChannel, const std::wstring& strPath);
-  bool bSaveOutputChannel(ULONG32 ulChannel, const std::wstring& strPath);
+  bool vLoadOutputChannel(ULONG32 ulChannel, const std::wstring& strPath);
+  bool vSaveOutputChannel(ULONG32 ulChannel, const std::wstring& strPath);
   // Reads a preset or locked preset file into scratch records that start
   // as this type's defaults, and checks them; false with the failure's text.
   bool bReadPresetFile(const std::wstring& strPath, bool bLocked, KarvoDeviceMemoryInfo& sInfo, CKarvoProcObjs& cObjs,
@@ -310,8 +311,9 @@ class CKarvoDevice : public CDSPDevice {
   bool bGetAutoNames(ULONG32 ulMode, std::string astrNames[KARVO_NUM_CHANNELS]);
 
   // --- channel menu ---
-  // The panel's right click on a channel strip.
-  void vOpenChannelMenu(LONG32 lChannel);
+  // The panel's right click on a channel strip; the menu opens at the mouse,
+  // so the position is not used.
+  void vOpenChannelMenu(LONG32 lChannel, const CXPPoint& cPosition = CXPPoint());
 
   // --- recalls and calibration ---
   // A recall the unit made (m_cMutex held); slot from 0.

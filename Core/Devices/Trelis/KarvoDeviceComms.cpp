@@ -113,7 +113,7 @@ void vReportFirmwareProgress(CKarvoDevice* pcDevice, ULONG32 ulProgress) {
   if (CKarvoDevice::sHooks().fnFirmwareProgress)
     CKarvoDevice::sHooks().fnFirmwareProgress(pcDevice, ulProgress);
   else
-    ulKarvoUpdateFirmwareUploadProgress(ulProgress);
+    KarvoGlue::vUpdateFirmwareUploadProgress(ulProgress);
 }
 
 }  // namespace
@@ -397,8 +397,8 @@ void CKarvoDevice::vHandleDeviceMessage(ULONG32 ulMessageID, ULONG32 ulLength, c
       LoadLibraryInfo& s = m_sLoadLibraryInfo;
       ++s.ulReceivedReplies;
       // The progress sheet of a library load moves on the main thread.
-      if (s.ulExpectedReplies > 0 && s.ulReceivedReplies <= s.ulExpectedReplies && bKarvoIsLoadProgressShown())
-        ulKarvoUpdateLoadProgress(s.ulReceivedReplies * 100 / s.ulExpectedReplies);
+      if (s.ulExpectedReplies > 0 && s.ulReceivedReplies <= s.ulExpectedReplies && KarvoGlue::bIsLoadProgressShown())
+        KarvoGlue::vUpdateLoadProgress(s.ulReceivedReplies * 100 / s.ulExpectedReplies);
       break;
     }
     case GET_CAL_INFO:

@@ -579,7 +579,7 @@ void CKarvoDevice::vSetDeviceParameter(CParam* pcParam, bool bSend, bool /*bKeep
         std::lock_guard<std::mutex> cLock(m_cMutex);
         m_bRoutingWizardOpen = true;
       }
-      ulKarvoRunRoutingWizard(this);
+      KarvoGlue::ulRunRoutingWizard(this);
       {
         std::lock_guard<std::mutex> cLock(m_cMutex);
         m_bRoutingWizardOpen = false;
@@ -591,13 +591,13 @@ void CKarvoDevice::vSetDeviceParameter(CParam* pcParam, bool bSend, bool /*bKeep
       XP_ASSERT(!"a text of the panel has no setter");
       return;
     case KARVO_PARAM_OPEN_PRESET:
-      bKarvoOpenPresetFile(this);
+      KarvoGlue::vOpenPresetFile(this);
       return;
     case KARVO_PARAM_SAVE_PRESET:
       if (bIsShiftKeyDown())
-        bKarvoSaveLockedPreset(this);
+        KarvoGlue::vSaveLockedPreset(this);
       else
-        bKarvoGetSavePresetPath(this);
+        KarvoGlue::bGetSavePresetPath(this);
       return;
     case KARVO_PARAM_RESET_SETTINGS:
       if (bAsk("This will reset the current settings and mute the device. Continue?")) vResetCurrentSettings();
@@ -614,10 +614,10 @@ void CKarvoDevice::vSetDeviceParameter(CParam* pcParam, bool bSend, bool /*bKeep
       return;
     }
     case KARVO_PARAM_SAVE_LIBRARY:
-      bKarvoGetSaveLibraryPath(this);
+      KarvoGlue::bGetSaveLibraryPath(this);
       return;
     case KARVO_PARAM_OPEN_LIBRARY:
-      bKarvoOpenLibraryFile(this);
+      KarvoGlue::vOpenLibraryFile(this);
       return;
     case KARVO_PARAM_LOCK:
       vRunLockFlow();
@@ -794,8 +794,9 @@ void CKarvoDevice::vRecallSelectedPreset() {
 
 void CKarvoDevice::vRunFirmwareButton() {
   const sFirmwareInfo& sInfo = m_pcCore->cGetFirmwareInfo(FIRMWARE_SLOT_KARVO);
-  ulKarvoRunFirmwareUploadSheet(this, sInfo.strPath);
-  {
+  // Only a finished upload gives the unit the file's version; a cancelled
+  // one leaves the version the unit reported.
+  if (KarvoGlue::vRunFirmwareUploadSheet(this, sInfo.strPath) == 1) {
     std::lock_guard<std::mutex> cLock(m_cMutex);
     m_sDeviceInfo.ulFirmwareVersion = sInfo.ulVersion;
   }

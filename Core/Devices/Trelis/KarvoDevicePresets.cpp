@@ -142,7 +142,7 @@ void CKarvoDevice::vShowRoutingWizard() {
     std::lock_guard<std::mutex> cLock(m_cMutex);
     m_bRoutingWizardOpen = true;
   }
-  ulKarvoRunRoutingWizard(this);
+  KarvoGlue::ulRunRoutingWizard(this);
 }
 
 void CKarvoDevice::vResetPEQ() {
@@ -173,7 +173,7 @@ void CKarvoDevice::vResetPEQ() {
 
 // --- library ---
 
-bool CKarvoDevice::bLoadLibrary(const std::wstring& strPath) {
+bool CKarvoDevice::vLoadLibrary(const std::wstring& strPath) {
   // Pass 1: the whole file into scratch, checked.
   struct SScratch {
     UCHAR aucUsed[KARVO_MAX_NUM_PRESETS] = {};
@@ -245,7 +245,7 @@ bool CKarvoDevice::bLoadLibrary(const std::wstring& strPath) {
   return true;
 }
 
-bool CKarvoDevice::bSaveLibrary(const std::wstring& strPath) {
+bool CKarvoDevice::vSaveLibrary(const std::wstring& strPath) {
   std::string strImage;
   {
     std::lock_guard<std::mutex> cLock(m_cMutex);
@@ -312,7 +312,7 @@ void CKarvoDevice::vCommitLoadedPreset(const KarvoDeviceMemoryInfo& sInfo, const
   vRedrawPanelAllNow();
 }
 
-bool CKarvoDevice::bLoadPreset(const std::wstring& strPath) {
+bool CKarvoDevice::vLoadPreset(const std::wstring& strPath) {
   KarvoDeviceMemoryInfo sInfo;
   CKarvoProcObjs cObjs;
   std::string strError;
@@ -324,7 +324,7 @@ bool CKarvoDevice::bLoadPreset(const std::wstring& strPath) {
   return true;
 }
 
-bool CKarvoDevice::bLoadLockedPreset(const std::wstring& strPath) {
+bool CKarvoDevice::vLoadLockedPreset(const std::wstring& strPath) {
   KarvoDeviceMemoryInfo sInfo;
   CKarvoProcObjs cObjs;
   std::string strError;
@@ -355,7 +355,7 @@ bool bWriteImage(const std::wstring& strPath, const std::string& strImage) {
 }
 }  // namespace
 
-bool CKarvoDevice::bSavePreset(const std::wstring& strPath) {
+bool CKarvoDevice::vSavePreset(const std::wstring& strPath) {
   std::string strImage;
   {
     std::lock_guard<std::mutex> cLock(m_cMutex);
@@ -370,7 +370,7 @@ bool CKarvoDevice::bSavePreset(const std::wstring& strPath) {
   return true;
 }
 
-bool CKarvoDevice::bWriteLockedPresetFile(const std::wstring& strPath, const CKarvoProcObjs& cObjs,
+bool CKarvoDevice::vWriteLockedPresetFile(const std::wstring& strPath, const CKarvoProcObjs& cObjs,
                                           const KarvoDeviceMemoryInfo& sInfo, const std::string& strPassword) {
   const std::string strField = strMakeLockedPresetPasswordField(strPassword);
   if (strField.empty()) {
@@ -396,7 +396,7 @@ bool CKarvoDevice::bWriteLockedPresetFile(const std::wstring& strPath, const CKa
 
 // --- output-channel files ---
 
-bool CKarvoDevice::bSaveOutputChannel(ULONG32 ulChannel, const std::wstring& strPath) {
+bool CKarvoDevice::vSaveOutputChannel(ULONG32 ulChannel, const std::wstring& strPath) {
   if (ulChannel < KARVO_MAX_INPUTS || ulChannel >= ulGetNumChannels()) return false;
   std::string strImage;
   {
@@ -412,7 +412,7 @@ bool CKarvoDevice::bSaveOutputChannel(ULONG32 ulChannel, const std::wstring& str
   return true;
 }
 
-bool CKarvoDevice::bLoadOutputChannel(ULONG32 ulChannel, const std::wstring& strPath) {
+bool CKarvoDevice::vLoadOutputChannel(ULONG32 ulChannel, const std::wstring& strPath) {
   if (ulChannel < KARVO_MAX_INPUTS || ulChannel >= ulGetNumChannels()) return false;
   const ULONG32 ulOutput = ulChannel - KARVO_MAX_INPUTS;
   // Scratch objects start as the output's own (its reference levels).
@@ -517,7 +517,7 @@ void CKarvoDevice::vRunLockFlow() {
     SPinDialogSetup s;
     s.strPrompt = "Enter PIN to unlock device";
     ULONG32 ulIgnored = ulFlags;
-    const ULONG32 ulAnswer = ulKarvoRunPinDialog(this, s, &ulIgnored);
+    const ULONG32 ulAnswer = KarvoGlue::ulRunPinDialog(this, s, &ulIgnored);
     if (ulAnswer == PIN_DIALOG_CANCELLED) return;
     if ((ulAnswer & KARVO_LOCK_PIN_MASK) != (ulCode & KARVO_LOCK_PIN_MASK)) {
       vWarn("Wrong PIN number");
@@ -538,7 +538,7 @@ void CKarvoDevice::vRunLockFlow() {
   s.bRestrictedControlPanelChecked = (ulCode & KARVO_LOCK_RESTRICTED_PANEL) != 0;
   s.ulLockFamily = LOCK_FAMILY_KARVO;
   ULONG32 ulNewFlags = ulFlags;
-  ULONG32 ulFirst = ulKarvoRunPinDialog(this, s, &ulNewFlags);
+  ULONG32 ulFirst = KarvoGlue::ulRunPinDialog(this, s, &ulNewFlags);
   if (ulFirst == PIN_DIALOG_CANCELLED) return;
   if ((ulFirst & KARVO_LOCK_PIN_MASK) == 0) {
     vWarn("Cannot lock device with a PIN of 0000");
@@ -551,7 +551,7 @@ void CKarvoDevice::vRunLockFlow() {
   SPinDialogSetup sConfirm;
   sConfirm.strPrompt = "Confirm PIN to lock device";
   ULONG32 ulConfirmFlags = ulNewFlags;
-  const ULONG32 ulSecond = ulKarvoRunPinDialog(this, sConfirm, &ulConfirmFlags);
+  const ULONG32 ulSecond = KarvoGlue::ulRunPinDialog(this, sConfirm, &ulConfirmFlags);
   if (ulSecond == PIN_DIALOG_CANCELLED) return;
   if ((ulSecond & KARVO_LOCK_PIN_MASK) != (ulFirst & KARVO_LOCK_PIN_MASK)) {
     vWarn("Confirmation PIN does not match");
@@ -570,7 +570,7 @@ void CKarvoDevice::vOpenControlPanel() {
     SPinDialogSetup s;
     s.strPrompt = "Enter PIN to open control panel";
     ULONG32 ulFlags = 0;
-    const ULONG32 ulAnswer = ulKarvoRunPinDialog(this, s, &ulFlags);
+    const ULONG32 ulAnswer = KarvoGlue::ulRunPinDialog(this, s, &ulFlags);
     if (ulAnswer == PIN_DIALOG_CANCELLED) return;
     if ((ulAnswer & KARVO_LOCK_PIN_MASK) != (ulCode & KARVO_LOCK_PIN_MASK)) {
       vWarn("Wrong PIN number");

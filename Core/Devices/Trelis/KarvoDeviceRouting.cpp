@@ -56,6 +56,7 @@ bool CKarvoDevice::bGetAutoNames(ULONG32 ulMode, std::string astrNames[KARVO_NUM
   const bool bLetters = bIsAmplifierDevice();
   for (ULONG32 c = 0; c < KARVO_NUM_CHANNELS; ++c) {
     const char* pchFixed = ulMode >= ROUTING_MODE_2X4_XOVER ? g_aapchModeNames[ulMode - ROUTING_MODE_2X4_XOVER][c] : nullptr;
+    if (ulMode == ROUTING_MODE_1X8_XOVER && c >= 1 && c < KARVO_MAX_INPUTS) pchFixed = "Unused";
     char szName[16];
     if (pchFixed) {
       astrNames[c] = pchFixed;
@@ -219,9 +220,9 @@ void CKarvoDevice::vSetRoutingMode(ULONG32 ulRoutingMode, const UCHAR* pucLinkin
 
 // --- channel menu and copy and paste ---
 
-void CKarvoDevice::vOpenChannelMenu(LONG32 lChannel) {
+void CKarvoDevice::vOpenChannelMenu(LONG32 lChannel, const CXPPoint& /*cPosition*/) {
   if (lChannel < 0 || static_cast<ULONG32>(lChannel) >= ulGetNumChannels()) return;
-  vKarvoShowChannelContextMenu(this, static_cast<ULONG32>(lChannel));
+  KarvoGlue::vShowChannelContextMenu(this, static_cast<ULONG32>(lChannel));
 }
 
 void CKarvoDevice::vCopyToBuffer(ULONG32 ulState, ULONG32 ulChannel) {
@@ -372,10 +373,10 @@ void CKarvoDevice::vHandleChannelMenuSelection(ULONG32 ulCommand, ULONG32 ulChan
   const bool bInput = ulChannel < ulGetNumInputChannels();
   switch (ulCommand) {
     case KARVO_MENU_LOAD_OUTPUT:
-      if (!bInput) bKarvoOpenOutputChannelFile(this, ulChannel);
+      if (!bInput) KarvoGlue::vOpenOutputChannelFile(this, ulChannel);
       return;
     case KARVO_MENU_SAVE_OUTPUT:
-      if (!bInput) bKarvoGetSaveOutputChannelPath(this, ulChannel);
+      if (!bInput) KarvoGlue::bGetSaveOutputChannelPath(this, ulChannel);
       return;
     case KARVO_MENU_COPY_INPUT:
       if (bInput) vCopyToBuffer(KARVO_COPY_DATA_IP_CH, ulChannel);

@@ -98,27 +98,29 @@ std::vector<SFamilyMenuItem> cKarvoChannelMenuItems(const SKarvoMenuState& s) {
   return c;
 }
 
-ULONG32 ulKarvoRunFirmwareUploadSheet(CKarvoDevice* pcDevice, const std::wstring& strPath) {
+namespace KarvoGlue {
+
+ULONG32 vRunFirmwareUploadSheet(CKarvoDevice* pcDevice, const std::wstring& strPath) {
   return pcGetFamilyDialogs()->ulRunFirmwareUploadSheet(pcDevice, strPath);
 }
 
-ULONG32 ulKarvoUpdateFirmwareUploadProgress(ULONG32 ulProgress) {
+ULONG32 vUpdateFirmwareUploadProgress(ULONG32 ulProgress) {
   return pcGetFamilyDialogs()->ulUpdateFirmwareUploadProgress(ulProgress);
 }
 
-bool bKarvoGetSaveLibraryPath(CKarvoDevice* pcDevice) {
+bool bGetSaveLibraryPath(CKarvoDevice* pcDevice) {
   std::wstring strPath;
   if (!pcGetFamilyShell()->bChooseSaveFile(KARVO_LIBRARY_EXTENSION, strPath)) return false;
-  return pcDevice->bSaveLibrary(strPath);
+  return pcDevice->vSaveLibrary(strPath);
 }
 
-bool bKarvoGetSavePresetPath(CKarvoDevice* pcDevice) {
+bool bGetSavePresetPath(CKarvoDevice* pcDevice) {
   std::wstring strPath;
   if (!pcGetFamilyShell()->bChooseSaveFile(KARVO_PRESET_EXTENSION, strPath)) return false;
-  return pcDevice->bSavePreset(strPath);
+  return pcDevice->vSavePreset(strPath);
 }
 
-bool bKarvoSaveLockedPreset(CKarvoDevice* pcDevice) {
+bool vSaveLockedPreset(CKarvoDevice* pcDevice) {
   CKarvoProcObjs cObjs;
   KarvoDeviceMemoryInfo sInfo;
   {
@@ -154,10 +156,10 @@ bool bKarvoSaveLockedPreset(CKarvoDevice* pcDevice) {
   }
   std::wstring strPath;
   if (!pcGetFamilyShell()->bChooseSaveFile(KARVO_LOCKED_PRESET_EXTENSION, strPath)) return false;
-  return pcDevice->bWriteLockedPresetFile(strPath, cObjs, sInfo, strPasswordBytes(strTyped).strGetString());
+  return pcDevice->vWriteLockedPresetFile(strPath, cObjs, sInfo, strPasswordBytes(strTyped).strGetString());
 }
 
-bool bKarvoLoadLockedPresetFile(CKarvoDevice* pcDevice, const std::wstring& strPath) {
+bool vLoadLockedPresetFile(CKarvoDevice* pcDevice, const std::wstring& strPath) {
   KarvoDeviceMemoryInfo sInfo;
   CKarvoProcObjs cObjs;
   LONG32 lVersion = 0;
@@ -176,55 +178,55 @@ bool bKarvoLoadLockedPresetFile(CKarvoDevice* pcDevice, const std::wstring& strP
   return true;
 }
 
-bool bKarvoOpenLibraryFile(CKarvoDevice* pcDevice) {
+bool vOpenLibraryFile(CKarvoDevice* pcDevice) {
   std::wstring strPath;
   if (!pcGetFamilyShell()->bChooseOpenFile({KARVO_LIBRARY_EXTENSION}, strPath)) return false;
-  if (pcDevice->bLoadLibrary(strPath) && pcDevice->bIsConnected()) pcGetFamilyShell()->vRunLoadProgress();
+  if (pcDevice->vLoadLibrary(strPath) && pcDevice->bIsConnected()) pcGetFamilyShell()->vRunLoadProgress([pcDevice] { return pcDevice->ulGetLoadProgressPercent(); });
   return true;
 }
 
-ULONG32 ulKarvoUpdateLoadProgress(ULONG32 ulPercent) { return pcGetFamilyShell()->ulUpdateLoadProgress(ulPercent); }
+ULONG32 vUpdateLoadProgress(ULONG32 ulPercent) { return pcGetFamilyShell()->ulUpdateLoadProgress(ulPercent); }
 
-bool bKarvoIsLoadProgressShown() { return pcGetFamilyShell()->bIsLoadProgressShown(); }
+bool bIsLoadProgressShown() { return pcGetFamilyShell()->bIsLoadProgressShown(); }
 
-bool bKarvoOpenPresetFile(CKarvoDevice* pcDevice) {
+bool vOpenPresetFile(CKarvoDevice* pcDevice) {
   std::vector<std::string> cTypes = {KARVO_PRESET_EXTENSION};
   if (pcDevice->bLockedSettingsSupported()) cTypes.push_back(KARVO_LOCKED_PRESET_EXTENSION);
   std::wstring strPath;
   if (!pcGetFamilyShell()->bChooseOpenFile(cTypes, strPath)) return false;
   if (bEndsWith(strPath, KARVO_LOCKED_PRESET_EXTENSION)) {
     if (bIsShiftKeyDown())
-      bKarvoLoadLockedPresetFile(pcDevice, strPath);
+      vLoadLockedPresetFile(pcDevice, strPath);
     else
-      pcDevice->bLoadLockedPreset(strPath);
+      pcDevice->vLoadLockedPreset(strPath);
   } else {
-    pcDevice->bLoadPreset(strPath);
+    pcDevice->vLoadPreset(strPath);
   }
   return true;
 }
 
-bool bKarvoOpenOutputChannelFile(CKarvoDevice* pcDevice, ULONG32 ulChannel) {
+bool vOpenOutputChannelFile(CKarvoDevice* pcDevice, ULONG32 ulChannel) {
   std::wstring strPath;
   if (!pcGetFamilyShell()->bChooseOpenFile({KARVO_OUTPUT_CHANNEL_EXTENSION}, strPath)) return false;
-  return pcDevice->bLoadOutputChannel(ulChannel, strPath);
+  return pcDevice->vLoadOutputChannel(ulChannel, strPath);
 }
 
-bool bKarvoGetSaveOutputChannelPath(CKarvoDevice* pcDevice, ULONG32 ulChannel) {
+bool bGetSaveOutputChannelPath(CKarvoDevice* pcDevice, ULONG32 ulChannel) {
   std::wstring strPath;
   if (!pcGetFamilyShell()->bChooseSaveFile(KARVO_OUTPUT_CHANNEL_EXTENSION, strPath)) return false;
-  return pcDevice->bSaveOutputChannel(ulChannel, strPath);
+  return pcDevice->vSaveOutputChannel(ulChannel, strPath);
 }
 
-ULONG32 ulKarvoRunPinDialog(CKarvoDevice* /*pcDevice*/, const SPinDialogSetup& sSetup, ULONG32* pulRestrictionFlags) {
+ULONG32 ulRunPinDialog(CKarvoDevice* /*pcDevice*/, const SPinDialogSetup& sSetup, ULONG32* pulRestrictionFlags) {
   return pcGetFamilyDialogs()->ulRunPinDialog(sSetup, pulRestrictionFlags);
 }
 
-ULONG32 ulKarvoRunRoutingWizard(CKarvoDevice* pcDevice) {
+ULONG32 ulRunRoutingWizard(CKarvoDevice* pcDevice) {
   CKarvoWizardDevice cDevice(pcDevice);
   return pcGetFamilyDialogs()->ulRunRoutingWizard(&cDevice);
 }
 
-void vKarvoShowChannelContextMenu(CKarvoDevice* pcDevice, ULONG32 ulChannel) {
+void vShowChannelContextMenu(CKarvoDevice* pcDevice, ULONG32 ulChannel) {
   SKarvoMenuState s;
   s.bInput = ulChannel < pcDevice->ulGetNumInputChannels();
   {
@@ -247,3 +249,5 @@ void vKarvoShowChannelContextMenu(CKarvoDevice* pcDevice, ULONG32 ulChannel) {
       return;
     }
 }
+
+}  // namespace KarvoGlue

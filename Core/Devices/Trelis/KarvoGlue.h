@@ -3,7 +3,7 @@
 // and the channel menu. Portable: each function runs the shell's or the
 // family dialogs' interface (Core/FamilyShell.h, Core/FamilyDialogs.h) and
 // does the model's part around it. Main thread and synchronous, except the
-// two progress reports and bKarvoIsLoadProgressShown (any thread). None is
+// two progress reports and bIsLoadProgressShown (any thread). None is
 // called while the device's mutex is held.
 #include <string>
 #include <vector>
@@ -50,19 +50,22 @@ struct SKarvoMenuState {
 // The items, in menu order.
 std::vector<SFamilyMenuItem> cKarvoChannelMenuItems(const SKarvoMenuState& s);
 
-ULONG32 ulKarvoRunFirmwareUploadSheet(CKarvoDevice* pcDevice, const std::wstring& strPath);
-ULONG32 ulKarvoUpdateFirmwareUploadProgress(ULONG32 ulProgress);
-bool bKarvoGetSaveLibraryPath(CKarvoDevice* pcDevice);
-bool bKarvoGetSavePresetPath(CKarvoDevice* pcDevice);
-bool bKarvoSaveLockedPreset(CKarvoDevice* pcDevice);
+// The glue's functions, named as the family's other code expects them.
+namespace KarvoGlue {
+ULONG32 vRunFirmwareUploadSheet(CKarvoDevice* pcDevice, const std::wstring& strPath);
+ULONG32 vUpdateFirmwareUploadProgress(ULONG32 ulProgress);
+bool bGetSaveLibraryPath(CKarvoDevice* pcDevice);
+bool bGetSavePresetPath(CKarvoDevice* pcDevice);
+bool vSaveLockedPreset(CKarvoDevice* pcDevice);
 // The password-checked load that clears the locks.
-bool bKarvoLoadLockedPresetFile(CKarvoDevice* pcDevice, const std::wstring& strPath);
-bool bKarvoOpenLibraryFile(CKarvoDevice* pcDevice);
-ULONG32 ulKarvoUpdateLoadProgress(ULONG32 ulPercent);
-bool bKarvoIsLoadProgressShown();
-bool bKarvoOpenPresetFile(CKarvoDevice* pcDevice);
-bool bKarvoOpenOutputChannelFile(CKarvoDevice* pcDevice, ULONG32 ulChannel);
-bool bKarvoGetSaveOutputChannelPath(CKarvoDevice* pcDevice, ULONG32 ulChannel);
-ULONG32 ulKarvoRunPinDialog(CKarvoDevice* pcDevice, const SPinDialogSetup& sSetup, ULONG32* pulRestrictionFlags);
-ULONG32 ulKarvoRunRoutingWizard(CKarvoDevice* pcDevice);
-void vKarvoShowChannelContextMenu(CKarvoDevice* pcDevice, ULONG32 ulChannel);
+bool vLoadLockedPresetFile(CKarvoDevice* pcDevice, const std::wstring& strPath);
+bool vOpenLibraryFile(CKarvoDevice* pcDevice);
+ULONG32 vUpdateLoadProgress(ULONG32 ulPercent);
+bool bIsLoadProgressShown();
+bool vOpenPresetFile(CKarvoDevice* pcDevice);
+bool vOpenOutputChannelFile(CKarvoDevice* pcDevice, ULONG32 ulChannel);
+bool bGetSaveOutputChannelPath(CKarvoDevice* pcDevice, ULONG32 ulChannel);
+ULONG32 ulRunPinDialog(CKarvoDevice* pcDevice, const SPinDialogSetup& sSetup, ULONG32* pulRestrictionFlags);
+ULONG32 ulRunRoutingWizard(CKarvoDevice* pcDevice);
+void vShowChannelContextMenu(CKarvoDevice* pcDevice, ULONG32 ulChannel);
+}  // namespace KarvoGlue

@@ -196,7 +196,8 @@ TEST_F(KarvoEndToEndTest, SilentUnitGoesOfflineAndComesBack) {
   ASSERT_TRUE(bUntil([&] { return pc->bIsConnected(); }));
   m_pcUnit->unit().vSetSilent(true);
   ASSERT_TRUE(bUntil([&] { return !pc->bIsConnected(); }, 10000));
-  EXPECT_GE(ulPosted(CORE_MSG_DEVICE_OFFLINE, reinterpret_cast<uintptr_t>(pc)), 1u);
+  // The link drops its connected flag just before it posts the message.
+  EXPECT_TRUE(bUntil([&] { return ulPosted(CORE_MSG_DEVICE_OFFLINE, reinterpret_cast<uintptr_t>(pc)) >= 1u; }));
   m_pcUnit->unit().vSetSilent(false);
   EXPECT_TRUE(bUntil([&] { return pc->bIsConnected(); }, 10000));
   EXPECT_EQ(m_pcCore->ulGetNumDevices(), 1u);

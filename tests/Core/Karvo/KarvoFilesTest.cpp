@@ -74,7 +74,7 @@ class KarvoFilesTest : public CKarvoScriptedFixture {
 
 TEST_F(KarvoFilesTest, PresetFileLayoutAndLoad) {
   vKnownState();
-  ASSERT_TRUE(m_pcDevice->bSavePreset(wPath("a.karvopre")));
+  ASSERT_TRUE(m_pcDevice->vSavePreset(wPath("a.karvopre")));
   const std::string strHead = strHeader(m_pcDevice->m_sCurrentMemoryInfo);
   const std::string strBody = strObjs(objs());
   // Archive version 2, the header record (its version 3), the settings (version 2).
@@ -88,7 +88,7 @@ TEST_F(KarvoFilesTest, PresetFileLayoutAndLoad) {
   vClearQueue(pcOther);
   pcOther->m_sDeviceInfo.ucCurrentPreset = 4;
   pcOther->m_bEQBypassed[2] = true;
-  ASSERT_TRUE(pcOther->bLoadPreset(wPath("a.karvopre")));
+  ASSERT_TRUE(pcOther->vLoadPreset(wPath("a.karvopre")));
   EXPECT_EQ(pcOther->m_cCurrentProcObjs.m_cGain[0].m_lGain, -300);
   EXPECT_EQ(pcOther->strGetChannelName(5), "Sub");
   EXPECT_EQ(pcOther->m_sDeviceInfo.ucCurrentPreset, 0);
@@ -96,7 +96,7 @@ TEST_F(KarvoFilesTest, PresetFileLayoutAndLoad) {
   EXPECT_EQ(cQueueIDs(pcOther), (std::vector<ULONG32>{125, 126, 126, 126, 126}));
 
   vExpectCutsChangeNothing(strFile, {0, 4, 4 + strHead.size()},
-                           [this](const std::wstring& s) { return m_pcDevice->bLoadPreset(s); },
+                           [this](const std::wstring& s) { return m_pcDevice->vLoadPreset(s); },
                            "Load Failed - Settings file corrupt");
 }
 
@@ -105,7 +105,7 @@ TEST_F(KarvoFilesTest, LibraryFileLayoutAndLoad) {
   m_pcDevice->m_ucPresetUsed[2] = 1;
   m_pcDevice->m_ucPresetUsed[40] = 1;  // flagged beyond the slots the file carries
   m_pcDevice->m_cPresetProcObjs[2].m_cDelay[3].m_ulDelay = 777;
-  ASSERT_TRUE(m_pcDevice->bSaveLibrary(wPath("l.karvolib")));
+  ASSERT_TRUE(m_pcDevice->vSaveLibrary(wPath("l.karvolib")));
   std::string strExpected = strHex("02 00 00 00 01 00 00 00");
   std::string strFlags(100, '\0');
   strFlags[0] = strFlags[2] = strFlags[40] = 1;
@@ -126,7 +126,7 @@ TEST_F(KarvoFilesTest, LibraryFileLayoutAndLoad) {
   KarvoDeviceMemoryInfo sHigh;
   vKarvoPutName(sHigh.ucPresetName, 64, "Kept");
   pcOther->m_sPresetMemoryInfo[50] = sHigh;
-  ASSERT_TRUE(pcOther->bLoadLibrary(wPath("l.karvolib")));
+  ASSERT_TRUE(pcOther->vLoadLibrary(wPath("l.karvolib")));
   EXPECT_EQ(pcOther->m_ucPresetUsed[40], 1);
   EXPECT_EQ(strKarvoName(pcOther->m_sPresetMemoryInfo[50].ucPresetName, 64), "Kept");
   EXPECT_EQ(pcOther->m_cPresetProcObjs[2].m_cDelay[3].m_ulDelay, 777u);
@@ -142,33 +142,33 @@ TEST_F(KarvoFilesTest, LibraryFileLayoutAndLoad) {
   EXPECT_EQ(m_cShell.cProgress.back(), 100u);
   EXPECT_EQ(pcOther->ulGetLoadProgressPercent(), 100u);
 
-  vExpectCutsChangeNothing(strFile, cBoundaries, [this](const std::wstring& s) { return m_pcDevice->bLoadLibrary(s); },
+  vExpectCutsChangeNothing(strFile, cBoundaries, [this](const std::wstring& s) { return m_pcDevice->vLoadLibrary(s); },
                            "Load Failed - Library file corrupt");
   // Another version.
   std::string strV2 = strFile;
   strV2[4] = 2;
   vWriteFile(strPath("v2"), strV2);
   m_cPlatform.vClearNotes();
-  EXPECT_FALSE(m_pcDevice->bLoadLibrary(wPath("v2")));
+  EXPECT_FALSE(m_pcDevice->vLoadLibrary(wPath("v2")));
   EXPECT_EQ(cBoxTexts(), std::vector<std::string>{"Load Failed - Unrecognised file version"});
 }
 
 TEST_F(KarvoFilesTest, LibraryWithNoPresetsClearsEverySlotAndLockedSettingsNeedNewFirmware) {
-  ASSERT_TRUE(m_pcDevice->bSaveLibrary(wPath("e.karvolib")));
+  ASSERT_TRUE(m_pcDevice->vSaveLibrary(wPath("e.karvolib")));
   vClearQueue();
-  ASSERT_TRUE(m_pcDevice->bLoadLibrary(wPath("e.karvolib")));
+  ASSERT_TRUE(m_pcDevice->vLoadLibrary(wPath("e.karvolib")));
   EXPECT_EQ(cQueueIDs(), std::vector<ULONG32>(30, 116));
   EXPECT_EQ(m_pcDevice->sGetLoadLibraryInfo().ulExpectedReplies, 0u);
 
   m_pcDevice->m_ucPresetUsed[1] = 1;
   m_pcDevice->m_cPresetProcObjs[1].m_cLimiter[0].m_ucLock = 0x80;
-  ASSERT_TRUE(m_pcDevice->bSaveLibrary(wPath("k.karvolib")));
+  ASSERT_TRUE(m_pcDevice->vSaveLibrary(wPath("k.karvolib")));
   for (ULONG32 ulVersion : {0u, 600372u, 1u, 600371u}) {
     SCOPED_TRACE(ulVersion);
     m_pcDevice->m_sDeviceInfo.ulFirmwareVersion = ulVersion;
     m_cPlatform.vClearNotes();
     const bool bOld = ulVersion >= 1 && ulVersion <= 600371;
-    EXPECT_EQ(m_pcDevice->bLoadLibrary(wPath("k.karvolib")), !bOld);
+    EXPECT_EQ(m_pcDevice->vLoadLibrary(wPath("k.karvolib")), !bOld);
     if (bOld)
       EXPECT_EQ(cBoxTexts(), std::vector<std::string>{
                                  "Cannot load locked settings into this firmware version - update firmware to latest "
@@ -180,7 +180,7 @@ TEST_F(KarvoFilesTest, OutputChannelFileLayoutAndLoadIntoALinkGroupAt96k) {
   objs().m_cOutputHPF[2].m_ulType = 110;
   objs().m_cOutputLPF[2].m_ulType = 211;
   objs().m_cGain[6].m_lGain = -420;
-  ASSERT_TRUE(m_pcDevice->bSaveOutputChannel(6, wPath("o.karvoopc")));
+  ASSERT_TRUE(m_pcDevice->vSaveOutputChannel(6, wPath("o.karvoopc")));
   std::string strExpected = strHex("02 00 00 00 01 00 00 00");
   std::vector<size_t> cBoundaries = {0, 4, 8};
   auto vAdd = [&](const std::string& str) {
@@ -204,7 +204,7 @@ TEST_F(KarvoFilesTest, OutputChannelFileLayoutAndLoadIntoALinkGroupAt96k) {
   for (ULONG32 c : {4u, 7u, 8u}) pc->m_sCurrentMemoryInfo.ucLinkMask[c] = 0x19;
   pc->m_sCurrentMemoryInfo.ulSampleRate = 96000;
   vClearQueue(pc);
-  ASSERT_TRUE(pc->bLoadOutputChannel(4, wPath("o.karvoopc")));
+  ASSERT_TRUE(pc->vLoadOutputChannel(4, wPath("o.karvoopc")));
   for (ULONG32 o : {0u, 3u, 4u}) {
     EXPECT_EQ(pc->m_cCurrentProcObjs.m_cGain[4 + o].m_lGain, -420) << o;
     EXPECT_EQ(pc->m_cCurrentProcObjs.m_cOutputHPF[o].m_ulType, 108u) << o;
@@ -214,11 +214,11 @@ TEST_F(KarvoFilesTest, OutputChannelFileLayoutAndLoadIntoALinkGroupAt96k) {
   EXPECT_EQ(cQueueIDs(pc), (std::vector<ULONG32>{126, 126, 126}));
   // At 48 kHz the types stay.
   pc->m_sCurrentMemoryInfo.ulSampleRate = 48000;
-  ASSERT_TRUE(pc->bLoadOutputChannel(9, wPath("o.karvoopc")));
+  ASSERT_TRUE(pc->vLoadOutputChannel(9, wPath("o.karvoopc")));
   EXPECT_EQ(pc->m_cCurrentProcObjs.m_cOutputHPF[5].m_ulType, 110u);
 
   vExpectCutsChangeNothing(strFile, cBoundaries,
-                           [this](const std::wstring& s) { return m_pcDevice->bLoadOutputChannel(4, s); },
+                           [this](const std::wstring& s) { return m_pcDevice->vLoadOutputChannel(4, s); },
                            "Load Failed - Settings file corrupt");
 }
 
@@ -246,7 +246,7 @@ TEST_F(KarvoFilesTest, LockedPresetWrittenAsVersion2AndLoadedWithOrWithoutItsLoc
   vKnownState();
   objs().m_cLimiter[1].m_ucLock = 0x80;
   const std::string strPassword = "se\xCC\x81same";
-  ASSERT_TRUE(m_pcDevice->bWriteLockedPresetFile(wPath("p.karvolpre"), objs(), m_pcDevice->m_sCurrentMemoryInfo,
+  ASSERT_TRUE(m_pcDevice->vWriteLockedPresetFile(wPath("p.karvolpre"), objs(), m_pcDevice->m_sCurrentMemoryInfo,
                                                  strPassword));
   const std::string strFile = strReadFile(strPath("p.karvolpre"));
   const std::string strHead = strHeader(m_pcDevice->m_sCurrentMemoryInfo);
@@ -260,23 +260,23 @@ TEST_F(KarvoFilesTest, LockedPresetWrittenAsVersion2AndLoadedWithOrWithoutItsLoc
 
   // Without Shift: loaded with its locks, no password asked.
   CKarvoDevice* pc = pcAdd(201);
-  ASSERT_TRUE(pc->bLoadLockedPreset(wPath("p.karvolpre")));
+  ASSERT_TRUE(pc->vLoadLockedPreset(wPath("p.karvolpre")));
   EXPECT_EQ(pc->m_cCurrentProcObjs.m_cLimiter[1].m_ucLock, 0x80);
   EXPECT_EQ(m_cShell.ulPasswordAsks, 0u);
   // The password-checked load: a wrong password changes nothing.
   pc->m_cCurrentProcObjs.vClearLocks();
   pc->m_cCurrentProcObjs.m_cGain[0].m_lGain = 0;
   m_cShell.cPasswords = {"sesame"};
-  EXPECT_FALSE(bKarvoLoadLockedPresetFile(pc, wPath("p.karvolpre")));
+  EXPECT_FALSE(KarvoGlue::vLoadLockedPresetFile(pc, wPath("p.karvolpre")));
   EXPECT_EQ(m_cShell.cErrors, std::vector<std::string>{"Load Failed - Password incorrect"});
   EXPECT_EQ(pc->m_cCurrentProcObjs.m_cGain[0].m_lGain, 0);
   // Cancel: nothing, no alert.
   m_cShell.cErrors.clear();
-  EXPECT_FALSE(bKarvoLoadLockedPresetFile(pc, wPath("p.karvolpre")));
+  EXPECT_FALSE(KarvoGlue::vLoadLockedPresetFile(pc, wPath("p.karvolpre")));
   EXPECT_TRUE(m_cShell.cErrors.empty());
   // The right one loads without the locks.
   m_cShell.cPasswords = {strPassword};
-  EXPECT_TRUE(bKarvoLoadLockedPresetFile(pc, wPath("p.karvolpre")));
+  EXPECT_TRUE(KarvoGlue::vLoadLockedPresetFile(pc, wPath("p.karvolpre")));
   EXPECT_EQ(pc->m_cCurrentProcObjs.m_cGain[0].m_lGain, -300);
   EXPECT_EQ(pc->m_cCurrentProcObjs.m_cLimiter[1].m_ucLock, 0);
 
@@ -285,12 +285,12 @@ TEST_F(KarvoFilesTest, LockedPresetWrittenAsVersion2AndLoadedWithOrWithoutItsLoc
   for (size_t ulCut : {size_t(0), size_t(8), size_t(16), size_t(113), size_t(113) + strHead.size()}) {
     vWriteFile(strPath("cut"), strFile.substr(0, ulCut));
     m_cShell.cErrors.clear();
-    EXPECT_FALSE(bKarvoLoadLockedPresetFile(pc, wPath("cut"))) << ulCut;
+    EXPECT_FALSE(KarvoGlue::vLoadLockedPresetFile(pc, wPath("cut"))) << ulCut;
     ASSERT_EQ(m_cShell.cErrors.size(), 1u);
   }
   EXPECT_EQ(m_cShell.ulPasswordAsks, 0u);
   vExpectCutsChangeNothing(strFile, {0, 4, 8, 113, 113 + strHead.size()},
-                           [this](const std::wstring& s) { return m_pcDevice->bLoadLockedPreset(s); },
+                           [this](const std::wstring& s) { return m_pcDevice->vLoadLockedPreset(s); },
                            "Load Failed - Settings file corrupt");
 }
 
@@ -302,14 +302,14 @@ TEST_F(KarvoFilesTest, AVersion1LockedPresetOpensWithTheRightPasswordOnly) {
                                           "b3BlbiBzZXNhbWU=" + strHead + strBody);
   CKarvoDevice* pc = pcAdd(201);
   m_cShell.cPasswords = {"open sesam", "open sesame"};
-  EXPECT_FALSE(bKarvoLoadLockedPresetFile(pc, wPath("v1.karvolpre")));
+  EXPECT_FALSE(KarvoGlue::vLoadLockedPresetFile(pc, wPath("v1.karvolpre")));
   EXPECT_EQ(pc->strGetChannelName(5), "Output 2");
-  EXPECT_TRUE(bKarvoLoadLockedPresetFile(pc, wPath("v1.karvolpre")));
+  EXPECT_TRUE(KarvoGlue::vLoadLockedPresetFile(pc, wPath("v1.karvolpre")));
   EXPECT_EQ(pc->strGetChannelName(5), "Sub");
   // An unknown version.
   vWriteFile(strPath("v3.karvolpre"), strHex("02 00 00 00 03 00 00 00") + strHead);
   m_cShell.cErrors.clear();
-  EXPECT_FALSE(bKarvoLoadLockedPresetFile(pc, wPath("v3.karvolpre")));
+  EXPECT_FALSE(KarvoGlue::vLoadLockedPresetFile(pc, wPath("v3.karvolpre")));
   EXPECT_EQ(m_cShell.cErrors, std::vector<std::string>{"Load Failed - Unrecognised file version"});
 }
 
@@ -367,6 +367,57 @@ TEST_F(KarvoFilesTest, SampleRateResetAndForceFlat) {
   EXPECT_EQ(objs().m_cOutputPEQ[1][3].m_ulFrequency, 50000u);
   EXPECT_EQ(objs().m_cOutputPEQ[1][4].m_lGain, 600);
   EXPECT_EQ(cQueueIDs(), (std::vector<ULONG32>{126, 126}));
+}
+
+}  // namespace
+}  // namespace vantor_test
+
+namespace vantor_test {
+namespace {
+
+TEST_F(KarvoFilesTest, GlueRunsThePanelsAndSheetsAroundTheFiles) {
+  // Save and open a library through the panels; an unconnected unit shows
+  // no progress sheet.
+  m_cShell.wstrSave = wPath("g.karvolib");
+  EXPECT_TRUE(KarvoGlue::bGetSaveLibraryPath(m_pcDevice));
+  EXPECT_EQ(m_cShell.cSaveTypes, std::vector<std::string>{"karvolib"});
+  m_cShell.wstrOpen = wPath("g.karvolib");
+  EXPECT_TRUE(KarvoGlue::vOpenLibraryFile(m_pcDevice));
+  EXPECT_EQ(m_cShell.ulProgressRuns, 0u);
+  // The preset panel offers locked presets only to firmware that holds them.
+  m_cShell.wstrOpen.clear();
+  m_pcDevice->m_sDeviceInfo.ulFirmwareVersion = 600300;
+  EXPECT_FALSE(KarvoGlue::vOpenPresetFile(m_pcDevice));
+  m_pcDevice->m_sDeviceInfo.ulFirmwareVersion = 0;
+  EXPECT_FALSE(KarvoGlue::vOpenPresetFile(m_pcDevice));
+  EXPECT_EQ(m_cShell.cOpenTypes.back(), (std::vector<std::string>{"karvopre", "karvolpre"}));
+  EXPECT_EQ(m_cShell.cOpenTypes[1], std::vector<std::string>{"karvopre"});
+
+  // A locked preset: the dialog's locks go into the file's copy only.
+  m_cDialogs.wstrPassword = L"pw";
+  m_cDialogs.fnLocks = [](SLockedPresetLocks& s) {
+    EXPECT_EQ(s.ulNumOutputs, 8u);
+    s.asOutputs[2].ucLimiterLock = 0x80;
+    s.asOutputs[2].aucPEQLocks[5] = 0x80;
+  };
+  m_cShell.wstrSave = wPath("g.karvolpre");
+  EXPECT_TRUE(KarvoGlue::vSaveLockedPreset(m_pcDevice));
+  EXPECT_EQ(objs().m_cLimiter[2].m_ucLock, 0);
+  CKarvoDevice* pc = pcAdd(201);
+  ASSERT_TRUE(pc->vLoadLockedPreset(wPath("g.karvolpre")));
+  EXPECT_EQ(pc->m_cCurrentProcObjs.m_cLimiter[2].m_ucLock, 0x80);
+  EXPECT_EQ(pc->m_cCurrentProcObjs.m_cOutputPEQ[2][5].m_ucLock, 0x80);
+  EXPECT_TRUE(pc->bLoadLockedPresetWithPassword(wPath("g.karvolpre"), "pw"));
+  EXPECT_EQ(pc->m_cCurrentProcObjs.m_cLimiter[2].m_ucLock, 0);
+  // A cancelled dialog saves nothing.
+  m_cDialogs.ulLockedResult = 0;
+  m_cShell.cSaveTypes.clear();
+  EXPECT_FALSE(KarvoGlue::vSaveLockedPreset(m_pcDevice));
+  EXPECT_TRUE(m_cShell.cSaveTypes.empty());
+  // Output-channel files through the menu's load and save.
+  m_cShell.wstrSave = wPath("g.karvoopc");
+  m_pcDevice->vHandleChannelMenuSelection(KARVO_MENU_SAVE_OUTPUT, 7);
+  EXPECT_FALSE(strReadFile(strPath("g.karvoopc")).empty());
 }
 
 }  // namespace

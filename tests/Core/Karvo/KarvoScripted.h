@@ -29,7 +29,7 @@ class CScriptedDialogs : public CFamilyDialogs {
   }
   ULONG32 ulRunFirmwareUploadSheet(CDevice*, const std::wstring& str) override {
     cFirmwarePaths.push_back(str);
-    return 1;
+    return ulFirmwareResult;
   }
   ULONG32 ulUpdateFirmwareUploadProgress(ULONG32 ul) override {
     cProgress.push_back(ul);
@@ -46,6 +46,7 @@ class CScriptedDialogs : public CFamilyDialogs {
   ULONG32 ulWizardRuns = 0;
   std::function<void(CRoutingWizardDevice*)> fnWizard;
   std::vector<std::wstring> cFirmwarePaths;
+  ULONG32 ulFirmwareResult = 1;
   std::vector<ULONG32> cProgress;
   std::function<void(SLockedPresetLocks&)> fnLocks;
   std::wstring wstrPassword;
@@ -71,7 +72,10 @@ class CScriptedShell : public CFamilyShell {
     cPasswords.pop_front();
     return true;
   }
-  void vRunLoadProgress() override { ++ulProgressRuns; }
+  void vRunLoadProgress(const std::function<ULONG32()>& fn) override {
+    ++ulProgressRuns;
+    ulProgressAtStart = fn();
+  }
   ULONG32 ulUpdateLoadProgress(ULONG32 ul) override {
     cProgress.push_back(ul);
     return 1;
@@ -90,6 +94,7 @@ class CScriptedShell : public CFamilyShell {
   std::deque<std::string> cPasswords;
   ULONG32 ulPasswordAsks = 0;
   ULONG32 ulProgressRuns = 0;
+  ULONG32 ulProgressAtStart = 0;
   std::vector<ULONG32> cProgress;
   bool bProgressShown = false;
   std::string strMenuTitle;
