@@ -3,15 +3,20 @@
 // page, and a meter tick (every meter of the page changes, and only the
 // meters' rectangles are repainted, as the view does for meter updates),
 // beside the 16.7 ms of a 60 Hz frame.
-// Usage: bench_karvo_panel_paint [rounds=50] [--png DIR]  (DIR gets one picture per page)
+// Usage: bench_karvo_panel_paint [rounds=50] [--profile] [--png DIR]
+// (--profile: the main page's full paint by kind of control; DIR gets one
+// picture per page)
 #include <QApplication>
 #include <QImage>
 #include <QPainter>
+#include <QThreadPool>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -71,10 +76,14 @@ std::vector<ULONG32> cMeterWords(double t) {
 int main(int argc, char** argv) {
   if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
   QApplication app(argc, argv);
+  if (const char* pch = std::getenv("BENCH_POOL_THREADS")) QThreadPool::globalInstance()->setMaxThreadCount(std::atoi(pch));
   int iRounds = 50;
   std::string strPngDir;
+  bool bProfile = false;
   for (int i = 1; i < argc; ++i) {
-    if (!std::strcmp(argv[i], "--png") && i + 1 < argc)
+    if (!std::strcmp(argv[i], "--profile"))
+      bProfile = true;
+    else if (!std::strcmp(argv[i], "--png") && i + 1 < argc)
       strPngDir = argv[++i];
     else
       iRounds = std::max(1, std::atoi(argv[i]));
@@ -155,6 +164,46 @@ int main(int argc, char** argv) {
       const double dFull = (dNowMs() - d0) / iRounds;
       std::printf("full paint, page %-8s %7.3f ms  (%5.1f%% of a 60 Hz frame)\n", apchPages[ulPage], dFull,
                   100 * dFull / dFrame);
+    }
+
+    // Where a full paint of the main page goes: the background, then each
+    // kind of control (with --profile).
+    if (bProfile) {
+      vPress(KARVO_PARAM_PAGE_MAIN);
+      std::map<std::string, std::pair<double, int>> cByClass;
+      double dBackground = 0;
+      for (int k = 0; k < iRounds; ++k) {
+        QPainter cPainter(&img);
+        CQtGraphicsContext cContext(&cPainter);
+        const CXPRect rcAll(0, 0, kWidth, kHeight);
+        double d0 = dNowMs();
+        pcPanel->vDrawBackgroundQuartzMac(&cContext, rcAll);
+        dBackground += dNowMs() - d0;
+        for (CBaseControl* pc : pcPanel->m_cControls) {
+          if (!pc->bIsVisible()) continue;
+          d0 = dNowMs();
+          pc->vDrawQuartzMac(&cContext, rcAll);
+          auto& s = cByClass[pc->strGetClassName().strRef()];
+          s.first += dNowMs() - d0;
+          if (k == 0) ++s.second;
+        }
+      }
+      std::printf("  background %7.3f ms\n", dBackground / iRounds);
+      {
+        QPainter cPainter(&img);
+        CQtGraphicsContext cContext(&cPainter);
+        auto vTime = [&](const char* pch, const std::function<void()>& fn) {
+          const double d0 = dNowMs();
+          for (int k = 0; k < 200; ++k) fn();
+          std::printf("  one %-36s %7.4f ms\n", pch, (dNowMs() - d0) / 200);
+        };
+        vTime("full fill 840x700", [&] { cContext.vSetFillColour(0.5, 0.5, 0.5, 1); cContext.vFillRect(0, 0, 840, 700); });
+        vTime("box 60x624 alpha", [&] { vFillRoundedRectRGBA(&cContext, CXPRect(289, 70, 351, 694), 5, 0.8f, 0.8f, 0.8f, 0.5f); });
+        vTime("stroke frame 60x624", [&] { vStrokeRoundedRectColour(&cContext, CXPRect(9, 70, 71, 694), 5, 1, CXPColour(255, 255, 255, 255)); });
+        vTime("text 8", [&] { vDrawText(&cContext, CXPRect(9, 70, 71, 80), "Helvetica", 8, "Threshold", 0x22, CXPColour(255, 255, 255, 255)); });
+      }
+      for (const auto& [str, s] : cByClass)
+        std::printf("  %-24s x%-4d %7.3f ms\n", str.c_str(), s.second, s.first / iRounds);
     }
 
     // The meter tick on the main and Monitor pages: every meter of the page
