@@ -7,9 +7,11 @@
 // visible controls (KarvoControlPanelDraw.cpp). Main thread only.
 #include <atomic>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "Core/Controls/BaseControlPanel.h"
+#include "Core/Controls/GraphImage.h"
 #include "Core/Devices/Trelis/KarvoDevice.h"
 #include "Core/XPFont.h"
 
@@ -230,6 +232,11 @@ class CKarvoControlPanel : public CBaseControlPanel {
   CButtonControl* m_pcSaveLibraryButton = nullptr;
   CComboBoxControl* m_pcAESInputCombos[6] = {};
 
+  // The background layer is painted once per look into an off-screen image
+  // and copied from there (translucent boxes are slow to paint); tests that
+  // inspect the layer's own drawing turn it off.
+  bool m_bCacheBackground = true;
+
  private:
   // Appends to m_cControls and the pages of the mask (bit n = page n).
   template <class T>
@@ -249,9 +256,15 @@ class CKarvoControlPanel : public CBaseControlPanel {
   void vBackgroundPresets(CXPGraphicsContext* pc, const CXPRect& rcDirty);
   void vBackgroundSystem(CXPGraphicsContext* pc, const CXPRect& rcDirty);
   bool bSkipsBackground(const CXPRect& rcDirty);
+  void vPaintBackground(CXPGraphicsContext* pc, const CXPRect& rcDirty);
+  // Everything the background layer depends on beyond the pictures.
+  std::string strBackgroundKey();
   void vOpenChannelMenu(ULONG32 ulChannel, const CXPPoint& pt);
 
   ULONG32 m_ulAccentColour = 0;
+  CGraphImage m_cBackgroundImage;
+  std::string m_strBackgroundKey;
+  ULONG32 m_ulLayoutCount = 0;  // moves with every layout
   static ULONG32 s_ulImageUseCount;
   static CXPImage* s_apcImages[KARVO_PANEL_NUM_IMAGES];
 };

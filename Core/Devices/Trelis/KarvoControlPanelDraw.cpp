@@ -116,8 +116,58 @@ bool CKarvoControlPanel::bSkipsBackground(const CXPRect& rcDirty) {
   }
 }
 
+std::string CKarvoControlPanel::strBackgroundKey() {
+  CKarvoDevice* d = m_pcDevice;
+  ULONG32 ulLockCode, ulFlags;
+  {
+    std::lock_guard<std::mutex> cLock(d->m_cMutex);
+    ulLockCode = d->m_sDeviceInfo.ulLockCode;
+    ulFlags = d->m_sDeviceInfo.ulRestrictionFlags;
+  }
+  const bool bUpdate = d->bIsConnected() && d->bFirmwareUpdateAvailable();
+  const bool bMute = m_pcCore && m_pcCore->bGetGlobalMute();
+  char sz[160];
+  std::snprintf(sz, sizeof(sz), "%u %u %u %d %d %u %d %u %u %d %d", static_cast<unsigned>(m_ulActivePage.load()),
+                static_cast<unsigned>(m_ulMatrixLimitersView), static_cast<unsigned>(m_ulActiveChannel.load()),
+                static_cast<int>(m_cClientSize.cx), static_cast<int>(m_cClientSize.cy),
+                static_cast<unsigned>(m_ulLayoutCount), bMute ? 1 : 0, static_cast<unsigned>(ulLockCode),
+                static_cast<unsigned>(ulFlags), bUpdate ? 1 : 0, m_pcUpgradeFirmwareButton->bIsVisible() ? 1 : 0);
+  std::string str = sz;
+  if (m_ulActivePage == KARVO_VIEW_SYSTEM) {
+    str += " " + std::to_string(m_pcCore ? m_pcCore->cGetFirmwareInfo(FIRMWARE_SLOT_KARVO).ulVersion : 0) + "\n";
+    str += d->strGetDeviceInfoText();
+  }
+  return str;
+}
+
 void CKarvoControlPanel::vDrawBackgroundQuartzMac(CXPGraphicsContext* pc, const CXPRect& rcDirty) {
   if (bSkipsBackground(rcDirty)) return;
+  if (!m_bCacheBackground) {
+    vPaintBackground(pc, rcDirty);
+    return;
+  }
+  const CXPRect rcPanel(0, 0, m_cClientSize.cx, m_cClientSize.cy);
+  std::string strKey = strBackgroundKey();
+  if (!m_cBackgroundImage.bIsBuiltFor(rcPanel) || strKey != m_strBackgroundKey) {
+    CXPGraphicsContext* pcImage = m_cBackgroundImage.pcBegin(pc, rcPanel);
+    m_strBackgroundKey.clear();
+    if (!pcImage) {
+      vPaintBackground(pc, rcDirty);
+      return;
+    }
+    vPaintBackground(pcImage, rcPanel);
+    m_strBackgroundKey = std::move(strKey);
+  }
+  // Beyond the panel's size (a view larger than the panel) the fill alone.
+  const ULONG32 ulAlt = ulGetPanelAltColour();
+  if (rcDirty.right > rcPanel.right || rcDirty.bottom > rcPanel.bottom) {
+    pc->vSetFillColour(((ulAlt >> 16) & 0xFF) / 255.0, ((ulAlt >> 8) & 0xFF) / 255.0, (ulAlt & 0xFF) / 255.0, 1.0);
+    pc->vFillRect(rcDirty);
+  }
+  m_cBackgroundImage.vDraw(pc, rcPanel);
+}
+
+void CKarvoControlPanel::vPaintBackground(CXPGraphicsContext* pc, const CXPRect& rcDirty) {
   const LONG32 Wc = m_cClientSize.cx, Hc = m_cClientSize.cy;
   const ULONG32 ulAlt = ulGetPanelAltColour();
   pc->vSetFillColour(((ulAlt >> 16) & 0xFF) / 255.0, ((ulAlt >> 8) & 0xFF) / 255.0, (ulAlt & 0xFF) / 255.0, 1.0);

@@ -282,6 +282,7 @@ void CKarvoControlPanel::vOnSize(const CXPRect& rcView) {
   vPlace(m_pcSaveLibraryButton, S(418), S(186));
   vPlace(m_pcOpenLibraryButton, m_pcSaveLibraryButton->rcGetRect().right + S(20), S(186));
 
+  ++m_ulLayoutCount;
   // 12, 13.
   if (W != m_cClientSize.cx || B - T != m_cClientSize.cy) {
     vRefreshCompressorGraphs();

@@ -55,7 +55,13 @@ class CKarvoPanelFixture : public CKarvoFixture {
     CKarvoDevice::sHooks() = CKarvoDevice::SHooks();
     CKarvoControlPanel::fnChannelMenu() = nullptr;
   }
-  static CKarvoControlPanel* pcPanel(CKarvoDevice* pc) { return static_cast<CKarvoControlPanel*>(pc->m_pcControlPanel); }
+  // The panel, drawing its background layer directly so that the tests see
+  // the layer's own operations (the cache has a test of its own).
+  static CKarvoControlPanel* pcPanel(CKarvoDevice* pc) {
+    auto* pcPanel = static_cast<CKarvoControlPanel*>(pc->m_pcControlPanel);
+    pcPanel->m_bCacheBackground = false;
+    return pcPanel;
+  }
   // Locked with the restricted-panel bit and the given lock-option bits.
   void vRestrict(CKarvoDevice* pc, std::initializer_list<ULONG32> cBits) {
     std::lock_guard<std::mutex> cLock(pc->m_cMutex);

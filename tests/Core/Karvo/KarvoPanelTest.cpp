@@ -611,6 +611,43 @@ TEST_F(KarvoPanelTest, MeterAndGraphRectanglesSkipTheBackground) {
   EXPECT_LT(0u, cPaint(p, CXPRect(0, 0, 840, 700)).ulCount(XP_OP_FILL_ROUNDED_RECT_RGBA, true));
 }
 
+TEST_F(KarvoPanelTest, CachedBackgroundIsPaintedOncePerLook) {
+  CKarvoControlPanel* p = m_pcPanel;
+  p->m_bCacheBackground = true;
+  // Graphs keep images of their own: only the panel-sized one counts.
+  auto ulPanelSized = [](const CXPRecordingGraphicsContext& c, XPDrawOpKind e) {
+    ULONG32 n = 0;
+    for (const CXPDrawOp* pc : c.vecFind(e, true))
+      n += (e == XP_OP_CREATE_OFFSCREEN ? pc->m_ulValue == 840 && pc->m_ulValue2 == 700
+                                        : pc->m_dWidth == 840 && pc->m_dHeight == 700)
+               ? 1
+               : 0;
+    return n;
+  };
+  auto ulBuilt = [&](const CXPRect& rcDirty) {
+    CXPRecordingGraphicsContext c = cPaint(p, rcDirty);
+    EXPECT_EQ(1u, ulPanelSized(c, XP_OP_DRAW_OFFSCREEN));
+    return ulPanelSized(c, XP_OP_CREATE_OFFSCREEN);
+  };
+  EXPECT_EQ(1u, ulBuilt(CXPRect(0, 0, 840, 700)));
+  EXPECT_EQ(0u, ulBuilt(CXPRect(100, 100, 200, 200)));
+  // Each change of what the layer shows paints it again: mute, page, layout, lock.
+  m_pcCore->m_bGlobalMute = true;
+  EXPECT_EQ(1u, ulBuilt(CXPRect(0, 0, 840, 700)));
+  p->vSetActivePage(KARVO_VIEW_PRESETS);
+  EXPECT_EQ(1u, ulBuilt(CXPRect(0, 0, 840, 700)));
+  p->vOnSize(CXPRect(0, 0, 840, 700));
+  EXPECT_EQ(1u, ulBuilt(CXPRect(0, 0, 840, 700)));
+  vRestrict(m_pcDevice, {KARVO_LOCK_OPEN_SAVE_FILES});
+  EXPECT_EQ(1u, ulBuilt(CXPRect(0, 0, 840, 700)));
+  EXPECT_EQ(0u, ulBuilt(CXPRect(0, 0, 840, 700)));
+  // A meter's rectangle still skips the layer altogether.
+  p->vSetActivePage(KARVO_VIEW_MAIN);
+  CXPRecordingGraphicsContext c = cPaint(p, rc(p->m_pcMeters[0]));
+  EXPECT_EQ(0u, ulPanelSized(c, XP_OP_DRAW_OFFSCREEN));
+  m_pcCore->m_bGlobalMute = false;
+}
+
 TEST_F(KarvoPanelTest, GlobalMuteDrawsTheRedFrameOnEveryPage) {
   m_pcCore->m_bGlobalMute = true;
   for (ULONG32 ulPage = 0; ulPage < 6; ++ulPage) {
