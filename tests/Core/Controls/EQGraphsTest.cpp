@@ -507,6 +507,25 @@ TEST_F(CEQGraphTest, CompressorAndDynamicTransferCurves) {
   for (const CXPDrawOp* p : g.vecFind(XP_OP_DRAW_OFFSCREEN))
     for (const CXPDrawOp& o : p->m_vecOffscreen) EXPECT_NE(o.m_eKind, XP_OP_DRAW_TEXT);
 
+  // Bound to dynamic-EQ band 1: threshold, ratio, range and mode all of
+  // band 1 (band 0 holds other values), no half-unit shift.
+  for (ULONG32 b : {0u, 1u}) {
+    vPutGain(cRef(0, 6, 5, b), b ? -2000 : 0);
+    vPut(cRef(0, 6, 6, b), b ? 2 : 8, PARAM_RATIO);
+    vPutGain(cRef(0, 6, 1, b), b ? 600 : 1200);
+    vPut(cRef(0, 6, 10, b), b ? 2 : 1, PARAM_MULTI);
+  }
+  CCompGraphControl cDEQ(m_pcPanel.get(), CXPRect(), cRef(0, 6, 0, 1), COMP_GRAPH_STYLE_PLAIN, 2200, -3000,
+                         CXPColour(0xFFCCCCCC), CXPColour(0xFF336699));
+  cDEQ.vSetRect(CXPRect(10, 20, 218, 228));
+  cDEQ.vCalcCurve();
+  ASSERT_EQ(cDEQ.m_ptCurve.size(), 53u);
+  EXPECT_DOUBLE_EQ(cDEQ.m_ptCurve[20].x, 10 + 20 * 4);
+  EXPECT_DOUBLE_EQ(cDEQ.m_ptCurve[20].y, 20 + 208 - (-15 + 30) * 4);  // -10 dB in: 2:1 above -20
+  EXPECT_DOUBLE_EQ(cDEQ.m_ptCurve[30].y, 20 + 208 - (-6 + 30) * 4);   // 0 dB in: the cut stops at 6 dB
+  EXPECT_TRUE(cDEQ.bIsControlParam(CParam::cMakeGain(cRef(0, 6, 1, 1), 0)));
+  EXPECT_FALSE(cDEQ.bIsControlParam(CParam::cMakeGain(cRef(0, 6, 1, 0), 0)));
+
   // Framed style: margins and the labels at -30 .. 20 dB.
   CCompGraphControl cFramed(m_pcPanel.get(), CXPRect(), cBound, 0, 1000, -4200, CXPColour(0xFFCCCCCC),
                             CXPColour(0xFF336699));
