@@ -185,7 +185,9 @@ bool AppDelegate::applicationShouldTerminate() { return m_bInitError || closeFil
 void AppDelegate::vQuit() {
   if (m_bTerminating || !applicationShouldTerminate()) return;
   m_bTerminating = true;
-  QCoreApplication::quit();
+  // Not quit(): that first asks every window to close, and the main window
+  // refuses (its close button only minimises it).
+  QCoreApplication::exit(0);
 }
 
 void AppDelegate::applicationWillTerminate() {

@@ -3,7 +3,11 @@
 // line is opened at start.
 #include <QApplication>
 #include <QDir>
+#include <QSocketNotifier>
 #include <QStringList>
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
 #include <clocale>
 #include <cstdlib>
 #include <exception>
@@ -31,6 +35,15 @@ QString qstrResourceFolder() {
   QDir cBeside(QCoreApplication::applicationDirPath() + "/resources");
   if (cBeside.exists()) return cBeside.absolutePath();
   return QStringLiteral(VANTOR_RESOURCE_DIR);
+}
+
+// SIGTERM and SIGINT end the program the way Quit does (the close question
+// first): the handler only writes to a pipe that the main loop watches.
+int s_aiSignalPipe[2] = {-1, -1};
+
+void vOnSignal(int) {
+  const char c = 1;
+  [[maybe_unused]] ssize_t l = ::write(s_aiSignalPipe[1], &c, 1);
 }
 
 }  // namespace
@@ -73,6 +86,20 @@ int main(int argc, char** argv) {
       for (int i = 1; i < cArgs.size() && strOpen.isEmpty(); ++i)
         if (!cArgs[i].startsWith('-')) strOpen = cArgs[i];
       cDelegate.applicationDidFinishLaunching(strOpen);
+      std::unique_ptr<QSocketNotifier> pcSignals;
+      if (::pipe2(s_aiSignalPipe, O_CLOEXEC | O_NONBLOCK) == 0) {
+        pcSignals = std::make_unique<QSocketNotifier>(s_aiSignalPipe[0], QSocketNotifier::Read);
+        QObject::connect(pcSignals.get(), &QSocketNotifier::activated, [&cDelegate] {
+          char c;
+          while (::read(s_aiSignalPipe[0], &c, 1) > 0) {
+          }
+          cDelegate.vQuit();
+        });
+        struct sigaction sa = {};
+        sa.sa_handler = vOnSignal;
+        ::sigaction(SIGTERM, &sa, nullptr);
+        ::sigaction(SIGINT, &sa, nullptr);
+      }
       iResult = app.exec();
       // The communications thread stops before the application object goes.
       cDelegate.applicationWillTerminate();
