@@ -219,7 +219,7 @@ TEST_F(AppShellTest, RedrawHandlersRedrawTheirViews) {
   vLaunch();
   CFakeDevice* pcDevice = pcAddDevice();
   vPump();
-  EXPECT_EQ(strRedrawn(), "SM") << "a device added: main view and sidebar";
+  EXPECT_EQ(strRedrawn(), "TSM") << "a device added: main view and sidebar (the undo step: the toolbar)";
 
   struct SCase {
     ULONG32 ulCode;
@@ -266,7 +266,7 @@ TEST_F(AppShellTest, MessagesOfADeviceThatLeftAreDropped) {
   CFakeDevice* pcDevice = pcAddDevice();
   vPump();
   const uintptr_t ulGone = reinterpret_cast<uintptr_t>(pcDevice);
-  pcCore()->vDeleteDevice(pcDevice->ulGetDeviceID(), false);
+  pcCore()->vDeleteDevice(pcDevice->ulGetDeviceID(), true);  // the undo step keeps it
   vPump();
   vResetProbes();
   for (ULONG32 ulCode : {ULONG32(CORE_MSG_ADD_DEVICE), ULONG32(CORE_MSG_DEVICE_ONLINE),
@@ -331,8 +331,8 @@ TEST_F(AppShellTest, MeterBatchesAndABatchInsideABatch) {
   vPump();
   auto pcList = [&] {
     CParamList* pc = new CParamList;
-    pc->push_back(new CParam(CParamRef(pcDevice->ulGetDeviceID(), 0, 7, 0), 100, PARAM_GAIN));
-    pc->push_back(new CParam(CParamRef(pcDevice->ulGetDeviceID() + 100, 0, 7, 0), 100, PARAM_GAIN));
+    pc->push_back(new CParam(CParam::cMakeGain(CParamRef(pcDevice->ulGetDeviceID(), 0, 7, 0), -100)));
+    pc->push_back(new CParam(CParam::cMakeGain(CParamRef(pcDevice->ulGetDeviceID() + 100, 0, 7, 0), -100)));
     return pc;
   };
   // Inside a running batch: dropped whole (the lists are freed).
@@ -347,6 +347,8 @@ TEST_F(AppShellTest, MeterBatchesAndABatchInsideABatch) {
   EXPECT_TRUE(cPanel.m_cDeferredRects.empty());
   EXPECT_FALSE(pcCore()->bIsMultiUpdate());
   EXPECT_FALSE(pcCore()->bIsMeterUpdate());
+  pcCore()->vSendUIMessage(CORE_MSG_CLOSE_PROC_OBJ_CONTROL_PANEL, reinterpret_cast<uintptr_t>(&cPanel));
+  vPump();
   pcDevice->vSetPanel(nullptr);
 }
 
