@@ -12,6 +12,7 @@
 #include <QThread>
 #include <atomic>
 #include <memory>
+#include <stdexcept>
 #include <thread>
 #include <unistd.h>
 
@@ -539,6 +540,31 @@ TEST_F(AppShellTest, TheMainWindowsCloseButtonKeepsTheWindowAndTheSystem) {
   EXPECT_FALSE(cClose.isAccepted());
   EXPECT_EQ(pcCore()->ulGetNumDevices(), 1u);
   EXPECT_TRUE(m_cSheets.m_cAlerts.isEmpty());
+}
+
+TEST_F(AppShellTest, ASystemObjectThatCannotBeMadeEndsTheStartWithoutTheSaveQuestion) {
+  class CThrowingFactory : public CCorePanelFactory {
+   public:
+    CSysMonPanel* pcCreateSysMonPanel(CCore*) override { throw std::runtime_error("no panels"); }
+  } cFactory;
+  AppDelegate cDelegate(&m_cPlatform, &cFactory);
+  EXPECT_FALSE(cDelegate.awakeFromNib());
+  EXPECT_TRUE(cDelegate.bInitError());
+  EXPECT_EQ(cDelegate.pcCore(), nullptr);
+  EXPECT_EQ(m_cSheets.m_cAlerts, QStringList{"Error initialising app|no panels|OK"});
+  EXPECT_TRUE(cDelegate.applicationShouldTerminate());
+  EXPECT_EQ(m_cSheets.m_cAlerts.size(), 1);
+}
+
+TEST_F(AppShellTest, ATerminalErrorIsShownThenTheCloseQuestionIsAsked) {
+  vLaunch();
+  pcAddDevice();
+  m_cSheets.m_ulAlertAnswer = 1002;  // OK for the error; Cancel keeps the program running
+  m_pcDelegate->vTerminalError("Failure processing custom event type 1020, data:0, 0", "\"boom\" Failure");
+  EXPECT_EQ(m_cSheets.m_cAlerts,
+            (QStringList{"A terminal error occurred|\"boom\" Failure|OK",
+                         "Close File|This file has been modified, do you want to save it?|Yes,No,Cancel"}));
+  EXPECT_EQ(pcCore()->ulGetNumDevices(), 1u);
 }
 
 // --- pure parts ---

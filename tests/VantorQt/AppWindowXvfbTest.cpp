@@ -1,8 +1,7 @@
 // The real application binary in a real X server (Xvfb): started with a
 // system file on its command line, it opens the file (the window's title),
-// its main window's sidebar shows the file's racks exactly as the sidebar
-// panel draws them, and asked to end (SIGTERM, the
-// Quit path) it ends cleanly.
+// its main window's sidebar shows the file's racks as the sidebar panel
+// draws them offscreen, and Quit (Ctrl+Q) ends it cleanly.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -246,8 +245,10 @@ TEST_F(AppWindowXvfbTest, OpensTheFileOnItsCommandLineShowsItsRacksAndQuits) {
   EXPECT_TRUE(bShowsSidebar(cShot, strFile, iRows)) << "picture in " << strPng;
   EXPECT_FALSE(bShowsSidebar(cShot, "", iRows)) << "the picture shows an empty system as well";
 
-  // Asked to end (as Quit does): no question, nothing changed; a clean end.
-  ASSERT_EQ(::kill(m_iApp, SIGTERM), 0);
+  // Quit from the keyboard: no question (nothing changed), a clean end.
+  int iExit = -1;
+  qstrX({"xdotool", "windowfocus", "--sync", strWindow, "key", "ctrl+q"}, &iExit);
+  EXPECT_EQ(iExit, 0);
   int iStatus = 0;
   ASSERT_TRUE(bWaitFor([&] { return ::waitpid(m_iApp, &iStatus, WNOHANG) == m_iApp; }, 20000)) << "still running";
   m_iApp = -1;
