@@ -382,7 +382,7 @@ void AppDelegate::createControlPanel(CBaseControlPanel* pcPanel) {
   const QRect rcMain = m_pcWindow ? m_pcWindow->frameGeometry() : QRect();
   const int iSidebar = m_pcWindow ? m_pcWindow->sideBarView()->height() : 0;
   ControlPanel* pcWindow = new ControlPanel(m_pcCore.get(), rcControlPanelFrame(rcMain, iSidebar),
-                                            [this](ControlPanel* pc) { controlPanelWillClose(pc); });
+                                            [this](ControlPanel* pc) { controlPanelWillClose(pc); }, m_pcWindow.get());
   pcWindow->panelSubView()->setObjectName(QStringLiteral("\"%1\"").arg(qstrFromXPString(pcPanel->strGetPanelName())));
   m_cControlPanels.push_back(pcWindow);
   pcWindow->show();

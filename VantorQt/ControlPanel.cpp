@@ -26,8 +26,9 @@ void vRemoveDuplicateRects(std::vector<CXPRect>& cRects) {
   }
 }
 
-ControlPanel::ControlPanel(CCore* pcCore, const QRect& rcFrame, std::function<void(ControlPanel*)> fnWillClose)
-    : QWidget(nullptr, Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+ControlPanel::ControlPanel(CCore* pcCore, const QRect& rcFrame, std::function<void(ControlPanel*)> fnWillClose,
+                           QWidget* pcMainWindow)
+    : QWidget(pcMainWindow, Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       m_pcCore(pcCore),
       m_pcPanelSubView(new CQtPanelView(this)),
       m_fnWillClose(std::move(fnWillClose)) {
@@ -50,6 +51,7 @@ void ControlPanel::setPanel(CBaseControlPanel* pcPanel) {
   m_pcPanel = pcPanel;
   m_pcPanelSubView->resize(size());
   m_pcPanelSubView->vSetPanel(pcPanel);
+  m_pcPanelSubView->setFocus(Qt::OtherFocusReason);  // keys go to the panel
 }
 
 void ControlPanel::updateRects(std::vector<CXPRect> cRects) {

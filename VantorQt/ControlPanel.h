@@ -31,8 +31,10 @@ void vRemoveDuplicateRects(std::vector<CXPRect>& cRects);
 
 class ControlPanel : public QWidget {
  public:
-  // fnWillClose runs when the window is about to close (any path).
-  ControlPanel(CCore* pcCore, const QRect& rcFrame, std::function<void(ControlPanel*)> fnWillClose);
+  // fnWillClose runs when the window is about to close (any path). The
+  // main window, when given, keeps the panel window above it.
+  ControlPanel(CCore* pcCore, const QRect& rcFrame, std::function<void(ControlPanel*)> fnWillClose,
+               QWidget* pcMainWindow = nullptr);
   ~ControlPanel() override;
 
   void setPanel(CBaseControlPanel* pcPanel);

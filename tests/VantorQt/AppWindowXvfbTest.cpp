@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <QElapsedTimer>
@@ -167,6 +168,7 @@ class AppWindowXvfbTest : public ::testing::Test {
     const std::string strSuppressions = m_cDir.strFile("lsan.supp");
     vWriteFile(strSuppressions, "leak:libdbus-1.so\n");
     const std::string strLsan = "suppressions=" + strSuppressions;
+    const std::string strLog = m_cDir.strFile("app.log");
     m_iApp = ::fork();
     if (m_iApp == 0) {
       ::setenv("DISPLAY", m_strDisplay.toUtf8().constData(), 1);
@@ -176,6 +178,11 @@ class AppWindowXvfbTest : public ::testing::Test {
       ::setenv("XDG_DATA_HOME", (strHome + "/.local/share").c_str(), 1);
       ::setenv("XDG_RUNTIME_DIR", strHome.c_str(), 1);
       ::setenv("LSAN_OPTIONS", strLsan.c_str(), 1);
+      const int iLog = ::open(strLog.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      if (iLog >= 0) {
+        ::dup2(iLog, 1);
+        ::dup2(iLog, 2);
+      }
       ::execl(VANTOR_APP_BINARY, VANTOR_APP_BINARY, strFile.c_str(), static_cast<char*>(nullptr));
       ::_exit(127);
     }
@@ -213,10 +220,14 @@ TEST_F(AppWindowXvfbTest, OpensTheFileOnItsCommandLineShowsItsRacksAndQuits) {
         strWindow = qstrX({"xdotool", "search", "--onlyvisible", "--pid", QString::number(m_iApp), "--class",
                            "Vantor"})
                         .section('\n', 0, 0);
-        return !strWindow.isEmpty();
+        if (!strWindow.isEmpty()) return true;
+        if (::waitpid(m_iApp, nullptr, WNOHANG) != m_iApp) return false;
+        m_iApp = -1;
+        return true;
       },
       30000))
-      << "no main window";
+      << "no main window: " << strReadFile(m_cDir.strFile("app.log"));
+  ASSERT_FALSE(strWindow.isEmpty()) << "the application ended: " << strReadFile(m_cDir.strFile("app.log"));
   QString strTitle;
   EXPECT_TRUE(bWaitFor(
       [&] {
