@@ -35,6 +35,11 @@ namespace {
 
 const char* const kRecentKey = "RecentDocuments";
 
+AppDelegate*& pcSharedDelegate() {
+  static AppDelegate* pc = nullptr;
+  return pc;
+}
+
 QString qstrDisplayName() {
   const QString str = QGuiApplication::applicationDisplayName();
   return str.isEmpty() ? QStringLiteral("Vantor") : str;
@@ -105,6 +110,7 @@ void MainWindowController::resizeEvent(QResizeEvent* pcEvent) {
 
 AppDelegate::AppDelegate(CQtCorePlatform* pcPlatform, CCorePanelFactory* pcPanelFactory)
     : m_pcPlatform(pcPlatform), m_pcPanelFactory(pcPanelFactory) {
+  pcSharedDelegate() = this;
   QObject::connect(&m_cAutosaveTimer, &QTimer::timeout, this, [this] { timerHandler(&m_cAutosaveTimer); });
   QObject::connect(&m_cSecondTimer, &QTimer::timeout, this, [this] { timerHandler(&m_cSecondTimer); });
   m_fnOpenPanel = [this] {
@@ -118,7 +124,17 @@ AppDelegate::AppDelegate(CQtCorePlatform* pcPlatform, CCorePanelFactory* pcPanel
   };
 }
 
-AppDelegate::~AppDelegate() { applicationWillTerminate(); }
+AppDelegate::~AppDelegate() {
+  applicationWillTerminate();
+  if (pcSharedDelegate() == this) pcSharedDelegate() = nullptr;
+}
+
+AppDelegate* AppDelegate::pcShared() { return pcSharedDelegate(); }
+
+void AppDelegate::KarvoMenuHandler(qint64 llTag) {
+  vXPTrace("The menu item's object ID is %lld\n", static_cast<long long>(llTag));
+  m_llSelectedKarvoMenuItem = llTag;
+}
 
 bool AppDelegate::awakeFromNib() {
   QString strReason;

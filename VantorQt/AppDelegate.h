@@ -152,6 +152,14 @@ class AppDelegate : public QObject {
   void showPreferencesDialog();
   // Enables the File, Edit and Device items as the system's state allows.
   void validateMenus();
+  // The families' channel context menus: every item's action stores its tag
+  // (traced); the family's menu code reads it after its pop-up reported a
+  // choice (otherwise the value means nothing: it is never reset).
+  void KarvoMenuHandler(qint64 llTag);
+  LONG32 getSelectedKarvoMenuItem() const { return static_cast<LONG32>(m_llSelectedKarvoMenuItem); }
+  // The delegate of the running application, or none.
+  static AppDelegate* pcShared();
+
   QAction* actionNew() const { return m_pcNew; }
   QAction* actionOpen() const { return m_pcOpen; }
   QAction* actionSave() const { return m_pcSave; }
@@ -176,6 +184,7 @@ class AppDelegate : public QObject {
   std::unique_ptr<CCore> m_pcCore;
   bool m_bInitError = false;
   bool m_bTerminating = false;
+  qint64 m_llSelectedKarvoMenuItem = 0;
   std::unique_ptr<MainWindowController> m_pcWindow;
   std::vector<ControlPanel*> m_cControlPanels;  // owned, in opening order
   QTimer m_cAutosaveTimer;
