@@ -23,6 +23,7 @@
 #include "Core/XPArchive.h"
 #include "DialogTestSupport.h"
 #include "VantorQt/AppDelegate.h"
+#include "VantorQt/ApplicationPrefsDialogWindowController.h"
 #include "VantorQt/ControlPanel.h"
 #include "VantorQt/QtCorePlatform.h"
 #include "VantorQt/QtPanelView.h"
@@ -395,6 +396,23 @@ TEST_F(AppShellTest, AutosaveWritesANamedSystemOnEveryTickButNotDuringASheet) {
   m_pcDelegate->timerHandler(&m_pcDelegate->autosaveTimer());
   EXPECT_TRUE(QFile::exists(QString::fromStdString(strPath)));
   EXPECT_EQ(strTitle(), "Hall");
+}
+
+TEST_F(AppShellTest, ThePreferencesCommandRestartsTheAutosaveTimer) {
+  vLaunch();
+  EXPECT_FALSE(m_pcDelegate->autosaveTimer().isActive());
+  m_cSheets.vOn<ApplicationPrefsDialogWindowController>([](ApplicationPrefsDialogWindowController& c) {
+    c.autoSave()->setChecked(true);
+    c.autosavePressed();
+    c.autoSaveTime()->setCurrentIndex(3);  // 10 minutes
+    c.savePressed();
+  });
+  // The toolbar's button reaches the same command through the system object.
+  pcCore()->vShowPreferencesDialog();
+  EXPECT_EQ(m_cSheets.m_cParents, std::vector<ESheetParent>{ESheetParent::MainWindow});
+  EXPECT_TRUE(m_pcDelegate->autosaveTimer().isActive());
+  EXPECT_EQ(m_pcDelegate->autosaveTimer().interval(), 10 * 60 * 1000);
+  EXPECT_EQ(pcCore()->cGetAppPrefs().m_ulAutosaveTime, 10u);
 }
 
 // --- file commands ---
