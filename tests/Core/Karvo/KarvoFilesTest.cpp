@@ -169,10 +169,11 @@ TEST_F(KarvoFilesTest, LibraryWithNoPresetsClearsEverySlotAndLockedSettingsNeedN
     m_cPlatform.vClearNotes();
     const bool bOld = ulVersion >= 1 && ulVersion <= 600371;
     EXPECT_EQ(m_pcDevice->vLoadLibrary(wPath("k.karvolib")), !bOld);
-    if (bOld)
+    if (bOld) {
       EXPECT_EQ(cBoxTexts(), std::vector<std::string>{
                                  "Cannot load locked settings into this firmware version - update firmware to latest "
                                  "version"});
+    }
   }
 }
 
