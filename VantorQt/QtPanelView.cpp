@@ -123,9 +123,16 @@ void CQtPanelView::mouseReleaseEvent(QMouseEvent* pcEvent) {
 
 void CQtPanelView::mouseMoveEvent(QMouseEvent* pcEvent) { vMouse(XP_MOUSE_MOVE, pcEvent->position()); }
 
+LONG32 CQtPanelView::lWheelLines(const QWheelEvent* pcEvent) {
+  m_iWheelRemainder += pcEvent->angleDelta().y();
+  const int iLines = m_iWheelRemainder / 120;  // toward zero, the rest kept
+  m_iWheelRemainder -= iLines * 120;
+  return iLines;
+}
+
 void CQtPanelView::wheelEvent(QWheelEvent* pcEvent) {
-  const int iDelta = pcEvent->angleDelta().y();
-  if (iDelta != 0) vMouse(XP_MOUSE_WHEEL, pcEvent->position(), iDelta);
+  const LONG32 lLines = lWheelLines(pcEvent);
+  if (lLines != 0) vMouse(XP_MOUSE_WHEEL, pcEvent->position(), lLines);
 }
 
 ULONG32 CQtPanelView::ulPanelKey(int iQtKey) {

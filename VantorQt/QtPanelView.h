@@ -47,9 +47,14 @@ class CQtPanelView : public QWidget, public CXPPanelView {
 
  private:
   void vMouse(ULONG32 ulKind, const QPointF& pt, LONG32 lWheelDelta = 0);
+  // The panels take a wheel delta in lines, one a notch (a Q step of the EQ
+  // graphs is 2^(delta / 10)); Qt gives eighths of a degree, 120 a notch.
+  // Returns the whole lines of the event, keeping the rest of a fine wheel.
+  LONG32 lWheelLines(const QWheelEvent* pcEvent);
 
   CBaseControlPanel* m_pcPanel = nullptr;  // not owned
   bool m_bPassKeys = false;
   bool m_bSkipLeftUp = false;  // the release of a double click's second press is not passed
   std::vector<CXPRect> m_cMeterRects;
+  int m_iWheelRemainder = 0;  // eighths of a degree not yet passed
 };

@@ -14,7 +14,6 @@
 #include "Core/Devices/Trelis/KarvoDevice.h"
 #include "Core/XPImage.h"
 #include "Core/XPPlatformPaths.h"
-#include "VantorQt/QtBackingScale.h"
 #include "VantorQt/QtControlPlatform.h"
 #include "VantorQt/QtCorePlatform.h"
 #include "VantorQt/QtFamilyDialogs.h"
@@ -45,8 +44,7 @@ int main(int argc, char** argv) {
   pcXPSetPlatformPaths(&cPaths);
   CQtImageLoader cLoader(qstrResources);
   pcXPSetImageLoader(&cLoader);
-  vInstallQtBackingScaleFactor();
-  CQtControlPlatform cControlPlatform;  // Shift state, beep, in-place editors
+  CQtControlPlatform cControlPlatform;  // Shift state, beep, in-place editors, backing scale
 
   // Device families register their type codes before any system file opens.
   vRegisterKarvoFamily();
