@@ -22,6 +22,7 @@
 #include "VantorQt/QtControlPlatform.h"
 #include "VantorQt/QtCorePlatform.h"
 #include "VantorQt/QtFamilyDialogs.h"
+#include "VantorQt/QtFamilyShell.h"
 #include "VantorQt/QtImageLoader.h"
 #include "VantorQt/QtPlatformPaths.h"
 #include "VantorQt/VantorApplication.h"
@@ -71,6 +72,8 @@ int main(int argc, char** argv) {
   CQtCorePlatform cPlatform(qstrResources);
   CQtFamilyDialogs cFamilyDialogs;
   vSetFamilyDialogs(&cFamilyDialogs);
+  CQtFamilyShell cFamilyShell;  // file panels, menus and sheets of the families' glue
+  vSetFamilyShell(&cFamilyShell);
   CSystemPanelFactory cPanels;
   int iResult = 1;
   {
@@ -104,6 +107,7 @@ int main(int argc, char** argv) {
     }
     app.vSetExceptionHandler(nullptr);
   }
+  vSetFamilyShell(nullptr);
   vSetFamilyDialogs(nullptr);
   pcXPSetImageLoader(nullptr);
   pcXPSetPlatformPaths(nullptr);

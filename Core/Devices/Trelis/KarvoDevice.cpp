@@ -201,18 +201,6 @@ std::string CKarvoDevice::strGetChannelName(ULONG32 ulChannel) {
   return strKarvoName(m_sCurrentMemoryInfo.ucChannelNames[ulChannel], KARVO_CHANNEL_NAME_SIZE);
 }
 
-ULONG32 CKarvoDevice::ulGetLinkFlags(CParamRef cParamRef) {
-  if (cParamRef.ulGetChannel() != DEVICE_LEVEL_CHANNEL) return 1;
-  const ULONG32 ulParameter = cParamRef.ulGetParameter();
-  if (ulParameter < 12 || ulParameter > 34) return 2;
-  if (ulParameter <= 14) return 10;
-  if (ulParameter <= 18) return 2;
-  if (ulParameter <= 28) return 10;
-  if (ulParameter == 29 || ulParameter == 32) return 2;
-  if (ulParameter <= 31) return 10;
-  return 1;  // 33, 34
-}
-
 bool CKarvoDevice::bHasAESInputs() const { return bIn(m_ulDeviceType, {201, 202, 217, 218, 220}); }
 
 bool CKarvoDevice::bHasAESOutputs() const { return bIn(m_ulDeviceType, {201, 217, 218}); }

@@ -13,7 +13,9 @@
 #include <vector>
 
 #include "Core/Devices/Device.h"
+#include "Core/Devices/RoutingMode.h"
 #include "Core/Devices/Trelis/KarvoDeviceHelper.h"
+#include "Core/XPPoint.h"
 
 class CBaseControlPanel;
 class CXPImage;
@@ -49,6 +51,91 @@ enum : ULONG32 {
   KARVO_OUTPUT_LPF = 9
 };
 
+// Device-level parameters (channel word DEVICE_LEVEL_CHANNEL): the commands,
+// texts and switches of the control panel.
+enum : ULONG32 {
+  KARVO_PARAM_PAGE_MAIN = 0,  // pages 0-5 are parameters 0-5
+  KARVO_PARAM_PAGE_EQ = 1,
+  KARVO_PARAM_PAGE_DEQ = 2,
+  KARVO_PARAM_PAGE_PRESETS = 3,
+  KARVO_PARAM_PAGE_SYSTEM = 4,
+  KARVO_PARAM_PAGE_MONITOR = 5,
+  KARVO_PARAM_CHANNEL_SELECT = 6,
+  KARVO_PARAM_DEVICE_NAME = 7,
+  KARVO_PARAM_VIEW_ROUTING = 8,
+  KARVO_PARAM_VIEW_LIMITERS = 9,
+  KARVO_PARAM_FIRMWARE = 10,
+  KARVO_PARAM_IDENTIFY = 11,
+  KARVO_PARAM_STORE = 12,
+  KARVO_PARAM_RECALL = 13,
+  KARVO_PARAM_DELETE = 14,
+  KARVO_PARAM_RENAME = 15,
+  KARVO_PARAM_PRESET_NAME = 16,
+  KARVO_PARAM_PRESET_LIST = 17,
+  KARVO_PARAM_RECALL_FLAG = 18,
+  KARVO_PARAM_SAMPLE_RATE = 19,
+  KARVO_PARAM_CHANNEL_NAME = 20,
+  KARVO_PARAM_ROUTING_WIZARD = 21,
+  KARVO_PARAM_ROUTING_TEXT = 22,
+  KARVO_PARAM_OPEN_PRESET = 23,
+  KARVO_PARAM_SAVE_PRESET = 24,
+  KARVO_PARAM_RESET_SETTINGS = 25,
+  KARVO_PARAM_INPUT_SOURCE = 26,
+  KARVO_PARAM_SAVE_LIBRARY = 27,
+  KARVO_PARAM_OPEN_LIBRARY = 28,
+  KARVO_PARAM_LINK_TEXT = 29,
+  KARVO_PARAM_CURRENT_PRESET_TEXT = 30,
+  KARVO_PARAM_LOCK = 31,
+  KARVO_PARAM_GLOBAL_EQ = 32,
+  KARVO_PARAM_EQ_BYPASS = 33,
+  KARVO_PARAM_FORCE_FLAT = 34,
+  KARVO_NUM_DEVICE_PARAMS = 35,
+  KARVO_PRESET_LIST_SELECTION = 30,  // element of parameter 17 that holds the selection
+  // Views of page 0.
+  KARVO_VIEW_MATRIX = 0,
+  KARVO_VIEW_LIMITERS = 1,
+  // Graphs a panel recomputes (bits).
+  KARVO_GRAPH_PEQ = 1,
+  KARVO_GRAPH_DEQ = 2,
+  KARVO_GRAPH_COMPRESSOR = 4,
+  KARVO_GRAPH_ALL = 7
+};
+
+// Bits of ulRestrictionFlags (the lock options). They restrict only while
+// the device is locked with the restricted-control-panel mode.
+enum : ULONG32 {
+  KARVO_LOCK_EDIT_INPUT_GAINS = 0,
+  KARVO_LOCK_VIEW_INPUT_GAINS = 1,
+  KARVO_LOCK_EDIT_INPUT_EQ = 2,
+  KARVO_LOCK_VIEW_INPUT_EQ = 3,
+  KARVO_LOCK_EDIT_INPUT_DEQ = 4,
+  KARVO_LOCK_VIEW_INPUT_DEQ = 5,
+  KARVO_LOCK_EDIT_INPUT_DELAY = 6,
+  KARVO_LOCK_VIEW_INPUT_DELAY = 7,
+  KARVO_LOCK_EDIT_INPUT_COMP = 8,
+  KARVO_LOCK_VIEW_INPUT_COMP = 9,
+  KARVO_LOCK_EDIT_MATRIX = 10,
+  KARVO_LOCK_VIEW_MATRIX = 11,
+  KARVO_LOCK_EDIT_OUTPUT_GAINS = 12,
+  KARVO_LOCK_VIEW_OUTPUT_GAINS = 13,
+  KARVO_LOCK_EDIT_OUTPUT_EQ = 14,
+  KARVO_LOCK_VIEW_OUTPUT_EQ = 15,
+  KARVO_LOCK_EDIT_OUTPUT_DEQ = 16,
+  KARVO_LOCK_VIEW_OUTPUT_DEQ = 17,
+  KARVO_LOCK_EDIT_OUTPUT_DELAY = 18,
+  KARVO_LOCK_VIEW_OUTPUT_DELAY = 19,
+  KARVO_LOCK_EDIT_OUTPUT_LIMITERS = 20,
+  KARVO_LOCK_VIEW_OUTPUT_LIMITERS = 21,
+  KARVO_LOCK_VIEW_INPUT_PHASE = 22,
+  KARVO_LOCK_VIEW_OUTPUT_PHASE = 23,
+  KARVO_LOCK_EDIT_OUTPUT_MUTES = 24,
+  KARVO_LOCK_VIEW_OUTPUT_MUTES = 25
+};
+// Lock-code mode bits.
+constexpr ULONG32 KARVO_LOCK_PIN_MASK = 0xFFFF;
+constexpr ULONG32 KARVO_LOCK_FRONT_PANEL_RECALL = 0x10000;
+constexpr ULONG32 KARVO_LOCK_RESTRICTED_PANEL = 0x20000;
+
 // Full channel reports (message 104 on a channel) with four inputs.
 enum : ULONG32 {
   KARVO_INPUT_REPORT_LENGTH = 248,
@@ -81,6 +168,15 @@ class CKarvoDevice : public CDSPDevice {
     // Main thread, posted: a warning for the user (no question is asked
     // under the device mutex or from the communications thread).
     std::function<void(const std::string&)> fnWarning;
+
+    // Main thread, never with the device's mutex held: the panel's page,
+    // view and active channel, and what the device asks of it. Without them
+    // the device keeps a plain record of the page, view and channel.
+    std::function<void(CKarvoDevice*, ULONG32)> fnShowPage;       // shows the page (0-5)
+    std::function<void(CKarvoDevice*)> fnStartPresetRename;       // in-place rename of the selected preset
+    std::function<void(CKarvoDevice*, bool)> fnSetPEQGraphMode;   // "Show Global EQ"
+    std::function<void(CKarvoDevice*, ULONG32)> fnRecomputeGraphs;  // KARVO_GRAPH_* bits
+    std::function<void(CKarvoDevice*)> fnLayOut;                  // lays itself out again for its size
   };
   static SHooks& sHooks();
 
@@ -107,6 +203,18 @@ class CKarvoDevice : public CDSPDevice {
   ULONG32 ulGetDeviceFamily() override { return DEVICE_FAMILY_KARVO; }
   std::string strGetChannelName(ULONG32 ulChannel) override;
   ULONG32 ulGetLinkFlags(CParamRef cParamRef) override;
+  bool bParameterEnabled(CParamRef cParamRef) override;
+  bool bParameterHidden(CParamRef cParamRef) override;
+  void vOpenControlPanel() override;
+  void vStartFirmwareUpgrade(const std::wstring& strPath) override;
+  void vStorePreset(ULONG32 ulPreset) override;
+  void vStoreSelectedPreset() override;
+  void vDeleteSelectedPreset() override;
+  void vToggleSampleRate() override;
+  void vResetCurrentSettings() override;
+  void vShowRoutingWizard() override;
+  void vResetPEQ() override;
+  void vHandleChannelMenuSelection(ULONG32 ulCommand, ULONG32 ulChannel) override;
   void vCopySettingsFromDevice(CDevice* pcSource, ULONG32 ulFlags) override;
   void vCopyChannelSettingsFromDevice(CDevice* pcSource, ULONG32 ulSourceChannel, ULONG32 ulChannel,
                                       ULONG32 ulFlags) override;
@@ -129,6 +237,74 @@ class CKarvoDevice : public CDSPDevice {
   void vSendPreset(ULONG32 ulPreset);
   void vSendDeviceName();
   bool bLockedSettingsSupported();
+
+  // --- parameter access ---
+  // The device is locked with the restricted-control-panel mode: the lock
+  // options apply.
+  bool bIsRestricted();
+  // A lock option is set and the device is restricted.
+  bool bLockBitApplies(ULONG32 ulBit);
+  CFilterObj* poGetPEQ(ULONG32 ulChannel, ULONG32 ulBand);
+  CDEQObj* poGetDEQ(ULONG32 ulChannel, ULONG32 ulBand);
+  LONG32 lGetCompressorThresholdCeiling() const;
+  LONG32 lGetDEQThresholdCeiling() const;
+  LONG32 lGetLimiterThresholdCeiling() const;
+  // Queue 122 (names, routing mode) and 127 (link masks); m_cMutex held.
+  void vSendChannelNamesAndLinks();
+  void vSendWallPanelGains();
+  // The panel's state as the device sees it (kept by the hooks' code).
+  ULONG32 m_ulPanelPage = 0;
+  ULONG32 m_ulPanelView = KARVO_VIEW_MATRIX;
+  ULONG32 m_ulActiveChannel = 0;
+  // Recalls the selected preset (parameter 13).
+  void vRecallSelectedPreset();
+  // The text of a routing mode ("" for a value above 7).
+  static const char* pchRoutingModeName(ULONG32 ulMode);
+
+  // --- presets and files (paths are the platform's file names) ---
+  // Each answers true when the device took the file; a failure has been
+  // reported to the user and changed nothing.
+  bool vLoadLibrary(const std::wstring& strPath);
+  bool vSaveLibrary(const std::wstring& strPath);
+  bool vLoadPreset(const std::wstring& strPath);
+  bool vSavePreset(const std::wstring& strPath);
+  // A locked preset loaded with its locks (no password asked).
+  bool vLoadLockedPreset(const std::wstring& strPath);
+  // The password is the NFD UTF-8 bytes of the password dialog.
+  bool vWriteLockedPresetFile(const std::wstring& strPath, const CKarvoProcObjs& cObjs,
+                              const KarvoDeviceMemoryInfo& sInfo, const std::string& strPassword);
+  // The password-checked load: the locks are cleared.
+  bool bLoadLockedPresetWithPassword(const std::wstring& strPath, const std::string& strPassword);
+  bool vLoadOutputChannel(ULONG32 ulChannel, const std::wstring& strPath);
+  bool vSaveOutputChannel(ULONG32 ulChannel, const std::wstring& strPath);
+  // Reads a preset or locked preset file into scratch records that start
+  // as this type's defaults, and checks them; false with the failure's text.
+  bool bReadPresetFile(const std::wstring& strPath, bool bLocked, KarvoDeviceMemoryInfo& sInfo, CKarvoProcObjs& cObjs,
+                       LONG32* plVersion, std::string* pstrPasswordField, std::string& strError);
+  // Makes checked records the current settings and sends them.
+  void vCommitLoadedPreset(const KarvoDeviceMemoryInfo& sInfo, const CKarvoProcObjs& cObjs, bool bClearLocks);
+  // Sections counted and sent by a library load: the total, and the
+  // percentage reached (the progress sheet follows it).
+  ULONG32 ulGetLoadProgressPercent();
+
+  // --- locking and firmware ---
+  void vLockDevice(ULONG32 ulLockCode, ULONG32 ulRestrictionFlags);
+  void vUnlockDevice();
+  // The lock button (parameter 31).
+  void vRunLockFlow();
+
+  // --- routing modes and channel names ---
+  void vSetRoutingMode(ULONG32 ulRoutingMode, const UCHAR* pucLinking, const XoverInfo* pcXoverInfo,
+                       bool bApplyXoverSettings, bool bResetSettingsToDefault);
+  void vAutoRenameCurrentMemoryChannelNames();
+  void vCopyChannelSettings(ULONG32 ulFrom, ULONG32 ulTo);
+  // The names a mode gives the twelve channels (false for a value above 7).
+  bool bGetAutoNames(ULONG32 ulMode, std::string astrNames[KARVO_NUM_CHANNELS]);
+
+  // --- channel menu ---
+  // The panel's right click on a channel strip; the menu opens at the mouse,
+  // so the position is not used.
+  void vOpenChannelMenu(LONG32 lChannel, const CXPPoint& cPosition = CXPPoint());
 
   // --- recalls and calibration ---
   // A recall the unit made (m_cMutex held); slot from 0.
@@ -211,6 +387,36 @@ class CKarvoDevice : public CDSPDevice {
   void vRefreshPanelAfterCopy();
   // The channel parameter's object in the current settings, or null.
   CProcObj* pcGetObject(const CParamRef& cRef);
+  // Parameter access parts (KarvoDeviceParams.cpp).
+  void vSetDeviceParameter(CParam* pcParam, bool bSend, bool bKeep);
+  CParam cGetDeviceParameter(const CParamRef& cRef);
+  void vSetChannelParameter(CParam* pcParam, bool bSend, bool bKeep);
+  // The edit and view lock bits of a channel parameter, or false when the
+  // kind has none.
+  bool bGetLockBits(const CParamRef& cRef, ULONG32& ulEdit, ULONG32& ulView) const;
+  bool bRestrictedHeld() const;  // m_cMutex held
+  // Channels of c's link group (c's side, bits of c's mask), ascending.
+  std::vector<ULONG32> cLinkGroup(ULONG32 ulChannel) const;
+  void vShowPanelPage(ULONG32 ulPage);
+  void vRedrawPanelAllNow();
+  void vRecomputePanelGraphs(ULONG32 ulGraphs);
+  // The tracked frequency of an output's limiter: 0 with its high-pass
+  // bypassed, else the high-pass frequency.
+  ULONG32 ulTrackedFrequency(ULONG32 ulChannel, const CParam* pcNew);
+  void vToggleEQBypass(ULONG32 ulChannel);
+  void vSetRecallFlag(ULONG32 ulPreset, ULONG32 ulFlag, bool bTicked);
+  void vSetPresetName(ULONG32 ulPreset, const std::string& strName);
+  void vSetDeviceName(const std::string& strName);
+  void vSetChannelName(ULONG32 ulChannel, const std::string& strName);
+  void vRunFirmwareButton();
+  bool bAsk(const std::string& strQuestion);
+  void vWarn(const std::string& strText);
+  // The menu's paste commands.
+  void vPasteInput(ULONG32 ulChannel, ULONG32 ulWhat);
+  void vPasteOutput(ULONG32 ulChannel, ULONG32 ulWhat);
+  void vPasteDevice();
+  void vPasteBrumoOutput(ULONG32 ulChannel);
+  void vCopyToBuffer(ULONG32 ulState, ULONG32 ulChannel);
 
   static ULONG32 s_ulInstanceCount;
   static CXPImage* s_piWarningIcon;

@@ -14,6 +14,7 @@
 #include "Core/CommsMessage.h"
 #include "Core/Core.h"
 #include "Core/Devices/Trelis/KarvoDevice.h"
+#include "Core/Devices/Trelis/KarvoGlue.h"
 #include "Core/FirmwareImage.h"
 #include "Core/XPAssert.h"
 #include "Core/WallPanelTargets.h"
@@ -113,6 +114,14 @@ class CReportReader {
   const UCHAR* m_puc;
   std::vector<CParam>& m_cOut;
 };
+
+// Main thread: the firmware sheet's progress (the hook replaces the glue).
+void vReportFirmwareProgress(CKarvoDevice* pcDevice, ULONG32 ulProgress) {
+  if (CKarvoDevice::sHooks().fnFirmwareProgress)
+    CKarvoDevice::sHooks().fnFirmwareProgress(pcDevice, ulProgress);
+  else
+    KarvoGlue::vUpdateFirmwareUploadProgress(ulProgress);
+}
 
 }  // namespace
 
@@ -391,9 +400,14 @@ void CKarvoDevice::vHandleDeviceMessage(ULONG32 ulMessageID, ULONG32 ulLength, c
     case GET_PRESET_DATA:
       vHandlePresetData(ulLength, puc);
       break;
-    case SET_PRESET_DATA:
-      ++m_sLoadLibraryInfo.ulReceivedReplies;
+    case SET_PRESET_DATA: {
+      LoadLibraryInfo& s = m_sLoadLibraryInfo;
+      ++s.ulReceivedReplies;
+      // The progress sheet of a library load moves on the main thread.
+      if (s.ulExpectedReplies > 0 && s.ulReceivedReplies <= s.ulExpectedReplies && KarvoGlue::bIsLoadProgressShown())
+        KarvoGlue::vUpdateLoadProgress(s.ulReceivedReplies * 100 / s.ulExpectedReplies);
       break;
+    }
     case GET_CAL_INFO:
       if (ulLength < KARVO_CAL_INFO_SIZE) break;
       m_sCalInfo.vRead(puc);
@@ -452,12 +466,9 @@ void CKarvoDevice::vHandleFirmwareReply(ULONG32 ulMessageID, ULONG32 ulLength, c
       vXPTrace(bStart ? "Start firmware load - sending firmware block %d\n" : "Sending firmware block %d\n",
                static_cast<int>(ulNumber));
       const ULONG32 ulProgress = static_cast<ULONG32>(m_pcFirmwareUpgrade->fGetPercentComplete() * 100.0f);
-      if (sHooks().fnFirmwareProgress) {
-        CKarvoDevice* pcDevice = this;
-        m_pcCore->vPostToMainThread([pcDevice, ulProgress]() {
-          if (sHooks().fnFirmwareProgress) sHooks().fnFirmwareProgress(pcDevice, ulProgress);
-        });
-      }
+      // The main thread finds the sheet that is up then (it may have closed).
+      CKarvoDevice* pcDevice = this;
+      m_pcCore->vPostToMainThread([pcDevice, ulProgress]() { vReportFirmwareProgress(pcDevice, ulProgress); });
       return;
     }
     if (bStart) return;  // an empty image: the upload ends quietly
@@ -492,9 +503,7 @@ void CKarvoDevice::vHandleFirmwareReply(ULONG32 ulMessageID, ULONG32 ulLength, c
       vXPTrace("Rebooting device...");
       m_bFirmwareUpgradeActive = false;
       CKarvoDevice* pcDevice = this;
-      m_pcCore->vPostToMainThread([pcDevice]() {
-        if (sHooks().fnFirmwareProgress) sHooks().fnFirmwareProgress(pcDevice, 10000);
-      });
+      m_pcCore->vPostToMainThread([pcDevice]() { vReportFirmwareProgress(pcDevice, 10000); });
       break;
     }
     case FIRMWARE_LOAD_ERROR:

@@ -1,9 +1,9 @@
 #pragma once
 // The Karvo family's copy-and-paste buffer, held by value in the system
 // object (CCore::pcGetKarvoCopyData). The family puts its settings block
-// (CKarvoProcObjs) and header (KarvoDeviceMemoryInfo) in place of the
-// pending stand-ins; the layout and the empty state stay as they are.
+// (CKarvoProcObjs) and header (KarvoDeviceMemoryInfo).
 #include "Core/Devices/DeviceCopyData.h"
+#include "Core/Devices/Trelis/KarvoDeviceHelper.h"
 
 enum : ULONG32 {
   KARVO_COPY_DATA_DEVICE = 1,  // a whole device
@@ -11,4 +11,4 @@ enum : ULONG32 {
   KARVO_COPY_DATA_IP_CH = 3    // an input channel (ulInputChannel)
 };
 
-class CKarvoDeviceCopyData : public TDeviceCopyData<SCopyProcObjsPending, SCopyMemoryInfoPending> {};
+class CKarvoDeviceCopyData : public TDeviceCopyData<CKarvoProcObjs, KarvoDeviceMemoryInfo> {};

@@ -50,7 +50,11 @@ void vExpectEmptyCopyBuffer(const T* pc, const void* pvMember) {
   EXPECT_EQ(pc->sMemoryInfo.ulReserved1, 0u);
   EXPECT_EQ(pc->sMemoryInfo.ulRecallFlags, 0u);
   EXPECT_EQ(pc->sMemoryInfo.ulReserved2, 0u);
-  EXPECT_EQ(pc->sMemoryInfo.ulFlagBytes, 0u);
+  if constexpr (requires { pc->sMemoryInfo.ulFlagBytes; }) {
+    EXPECT_EQ(pc->sMemoryInfo.ulFlagBytes, 0u);
+  } else {
+    EXPECT_EQ(pc->sMemoryInfo.ucMemVersion | pc->sMemoryInfo.ucRoutingMode, 0);
+  }
 }
 
 TEST_F(SystemObjectTest, CopyBuffersAreBuiltEmpty) {

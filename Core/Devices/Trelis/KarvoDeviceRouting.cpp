@@ -1,0 +1,409 @@
+// Karvo routing modes, channel names, the channel menu and copy and paste.
+#include <cstdio>
+#include <cstring>
+
+#include "Core/Core.h"
+#include "Core/Devices/Trelis/KarvoDevice.h"
+#include "Core/Devices/Trelis/KarvoGlue.h"
+#include "Core/XPAssert.h"
+
+namespace {
+
+const ULONG32 g_aulPEQFrequencies[KARVO_NUM_OUTPUT_PEQ] = {6350, 12500, 25000, 50000, 100000, 200000, 400000, 800000};
+
+// The input that feeds output k in a crossover mode (modes 2 to 7).
+ULONG32 ulFeedingInput(ULONG32 ulMode, ULONG32 k) {
+  switch (ulMode) {
+    case ROUTING_MODE_1X8_XOVER:
+      return 0;
+    case ROUTING_MODE_2X4_XOVER:
+      return k < 4 ? 0 : 1;
+    case ROUTING_MODE_4X2_XOVER:
+      return k / 2;
+    case ROUTING_MODE_2X3_XOVER_2AUX:
+      if (k < 3) return 0;
+      if (k < 6) return 1;
+      return k % 2 == 0 ? 2 : 3;
+    case ROUTING_MODE_2X3_XOVER:
+      return k < 3 ? 0 : 1;
+    case ROUTING_MODE_2X2_XOVER_2AUX:
+      if (k < 2) return 0;
+      if (k < 4) return 1;
+      return k % 2 == 0 ? 2 : 3;
+    default:
+      return 0;
+  }
+}
+
+// Names of the crossover modes (2x4 to 2x2 + 2 Aux), channels 0 to 11.
+const char* const g_aapchModeNames[5][KARVO_NUM_CHANNELS] = {
+    {"In Left", "In Right", "Unused", "Unused", "Left LF", "Left LMF", "Left HMF", "Left HF", "Right LF", "Right LMF",
+     "Right HMF", "Right HF"},
+    {nullptr, nullptr, nullptr, nullptr, "A LF", "A HF", "B LF", "B HF", "C LF", "C HF", "D LF", "D HF"},
+    {"In Left", "In Right", "Aux In 1", "Aux In 2", "Left LF", "Left MF", "Left HF", "Right LF", "Right MF", "Right HF",
+     "Aux Out 1", "Aux Out 2"},
+    {"In Left", "In Right", "Unused", "Unused", "Left LF", "Left MF", "Left HF", "Right LF", "Right MF", "Right HF",
+     "Unused", "Unused"},
+    {"In Left", "In Right", "Aux In 1", "Aux In 2", "Left LF", "Left HF", "Right LF", "Right HF", "Aux Out 1",
+     "Aux Out 2", "Unused", "Unused"}};
+
+}  // namespace
+
+// --- routing modes ---
+
+bool CKarvoDevice::bGetAutoNames(ULONG32 ulMode, std::string astrNames[KARVO_NUM_CHANNELS]) {
+  if (ulMode >= ROUTING_NUM_MODES) return false;
+  const bool bLetters = bIsAmplifierDevice();
+  for (ULONG32 c = 0; c < KARVO_NUM_CHANNELS; ++c) {
+    const char* pchFixed = ulMode >= ROUTING_MODE_2X4_XOVER ? g_aapchModeNames[ulMode - ROUTING_MODE_2X4_XOVER][c] : nullptr;
+    if (ulMode == ROUTING_MODE_1X8_XOVER && c >= 1 && c < KARVO_MAX_INPUTS) pchFixed = "Unused";
+    char szName[16];
+    if (pchFixed) {
+      astrNames[c] = pchFixed;
+      continue;
+    }
+    if (c < KARVO_MAX_INPUTS)
+      std::snprintf(szName, sizeof(szName), "Input %c", static_cast<char>('A' + c));
+    else if (bLetters)
+      std::snprintf(szName, sizeof(szName), "Output %c", static_cast<char>('A' + c - KARVO_MAX_INPUTS));
+    else
+      std::snprintf(szName, sizeof(szName), "Output %u", static_cast<unsigned>(c - 3));
+    astrNames[c] = szName;
+  }
+  return true;
+}
+
+void CKarvoDevice::vAutoRenameCurrentMemoryChannelNames() {
+  {
+    std::lock_guard<std::mutex> cLock(m_cMutex);
+    std::string astrNames[KARVO_NUM_CHANNELS];
+    // A damaged mode byte names nothing: the names stay.
+    if (!bGetAutoNames(m_sCurrentMemoryInfo.ucRoutingMode, astrNames)) return;
+    for (ULONG32 c = 0; c < KARVO_NUM_CHANNELS; ++c)
+      vKarvoPutName(m_sCurrentMemoryInfo.ucChannelNames[c], KARVO_CHANNEL_NAME_SIZE, astrNames[c]);
+    vAddCommsMessage(pcGetPresetSetMessage(0, KARVO_SECTION_HEADER));
+  }
+  if (m_pcControlPanel)
+    m_pcCore->vPostUIMessage(CORE_MSG_REDRAW_DEVICE_PANEL, reinterpret_cast<uintptr_t>(m_pcControlPanel));
+}
+
+void CKarvoDevice::vCopyChannelSettings(ULONG32 ulFrom, ULONG32 ulTo) {
+  // m_cMutex held by the caller.
+  CKarvoProcObjs& s = m_cCurrentProcObjs;
+  if (ulFrom >= KARVO_NUM_CHANNELS || ulTo >= KARVO_NUM_CHANNELS) return;
+  if ((ulFrom < KARVO_MAX_INPUTS) != (ulTo < KARVO_MAX_INPUTS)) return;
+  s.m_cGain[ulTo] = s.m_cGain[ulFrom];
+  s.m_cDelay[ulTo] = s.m_cDelay[ulFrom];
+  s.m_cLevelMeter[ulTo].m_lLevel = s.m_cLevelMeter[ulFrom].m_lLevel;
+  if (ulFrom < KARVO_MAX_INPUTS) {
+    for (ULONG32 b = 0; b < KARVO_NUM_INPUT_PEQ; ++b) s.m_cInputPEQ[ulTo][b] = s.m_cInputPEQ[ulFrom][b];
+    s.m_cInputHPF[ulTo] = s.m_cInputHPF[ulFrom];
+    for (ULONG32 b = 0; b < KARVO_NUM_DEQ; ++b) s.m_cInputDEQ[ulTo][b] = s.m_cInputDEQ[ulFrom][b];
+    s.m_cCompressor[ulTo] = s.m_cCompressor[ulFrom];
+    return;
+  }
+  const ULONG32 f = ulFrom - KARVO_MAX_INPUTS, t = ulTo - KARVO_MAX_INPUTS;
+  for (ULONG32 b = 0; b < KARVO_NUM_OUTPUT_PEQ; ++b) s.m_cOutputPEQ[t][b] = s.m_cOutputPEQ[f][b];
+  s.m_cOutputHPF[t] = s.m_cOutputHPF[f];
+  s.m_cOutputLPF[t] = s.m_cOutputLPF[f];
+  for (ULONG32 b = 0; b < KARVO_NUM_DEQ; ++b) s.m_cOutputDEQ[t][b] = s.m_cOutputDEQ[f][b];
+  s.m_cLimiter[t] = s.m_cLimiter[f];
+}
+
+void CKarvoDevice::vSetRoutingMode(ULONG32 ulRoutingMode, const UCHAR* pucLinking, const XoverInfo* pcXoverInfo,
+                                   bool bApplyXoverSettings, bool bResetSettingsToDefault) {
+  XP_ASSERT(ulRoutingMode < ROUTING_NUM_MODES);
+  if (ulRoutingMode >= ROUTING_NUM_MODES || !pucLinking) return;
+  const ULONG32 n = ulGetNumInputChannels();
+  const ULONG32 ulOutputs = ulGetNumOutputChannels();
+  if (bResetSettingsToDefault) {
+    std::lock_guard<std::mutex> cLock(m_cMutex);
+    CKarvoProcObjs& s = m_cCurrentProcObjs;
+    const LONG32 lDynamicRef = lGetCompressorReference();
+    const LONG32 lLimiterRef = lGetLimiterReference();
+    for (ULONG32 c = 0; c < KARVO_NUM_CHANNELS; ++c) {
+      s.m_cGain[c].vSetDefaults();
+      s.m_cDelay[c].vSetDefaults();
+      s.m_cLevelMeter[c].m_lLevel = -6000;
+    }
+    auto vDEQ = [lDynamicRef](CDEQObj& c) {
+      c.vSetDefaults();
+      c.vSetReferenceLevel(lDynamicRef);
+    };
+    for (ULONG32 i = 0; i < KARVO_MAX_INPUTS; ++i) {
+      for (ULONG32 b = 0; b < KARVO_NUM_INPUT_PEQ; ++b) s.m_cInputPEQ[i][b].vSetDefaultsAtFreq(g_aulPEQFrequencies[b]);
+      s.m_cInputHPF[i].vSetHPFDefaults();
+      for (CDEQObj& c : s.m_cInputDEQ[i]) vDEQ(c);
+      s.m_cCompressor[i].vSetDefaults();
+      s.m_cCompressorMeter[i].m_lLevel = -6000;
+      s.m_cCompressor[i].vSetReferenceLevel(lDynamicRef);
+    }
+    for (ULONG32 o = 0; o < KARVO_MAX_OUTPUTS; ++o) {
+      for (ULONG32 b = 0; b < KARVO_NUM_OUTPUT_PEQ; ++b) s.m_cOutputPEQ[o][b].vSetDefaultsAtFreq(g_aulPEQFrequencies[b]);
+      s.m_cOutputHPF[o].vSetHPFDefaults();
+      s.m_cOutputLPF[o].vSetLPFDefaults();
+      for (CDEQObj& c : s.m_cOutputDEQ[o]) vDEQ(c);
+      s.m_cLimiter[o].vSetDefaults();
+      s.m_cLimiter[o].vSetReferenceLevel(lLimiterRef);
+    }
+  }
+  auto vSet = [this](CParam c, bool bSendKeep) {
+    std::vector<CXPRect> cRects;
+    m_pcCore->vSetParameter(&c, cRects, nullptr, bSendKeep, bSendKeep, true);
+  };
+  auto cRef = [this](ULONG32 ulChannel, ULONG32 ulKind, ULONG32 ulParameter, ULONG32 ulIndex = 0, ULONG32 ulSub = 0) {
+    return CParamRef(m_ulDeviceID, ulChannel, ulKind, ulParameter, ulIndex, ulSub);
+  };
+  for (ULONG32 k = 0; k < ulOutputs; ++k) vSet(CParam(cRef(n + k, KARVO_OBJ_GAIN, GAINOBJ_PARAM_FLAG0), 1u, PARAM_BOOL), true);
+
+  const ULONG32 ulWays = ulGetXoverWays(ulRoutingMode);
+  if (bApplyXoverSettings && pcXoverInfo && ulWays > 0) {
+    const XoverInfo& x = *pcXoverInfo;
+    for (ULONG32 w = 0; w < ulWays; ++w) {
+      vSet(CParam(cRef(n + w, KARVO_OBJ_FILTER, FILTEROBJ_PARAM_FREQ, KARVO_OUTPUT_HPF), x.ulFreqs[w], PARAM_FREQ), false);
+      vSet(CParam(cRef(n + w, KARVO_OBJ_FILTER, FILTEROBJ_PARAM_FREQ, KARVO_OUTPUT_LPF), x.ulFreqs[w + 1], PARAM_FREQ),
+           false);
+    }
+    for (ULONG32 w = 0; w < ulWays; ++w) {
+      vSet(CParam(cRef(n + w, KARVO_OBJ_FILTER, FILTEROBJ_PARAM_TYPE, KARVO_OUTPUT_HPF), x.ulXoverTypes[w], PARAM_MULTI),
+           false);
+      vSet(CParam(cRef(n + w, KARVO_OBJ_FILTER, FILTEROBJ_PARAM_TYPE, KARVO_OUTPUT_LPF), x.ulXoverTypes[w + 1] + 100,
+                  PARAM_MULTI),
+           false);
+    }
+    for (ULONG32 w = 0; w < ulWays; ++w)
+      vSet(CParam(cRef(n + w, KARVO_OBJ_FILTER, FILTEROBJ_PARAM_BYPASS, KARVO_OUTPUT_LPF), 0u, PARAM_BOOL), false);
+    for (ULONG32 w = 0; w < ulWays; ++w)
+      vSet(CParam(cRef(n + w, KARVO_OBJ_DELAY, 0), x.ulDelays[w], PARAM_DELAY), false);
+    for (ULONG32 w = 0; w < ulWays; ++w)
+      vSet(CParam::cMakeGain(cRef(n + w, KARVO_OBJ_GAIN, GAINOBJ_PARAM_GAIN), x.lGains[w]), false);
+    for (ULONG32 w = 0; w < ulWays; ++w)
+      vSet(CParam::cMakeGain(cRef(n + w, KARVO_OBJ_LIMITER, LIMITEROBJ_PARAM_THRESHOLD), x.lLimiters[w]), false);
+  }
+
+  if (ulRoutingMode != ROUTING_MODE_MIX_MATRIX) {
+    for (ULONG32 k = 0; k < ulOutputs; ++k)
+      for (ULONG32 j = 0; j < n; ++j) {
+        if (ulRoutingMode != ROUTING_MODE_FREE_ROUTING) {
+          const bool bOpen = ulFeedingInput(ulRoutingMode, k) == j;
+          vSet(CParam(cRef(n + k, KARVO_OBJ_MATRIX, GAINOBJ_PARAM_FLAG0, 0, j), bOpen ? 0u : 1u, PARAM_BOOL), false);
+        }
+        vSet(CParam::cMakeGain(cRef(n + k, KARVO_OBJ_MATRIX, GAINOBJ_PARAM_GAIN, 0, j), 0), false);
+      }
+  }
+
+  {
+    std::lock_guard<std::mutex> cLock(m_cMutex);
+    m_sCurrentMemoryInfo.ucRoutingMode = static_cast<UCHAR>(ulRoutingMode);
+    std::memcpy(m_sCurrentMemoryInfo.ucLinkMask, pucLinking, KARVO_NUM_CHANNELS);
+    vSendChannelNamesAndLinks();
+    const UCHAR* puc = m_sCurrentMemoryInfo.ucLinkMask;
+    for (ULONG32 i = 0; i < n; ++i) {
+      if (!bLeadsLinkGroup(puc[i], i)) continue;
+      for (ULONG32 j = i + 1; j < n; ++j)
+        if (puc[i] & (1u << j)) vCopyChannelSettings(i, j);
+    }
+    for (ULONG32 o = 0; o < ulOutputs; ++o) {
+      const UCHAR uc = puc[KARVO_MAX_INPUTS + o];
+      if (!bLeadsLinkGroup(uc, o)) continue;
+      for (ULONG32 p = o + 1; p < ulOutputs; ++p)
+        if (uc & (1u << p)) vCopyChannelSettings(KARVO_MAX_INPUTS + o, KARVO_MAX_INPUTS + p);
+    }
+    for (ULONG32 ulSection : {0u, 1u, 2u, 3u}) vAddCommsMessage(pcGetPresetSetMessage(0, ulSection));
+  }
+  if (m_pcControlPanel) {
+    vShowPanelPage(m_ulPanelPage);
+    vRecomputePanelGraphs(KARVO_GRAPH_ALL);
+    m_pcCore->vPostUIMessage(CORE_MSG_REDRAW_DEVICE_PANEL, reinterpret_cast<uintptr_t>(m_pcControlPanel));
+  }
+}
+
+// --- channel menu and copy and paste ---
+
+void CKarvoDevice::vOpenChannelMenu(LONG32 lChannel, const CXPPoint& /*cPosition*/) {
+  if (lChannel < 0 || static_cast<ULONG32>(lChannel) >= ulGetNumChannels()) return;
+  KarvoGlue::vShowChannelContextMenu(this, static_cast<ULONG32>(lChannel));
+}
+
+void CKarvoDevice::vCopyToBuffer(ULONG32 ulState, ULONG32 ulChannel) {
+  m_pcCore->pcGetBrumoCopyData()->ulCurrentState = DEVICE_COPY_DATA_EMPTY;
+  m_pcCore->pcGetCorvelCopyData()->ulCurrentState = DEVICE_COPY_DATA_EMPTY;
+  m_pcCore->pcGetTarvexCopyData()->ulCurrentState = DEVICE_COPY_DATA_EMPTY;
+  CKarvoDeviceCopyData* pcBuffer = m_pcCore->pcGetKarvoCopyData();
+  std::lock_guard<std::mutex> cLock(m_cMutex);
+  pcBuffer->ulCurrentState = ulState;
+  if (ulState == KARVO_COPY_DATA_IP_CH) pcBuffer->ulInputChannel = ulChannel;
+  if (ulState == KARVO_COPY_DATA_OP_CH) pcBuffer->ulOutputChannel = ulChannel;
+  pcBuffer->cProcObjs = m_cCurrentProcObjs;
+  if (ulState == KARVO_COPY_DATA_DEVICE) pcBuffer->sMemoryInfo = m_sCurrentMemoryInfo;
+}
+
+void CKarvoDevice::vPasteInput(ULONG32 ulChannel, ULONG32 ulWhat) {
+  const CKarvoDeviceCopyData* pcBuffer = m_pcCore->pcGetKarvoCopyData();
+  XP_ASSERT(pcBuffer->ulCurrentState == KARVO_COPY_DATA_IP_CH);
+  if (pcBuffer->ulCurrentState != KARVO_COPY_DATA_IP_CH || ulChannel >= KARVO_MAX_INPUTS) return;
+  const ULONG32 s = pcBuffer->ulInputChannel;
+  if (s >= KARVO_MAX_INPUTS) return;
+  const CKarvoProcObjs& cFrom = pcBuffer->cProcObjs;
+  {
+    std::lock_guard<std::mutex> cLock(m_cMutex);
+    CKarvoProcObjs& cTo = m_cCurrentProcObjs;
+    for (ULONG32 i : cLinkGroup(ulChannel)) {
+      if (ulWhat == KARVO_MENU_PASTE_INPUT) {
+        vCopyInput(cFrom, s, i, 0);
+        std::memcpy(m_sCurrentMemoryInfo.ucChannelNames[i], m_sCurrentMemoryInfo.ucChannelNames[s],
+                    KARVO_CHANNEL_NAME_SIZE);
+      } else if (ulWhat == KARVO_MENU_PASTE_INPUT_EQ) {
+        for (ULONG32 b = 0; b < KARVO_NUM_INPUT_PEQ; ++b) cTo.m_cInputPEQ[i][b] = cFrom.m_cInputPEQ[s][b];
+        cTo.m_cInputHPF[i] = cFrom.m_cInputHPF[s];
+      } else {
+        for (ULONG32 b = 0; b < KARVO_NUM_DEQ; ++b) cTo.m_cInputDEQ[i][b] = cFrom.m_cInputDEQ[s][b];
+      }
+    }
+    vAddCommsMessage(pcGetPresetSetMessage(0, KARVO_SECTION_INPUTS));
+  }
+  vRecomputePanelGraphs(ulWhat == KARVO_MENU_PASTE_INPUT       ? KARVO_GRAPH_ALL
+                        : ulWhat == KARVO_MENU_PASTE_INPUT_EQ ? KARVO_GRAPH_PEQ
+                                                              : KARVO_GRAPH_DEQ);
+  vRedrawPanelAllNow();
+}
+
+void CKarvoDevice::vPasteOutput(ULONG32 ulChannel, ULONG32 ulWhat) {
+  const CKarvoDeviceCopyData* pcBuffer = m_pcCore->pcGetKarvoCopyData();
+  XP_ASSERT(pcBuffer->ulCurrentState == KARVO_COPY_DATA_OP_CH);
+  if (pcBuffer->ulCurrentState != KARVO_COPY_DATA_OP_CH || ulChannel < KARVO_MAX_INPUTS) return;
+  const ULONG32 f = pcBuffer->ulOutputChannel;
+  if (f < KARVO_MAX_INPUTS || f >= KARVO_NUM_CHANNELS) return;
+  const ULONG32 fo = f - KARVO_MAX_INPUTS;
+  const CKarvoProcObjs& cFrom = pcBuffer->cProcObjs;
+  std::vector<ULONG32> cOutputs;
+  {
+    std::lock_guard<std::mutex> cLock(m_cMutex);
+    CKarvoProcObjs& cTo = m_cCurrentProcObjs;
+    for (ULONG32 j : cLinkGroup(ulChannel)) {
+      const ULONG32 g = j - KARVO_MAX_INPUTS;
+      cOutputs.push_back(g);
+      if (ulWhat == KARVO_MENU_PASTE_OUTPUT) {
+        vCopyOutput(cFrom, fo, g, 0, false);
+        std::memcpy(m_sCurrentMemoryInfo.ucChannelNames[j], m_sCurrentMemoryInfo.ucChannelNames[f],
+                    KARVO_CHANNEL_NAME_SIZE);
+      } else if (ulWhat == KARVO_MENU_PASTE_OUTPUT_EQ) {
+        for (ULONG32 b = 0; b < KARVO_NUM_OUTPUT_PEQ; ++b) cTo.m_cOutputPEQ[g][b] = cFrom.m_cOutputPEQ[fo][b];
+        cTo.m_cOutputHPF[g] = cFrom.m_cOutputHPF[fo];
+        cTo.m_cOutputLPF[g] = cFrom.m_cOutputLPF[fo];
+      } else {
+        for (ULONG32 b = 0; b < KARVO_NUM_DEQ; ++b) cTo.m_cOutputDEQ[g][b] = cFrom.m_cOutputDEQ[fo][b];
+      }
+    }
+  }
+  if (ulWhat != KARVO_MENU_PASTE_OUTPUT_DEQ) vClampCrossoverTypes(cOutputs);
+  {
+    std::lock_guard<std::mutex> cLock(m_cMutex);
+    vAddCommsMessage(pcGetPresetSetMessage(0, KARVO_SECTION_OUTPUTS_1_4));
+    vAddCommsMessage(pcGetPresetSetMessage(0, KARVO_SECTION_OUTPUTS_5_8));
+    if (ulWhat == KARVO_MENU_PASTE_OUTPUT) vAddCommsMessage(pcGetPresetSetMessage(0, KARVO_SECTION_OUTPUT_DYNAMICS));
+  }
+  vRecomputePanelGraphs(ulWhat == KARVO_MENU_PASTE_OUTPUT      ? (KARVO_GRAPH_PEQ | KARVO_GRAPH_DEQ)
+                        : ulWhat == KARVO_MENU_PASTE_OUTPUT_EQ ? KARVO_GRAPH_PEQ
+                                                               : KARVO_GRAPH_DEQ);
+  vRedrawPanelAllNow();
+}
+
+void CKarvoDevice::vPasteDevice() {
+  const CKarvoDeviceCopyData* pcBuffer = m_pcCore->pcGetKarvoCopyData();
+  XP_ASSERT(pcBuffer->ulCurrentState == KARVO_COPY_DATA_DEVICE);
+  if (pcBuffer->ulCurrentState != KARVO_COPY_DATA_DEVICE) return;
+  {
+    std::lock_guard<std::mutex> cLock(m_cMutex);
+    m_cCurrentProcObjs = pcBuffer->cProcObjs;
+  }
+  vClampCrossoverTypes({0, 1, 2, 3, 4, 5, 6, 7});
+  {
+    std::lock_guard<std::mutex> cLock(m_cMutex);
+    KarvoDeviceMemoryInfo& s = m_sCurrentMemoryInfo;
+    const KarvoDeviceMemoryInfo& sFrom = pcBuffer->sMemoryInfo;
+    std::memcpy(s.ucPresetName, sFrom.ucPresetName, sizeof(s.ucPresetName));
+    std::memcpy(s.ucChannelNames, sFrom.ucChannelNames, sizeof(s.ucChannelNames));
+    s.vCopySettingsWords(sFrom, false);
+    std::memcpy(s.ucLinkMask, sFrom.ucLinkMask, sizeof(s.ucLinkMask));
+    vSendPreset(0);
+    m_sDeviceInfo.ucCurrentPreset = 0;
+  }
+  vRecomputePanelGraphs(KARVO_GRAPH_ALL);
+  vShowPanelPage(m_ulPanelPage);
+  vRedrawPanelAllNow();
+}
+
+void CKarvoDevice::vPasteBrumoOutput(ULONG32 ulChannel) {
+  const CBrumoDeviceCopyData* pcBuffer = m_pcCore->pcGetBrumoCopyData();
+  XP_ASSERT(pcBuffer->ulCurrentState == BRUMO_COPY_DATA_OP_CH);
+  if (pcBuffer->ulCurrentState != BRUMO_COPY_DATA_OP_CH || ulChannel < KARVO_MAX_INPUTS) return;
+  const ULONG32 f = pcBuffer->ulOutputChannel;
+  if (f < KARVO_MAX_INPUTS || f >= KARVO_NUM_CHANNELS) return;
+  const ULONG32 fo = f - KARVO_MAX_INPUTS;
+  const auto& cFrom = pcBuffer->cProcObjs;
+  std::vector<ULONG32> cOutputs;
+  {
+    std::lock_guard<std::mutex> cLock(m_cMutex);
+    CKarvoProcObjs& cTo = m_cCurrentProcObjs;
+    for (ULONG32 j : cLinkGroup(ulChannel)) {
+      const ULONG32 g = j - KARVO_MAX_INPUTS;
+      cOutputs.push_back(g);
+      cTo.m_cGain[j] = cFrom.m_cGain[f];
+      cTo.m_cDelay[j] = cFrom.m_cDelay[f];
+      cTo.m_cLimiter[g] = cFrom.m_cLimiter[fo];
+      // The Brumo output's first eight of its sixteen bands.
+      for (ULONG32 b = 0; b < KARVO_NUM_OUTPUT_PEQ; ++b) cTo.m_cOutputPEQ[g][b] = cFrom.m_cOutputPEQ[fo][b];
+      cTo.m_cOutputHPF[g] = cFrom.m_cOutputHPF[fo];
+      cTo.m_cOutputLPF[g] = cFrom.m_cOutputLPF[fo];
+    }
+  }
+  vClampCrossoverTypes(cOutputs);
+  {
+    std::lock_guard<std::mutex> cLock(m_cMutex);
+    for (ULONG32 ulSection : {1u, 2u, 3u}) vAddCommsMessage(pcGetPresetSetMessage(0, ulSection));
+  }
+  vRecomputePanelGraphs(KARVO_GRAPH_PEQ);
+  vRedrawPanelAllNow();
+}
+
+void CKarvoDevice::vHandleChannelMenuSelection(ULONG32 ulCommand, ULONG32 ulChannel) {
+  XP_ASSERT(ulCommand >= KARVO_MENU_LOAD_OUTPUT && ulCommand <= KARVO_MENU_PASTE_BRUMO_OUTPUT);
+  if (ulChannel >= ulGetNumChannels()) return;
+  const bool bInput = ulChannel < ulGetNumInputChannels();
+  switch (ulCommand) {
+    case KARVO_MENU_LOAD_OUTPUT:
+      if (!bInput) KarvoGlue::vOpenOutputChannelFile(this, ulChannel);
+      return;
+    case KARVO_MENU_SAVE_OUTPUT:
+      if (!bInput) KarvoGlue::bGetSaveOutputChannelPath(this, ulChannel);
+      return;
+    case KARVO_MENU_COPY_INPUT:
+      if (bInput) vCopyToBuffer(KARVO_COPY_DATA_IP_CH, ulChannel);
+      return;
+    case KARVO_MENU_COPY_OUTPUT:
+      if (!bInput) vCopyToBuffer(KARVO_COPY_DATA_OP_CH, ulChannel);
+      return;
+    case KARVO_MENU_COPY_DEVICE:
+      vCopyToBuffer(KARVO_COPY_DATA_DEVICE, ulChannel);
+      return;
+    case KARVO_MENU_PASTE_INPUT:
+    case KARVO_MENU_PASTE_INPUT_EQ:
+    case KARVO_MENU_PASTE_INPUT_DEQ:
+      if (bInput) vPasteInput(ulChannel, ulCommand);
+      return;
+    case KARVO_MENU_PASTE_OUTPUT:
+    case KARVO_MENU_PASTE_OUTPUT_EQ:
+    case KARVO_MENU_PASTE_OUTPUT_DEQ:
+      if (!bInput) vPasteOutput(ulChannel, ulCommand);
+      return;
+    case KARVO_MENU_PASTE_DEVICE:
+      vPasteDevice();
+      return;
+    case KARVO_MENU_PASTE_BRUMO_OUTPUT:
+      if (!bInput) vPasteBrumoOutput(ulChannel);
+      return;
+    default:
+      return;
+  }
+}

@@ -1,0 +1,253 @@
+// The Karvo family's platform glue, portable half: which panel, sheet or
+// menu an operation needs and what the model does with the answer.
+#include "Core/Devices/Trelis/KarvoGlue.h"
+
+#include <cstring>
+
+#include "Core/Controls/ControlPlatform.h"
+#include "Core/Core.h"
+#include "Core/Devices/Trelis/KarvoDevice.h"
+#include "Core/LockedPresetPassword.h"
+#include "Core/XPUnicode.h"
+
+const char* const KARVO_LIBRARY_EXTENSION = "karvolib";
+const char* const KARVO_PRESET_EXTENSION = "karvopre";
+const char* const KARVO_LOCKED_PRESET_EXTENSION = "karvolpre";
+const char* const KARVO_OUTPUT_CHANNEL_EXTENSION = "karvoopc";
+
+namespace {
+
+ULONG32 ulBits(std::initializer_list<ULONG32> c) {
+  ULONG32 ul = 0;
+  for (ULONG32 b : c) ul |= 1u << b;
+  return ul;
+}
+
+const ULONG32 g_ulInputBlock = ulBits({0, 1, 4, 5, 6, 7, 8, 9, 22});
+const ULONG32 g_ulOutputBlock = ulBits({12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 23, 24, 25});
+const ULONG32 g_ulWholeDevice = g_ulInputBlock | g_ulOutputBlock | ulBits({10, 11});
+
+bool bEndsWith(const std::wstring& str, const char* pchExtension) {
+  std::wstring strExt = L".";
+  for (const char* pch = pchExtension; *pch; ++pch) strExt += static_cast<wchar_t>(*pch);
+  return str.size() >= strExt.size() && str.compare(str.size() - strExt.size(), strExt.size(), strExt) == 0;
+}
+
+// The Karvo device as the routing wizard sees it.
+class CKarvoWizardDevice : public CRoutingWizardDevice {
+ public:
+  explicit CKarvoWizardDevice(CKarvoDevice* pc) : m_pc(pc) {}
+  ERoutingLinkLayout eGetLinkLayout() override { return ROUTING_LINKS_4_INPUTS; }
+  bool bIsSixOutputDevice() override { return m_pc->bIsAmplifierDevice(); }
+  bool bOffersFreeRouting() override { return true; }
+  ULONG32 ulGetNumXoverTypes() override {
+    std::lock_guard<std::mutex> cLock(m_pc->m_cMutex);
+    return m_pc->m_sDeviceInfo.ulSampleRate == 48000 ? 12 : 9;
+  }
+  ULONG32 ulGetRoutingMode() override {
+    std::lock_guard<std::mutex> cLock(m_pc->m_cMutex);
+    return m_pc->m_sCurrentMemoryInfo.ucRoutingMode;
+  }
+  void vGetLinkBytes(UCHAR* puc) override {
+    std::lock_guard<std::mutex> cLock(m_pc->m_cMutex);
+    std::memcpy(puc, m_pc->m_sCurrentMemoryInfo.ucLinkMask, KARVO_NUM_CHANNELS);
+  }
+  void vSetRoutingMode(ULONG32 ulMode, const UCHAR* puc, const XoverInfo* pcXover, bool bApply, bool bReset) override {
+    m_pc->vSetRoutingMode(ulMode, puc, pcXover, bApply, bReset);
+  }
+  void vAutoRenameCurrentMemoryChannelNames() override { m_pc->vAutoRenameCurrentMemoryChannelNames(); }
+
+ private:
+  CKarvoDevice* m_pc;
+};
+
+}  // namespace
+
+std::vector<SFamilyMenuItem> cKarvoChannelMenuItems(const SKarvoMenuState& s) {
+  auto bAccess = [&s](ULONG32 ulMask) { return !s.bRestricted || (s.ulRestrictionFlags & ulMask) == 0; };
+  const bool b48k = s.ulSampleRate == 48000;
+  std::vector<SFamilyMenuItem> c;
+  auto vAdd = [&c](const char* pch, ULONG32 ulTag, bool bSeparator = false) {
+    c.push_back(SFamilyMenuItem{pch, ulTag, bSeparator});
+  };
+  if (s.bInput) {
+    const bool bHolds = s.ulKarvoState == KARVO_COPY_DATA_IP_CH;
+    if (bAccess(g_ulInputBlock)) vAdd("Copy Input Channel", KARVO_MENU_COPY_INPUT);
+    if (bHolds && bAccess(g_ulWholeDevice)) vAdd("Paste Input Channel", KARVO_MENU_PASTE_INPUT);
+    if (bHolds && bAccess(ulBits({2, 3}))) vAdd("Paste Input Channel EQ Only", KARVO_MENU_PASTE_INPUT_EQ);
+    if (bHolds && bAccess(ulBits({4, 5})) && b48k) vAdd("Paste Input Channel DEQ Only", KARVO_MENU_PASTE_INPUT_DEQ);
+  } else {
+    const bool bHolds = s.ulKarvoState == KARVO_COPY_DATA_OP_CH;
+    const bool bOutputs = bAccess(g_ulOutputBlock);
+    if (bOutputs) {
+      vAdd("Load Output Channel Settings", KARVO_MENU_LOAD_OUTPUT);
+      vAdd("Save Output Channel Settings", KARVO_MENU_SAVE_OUTPUT, true);
+      vAdd("Copy Output Channel", KARVO_MENU_COPY_OUTPUT);
+    }
+    if (bHolds && bOutputs) vAdd("Paste Output Channel", KARVO_MENU_PASTE_OUTPUT);
+    if (bHolds && bAccess(ulBits({14, 15}))) vAdd("Paste Output Channel EQ + Xover Only", KARVO_MENU_PASTE_OUTPUT_EQ);
+    if (bHolds && bAccess(ulBits({16, 17})) && b48k)
+      vAdd("Paste Output Channel DEQ Only", KARVO_MENU_PASTE_OUTPUT_DEQ);
+    if (!bHolds && s.ulBrumoState == BRUMO_COPY_DATA_OP_CH && bOutputs)
+      vAdd("Paste Brumo Output Channel", KARVO_MENU_PASTE_BRUMO_OUTPUT);
+  }
+  if (bAccess(g_ulWholeDevice)) {
+    vAdd("Copy Device", KARVO_MENU_COPY_DEVICE);
+    if (s.ulKarvoState == KARVO_COPY_DATA_DEVICE) vAdd("Paste Device", KARVO_MENU_PASTE_DEVICE);
+  }
+  return c;
+}
+
+namespace KarvoGlue {
+
+ULONG32 vRunFirmwareUploadSheet(CKarvoDevice* pcDevice, const std::wstring& strPath) {
+  return pcGetFamilyDialogs()->ulRunFirmwareUploadSheet(pcDevice, strPath);
+}
+
+ULONG32 vUpdateFirmwareUploadProgress(ULONG32 ulProgress) {
+  return pcGetFamilyDialogs()->ulUpdateFirmwareUploadProgress(ulProgress);
+}
+
+bool bGetSaveLibraryPath(CKarvoDevice* pcDevice) {
+  std::wstring strPath;
+  if (!pcGetFamilyShell()->bChooseSaveFile(KARVO_LIBRARY_EXTENSION, strPath)) return false;
+  return pcDevice->vSaveLibrary(strPath);
+}
+
+bool bGetSavePresetPath(CKarvoDevice* pcDevice) {
+  std::wstring strPath;
+  if (!pcGetFamilyShell()->bChooseSaveFile(KARVO_PRESET_EXTENSION, strPath)) return false;
+  return pcDevice->vSavePreset(strPath);
+}
+
+bool vSaveLockedPreset(CKarvoDevice* pcDevice) {
+  CKarvoProcObjs cObjs;
+  KarvoDeviceMemoryInfo sInfo;
+  {
+    std::lock_guard<std::mutex> cLock(pcDevice->m_cMutex);
+    cObjs = pcDevice->m_cCurrentProcObjs;
+    sInfo = pcDevice->m_sCurrentMemoryInfo;
+  }
+  SLockedPresetLocks sLocks;
+  sLocks.ulNumOutputs = pcDevice->ulGetNumOutputChannels();
+  sLocks.ulNumPEQBands = LOCKED_PRESET_KARVO_PEQ_BANDS;
+  for (ULONG32 o = 0; o < KARVO_MAX_OUTPUTS; ++o) {
+    const ULONG32 c = KARVO_MAX_INPUTS + o;
+    sLocks.aucOutputLinks[o] = sInfo.ucLinkMask[c];
+    SLockedPresetOutput& s = sLocks.asOutputs[o];
+    for (ULONG32 b = 0; b < KARVO_NUM_OUTPUT_PEQ; ++b) s.aucPEQLocks[b] = cObjs.m_cOutputPEQ[o][b].m_ucLock;
+    s.ucLimiterLock = cObjs.m_cLimiter[o].m_ucLock;
+    s.ucHPFLock = cObjs.m_cOutputHPF[o].m_ucLock;
+    s.ucLPFLock = cObjs.m_cOutputLPF[o].m_ucLock;
+    s.ucGainLock = cObjs.m_cGain[c].m_ucLock;
+    s.ucDelayLock = cObjs.m_cDelay[c].m_ucLock;
+  }
+  std::wstring strTyped;
+  if (pcGetFamilyDialogs()->ulRunLockedPresetDialog(sLocks, strTyped) == 0) return false;
+  for (ULONG32 o = 0; o < KARVO_MAX_OUTPUTS; ++o) {
+    const ULONG32 c = KARVO_MAX_INPUTS + o;
+    const SLockedPresetOutput& s = sLocks.asOutputs[o];
+    for (ULONG32 b = 0; b < KARVO_NUM_OUTPUT_PEQ; ++b) cObjs.m_cOutputPEQ[o][b].m_ucLock = s.aucPEQLocks[b];
+    cObjs.m_cLimiter[o].m_ucLock = s.ucLimiterLock;
+    cObjs.m_cOutputHPF[o].m_ucLock = s.ucHPFLock;
+    cObjs.m_cOutputLPF[o].m_ucLock = s.ucLPFLock;
+    cObjs.m_cGain[c].m_ucLock = s.ucGainLock;
+    cObjs.m_cDelay[c].m_ucLock = s.ucDelayLock;
+  }
+  std::wstring strPath;
+  if (!pcGetFamilyShell()->bChooseSaveFile(KARVO_LOCKED_PRESET_EXTENSION, strPath)) return false;
+  return pcDevice->vWriteLockedPresetFile(strPath, cObjs, sInfo, strPasswordBytes(strTyped).strGetString());
+}
+
+bool vLoadLockedPresetFile(CKarvoDevice* pcDevice, const std::wstring& strPath) {
+  KarvoDeviceMemoryInfo sInfo;
+  CKarvoProcObjs cObjs;
+  LONG32 lVersion = 0;
+  std::string strField, strError;
+  if (!pcDevice->bReadPresetFile(strPath, true, sInfo, cObjs, &lVersion, &strField, strError)) {
+    pcGetFamilyShell()->vShowErrorAlert(strError);
+    return false;
+  }
+  std::string strPassword;
+  if (!pcGetFamilyShell()->bAskPassword(strPassword)) return false;
+  if (!bCheckLockedPresetPassword(static_cast<ULONG32>(lVersion), strField, strPassword)) {
+    pcGetFamilyShell()->vShowErrorAlert("Load Failed - Password incorrect");
+    return false;
+  }
+  pcDevice->vCommitLoadedPreset(sInfo, cObjs, true);
+  return true;
+}
+
+bool vOpenLibraryFile(CKarvoDevice* pcDevice) {
+  std::wstring strPath;
+  if (!pcGetFamilyShell()->bChooseOpenFile({KARVO_LIBRARY_EXTENSION}, strPath)) return false;
+  if (pcDevice->vLoadLibrary(strPath) && pcDevice->bIsConnected()) pcGetFamilyShell()->vRunLoadProgress([pcDevice] { return pcDevice->ulGetLoadProgressPercent(); });
+  return true;
+}
+
+ULONG32 vUpdateLoadProgress(ULONG32 ulPercent) { return pcGetFamilyShell()->ulUpdateLoadProgress(ulPercent); }
+
+bool bIsLoadProgressShown() { return pcGetFamilyShell()->bIsLoadProgressShown(); }
+
+bool vOpenPresetFile(CKarvoDevice* pcDevice) {
+  std::vector<std::string> cTypes = {KARVO_PRESET_EXTENSION};
+  if (pcDevice->bLockedSettingsSupported()) cTypes.push_back(KARVO_LOCKED_PRESET_EXTENSION);
+  std::wstring strPath;
+  if (!pcGetFamilyShell()->bChooseOpenFile(cTypes, strPath)) return false;
+  if (bEndsWith(strPath, KARVO_LOCKED_PRESET_EXTENSION)) {
+    if (bIsShiftKeyDown())
+      vLoadLockedPresetFile(pcDevice, strPath);
+    else
+      pcDevice->vLoadLockedPreset(strPath);
+  } else {
+    pcDevice->vLoadPreset(strPath);
+  }
+  return true;
+}
+
+bool vOpenOutputChannelFile(CKarvoDevice* pcDevice, ULONG32 ulChannel) {
+  std::wstring strPath;
+  if (!pcGetFamilyShell()->bChooseOpenFile({KARVO_OUTPUT_CHANNEL_EXTENSION}, strPath)) return false;
+  return pcDevice->vLoadOutputChannel(ulChannel, strPath);
+}
+
+bool bGetSaveOutputChannelPath(CKarvoDevice* pcDevice, ULONG32 ulChannel) {
+  std::wstring strPath;
+  if (!pcGetFamilyShell()->bChooseSaveFile(KARVO_OUTPUT_CHANNEL_EXTENSION, strPath)) return false;
+  return pcDevice->vSaveOutputChannel(ulChannel, strPath);
+}
+
+ULONG32 ulRunPinDialog(CKarvoDevice* /*pcDevice*/, const SPinDialogSetup& sSetup, ULONG32* pulRestrictionFlags) {
+  return pcGetFamilyDialogs()->ulRunPinDialog(sSetup, pulRestrictionFlags);
+}
+
+ULONG32 ulRunRoutingWizard(CKarvoDevice* pcDevice) {
+  CKarvoWizardDevice cDevice(pcDevice);
+  return pcGetFamilyDialogs()->ulRunRoutingWizard(&cDevice);
+}
+
+void vShowChannelContextMenu(CKarvoDevice* pcDevice, ULONG32 ulChannel) {
+  SKarvoMenuState s;
+  s.bInput = ulChannel < pcDevice->ulGetNumInputChannels();
+  {
+    std::lock_guard<std::mutex> cLock(pcDevice->m_cMutex);
+    const ULONG32 ulCode = pcDevice->m_sDeviceInfo.ulLockCode;
+    s.bRestricted = (ulCode & KARVO_LOCK_PIN_MASK) != 0 && (ulCode & KARVO_LOCK_RESTRICTED_PANEL) != 0;
+    s.ulRestrictionFlags = pcDevice->m_sDeviceInfo.ulRestrictionFlags;
+    s.ulSampleRate = pcDevice->m_sDeviceInfo.ulSampleRate;
+  }
+  CCore* pcCore = pcDevice->pcGetCore();
+  s.ulKarvoState = pcCore->pcGetKarvoCopyData()->ulCurrentState;
+  s.ulBrumoState = pcCore->pcGetBrumoCopyData()->ulCurrentState;
+  const std::vector<SFamilyMenuItem> cItems = cKarvoChannelMenuItems(s);
+  if (cItems.empty()) return;
+  const ULONG32 ulTag = pcGetFamilyShell()->ulPopUpMenu("Contextual Menu", cItems);
+  // Only a tag the menu offered is carried out.
+  for (const SFamilyMenuItem& sItem : cItems)
+    if (sItem.ulTag == ulTag) {
+      pcDevice->vHandleChannelMenuSelection(ulTag, ulChannel);
+      return;
+    }
+}
+
+}  // namespace KarvoGlue

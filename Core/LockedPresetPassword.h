@@ -1,0 +1,31 @@
+#pragma once
+// The password field of the families' locked preset files.
+//
+// Version 2 (written): "<salt>:<digest>", both lower-case hexadecimal: a
+// 16-byte salt from the system's cryptographic random source and the 32-byte
+// PBKDF2-HMAC-SHA256 digest of the password under that salt, with
+// LOCKED_PRESET_PBKDF2_ITERATIONS iterations (a fixed constant of the file
+// format: changing it makes every version 2 file unreadable).
+// Version 1 (read only): the password in Base64.
+// The password is always the NFD UTF-8 bytes of the password dialog
+// (strPasswordBytes).
+#include <string>
+
+#include "Core/XPTypes.h"
+
+enum : ULONG32 {
+  LOCKED_PRESET_FILE_VERSION_BASE64 = 1,
+  LOCKED_PRESET_FILE_VERSION_DIGEST = 2,
+  LOCKED_PRESET_PBKDF2_ITERATIONS = 210000,
+  LOCKED_PRESET_SALT_BYTES = 16,
+  LOCKED_PRESET_DIGEST_BYTES = 32
+};
+
+// A version 2 field for the password; empty when no random salt could be had
+// (the file must then not be written).
+std::string strMakeLockedPresetPasswordField(const std::string& strPassword);
+// The version 2 field of a given salt (the tests' fixed bytes).
+std::string strLockedPresetPasswordField(const std::string& strPassword, const unsigned char* pucSalt);
+// Whether the password matches a field of that file version; a malformed
+// field or another version never matches. Compared in constant time.
+bool bCheckLockedPresetPassword(ULONG32 ulVersion, const std::string& strField, const std::string& strPassword);

@@ -1,0 +1,122 @@
+#include "VantorQt/QtFamilyShell.h"
+
+#include <QAction>
+#include <QCursor>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMenu>
+
+#include "Core/XPString.h"
+#include "VantorQt/PasswordDialogWindowController.h"
+#include "VantorQt/ProgressDialogWindowController.h"
+#include "VantorQt/QtSheets.h"
+
+namespace {
+
+QString qstrRunFilePanel(bool bSave, const QStringList& cFilters) {
+  QWidget* pcParent = CQtSheets::pcParentFor(ESheetParent::KeyWindow);
+  const QString qstrFilter = cFilters.join(QStringLiteral(";;"));
+  return bSave ? QFileDialog::getSaveFileName(pcParent, QString(), QString(), qstrFilter)
+               : QFileDialog::getOpenFileName(pcParent, QString(), QString(), qstrFilter);
+}
+
+ULONG32 ulRunMenu(QMenu& cMenu) {
+  QAction* pcChosen = cMenu.exec(QCursor::pos());
+  return pcChosen ? pcChosen->data().toUInt() : 0;
+}
+
+CQtFamilyShell::CFileRunner& cFileRunner() {
+  static CQtFamilyShell::CFileRunner c = qstrRunFilePanel;
+  return c;
+}
+
+CQtFamilyShell::CMenuRunner& cMenuRunner() {
+  static CQtFamilyShell::CMenuRunner c = ulRunMenu;
+  return c;
+}
+
+QString qstrFilter(const std::string& strExtension) {
+  const QString q = QString::fromStdString(strExtension);
+  return q + QStringLiteral(" (*.") + q + QStringLiteral(")");
+}
+
+}  // namespace
+
+CQtFamilyShell::CFileRunner CQtFamilyShell::cSetFileRunner(CFileRunner cRunner) {
+  CFileRunner cOld = cFileRunner();
+  cFileRunner() = cRunner ? cRunner : CFileRunner(qstrRunFilePanel);
+  return cOld;
+}
+
+CQtFamilyShell::CMenuRunner CQtFamilyShell::cSetMenuRunner(CMenuRunner cRunner) {
+  CMenuRunner cOld = cMenuRunner();
+  cMenuRunner() = cRunner ? cRunner : CMenuRunner(ulRunMenu);
+  return cOld;
+}
+
+bool CQtFamilyShell::bChooseOpenFile(const std::vector<std::string>& cExtensions, std::wstring& strPath) {
+  // One filter that shows every offered type.
+  QStringList cPatterns;
+  for (const std::string& str : cExtensions) cPatterns << QStringLiteral("*.") + QString::fromStdString(str);
+  const QString qstrPath = cFileRunner()(false, {QStringLiteral("(") + cPatterns.join(' ') + QStringLiteral(")")});
+  if (qstrPath.isEmpty()) return false;
+  strPath = qstrPath.toStdWString();
+  return true;
+}
+
+bool CQtFamilyShell::bChooseSaveFile(const std::string& strExtension, std::wstring& strPath) {
+  QString qstrPath = cFileRunner()(true, {qstrFilter(strExtension)});
+  if (qstrPath.isEmpty()) return false;
+  // The file carries its type, as the open panels expect.
+  const QString qstrExt = QString::fromStdString(strExtension);
+  if (QFileInfo(qstrPath).suffix() != qstrExt) qstrPath += QStringLiteral(".") + qstrExt;
+  strPath = qstrPath.toStdWString();
+  return true;
+}
+
+bool CQtFamilyShell::bAskPassword(std::string& strPasswordBytes) {
+  const std::optional<CXPString> cPassword = PasswordDialogWindowController::cAsk();
+  if (!cPassword) return false;
+  strPasswordBytes = cPassword->strGetString();
+  return true;
+}
+
+void CQtFamilyShell::vRunLoadProgress(const std::function<ULONG32()>& fnPercent) {
+  ProgressDialogWindowController::ulRun([this, &fnPercent] {
+    m_bProgressShown = true;
+    // Replies that came before the sheet was up found none: start from them.
+    const ULONG32 ulPercent = fnPercent ? fnPercent() : 0;
+    if (ulPercent > 0) ProgressDialogWindowController::vReportProgress(ulPercent);
+  });
+  m_bProgressShown = false;
+}
+
+ULONG32 CQtFamilyShell::ulUpdateLoadProgress(ULONG32 ulPercent) {
+  if (!m_bProgressShown.load()) return 0;
+  // The sheet's work is posted to the main thread.
+  ProgressDialogWindowController::vReportProgress(ulPercent);
+  return 1;
+}
+
+void CQtFamilyShell::vFillMenu(QMenu& cMenu, const std::string& strTitle, const std::vector<SFamilyMenuItem>& cItems) {
+  cMenu.setTitle(QString::fromStdString(strTitle));
+  for (const SFamilyMenuItem& s : cItems) {
+    QAction* pcAction = cMenu.addAction(QString::fromStdString(s.strTitle));
+    pcAction->setData(static_cast<uint>(s.ulTag));
+    if (s.bSeparatorAfter) cMenu.addSeparator();
+  }
+}
+
+ULONG32 CQtFamilyShell::ulPopUpMenu(const std::string& strTitle, const std::vector<SFamilyMenuItem>& cItems) {
+  QMenu cMenu;
+  vFillMenu(cMenu, strTitle, cItems);
+  return cMenuRunner()(cMenu);
+}
+
+void CQtFamilyShell::vShowErrorAlert(const std::string& strInformative) {
+  SQtAlert sAlert;
+  sAlert.strText = QStringLiteral("Error");
+  sAlert.strInformative = QString::fromStdString(strInformative);
+  sAlert.cButtons = QStringList{QStringLiteral("OK")};
+  CQtSheets::ulRunAlert(sAlert, ESheetParent::KeyWindow);
+}

@@ -1,0 +1,93 @@
+// The families' shell services on Qt: menus, file panels, the password,
+// progress and error sheets.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+
+#include "DialogTestSupport.h"
+#include "VantorQt/PasswordDialogWindowController.h"
+#include "VantorQt/ProgressDialogWindowController.h"
+#include "VantorQt/QtFamilyShell.h"
+
+namespace vantor_test {
+namespace {
+
+TEST(QtFamilyShell, MenuItemsCarryTheirTagsAndSeparators) {
+  CQtFamilyShell cShell;
+  std::vector<QString> cTitles;
+  ULONG32 ulSeparators = 0;
+  CQtFamilyShell::CMenuRunner cOld = CQtFamilyShell::cSetMenuRunner([&](QMenu& cMenu) -> ULONG32 {
+    EXPECT_EQ(cMenu.title(), "Contextual Menu");
+    for (QAction* pc : cMenu.actions()) {
+      if (pc->isSeparator())
+        ++ulSeparators;
+      else
+        cTitles.push_back(pc->text() + "=" + QString::number(pc->data().toUInt()));
+    }
+    return cMenu.actions().at(3)->data().toUInt();
+  });
+  const ULONG32 ulTag = cShell.ulPopUpMenu(
+      "Contextual Menu", {{"Load Output Channel Settings", 1, false}, {"Save %s Settings", 2, true}, {"Copy", 4, false}});
+  CQtFamilyShell::cSetMenuRunner(cOld);
+  EXPECT_EQ(cTitles, (std::vector<QString>{"Load Output Channel Settings=1", "Save %s Settings=2", "Copy=4"}));
+  EXPECT_EQ(ulSeparators, 1u);
+  EXPECT_EQ(ulTag, 4u);
+}
+
+TEST(QtFamilyShell, FilePanelsOfferTheTypesAndSavesCarryTheExtension) {
+  CQtFamilyShell cShell;
+  QStringList cSeen;
+  QString qstrAnswer = "/tmp/set";
+  CQtFamilyShell::CFileRunner cOld = CQtFamilyShell::cSetFileRunner([&](bool bSave, const QStringList& c) {
+    cSeen << QString(bSave ? "save:" : "open:") + c.join(";;");
+    return qstrAnswer;
+  });
+  std::wstring str;
+  EXPECT_TRUE(cShell.bChooseSaveFile("karvopre", str));
+  EXPECT_EQ(str, L"/tmp/set.karvopre");
+  qstrAnswer = "/tmp/b.karvolib";
+  EXPECT_TRUE(cShell.bChooseSaveFile("karvolib", str));
+  EXPECT_EQ(str, L"/tmp/b.karvolib");
+  EXPECT_TRUE(cShell.bChooseOpenFile({"karvopre", "karvolpre"}, str));
+  qstrAnswer.clear();
+  EXPECT_FALSE(cShell.bChooseOpenFile({"karvoopc"}, str));
+  CQtFamilyShell::cSetFileRunner(cOld);
+  EXPECT_EQ(cSeen, (QStringList{"save:karvopre (*.karvopre)", "save:karvolib (*.karvolib)",
+                                "open:(*.karvopre *.karvolpre)", "open:(*.karvoopc)"}));
+}
+
+TEST(QtFamilyShell, PasswordProgressAndErrorSheets) {
+  CScriptedSheets cSheets;
+  CQtFamilyShell cShell;
+  cSheets.vOn<PasswordDialogWindowController>([](PasswordDialogWindowController& c) {
+    c.passwordTextField()->setText(QString::fromUtf8("caf\xC3\xA9"));
+    c.okPressed();
+  });
+  std::string str;
+  ASSERT_TRUE(cShell.bAskPassword(str));
+  EXPECT_EQ(str, "cafe\xCC\x81");  // the decomposed bytes the files compare
+  cSheets.vOn<PasswordDialogWindowController>([](PasswordDialogWindowController& c) { c.cancelPressed(); });
+  EXPECT_FALSE(cShell.bAskPassword(str));
+
+  // No sheet up: a report does nothing.
+  EXPECT_EQ(cShell.ulUpdateLoadProgress(50), 0u);
+  EXPECT_FALSE(cShell.bIsLoadProgressShown());
+  bool bShownDuring = false;
+  cSheets.vOn<ProgressDialogWindowController>([&](ProgressDialogWindowController& c) {
+    bShownDuring = cShell.bIsLoadProgressShown();
+    EXPECT_EQ(cShell.ulUpdateLoadProgress(100), 1u);
+    QApplication::processEvents();
+    EXPECT_EQ(c.result(), 1u);
+  });
+  cShell.vRunLoadProgress([] { return 40u; });
+  EXPECT_TRUE(bShownDuring);
+  EXPECT_FALSE(cShell.bIsLoadProgressShown());
+
+  cShell.vShowErrorAlert("Load Failed - Password incorrect");
+  EXPECT_EQ(cSheets.m_cAlerts.back(), "Error|Load Failed - Password incorrect|OK");
+}
+
+}  // namespace
+}  // namespace vantor_test
