@@ -33,12 +33,25 @@ CCore::CCore(CCorePlatform* pcPlatform, CCorePanelFactory* pcPanelFactory) : m_p
       [this](const CXPString& strText, ULONG32 ulMode) { return bMessageBox(strText.strRef(), ulMode); });
 
   if (pcPanelFactory) {
-    m_pcLayoutPanel = pcPanelFactory->pcCreateLayoutPanel(this);
-    m_pcSysMonPanel = pcPanelFactory->pcCreateSysMonPanel(this);
-    m_pcLinkingPanel = pcPanelFactory->pcCreateLinkingPanel(this);
-    m_pcSystemSnapshotPanel = pcPanelFactory->pcCreateSystemSnapshotPanel(this);
-    m_pcToolbarView = pcPanelFactory->pcCreateToolbarView(this);
-    m_pcSidebar = pcPanelFactory->pcCreateSidebarView(this);
+    // A factory that throws leaves nothing behind: the panels made so far
+    // and the hook that names this object go with the failed construction.
+    try {
+      m_pcLayoutPanel = pcPanelFactory->pcCreateLayoutPanel(this);
+      m_pcSysMonPanel = pcPanelFactory->pcCreateSysMonPanel(this);
+      m_pcLinkingPanel = pcPanelFactory->pcCreateLinkingPanel(this);
+      m_pcSystemSnapshotPanel = pcPanelFactory->pcCreateSystemSnapshotPanel(this);
+      m_pcToolbarView = pcPanelFactory->pcCreateToolbarView(this);
+      m_pcSidebar = pcPanelFactory->pcCreateSidebarView(this);
+    } catch (...) {
+      delete m_pcLayoutPanel;
+      delete m_pcSysMonPanel;
+      delete m_pcLinkingPanel;
+      delete m_pcSystemSnapshotPanel;
+      delete m_pcToolbarView;
+      delete m_pcSidebar;
+      cXPSetPrefsMessageBox(nullptr);
+      throw;
+    }
   }
   m_pcMainPanel = m_pcSysMonPanel;
 

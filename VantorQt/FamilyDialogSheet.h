@@ -9,28 +9,21 @@
 #include <string>
 
 #include "Core/XPTypes.h"
+#include "VantorQt/QtSheets.h"
 
 // A warning question: "Warning", the text as informative text, buttons "OK"
 // (mode 0) or "OK" and "Cancel" (mode 1); true for "OK".
 typedef std::function<bool(const std::string& strText, ULONG32 ulMode)> CDialogQuestion;
 
-// Runs the dialog window-modal over pcParent (the active window when null;
-// application-modal when there is none) and answers its result code. The
-// dialog stays owned by the caller.
+// Runs the dialog through the one modal runner (CQtSheets::iExecModal)
+// over pcParent, the key window when null (application-modal when there is
+// none), and answers its exec() code. The dialog stays owned by the caller.
 int iRunWindowModal(QDialog* pcDialog, QWidget* pcParent = nullptr);
 
 // The warning question run window-modal over pcParent.
 bool bAskWarning(QWidget* pcParent, const std::string& strText, ULONG32 ulMode);
 
-class QHBoxLayout;
-class QPushButton;
-
-// The button row at the foot of a dialog: Cancel, then the default button
-// with its title, right-aligned; each calls its action when clicked. The
-// buttons are handed back through the pointers that are not null.
-QHBoxLayout* pcDialogButtonRow(QWidget* pcDialog, const QString& strAccept, std::function<void()> fnAccept,
-                               std::function<void()> fnCancel, QPushButton** ppcAccept = nullptr,
-                               QPushButton** ppcCancel = nullptr);
+// The button row is the one of every dialog (pcDialogButtonRow).
 
 // The default question of a dialog: asked over the dialog itself.
 CDialogQuestion cWarningOver(QWidget* pcDialog);

@@ -74,6 +74,16 @@ void CQtCorePlatform::vFreeMessageData(ULONG32 ulCode, uintptr_t ulData1, uintpt
   }
 }
 
+bool CQtCorePlatform::bReadCoreMessage(const QEvent* pcEvent, ULONG32& ulCode, uintptr_t& ulData1,
+                                       uintptr_t& ulData2) {
+  if (!pcEvent || pcEvent->type() != s_eCoreMessageEvent) return false;
+  const CCoreMessageEvent* pc = static_cast<const CCoreMessageEvent*>(pcEvent);
+  ulCode = pc->m_ulCode;
+  ulData1 = pc->m_ulData1;
+  ulData2 = pc->m_ulData2;
+  return true;
+}
+
 void CQtCorePlatform::vDeliver(ULONG32 ulCode, uintptr_t ulData1, uintptr_t ulData2) {
   if (m_cHandler)
     m_cHandler(ulCode, ulData1, ulData2);
@@ -97,13 +107,22 @@ bool CQtCorePlatform::event(QEvent* pcEvent) {
 }
 
 void CQtCorePlatform::vSendUIMessage(ULONG32 ulCode, uintptr_t ulData1, uintptr_t ulData2) {
-  if (!QCoreApplication::instance()) return;
+  if (!QCoreApplication::instance()) {
+    vFreeMessageData(ulCode, ulData1, ulData2);
+    return;
+  }
+  // Handlers touch views: only the main thread sends.
+  XP_ASSERT(QThread::currentThread() == QCoreApplication::instance()->thread());
   CCoreMessageEvent cEvent(ulCode, ulData1, ulData2);
   QCoreApplication::sendEvent(this, &cEvent);
 }
 
 void CQtCorePlatform::vPostUIMessage(ULONG32 ulCode, uintptr_t ulData1, uintptr_t ulData2) {
   // postEvent is safe from any thread; the event runs on this object's (main) thread.
+  if (!QCoreApplication::instance()) {
+    vFreeMessageData(ulCode, ulData1, ulData2);
+    return;
+  }
   QCoreApplication::postEvent(this, new CCoreMessageEvent(ulCode, ulData1, ulData2));
 }
 

@@ -41,6 +41,9 @@ class CQtCorePlatform : public QObject, public CCorePlatform {
   void vSetMessageHandler(CMessageHandler cHandler) { m_cHandler = std::move(cHandler); }
   void vSetApplication(SApplication sApplication) { m_sApplication = std::move(sApplication); }
 
+  // The code and words of a core-message event; false for any other event.
+  static bool bReadCoreMessage(const QEvent* pcEvent, ULONG32& ulCode, uintptr_t& ulData1, uintptr_t& ulData2);
+
   // Frees what a message carries when nobody handles it.
   static void vFreeMessageData(ULONG32 ulCode, uintptr_t ulData1, uintptr_t ulData2);
 

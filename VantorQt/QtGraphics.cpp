@@ -230,9 +230,85 @@ void CQtGraphicsContext::vFillPath() {
   vBeginPath();
 }
 
+namespace {
+
+// Segments per stroke of a long polyline.
+constexpr int STROKE_PIECE_SEGMENTS = 16;
+
+// True when the path is one open run of straight lines long enough to be
+// worth cutting into pieces.
+bool bIsLongPolyline(const QPainterPath& cPath) {
+  const int n = cPath.elementCount();
+  if (n <= 2 * STROKE_PIECE_SEGMENTS) return false;
+  if (!cPath.elementAt(0).isMoveTo()) return false;
+  for (int i = 1; i < n; ++i)
+    if (!cPath.elementAt(i).isLineTo()) return false;
+  return true;
+}
+
+// Strokes the polyline in pieces that overlap by one segment, so every join
+// is drawn; right for an opaque pen, where a segment drawn twice looks the same.
+void vStrokeInPieces(QPainter& cPainter, const QPainterPath& cPath, const QPen& cPen) {
+  const int n = cPath.elementCount();
+  for (int iStart = 0; iStart + 1 < n;) {
+    const int iEnd = std::min(n - 1, iStart + STROKE_PIECE_SEGMENTS);
+    const int iFrom = iStart > 0 ? iStart - 1 : 0;
+    QPainterPath cPiece;
+    cPiece.moveTo(cPath.elementAt(iFrom).x, cPath.elementAt(iFrom).y);
+    for (int i = iFrom + 1; i <= iEnd; ++i) cPiece.lineTo(cPath.elementAt(i).x, cPath.elementAt(i).y);
+    cPainter.strokePath(cPiece, cPen);
+    iStart = iEnd;
+  }
+}
+
+}  // namespace
+
 void CQtGraphicsContext::vStrokePath() {
   QPainterPath cPath;
-  if (bUserPath(cPath)) m_pcPainter->strokePath(cPath, cPen());
+  if (bUserPath(cPath)) {
+    const QPen cStrokePen = cPen();
+    if (!bIsLongPolyline(cPath)) {
+      m_pcPainter->strokePath(cPath, cStrokePen);
+    } else if (cStrokePen.color().alpha() == 255) {
+      // The raster engine's cost for one antialiased wide stroke grows much
+      // faster than its length (an EQ phase curve with its wraps took tens
+      // of ms); short pieces cost about as much per segment as a line.
+      vStrokeInPieces(*m_pcPainter, cPath, cStrokePen);
+    } else {
+      // Translucent: the pieces opaque into a layer, laid on at the pen's
+      // alpha, so the overlaps do not show darker.
+      const QTransform cWorld = m_pcPainter->worldTransform();
+      const double dScale = std::sqrt(std::fabs(cWorld.determinant()));
+      const double dMargin = (cStrokePen.widthF() * cStrokePen.miterLimit() / 2 + 2) * dScale;
+      QRect rcLayer = m_cPath.boundingRect().adjusted(-dMargin, -dMargin, dMargin, dMargin).toAlignedRect();
+      if (m_pcPainter->hasClipping()) rcLayer &= cWorld.mapRect(m_pcPainter->clipBoundingRect()).toAlignedRect();
+      // The layer has the device's pixels per unit (a high-resolution view's
+      // ratio is not in the world transform).
+      const qreal dRatio = m_pcPainter->device()->devicePixelRatioF();
+      if (static_cast<double>(rcLayer.width()) * rcLayer.height() * dRatio * dRatio > 16e6) {
+        vStrokeInPieces(*m_pcPainter, cPath, cStrokePen);  // too large for a layer
+      } else if (!rcLayer.isEmpty()) {
+        QImage cLayer(rcLayer.size() * dRatio, QImage::Format_ARGB32_Premultiplied);
+        cLayer.setDevicePixelRatio(dRatio);
+        cLayer.fill(Qt::transparent);
+        {
+          QPainter cLayerPainter(&cLayer);
+          cLayerPainter.setRenderHints(m_pcPainter->renderHints());
+          cLayerPainter.setTransform(cWorld * QTransform::fromTranslate(-rcLayer.x(), -rcLayer.y()));
+          QPen cOpaque = cStrokePen;
+          QColor c = cOpaque.color();
+          c.setAlpha(255);
+          cOpaque.setColor(c);
+          vStrokeInPieces(cLayerPainter, cPath, cOpaque);
+        }
+        m_pcPainter->save();
+        m_pcPainter->resetTransform();
+        m_pcPainter->setOpacity(m_pcPainter->opacity() * cStrokePen.color().alphaF());
+        m_pcPainter->drawImage(rcLayer.topLeft(), cLayer);
+        m_pcPainter->restore();
+      }
+    }
+  }
   vBeginPath();
 }
 

@@ -1,13 +1,40 @@
 #include "VantorQt/QtPanelView.h"
 
+#include <QGuiApplication>
 #include <QKeyEvent>
+#include <QStyleHints>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QWheelEvent>
 #include <algorithm>
+#include <cmath>
 
 #include "VantorQt/QtGraphics.h"
+
+unsigned CClickCounter::uPress(int iButton, bool bQtDoubleClick, qint64 llTimeMs, const QPointF& pt,
+                              qint64 llIntervalMs, int iDistance) {
+  const QPointF ptMove = pt - m_pt;
+  const bool bNext = m_uCount >= 2 && iButton == m_iButton && llTimeMs >= m_llTimeMs &&
+                     llTimeMs - m_llTimeMs <= llIntervalMs && std::abs(ptMove.x()) <= iDistance &&
+                     std::abs(ptMove.y()) <= iDistance;
+  m_uCount = bQtDoubleClick ? 2 : bNext ? m_uCount + 1 : 1;
+  m_iButton = iButton;
+  m_llTimeMs = llTimeMs;
+  m_pt = pt;
+  return m_uCount;
+}
+
+ULONG32 ulPanelMouseKind(EMouseButtonEvent eEvent, unsigned uClickCount) {
+  switch (eEvent) {
+    case EMouseButtonEvent::LeftDown:
+      return uClickCount == 1 ? XP_MOUSE_LBUTTONDOWN : uClickCount == 2 ? XP_MOUSE_LBUTTONDBLCLK : 0;
+    case EMouseButtonEvent::LeftUp: return uClickCount <= 1 ? XP_MOUSE_LBUTTONUP : 0;
+    case EMouseButtonEvent::RightDown: return XP_MOUSE_RBUTTONDOWN;
+    case EMouseButtonEvent::RightUp: return uClickCount == 1 ? XP_MOUSE_RBUTTONUP : 0;
+  }
+  return 0;
+}
 
 namespace {
 QRect qrc(const CXPRect& rc) { return QRect(rc.left, rc.top, rc.lGetWidth(), rc.lGetHeight()); }
@@ -59,6 +86,11 @@ void CQtPanelView::vRedrawView() {
   update();
 }
 
+void CQtPanelView::vHandleSysMonMeterUpdate(CDevice* pcDevice, bool bFull) {
+  if (!m_pcPanel) return;
+  vUpdateRects({m_pcPanel->rcGetDeviceMeterRect(pcDevice, bFull)});
+}
+
 void CQtPanelView::vCloseWindow() {
   if (QWidget* pc = window()) pc->close();
 }
@@ -93,39 +125,46 @@ void CQtPanelView::vMouse(ULONG32 ulKind, const QPointF& pt, LONG32 lWheelDelta)
   vUpdateRects(cRects);
 }
 
-void CQtPanelView::mousePressEvent(QMouseEvent* pcEvent) {
+void CQtPanelView::vPress(QMouseEvent* pcEvent) {
+  const int iButton = static_cast<int>(pcEvent->button());
+  const unsigned uCount = m_cClicks.uPress(iButton, pcEvent->type() == QEvent::MouseButtonDblClick,
+                                           static_cast<qint64>(pcEvent->timestamp()), pcEvent->position(),
+                                           QGuiApplication::styleHints()->mouseDoubleClickInterval(),
+                                           QGuiApplication::styleHints()->startDragDistance());
   if (pcEvent->button() == Qt::LeftButton) {
     setFocus(Qt::MouseFocusReason);  // ends an open editor first
-    m_bSkipLeftUp = false;
-    vMouse(XP_MOUSE_LBUTTONDOWN, pcEvent->position());
+    if (const ULONG32 ulKind = ulPanelMouseKind(EMouseButtonEvent::LeftDown, uCount))
+      vMouse(ulKind, pcEvent->position());
   } else if (pcEvent->button() == Qt::RightButton) {
-    vMouse(XP_MOUSE_RBUTTONDOWN, pcEvent->position());
+    vMouse(ulPanelMouseKind(EMouseButtonEvent::RightDown, uCount), pcEvent->position());
   }
 }
 
-void CQtPanelView::mouseDoubleClickEvent(QMouseEvent* pcEvent) {
-  if (pcEvent->button() == Qt::LeftButton) {
-    setFocus(Qt::MouseFocusReason);
-    m_bSkipLeftUp = true;
-    vMouse(XP_MOUSE_LBUTTONDBLCLK, pcEvent->position());
-  }
-}
+// Qt turns the second press of a run into a double-click event; the counter
+// decides for both what the panel gets.
+void CQtPanelView::mousePressEvent(QMouseEvent* pcEvent) { vPress(pcEvent); }
+void CQtPanelView::mouseDoubleClickEvent(QMouseEvent* pcEvent) { vPress(pcEvent); }
 
 void CQtPanelView::mouseReleaseEvent(QMouseEvent* pcEvent) {
-  if (pcEvent->button() == Qt::LeftButton) {
-    if (m_bSkipLeftUp)
-      m_bSkipLeftUp = false;
-    else
-      vMouse(XP_MOUSE_LBUTTONUP, pcEvent->position());
-  }
-  if (pcEvent->button() == Qt::RightButton) vMouse(XP_MOUSE_RBUTTONUP, pcEvent->position());
+  const unsigned uCount = m_cClicks.uRelease(static_cast<int>(pcEvent->button()));
+  ULONG32 ulKind = 0;
+  if (pcEvent->button() == Qt::LeftButton) ulKind = ulPanelMouseKind(EMouseButtonEvent::LeftUp, uCount);
+  if (pcEvent->button() == Qt::RightButton) ulKind = ulPanelMouseKind(EMouseButtonEvent::RightUp, uCount);
+  if (ulKind) vMouse(ulKind, pcEvent->position());
 }
 
 void CQtPanelView::mouseMoveEvent(QMouseEvent* pcEvent) { vMouse(XP_MOUSE_MOVE, pcEvent->position()); }
 
+LONG32 CQtPanelView::lWheelLines(const QWheelEvent* pcEvent) {
+  m_iWheelRemainder += pcEvent->angleDelta().y();
+  const int iLines = m_iWheelRemainder / 120;  // toward zero, the rest kept
+  m_iWheelRemainder -= iLines * 120;
+  return iLines;
+}
+
 void CQtPanelView::wheelEvent(QWheelEvent* pcEvent) {
-  const int iDelta = pcEvent->angleDelta().y();
-  if (iDelta != 0) vMouse(XP_MOUSE_WHEEL, pcEvent->position(), iDelta);
+  const LONG32 lLines = lWheelLines(pcEvent);
+  if (lLines != 0) vMouse(XP_MOUSE_WHEEL, pcEvent->position(), lLines);
 }
 
 ULONG32 CQtPanelView::ulPanelKey(int iQtKey) {

@@ -9,6 +9,31 @@
 
 #include "Core/Controls/BaseControlPanel.h"
 
+// Qt gives no click count, only a double-click event for the second press of
+// a run. That press counts 2; a later press continues the run (3, 4, ...)
+// when it is of the same button, within the platform's double-click interval
+// of the previous press and within a few pixels of it; any other press
+// counts 1. A release has the count of its press.
+class CClickCounter {
+ public:
+  unsigned uPress(int iButton, bool bQtDoubleClick, qint64 llTimeMs, const QPointF& pt, qint64 llIntervalMs,
+                  int iDistance);
+  unsigned uRelease(int iButton) const { return iButton == m_iButton ? m_uCount : 1; }
+
+ private:
+  int m_iButton = 0;
+  qint64 m_llTimeMs = 0;
+  QPointF m_pt;
+  unsigned m_uCount = 0;
+};
+
+// The panel's mouse kind for a button event with its click count, or 0 when
+// the event is not passed: a left press of count 1 is a down, of count 2 a
+// double click, of any other count nothing; a left release of count 0 or 1
+// is an up; a right press is always passed, its release only at count 1.
+enum class EMouseButtonEvent { LeftDown, LeftUp, RightDown, RightUp };
+ULONG32 ulPanelMouseKind(EMouseButtonEvent eEvent, unsigned uClickCount);
+
 class CQtPanelView : public QWidget, public CXPPanelView {
  public:
   explicit CQtPanelView(QWidget* pcParent = nullptr);
@@ -27,6 +52,9 @@ class CQtPanelView : public QWidget, public CXPPanelView {
   void vEndMultiUpdate();
   // vInvalidateAll, then everything.
   void vRedrawView();
+  // The device's meters (its whole strip with bFull) as the panel places
+  // them; nothing for a panel that shows no meters.
+  void vHandleSysMonMeterUpdate(CDevice* pcDevice, bool bFull);
 
   // Key codes of the panels for a Qt key; 0 for keys that are not passed.
   static ULONG32 ulPanelKey(int iQtKey);
@@ -47,9 +75,15 @@ class CQtPanelView : public QWidget, public CXPPanelView {
 
  private:
   void vMouse(ULONG32 ulKind, const QPointF& pt, LONG32 lWheelDelta = 0);
+  // The panels take a wheel delta in lines, one a notch (a Q step of the EQ
+  // graphs is 2^(delta / 10)); Qt gives eighths of a degree, 120 a notch.
+  // Returns the whole lines of the event, keeping the rest of a fine wheel.
+  LONG32 lWheelLines(const QWheelEvent* pcEvent);
+  void vPress(QMouseEvent* pcEvent);
 
   CBaseControlPanel* m_pcPanel = nullptr;  // not owned
   bool m_bPassKeys = false;
-  bool m_bSkipLeftUp = false;  // the release of a double click's second press is not passed
+  CClickCounter m_cClicks;
   std::vector<CXPRect> m_cMeterRects;
+  int m_iWheelRemainder = 0;  // eighths of a degree not yet passed
 };

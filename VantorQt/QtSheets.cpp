@@ -54,19 +54,6 @@ struct SRunning {
 
 void vAssertMainThread() { XP_ASSERT(QThread::currentThread() == qApp->thread()); }
 
-// Shows the window modally over the parent (or over the application) and
-// returns when it has been closed; the window is handed back parentless.
-void vExecModal(QDialog* pcWindow, QWidget* pcParent) {
-  if (pcParent) {
-    pcWindow->setParent(pcParent, pcWindow->windowFlags() | Qt::Dialog);
-    pcWindow->setWindowModality(Qt::WindowModal);
-  } else {
-    pcWindow->setWindowModality(Qt::ApplicationModal);
-  }
-  pcWindow->exec();
-  if (pcParent) pcWindow->setParent(nullptr, pcWindow->windowFlags() | Qt::Dialog);
-}
-
 }  // namespace
 
 CQtDialogController::CQtDialogController() : m_pcWindow(new CDialogWindow(this)) {}
@@ -87,17 +74,37 @@ QVBoxLayout* CQtDialogController::pcLayOut(const QString& strTitle) {
 QPushButton* CQtDialogController::pcAddButtons(QVBoxLayout* pcLayout, const QString& strAccept,
                                                const std::function<void()>& fnAccept,
                                                const std::function<void()>& fnCancel) {
-  QHBoxLayout* pcButtons = new QHBoxLayout;
-  pcButtons->addStretch();
-  QPushButton* pcCancel = new QPushButton(QStringLiteral("Cancel"));
-  QPushButton* pcAccept = new QPushButton(strAccept);
-  pcAccept->setDefault(true);
-  pcButtons->addWidget(pcCancel);
-  pcButtons->addWidget(pcAccept);
-  pcLayout->addLayout(pcButtons);
-  connect(pcAccept, &QPushButton::clicked, this, fnAccept);
-  connect(pcCancel, &QPushButton::clicked, this, fnCancel);
+  QPushButton* pcAccept = nullptr;
+  pcLayout->addLayout(pcDialogButtonRow(m_pcWindow, strAccept, fnAccept, fnCancel, &pcAccept));
   return pcAccept;
+}
+
+QHBoxLayout* pcDialogButtonRow(QWidget* pcDialog, const QString& strAccept, std::function<void()> fnAccept,
+                               std::function<void()> fnCancel, QPushButton** ppcAccept, QPushButton** ppcCancel) {
+  auto* pcAccept = new QPushButton(strAccept, pcDialog);
+  auto* pcCancel = new QPushButton(QStringLiteral("Cancel"), pcDialog);
+  pcAccept->setDefault(true);
+  QObject::connect(pcAccept, &QPushButton::clicked, pcDialog, [fnAccept] { fnAccept(); });
+  QObject::connect(pcCancel, &QPushButton::clicked, pcDialog, [fnCancel] { fnCancel(); });
+  auto* pcRow = new QHBoxLayout;
+  pcRow->addStretch();
+  pcRow->addWidget(pcCancel);
+  pcRow->addWidget(pcAccept);
+  if (ppcAccept) *ppcAccept = pcAccept;
+  if (ppcCancel) *ppcCancel = pcCancel;
+  return pcRow;
+}
+
+int CQtSheets::iExecModal(QDialog* pcWindow, QWidget* pcParent) {
+  vAssertMainThread();
+  SRunning sRunning;
+  QWidget* pcOldParent = pcWindow->parentWidget();
+  const bool bReparent = pcParent && pcParent != pcWindow && pcParent != pcOldParent;
+  if (bReparent) pcWindow->setParent(pcParent, pcWindow->windowFlags() | Qt::Dialog);
+  pcWindow->setWindowModality(pcWindow->parentWidget() ? Qt::WindowModal : Qt::ApplicationModal);
+  const int iCode = pcWindow->exec();
+  if (bReparent) pcWindow->setParent(pcOldParent, pcWindow->windowFlags() | Qt::Dialog);
+  return iCode;
 }
 
 ULONG32 CQtSheets::ulRunSheet(CQtDialogController& cDialog, ESheetParent eParent) {
@@ -149,7 +156,7 @@ QWidget* CQtSheets::pcParentFor(ESheetParent eParent) {
 
 void CQtSheets::vExecSheet(CQtDialogController& cDialog, ESheetParent eParent) {
   if (!cDialog.window()) return;
-  vExecModal(cDialog.window(), pcParentFor(eParent));
+  iExecModal(cDialog.window(), pcParentFor(eParent));
 }
 
 ULONG32 CQtSheets::ulExecAlert(const SQtAlert& sAlert, ESheetParent eParent) {
@@ -159,7 +166,7 @@ ULONG32 CQtSheets::ulExecAlert(const SQtAlert& sAlert, ESheetParent eParent) {
   for (const QString& str : sAlert.cButtons) cButtons.push_back(cBox.addButton(str, QMessageBox::AcceptRole));
   // Escape chooses the last button (the cancelling one, or a warning's only one).
   if (!cButtons.empty()) cBox.setEscapeButton(cButtons.back());
-  vExecModal(&cBox, pcParentFor(eParent));
+  iExecModal(&cBox, pcParentFor(eParent));
   for (size_t i = 0; i < cButtons.size(); ++i)
     if (cBox.clickedButton() == cButtons[i]) return static_cast<ULONG32>(1000 + i);
   return static_cast<ULONG32>(1000 + (cButtons.empty() ? 0 : cButtons.size() - 1));

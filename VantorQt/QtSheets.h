@@ -19,9 +19,17 @@
 
 #include "Core/XPTypes.h"
 
+class QHBoxLayout;
 class QPushButton;
 class QVBoxLayout;
 class QWidget;
+
+// The button row at the foot of every dialog: Cancel, then the default
+// button with its title, right-aligned; each calls its action when clicked.
+// The buttons are handed back through the pointers that are not null.
+QHBoxLayout* pcDialogButtonRow(QWidget* pcDialog, const QString& strAccept, std::function<void()> fnAccept,
+                               std::function<void()> fnCancel, QPushButton** ppcAccept = nullptr,
+                               QPushButton** ppcCancel = nullptr);
 
 class CQtDialogController : public QObject {
   Q_OBJECT
@@ -96,6 +104,12 @@ class CQtSheets {
   // it is shown, else the active window; the key window when there is one,
   // else the main window; none when neither is there.
   static QWidget* pcParentFor(ESheetParent eParent);
+
+  // Shows the window modally over pcParent (application-modal when it is
+  // none) in a nested loop and answers its exec() code; the window keeps the
+  // parent it had before. Counted by bAnyRunning. Every dialog and alert of
+  // the program ends up here.
+  static int iExecModal(QDialog* pcWindow, QWidget* pcParent);
 
   // The default runners.
   static void vExecSheet(CQtDialogController& cDialog, ESheetParent eParent);

@@ -1,9 +1,13 @@
-// The application: the platform halves are installed, the system object is
-// created, and until the application shell exists the main window is empty.
+// The application: the platform halves are installed, the shell creates the
+// system object and the main window, and a system file named on the command
+// line is opened at start.
 #include <QApplication>
 #include <QDir>
-#include <QMainWindow>
-#include <QMessageBox>
+#include <QSocketNotifier>
+#include <QStringList>
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
 #include <clocale>
 #include <cstdlib>
 #include <exception>
@@ -15,13 +19,14 @@
 #include "Core/Devices/Trelis/KarvoDevice.h"
 #include "Core/XPImage.h"
 #include "Core/XPPlatformPaths.h"
-#include "VantorQt/QtBackingScale.h"
+#include "VantorQt/AppDelegate.h"
 #include "VantorQt/QtControlPlatform.h"
 #include "VantorQt/QtCorePlatform.h"
 #include "VantorQt/QtFamilyDialogs.h"
 #include "VantorQt/QtFamilyShell.h"
 #include "VantorQt/QtImageLoader.h"
 #include "VantorQt/QtPlatformPaths.h"
+#include "VantorQt/VantorApplication.h"
 
 namespace {
 
@@ -33,10 +38,24 @@ QString qstrResourceFolder() {
   return QStringLiteral(VANTOR_RESOURCE_DIR);
 }
 
+// SIGTERM and SIGINT end the program the way Quit does (the close question
+// first): the handler only writes to a pipe that the main loop watches.
+int s_aiSignalPipe[2] = {-1, -1};
+
+void vOnSignal(int) {
+  const char c = 1;
+  [[maybe_unused]] ssize_t l = ::write(s_aiSignalPipe[1], &c, 1);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  QApplication app(argc, argv);
+  VantorApplication app(argc, argv);
+  QCoreApplication::setOrganizationName("Vantor");
+  QCoreApplication::setApplicationName("Vantor");
+  QGuiApplication::setApplicationDisplayName("Vantor");
+  // The main window only minimises; panel windows closing never end the program.
+  QGuiApplication::setQuitOnLastWindowClosed(false);
   // Qt takes the process locale from the environment; numbers the core
   // formats or parses must not follow it ("1,25kHz").
   std::setlocale(LC_NUMERIC, "C");
@@ -46,8 +65,7 @@ int main(int argc, char** argv) {
   pcXPSetPlatformPaths(&cPaths);
   CQtImageLoader cLoader(qstrResources);
   pcXPSetImageLoader(&cLoader);
-  vInstallQtBackingScaleFactor();
-  CQtControlPlatform cControlPlatform;  // Shift state, beep, in-place editors
+  CQtControlPlatform cControlPlatform;  // Shift state, beep, in-place editors, backing scale
 
   // Device families register their type codes before any system file opens.
   vRegisterKarvoFamily();
@@ -59,22 +77,38 @@ int main(int argc, char** argv) {
   CQtFamilyShell cFamilyShell;  // file panels, menus and sheets of the families' glue
   vSetFamilyShell(&cFamilyShell);
   CSystemPanelFactory cPanels;
-  std::unique_ptr<CCore> pcCore;
-  try {
-    pcCore = std::make_unique<CCore>(&cPlatform, &cPanels);
-  } catch (const std::exception& e) {
-    QMessageBox::warning(nullptr, "Error initialising app", QString::fromUtf8(e.what()), QMessageBox::Ok);
-    return 1;
+  int iResult = 1;
+  {
+    AppDelegate cDelegate(&cPlatform, &cPanels);
+    app.vSetExceptionHandler(
+        [&cDelegate](const SPlatformException& s) { cDelegate.vTerminalError(s.strName, s.strReason); });
+    if (cDelegate.awakeFromNib()) {
+      // The first argument that is not an option is a system file to open.
+      QString strOpen;
+      const QStringList cArgs = QCoreApplication::arguments();
+      for (int i = 1; i < cArgs.size() && strOpen.isEmpty(); ++i)
+        if (!cArgs[i].startsWith('-')) strOpen = cArgs[i];
+      cDelegate.applicationDidFinishLaunching(strOpen);
+      std::unique_ptr<QSocketNotifier> pcSignals;
+      if (::pipe2(s_aiSignalPipe, O_CLOEXEC | O_NONBLOCK) == 0) {
+        pcSignals = std::make_unique<QSocketNotifier>(s_aiSignalPipe[0], QSocketNotifier::Read);
+        QObject::connect(pcSignals.get(), &QSocketNotifier::activated, [&cDelegate] {
+          char c;
+          while (::read(s_aiSignalPipe[0], &c, 1) > 0) {
+          }
+          cDelegate.vQuit();
+        });
+        struct sigaction sa = {};
+        sa.sa_handler = vOnSignal;
+        ::sigaction(SIGTERM, &sa, nullptr);
+        ::sigaction(SIGINT, &sa, nullptr);
+      }
+      iResult = app.exec();
+      // The communications thread stops before the application object goes.
+      cDelegate.applicationWillTerminate();
+    }
+    app.vSetExceptionHandler(nullptr);
   }
-
-  QMainWindow cWindow;
-  cWindow.setWindowTitle("Untitled");
-  cWindow.resize(1024, 700);
-  cWindow.show();
-  int iResult = app.exec();
-
-  // The communications thread stops before the application object goes.
-  pcCore.reset();
   vSetFamilyShell(nullptr);
   vSetFamilyDialogs(nullptr);
   pcXPSetImageLoader(nullptr);

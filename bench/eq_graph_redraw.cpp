@@ -1,12 +1,14 @@
 // Redraw of the EQ graphs while a band is dragged: a parametric graph 800
-// units wide with every band active, and the graphic EQ graph 800 wide, each
-// drawn with QPainter into an image as a view would. Prints milliseconds per
-// redraw (curve re-evaluation and repaint), beside the 16.7 ms of a 60 Hz
-// frame, at one and two pixels per unit.
+// units wide with every band active, the graphic EQ graph and a dynamic EQ
+// graph of eight bands with their live areas, 800 wide, each drawn with
+// QPainter into an image as a view would. Prints milliseconds per redraw
+// (curve re-evaluation and repaint; medians and the 95th percentile) beside
+// the 16.7 ms of a 60 Hz frame, at one and two pixels per unit.
 // Usage: bench_eq_graph_redraw [redraws=400]
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -16,10 +18,12 @@
 #include <vector>
 
 #include "Core/Controls/BaseControlPanel.h"
+#include "Core/Controls/DEQControl.h"
 #include "Core/Controls/GEQControl.h"
 #include "Core/Controls/GraphImage.h"
 #include "Core/Controls/PEQControl.h"
 #include "Core/Core.h"
+#include "Core/ProcObjs/DEQObj.h"
 #include "Core/ProcObjs/FilterObj.h"
 #include "Core/ProcObjs/GEQObj.h"
 #include "VantorQt/QtGraphics.h"
@@ -41,14 +45,20 @@ class CBenchPanel : public CBaseControlPanel {
 };
 
 struct STimes {
-  double dCurveMs;
-  double dRedrawMs;
+  double dCurveMs;   // median
+  double dRedrawMs;  // median
+  double dRedrawP95Ms;
 };
+
+double dPercentile(std::vector<double> vec, double dFraction) {
+  std::sort(vec.begin(), vec.end());
+  return vec[static_cast<size_t>(dFraction * (vec.size() - 1))];
+}
 
 // Each round: one band changes (as a drag writes it); the re-evaluation of
 // its curve and the sums is timed alone, then a whole repaint (which
 // evaluates it again, as after a real change, and strokes and blits
-// everything).
+// everything). Medians, so that other work on the machine counts little.
 template <class TGraph, class TMove>
 STimes sMeasure(TGraph& cGraph, float fScale, int iRounds, TMove fnMove) {
   fnXPSetBackingScaleFactorSource([fScale] { return fScale; });
@@ -63,22 +73,25 @@ STimes sMeasure(TGraph& cGraph, float fScale, int iRounds, TMove fnMove) {
   };
   cGraph.m_rcImage = CXPRect();  // the background is built once, before timing
   vPaint();
-  double dCurve = 0.0, dRedraw = 0.0;
+  std::vector<double> vecCurve, vecRedraw;
   for (int i = 0; i < iRounds; ++i) {
     fnMove(i);
     const double d0 = dNowMs();
     cGraph.vInvalidateCurve(1);
     if constexpr (std::is_same_v<TGraph, CPEQControl>)
       cGraph.vUpdateCurves();
+    else if constexpr (std::is_same_v<TGraph, CDEQControl>)
+      cGraph.m_cCurveData[1]->vCalculate(SCurveAxis::cMake(cGraph.m_ulMinFreq, cGraph.m_ulMaxFreq,
+                                                           cGraph.m_rcGraph.lGetWidth(), cGraph.m_rcGraph.lGetWidth() + 1));
     else
       cGraph.bCalcCurves();
-    dCurve += dNowMs() - d0;
+    vecCurve.push_back(dNowMs() - d0);
     cGraph.vInvalidateCurve(1);  // the repaint evaluates again, as a real redraw does
     const double d1 = dNowMs();
     vPaint();
-    dRedraw += dNowMs() - d1;
+    vecRedraw.push_back(dNowMs() - d1);
   }
-  return {dCurve / iRounds, dRedraw / iRounds};
+  return {dPercentile(vecCurve, 0.5), dPercentile(vecRedraw, 0.5), dPercentile(vecRedraw, 0.95)};
 }
 
 }  // namespace
@@ -125,26 +138,52 @@ int main(int argc, char** argv) {
   for (auto& pc : vecFilters) cPEQ.vAddFilter(pc.get());
 
   CGEQObj cGEQObj;
-  for (int i = 0; i < GEQ_NUM_BANDS; ++i) cGEQObj.m_alBandGain[i] = (i % 7 - 3) * 300;
+  for (int i = 0; i < static_cast<int>(GEQ_NUM_BANDS); ++i) cGEQObj.m_alBandGain[i] = (i % 7 - 3) * 300;
   CGEQControl cGEQ(&cPanel, CXPRect(), CParamRef(pcDevice->ulGetDeviceID(), 0, 11, 0, 0, 0), 0);
   cGEQ.vSetRect(CXPRect(0, 0, 850, 340));  // graph area 800 units wide
-  for (int i = 0; i < GEQ_NUM_BANDS; ++i) cGEQ.vAddFilter();
+  for (int i = 0; i < static_cast<int>(GEQ_NUM_BANDS); ++i) cGEQ.vAddFilter();
   cGEQ.vSetGraphicEQ(&cGEQObj);
 
+  // Eight dynamic-EQ bands with their live gains, as redrawn at every meter
+  // update and during a drag.
+  std::vector<std::unique_ptr<CDEQObj>> vecBands;
+  CDEQControl cDEQ(&cPanel, CXPRect(), CParamRef(pcDevice->ulGetDeviceID(), 0, 6, 5, 0, 0), 0);
+  cDEQ.vSetRect(CXPRect(0, 0, 850, 340));  // graph area 800 units wide
+  cDEQ.m_lSelectedBand = 1;
+  for (ULONG32 b = 0; b < 8; ++b) {
+    auto pc = std::make_unique<CDEQObj>();
+    pc->m_ulType = b % 3;
+    pc->m_ulFrequency = 5000 * (1u << (b + 1));
+    pc->m_ulQ = 140;
+    pc->m_lRange = 600 + 100 * b;
+    pc->m_ulMode = b % 2 ? 2 : 1;
+    pc->m_ucBypass = 0;
+    cDEQ.vAddFilter(pc.get());
+    static_cast<CFakeDevice*>(pcDevice)->vPutValue(
+        CParam::cMakeGain(CParamRef(pcDevice->ulGetDeviceID(), 0, 9, 0, b, 0), 300 + 50 * b));
+    vecBands.push_back(std::move(pc));
+  }
+
   std::printf("redraws per case: %d; one 60 Hz frame: 16.7 ms\n", iRounds);
-  std::printf("%-34s %6s %12s %12s %8s\n", "graph", "scale", "curves ms", "redraw ms", "frames");
+  std::printf("%-34s %6s %12s %12s %12s %8s\n", "graph (medians; p95)", "scale", "curves ms", "redraw ms",
+              "redraw p95", "frames");
   for (float fScale : {1.0f, 2.0f}) {
     const STimes s = sMeasure(cPEQ, fScale, iRounds, [&](int i) {
       vecFilters[1]->m_ulFrequency = 20000 + 40 * (i % 500);
       vecFilters[1]->m_lGain = -600 + (i % 24) * 50;
     });
-    std::printf("%-34s %6.0f %12.3f %12.3f %8.3f\n", "parametric, 18 filters, phase", fScale, s.dCurveMs,
-                s.dRedrawMs, s.dRedrawMs / 16.7);
+    std::printf("%-34s %6.0f %12.3f %12.3f %12.3f %8.3f\n", "parametric, 18 filters, phase", fScale, s.dCurveMs,
+                s.dRedrawMs, s.dRedrawP95Ms, s.dRedrawMs / 16.7);
   }
   for (float fScale : {1.0f, 2.0f}) {
     const STimes s = sMeasure(cGEQ, fScale, iRounds, [&](int i) { cGEQObj.m_alBandGain[1] = -1200 + (i % 48) * 50; });
-    std::printf("%-34s %6.0f %12.3f %12.3f %8.3f\n", "graphic, 28 bands", fScale, s.dCurveMs, s.dRedrawMs,
-                s.dRedrawMs / 16.7);
+    std::printf("%-34s %6.0f %12.3f %12.3f %12.3f %8.3f\n", "graphic, 28 bands", fScale, s.dCurveMs, s.dRedrawMs,
+                s.dRedrawP95Ms, s.dRedrawMs / 16.7);
+  }
+  for (float fScale : {1.0f, 2.0f}) {
+    const STimes s = sMeasure(cDEQ, fScale, iRounds, [&](int i) { vecBands[1]->m_ulFrequency = 20000 + 40 * (i % 500); });
+    std::printf("%-34s %6.0f %12.3f %12.3f %12.3f %8.3f\n", "dynamic, 8 bands with live areas", fScale, s.dCurveMs,
+                s.dRedrawMs, s.dRedrawP95Ms, s.dRedrawMs / 16.7);
   }
   fnXPSetBackingScaleFactorSource(nullptr);
   return 0;

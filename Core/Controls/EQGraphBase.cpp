@@ -37,9 +37,10 @@ CXPRect SEQGraphScale::rcHandle(ULONG32 ulFrequency, double dGainDB) const {
 }
 
 void SEQGraphScale::vPointToGainAndFrequency(const CXPPoint& pt, LONG32& lGain, ULONG32& ulFrequency) const {
-  lGain = U > 0 ? static_cast<LONG32>((rcControl.top + y0 - pt.y) / U * 100) : 0;
-  if (lGain < lMinGain) lGain = lMinGain;
-  if (lGain > lMaxGain) lGain = lMaxGain;
+  // Limited in double before the conversion: a point far off a flat graph
+  // would overflow an int32.
+  const double dGain = U > 0 ? (rcControl.top + y0 - pt.y) / U * 100 : 0.0;
+  lGain = dGain <= lMinGain ? lMinGain : dGain >= lMaxGain ? lMaxGain : static_cast<LONG32>(dGain);
   const float fFraction = W > 0 ? static_cast<float>(pt.x - rcControl.left - rcGraph.left) / W : 0.0f;
   const double dFreq = 100.0 * std::pow(10.0, L0f + (L1f - L0f) * fFraction);
   ulFrequency = dFreq <= ulMinFreq ? ulMinFreq : dFreq >= ulMaxFreq ? ulMaxFreq : static_cast<ULONG32>(dFreq);
@@ -101,6 +102,11 @@ CXPRect CEQGraphBase::rcOnMouseLeave() {
   CXPRect rc;
   bUnionRect(rc, m_rcControl, rcGetUpdateRect());
   return rc;
+}
+
+bool CEQGraphBase::bIsBandEditable(LONG32 lBand) const {
+  return lBand >= 0 && lBand < static_cast<LONG32>(ulGetNumRecords()) &&
+         !rcGetHandleRect(static_cast<ULONG32>(lBand)).bIsNull();
 }
 
 LONG32 CEQGraphBase::lHitHandle(const CXPPoint& pt) const {
@@ -197,9 +203,7 @@ void CEQGraphBase::vOnMouse(ULONG32 ulKind, const CXPPoint& pt, ULONG32, std::ve
       vReleaseMouse();
       break;
     case XP_MOUSE_MOVE: {
-      if (!m_bDragging || !bParamEnabled() || m_lSelectedBand < 0 ||
-          m_lSelectedBand >= static_cast<LONG32>(ulGetNumRecords()))
-        return;
+      if (!m_bDragging || !bParamEnabled() || !bIsBandEditable(m_lSelectedBand)) return;
       LONG32 lGain;
       ULONG32 ulFreq;
       vPointToGainAndFrequency(pt, lGain, ulFreq);
@@ -221,7 +225,7 @@ void CEQGraphBase::vOnMouse(ULONG32 ulKind, const CXPPoint& pt, ULONG32, std::ve
       break;
     }
     case XP_MOUSE_WHEEL: {
-      if (!m_bDragging || !bParamEnabled() || m_lSelectedBand < 0) return;
+      if (!m_bDragging || !bParamEnabled() || !bIsBandEditable(m_lSelectedBand)) return;
       const ULONG32 ulQ = cReadParam(cBandRef(3)).ulGetValue();
       ULONG32 ulNew = 40;
       if (ulQ > 0) {

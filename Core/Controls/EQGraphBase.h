@@ -102,6 +102,9 @@ class CEQGraphBase : public CBaseControl {
   virtual CXPRect rcGetHandleRect(ULONG32 ulIndex) const = 0;
   virtual ULONG32 ulGetNumRecords() const = 0;
   LONG32 lHitHandle(const CXPPoint& pt) const;
+  // A band with a handle: a band locked (or turned into a crossover) while
+  // it is held takes no more drags or wheel turns.
+  bool bIsBandEditable(LONG32 lBand) const;
   void vPointToGainAndFrequency(const CXPPoint& pt, LONG32& lGain, ULONG32& ulFrequency) const {
     sGetScale().vPointToGainAndFrequency(pt, lGain, ulFrequency);
   }

@@ -10,9 +10,10 @@
 #include "Core/XPRect.h"
 
 // The main screen's backing scale factor: 1 on a standard display, 2 on a
-// high-resolution one. The platform sets where it comes from; 1 without.
+// high-resolution one. A source set here (tests, benchmarks) wins; else the
+// control platform answers (the primary screen's ratio on Qt); 1 without.
 float fGetMainScreenBackingScaleFactor();
-// Returns the source set before; an empty function means 1.
+// Returns the source set before; an empty function clears it.
 std::function<float()> fnXPSetBackingScaleFactorSource(std::function<float()> fnSource);
 
 class CGraphImage {

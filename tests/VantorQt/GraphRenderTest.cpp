@@ -2,12 +2,15 @@
 // at a backing scale factor of 1 and of 2.
 #include <QImage>
 #include <QPainter>
+#include <QPainterPath>
 #include <functional>
 #include <memory>
 
 #include "Core/Controls/CompGraphControl.h"
+#include "Core/Controls/DEQControl.h"
 #include "Core/Controls/GEQControl.h"
 #include "Core/Controls/PEQControl.h"
+#include "Core/ProcObjs/DEQObj.h"
 #include "Core/ProcObjs/FilterObj.h"
 #include "Core/ProcObjs/GEQObj.h"
 #include "VantorQt/QtGraphics.h"
@@ -122,6 +125,91 @@ TEST_F(CGraphRenderTest, GraphicEQAndCompressorFill) {
   EXPECT_GT(cPastBelow.green(), 120) << cPastBelow.name().toStdString();
   const QColor cPastAbove = imgComp.pixelColor(182, 110);
   EXPECT_LT(cPastAbove.green(), 100) << cPastAbove.name().toStdString();
+}
+
+TEST_F(CGraphRenderTest, DynamicGraphLiveAreaAndCurve) {
+  CDEQObj cBand;
+  cBand.m_ulType = 0;
+  cBand.m_ulFrequency = 100000;
+  cBand.m_ulQ = 100;
+  cBand.m_lRange = 1200;
+  cBand.m_ulMode = 1;
+  cBand.m_ucBypass = 0;
+  vPutGain(cRef(0, 9, 0, 0), 1200);  // the whole range active: red at its top
+  for (float fScale : {1.0f, 2.0f}) {
+    SCOPED_TRACE(fScale);
+    CDEQControl c(m_pcPanel.get(), CXPRect(), cRef(0, 6, 5), 0);
+    c.vSetRect(CXPRect(0, 0, 450, 300));
+    c.vAddFilter(&cBand);
+    const QImage img = cRender(c, fScale);
+    auto cAt = [&](double x, double y) { return img.pixelColor(static_cast<int>(x * fScale), static_cast<int>(y * fScale)); };
+    const SEQGraphScale s = c.sGetScale();
+    // Beside the 1 kHz grid line, at the peak.
+    const double xPeak = 40 + (3 - 1) / (std::log10(20000.0) - 1) * 400 + 3;
+    // Just above 0 dB under the peak: the live area, green over the gradient.
+    const QColor cLow = cAt(xPeak, s.y0 - 0.7 * s.U);
+    EXPECT_GT(cLow.green(), 120) << cLow.name().toStdString();
+    EXPECT_LT(cLow.red(), 50) << cLow.name().toStdString();
+    // Near the top of the range, still under the curve: red.
+    const QColor cHigh = cAt(xPeak, s.y0 - 10.5 * s.U);
+    EXPECT_GT(cHigh.red(), 120) << cHigh.name().toStdString();
+    EXPECT_LT(cHigh.green(), cHigh.red() / 2) << cHigh.name().toStdString();
+    // The summed curve at +12 dB in its colour (175, 255, 205); far below 0 dB no area.
+    EXPECT_TRUE(bNear(cAt(xPeak, s.y0 - 11.9 * s.U), 175, 255, 205, 40)) << cAt(xPeak, s.y0 - 11.9 * s.U).name().toStdString();
+    EXPECT_LT(cAt(xPeak, s.y0 + 6 * s.U).green(), 110);
+  }
+}
+
+// A long polyline is stroked in pieces (the raster engine is slow on one
+// long antialiased stroke): it must look as one stroke would.
+TEST_F(CGraphRenderTest, LongPolylinesStrokeAsOne) {
+  std::vector<QPointF> vecPts;
+  for (int k = 0; k <= 300; ++k) vecPts.push_back(QPointF(10 + k, 60 + ((k / 7) % 2 ? 30 : -30) * std::sin(k * 0.4)));
+  // Opaque, translucent, and translucent on a device of two pixels per unit.
+  for (auto [iAlpha, iRatio] : std::vector<std::pair<int, int>>{{255, 1}, {64, 1}, {64, 2}}) {
+    SCOPED_TRACE(iAlpha);
+    SCOPED_TRACE(iRatio);
+    QImage cPieces(320 * iRatio, 120 * iRatio, QImage::Format_ARGB32_Premultiplied);
+    cPieces.setDevicePixelRatio(iRatio);
+    QImage cWhole = cPieces;
+    cPieces.fill(Qt::transparent);
+    cWhole.fill(Qt::transparent);
+    {
+      QPainter cPainter(&cPieces);
+      CQtGraphicsContext c(&cPainter);
+      c.vSetLineWidth(3);
+      c.vSetStrokeColour(0.8, 0.8, 0.8, iAlpha / 255.0);
+      c.vBeginPath();
+      c.vMoveTo(vecPts[0].x(), vecPts[0].y());
+      for (size_t k = 1; k < vecPts.size(); ++k) c.vAddLineTo(vecPts[k].x(), vecPts[k].y());
+      c.vStrokePath();
+    }
+    {
+      QPainter cPainter(&cWhole);
+      cPainter.setRenderHints(QPainter::Antialiasing);
+      QPainterPath cPath;
+      cPath.moveTo(vecPts[0]);
+      for (size_t k = 1; k < vecPts.size(); ++k) cPath.lineTo(vecPts[k]);
+      QPen cPen(QColor(204, 204, 204, iAlpha), 3, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
+      cPen.setMiterLimit(10);
+      cPainter.strokePath(cPath, cPen);
+    }
+    // No gap where one stroke covers fully, nothing where it covers nothing,
+    // and (translucent) hardly a pixel drawn twice.
+    int iStroked = 0, iGaps = 0, iSpill = 0, iDoubled = 0;
+    for (int y = 0; y < 120 * iRatio; ++y)
+      for (int x = 0; x < 320 * iRatio; ++x) {
+        const int a = qAlpha(cPieces.pixel(x, y)), b = qAlpha(cWhole.pixel(x, y));
+        iStroked += b > 0;
+        iGaps += b >= iAlpha - 2 && a < iAlpha / 2;
+        iSpill += b == 0 && a > iAlpha / 4;
+        iDoubled += a > iAlpha + iAlpha / 2;
+      }
+    ASSERT_GT(iStroked, 900);
+    EXPECT_EQ(iGaps, 0);
+    EXPECT_EQ(iSpill, 0);
+    EXPECT_LE(iDoubled, iStroked / 100) << iDoubled << " of " << iStroked;
+  }
 }
 
 }  // namespace

@@ -228,7 +228,22 @@ TEST_F(CQtControlsTest, MouseEventsBecomeThePanelsKinds) {
   EXPECT_EQ(pc->m_cKinds, (std::vector<ULONG32>{XP_MOUSE_LBUTTONDOWN, XP_MOUSE_MOVE, XP_MOUSE_LBUTTONUP,
                                                 XP_MOUSE_LBUTTONDBLCLK, XP_MOUSE_RBUTTONDOWN, XP_MOUSE_RBUTTONUP,
                                                 XP_MOUSE_WHEEL}));
-  EXPECT_LT(pc->m_lDelta, 0);
+  // One notch is one line; a fine wheel's eighths add up to whole lines.
+  EXPECT_EQ(pc->m_lDelta, -1);
+  auto vWheel = [&](int iEighths) {
+    QWheelEvent c(QPointF(10, 10), QPointF(10, 10), QPoint(), QPoint(0, iEighths), Qt::NoButton, Qt::NoModifier,
+                  Qt::NoScrollPhase, false);
+    QApplication::sendEvent(m_pcView.get(), &c);
+  };
+  pc->m_cKinds.clear();
+  vWheel(50);
+  vWheel(50);
+  EXPECT_TRUE(pc->m_cKinds.empty());
+  vWheel(50);
+  EXPECT_EQ(pc->m_cKinds, std::vector<ULONG32>{XP_MOUSE_WHEEL});
+  EXPECT_EQ(pc->m_lDelta, 1);
+  vWheel(360);
+  EXPECT_EQ(pc->m_lDelta, 3);
   EXPECT_GE(fGetMainScreenBackingScaleFactor(), 1.0f);
 }
 

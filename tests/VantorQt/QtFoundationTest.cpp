@@ -12,6 +12,8 @@
 #include <cstdlib>
 
 #include "Core/XPImage.h"
+#include "Core/Controls/EQTypeButtonControl.h"
+#include "Core/Controls/XoverTypeButtonControl.h"
 #include "VantorQt/QtImageLoader.h"
 #include "VantorQt/QtPlatformPaths.h"
 #include "VantorQt/QtStrings.h"
@@ -120,4 +122,28 @@ TEST(QtPlatformPaths, FoldersComeFromTheStandardLocations) {
   EXPECT_EQ(cPaths.wstrGetResourceFolder(), L"/opt/vantor/resources");
   EXPECT_EQ(qstrFromWString(cPaths.wstrGetHomeFolder()), QDir::homePath());
   EXPECT_FALSE(cPaths.wstrGetTempFolder().empty());
+}
+
+// The 44 icons of the two filter-type buttons come from the resources, each
+// a drawn picture of the same size.
+TEST_F(QtImageFixture, FilterTypeIconsAllLoad) {
+  CXoverTypeButtonControl cXover(nullptr, CXPRect(), CParamRef(), nullptr, nullptr, 0, XOVER_BUTTON_HPF);
+  CEQTypeButtonControl cEQ(nullptr, CXPRect(), CParamRef(), nullptr, nullptr, 0, 0);
+  std::vector<std::pair<const CSharedIcons*, std::string>> vecIcons;
+  for (const char* pch : {"HPFButtonIcon", "LPFButtonIcon"})
+    for (const char* pchSuffix : {"", "_Glow_Trelis", "_Glow", "_Glow_Cindral"})
+      vecIcons.push_back({&CXoverTypeButtonControl::cGetSharedIcons(), std::string(pch) + pchSuffix});
+  for (const char* pch : {"PEQButtonIcon", "LowShelfButtonIcon", "HighShelfButtonIcon", "BandPassButtonIcon",
+                          "NotchButtonIcon", "PhaseButtonIcon", "AllPassButtonIcon", "LPFButtonIcon", "HPFButtonIcon"})
+    for (const char* pchSuffix : {"", "_Glow_Trelis", "_Glow", "_Glow_Cindral"})
+      vecIcons.push_back({&CEQTypeButtonControl::cGetSharedIcons(), std::string(pch) + pchSuffix});
+  ASSERT_EQ(vecIcons.size(), 44u);
+  const CXPImage* pcFirst = vecIcons[0].first->pcGet(vecIcons[0].second);
+  ASSERT_TRUE(pcFirst && pcFirst->bIsLoaded());
+  for (const auto& [pcIcons, strName] : vecIcons) {
+    const CXPImage* pc = pcIcons->pcGet(strName);
+    ASSERT_TRUE(pc && pc->bIsLoaded()) << strName;
+    EXPECT_EQ(pc->GetWidth(), pcFirst->GetWidth()) << strName;
+    EXPECT_EQ(pc->GetHeight(), pcFirst->GetHeight()) << strName;
+  }
 }

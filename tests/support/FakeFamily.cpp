@@ -133,12 +133,18 @@ void CFakeDevice::vHandleDeviceMessage(ULONG32 ulMessageID, ULONG32, const UCHAR
   m_cDeviceMessages.push_back(ulMessageID);
 }
 
+CXPRect CFakeDevice::rcStatusLamp(const CXPRect& rcRow) {
+  return CXPRect(rcRow.right - 24, rcRow.top + 14, rcRow.right - 12, rcRow.top + 26);
+}
+
 ULONG32 CFakeDevice::ulDrawRackDeviceQuartzMac(XPGraphicsContextRef pcContext, CXPRect* pcRect) {
-  // A plain front: a dark panel with the name, so the sidebar has something to show.
+  // A plain front: a dark panel with the name and the status lamp (green
+  // while connected, red otherwise), so the sidebar has something to show.
   if (pcContext && pcRect && !pcRect->bIsNull()) {
     const CXPRect rcFront(pcRect->left + 4, pcRect->top + 2, pcRect->right - 4, pcRect->top + 38);
     vFillRoundedRectColour(pcContext, rcFront, 4, CXPColour(255, 40, 44, 52));
     vStrokeRoundedRectColour(pcContext, rcFront, 4, 1, CXPColour(255, 120, 120, 130));
+    vDrawStatusLEDQuartzMac(pcContext, bIsConnected() ? 1 : 0, rcStatusLamp(*pcRect));
     vDrawText(pcContext, CXPRect(rcFront.left + 8, rcFront.top, rcFront.right, rcFront.bottom), "Helvetica", 11,
               m_strName, XP_TEXT_LEFT | XP_TEXT_VCENTRE, CXPColour(255, 230, 230, 230));
   }

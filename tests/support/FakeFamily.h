@@ -54,6 +54,8 @@ class CFakeDevice : public CDSPDevice {
   ULONG32 ulGetNumOutputChannels() override { return m_ulOutputs; }
   CBaseControlPanel* pcGetControlPanel() override { return m_pcPanel; }
   ULONG32 ulDrawRackDeviceQuartzMac(XPGraphicsContextRef pcContext, CXPRect* pcRect) override;
+  // Where the front's status lamp sits in the device's row.
+  static CXPRect rcStatusLamp(const CXPRect& rcRow);
   // A strip 50 wide: one 2-wide bar per channel, then (unless meters only) a
   // frame and the name.
   ULONG32 ulDrawSystemMetersQuartzMac(XPGraphicsContextRef pcContext, bool bMetersOnly,

@@ -5,7 +5,9 @@
 // Every frame handler runs with m_cMutex held and reads only inside the
 // payload it was given: a frame that does not hold what it announces is
 // ignored. Values that must pass through the system object are posted.
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 
@@ -66,6 +68,11 @@ class CReportReader {
     vAdd(KARVO_OBJ_FILTER, FILTEROBJ_PARAM_FREQ, ulFilter, PARAM_FREQ, ulWord(ulOffset + 4));
     vAdd(KARVO_OBJ_FILTER, FILTEROBJ_PARAM_BYPASS, ulFilter, PARAM_BOOL, ucByte(ulOffset + 8));
   }
+  // A level sent relative to the reference; a hostile word saturates instead of overflowing.
+  ULONG32 ulRelative(ULONG32 ulOffset, LONG32 lReference) const {
+    const long long ll = static_cast<long long>(lGet(m_puc, ulOffset)) + lReference;
+    return static_cast<ULONG32>(static_cast<LONG32>(std::clamp<long long>(ll, INT32_MIN, INT32_MAX)));
+  }
   // One 43-byte DEQ band at ulOffset; the threshold travels relative to lReference.
   void vDEQ(ULONG32 ulOffset, ULONG32 ulBand, LONG32 lReference) {
     vAdd(KARVO_OBJ_DEQ, DEQOBJ_PARAM_TYPE, ulBand, PARAM_MULTI, ulWord(ulOffset));
@@ -74,7 +81,7 @@ class CReportReader {
     vAdd(KARVO_OBJ_DEQ, DEQOBJ_PARAM_Q, ulBand, PARAM_Q, ulWord(ulOffset + 12));
     vAdd(KARVO_OBJ_DEQ, DEQOBJ_PARAM_BYPASS, ulBand, PARAM_BOOL, ucByte(ulOffset + 16));
     vAdd(KARVO_OBJ_DEQ, DEQOBJ_PARAM_THRESHOLD, ulBand, PARAM_GAIN,
-         static_cast<ULONG32>(lGet(m_puc, ulOffset + 18) + lReference));
+         ulRelative(ulOffset + 18, lReference));
     vAdd(KARVO_OBJ_DEQ, DEQOBJ_PARAM_ATTACK, ulBand, PARAM_TIME_US, ulWord(ulOffset + 22));
     vAdd(KARVO_OBJ_DEQ, DEQOBJ_PARAM_RELEASE, ulBand, PARAM_TIME_US, ulWord(ulOffset + 26));
     vAdd(KARVO_OBJ_DEQ, DEQOBJ_PARAM_GAIN, ulBand, PARAM_GAIN, ulWord(ulOffset + 30));
@@ -88,7 +95,7 @@ class CReportReader {
   void vLimiter(ULONG32 ulOffset, LONG32 lReference) {
     vAdd(KARVO_OBJ_LIMITER, LIMITEROBJ_PARAM_AUTO, 0, PARAM_BOOL, ulWord(ulOffset + 20));
     vAdd(KARVO_OBJ_LIMITER, LIMITEROBJ_PARAM_THRESHOLD, 0, PARAM_GAIN,
-         static_cast<ULONG32>(lGet(m_puc, ulOffset) + lReference));
+         ulRelative(ulOffset, lReference));
     vAdd(KARVO_OBJ_LIMITER, LIMITEROBJ_PARAM_ATTACK, 0, PARAM_TIME_US, ulWord(ulOffset + 4));
     vAdd(KARVO_OBJ_LIMITER, LIMITEROBJ_PARAM_RELEASE, 0, PARAM_MULTI, ulWord(ulOffset + 8));
     vAdd(KARVO_OBJ_LIMITER, LIMITEROBJ_PARAM_CLIP_THRESHOLD, 0, PARAM_GAIN, ulWord(ulOffset + 12));

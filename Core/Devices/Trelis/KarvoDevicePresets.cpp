@@ -415,11 +415,13 @@ bool CKarvoDevice::vSaveOutputChannel(ULONG32 ulChannel, const std::wstring& str
 bool CKarvoDevice::vLoadOutputChannel(ULONG32 ulChannel, const std::wstring& strPath) {
   if (ulChannel < KARVO_MAX_INPUTS || ulChannel >= ulGetNumChannels()) return false;
   const ULONG32 ulOutput = ulChannel - KARVO_MAX_INPUTS;
-  // Scratch objects start as the output's own (its reference levels).
+  // Scratch objects with this type's reference levels: the records check
+  // and repair their thresholds against them (an assignment would keep a
+  // fresh block's zero levels).
   std::unique_ptr<CKarvoProcObjs> pcScratch(new CKarvoProcObjs);
   {
-    std::lock_guard<std::mutex> cLock(m_cMutex);
-    *pcScratch = m_cCurrentProcObjs;
+    KarvoDeviceMemoryInfo sUnused;
+    vSetDefaultSettings(*pcScratch, sUnused, "Name");
   }
   {
     CXPArchive cArchive(strPath, CXPArchive::load);

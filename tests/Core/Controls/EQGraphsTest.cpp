@@ -233,6 +233,78 @@ TEST_F(CEQGraphTest, ParametricHandlesDragAndUndo) {
   EXPECT_EQ(cDraw(pc).pcFindDrawText("1"), nullptr);
 }
 
+// A band locked while its handle is held takes no more edits; points far
+// off a flat graph and graphs of no width give defined values.
+TEST_F(CEQGraphTest, LockedWhileHeldAndDegenerateGeometry) {
+  CPEQControl* pc = pcPEQ();
+  pc->vAddFilter(pcFilter(0, 100000, 600));
+  const CXPRect rc = pc->rcGetHandleRect(0);
+  const CParamRef cGain = cRef(2, 3, 1, 0), cQ = cRef(2, 3, 3, 0);
+  vPutGain(cGain, 600);
+  vPut(cQ, 100, PARAM_Q);
+  cMouseOn(XP_MOUSE_LBUTTONDOWN, rc.left + 10, rc.top + 10);
+  ASSERT_TRUE(pc->m_bDragging);
+  m_vecFilters[0]->m_ucLock = 1;
+  cMouseOn(XP_MOUSE_MOVE, 300, 200);
+  cMouseOn(XP_MOUSE_WHEEL, 300, 200, 5);
+  EXPECT_EQ(cRead(cGain).lGetValue(), 600);
+  EXPECT_EQ(cRead(cQ).ulGetValue(), 100u);
+  EXPECT_EQ(ulUndoCount(), 0u);
+  cMouseOn(XP_MOUSE_LBUTTONUP, 300, 200);
+  m_vecFilters[0]->m_ucLock = 0;
+
+  // One unit high: a point far above or below still lands on the axis ends.
+  pc->vSetRect(CXPRect(0, 0, 480, 41));
+  LONG32 lGain = 0;
+  ULONG32 ulFreq = 0;
+  pc->vPointToGainAndFrequency(CXPPoint(100, -2000000000), lGain, ulFreq);
+  EXPECT_EQ(lGain, 1800);
+  pc->vPointToGainAndFrequency(CXPPoint(100, 2000000000), lGain, ulFreq);
+  EXPECT_EQ(lGain, -1800);
+
+  // No width (and a reversed area, normalised): no curve points, nothing NaN.
+  CGEQControl cGEQ(m_pcPanel.get(), CXPRect(), cRef(0, 11, 0), 0);
+  CGEQObj cObj;
+  cObj.m_alBandGain[3] = 900;
+  for (int i = 0; i < 28; ++i) cGEQ.vAddFilter();
+  cGEQ.vSetGraphicEQ(&cObj);
+  CDEQControl cDEQ(m_pcPanel.get(), CXPRect(), cRef(1, 6, 5), 0);
+  CDEQObj cBand;
+  cBand.m_ulType = 0;
+  cBand.m_ulFrequency = 100000;
+  cBand.m_ulQ = 100;
+  cBand.m_lRange = 1200;
+  cBand.m_ulMode = 1;
+  cBand.m_ucBypass = 0;
+  cDEQ.vAddFilter(&cBand);
+  for (const CXPRect& rcNew : {CXPRect(0, 0, 80, 300), CXPRect(0, 0, 60, 20), CXPRect(0, 0, 0, 0)}) {
+    pc->vSetRect(rcNew);
+    pc->vInvalidateCurves();
+    cGEQ.vSetRect(rcNew);
+    cGEQ.vInvalidateCurves();
+    cDEQ.vSetRect(rcNew);
+    cDEQ.vInvalidateCurves();
+    EXPECT_LE(pc->m_rcGraph.left, pc->m_rcGraph.right);
+    EXPECT_LE(pc->m_rcGraph.top, pc->m_rcGraph.bottom);
+    for (CBaseControl* pcGraph : std::initializer_list<CBaseControl*>{pc, &cGEQ, &cDEQ}) {
+      CXPRecordingGraphicsContext c;
+      pcGraph->vDrawQuartzMac(&c, pcGraph->m_rcControl);
+      for (const CXPDrawOp* p : c.vecFind(XP_OP_STROKE_PATH, true))
+        for (const CXPDrawOp& o : p->m_vecPath) ASSERT_TRUE(std::isfinite(o.m_dX) && std::isfinite(o.m_dY));
+    }
+    EXPECT_TRUE(std::isfinite(pc->m_dSumMagnitude[0]));
+    EXPECT_TRUE(std::isfinite(cGEQ.m_dSumMagnitude[0]));
+    EXPECT_TRUE(std::isfinite(cDEQ.m_dSumMagnitude[0]));
+  }
+  // A compressor graph of no width or span draws no NaN either.
+  CCompGraphControl cComp(m_pcPanel.get(), CXPRect(), cRef(0, 5, 0), COMP_GRAPH_STYLE_PLAIN, 1000, 1000,
+                          CXPColour(0xFFCCCCCC), CXPColour(0xFF336699));
+  cComp.vSetRect(CXPRect(0, 0, 0, 100));
+  CXPRecordingGraphicsContext cc;
+  cComp.vDrawQuartzMac(&cc, cComp.m_rcControl);
+  EXPECT_TRUE(cComp.m_ptCurve.empty());
+}
+
 TEST_F(CEQGraphTest, ParametricFanOutAndOverlay) {
   CPEQControl* pc = pcPEQ();
   CPEQControl* pcOther = pcPEQ();
@@ -434,6 +506,25 @@ TEST_F(CEQGraphTest, CompressorAndDynamicTransferCurves) {
   // With the plain style the image holds grid lines but no labels.
   for (const CXPDrawOp* p : g.vecFind(XP_OP_DRAW_OFFSCREEN))
     for (const CXPDrawOp& o : p->m_vecOffscreen) EXPECT_NE(o.m_eKind, XP_OP_DRAW_TEXT);
+
+  // Bound to dynamic-EQ band 1: threshold, ratio, range and mode all of
+  // band 1 (band 0 holds other values), no half-unit shift.
+  for (ULONG32 b : {0u, 1u}) {
+    vPutGain(cRef(0, 6, 5, b), b ? -2000 : 0);
+    vPut(cRef(0, 6, 6, b), b ? 2 : 8, PARAM_RATIO);
+    vPutGain(cRef(0, 6, 1, b), b ? 600 : 1200);
+    vPut(cRef(0, 6, 10, b), b ? 2 : 1, PARAM_MULTI);
+  }
+  CCompGraphControl cDEQ(m_pcPanel.get(), CXPRect(), cRef(0, 6, 0, 1), COMP_GRAPH_STYLE_PLAIN, 2200, -3000,
+                         CXPColour(0xFFCCCCCC), CXPColour(0xFF336699));
+  cDEQ.vSetRect(CXPRect(10, 20, 218, 228));
+  cDEQ.vCalcCurve();
+  ASSERT_EQ(cDEQ.m_ptCurve.size(), 53u);
+  EXPECT_DOUBLE_EQ(cDEQ.m_ptCurve[20].x, 10 + 20 * 4);
+  EXPECT_DOUBLE_EQ(cDEQ.m_ptCurve[20].y, 20 + 208 - (-15 + 30) * 4);  // -10 dB in: 2:1 above -20
+  EXPECT_DOUBLE_EQ(cDEQ.m_ptCurve[30].y, 20 + 208 - (-6 + 30) * 4);   // 0 dB in: the cut stops at 6 dB
+  EXPECT_TRUE(cDEQ.bIsControlParam(CParam::cMakeGain(cRef(0, 6, 1, 1), 0)));
+  EXPECT_FALSE(cDEQ.bIsControlParam(CParam::cMakeGain(cRef(0, 6, 1, 0), 0)));
 
   // Framed style: margins and the labels at -30 .. 20 dB.
   CCompGraphControl cFramed(m_pcPanel.get(), CXPRect(), cBound, 0, 1000, -4200, CXPColour(0xFFCCCCCC),

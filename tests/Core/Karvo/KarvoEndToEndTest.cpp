@@ -8,6 +8,7 @@
 #include "Core/Comms/CommsFixture.h"
 #include "StubSysMon.h"
 #include "Core/Devices/Trelis/KarvoDevice.h"
+#include "Core/FamilyShell.h"
 #include "Core/XPArchive.h"
 #include "support/SimulatedKarvoUnit.h"
 
@@ -203,6 +204,50 @@ TEST_F(KarvoEndToEndTest, SilentUnitGoesOfflineAndComesBack) {
   EXPECT_EQ(m_pcCore->ulGetNumDevices(), 1u);
 }
 
+// A progress sheet that is always up; reports arrive on the communications thread.
+class CProgressShell : public CFamilyShell {
+ public:
+  bool bIsLoadProgressShown() override { return true; }
+  ULONG32 ulUpdateLoadProgress(ULONG32 ulPercent) override {
+    std::lock_guard<std::mutex> cLock(m_cMutex);
+    m_cReports.push_back(ulPercent);
+    return 1;
+  }
+  std::vector<ULONG32> cReports() {
+    std::lock_guard<std::mutex> cLock(m_cMutex);
+    return m_cReports;
+  }
+
+ private:
+  std::mutex m_cMutex;
+  std::vector<ULONG32> m_cReports;
+};
+
+TEST_F(KarvoEndToEndTest, LibraryLoadReachesTheUnitAndItsProgressEnds) {
+  CKarvoDevice* pc = pcAddKarvo();
+  vGoOnline(0);
+  ASSERT_TRUE(bUntil([&] { return bPullDone(pc); }));
+  {
+    std::lock_guard<std::mutex> cLock(pc->m_cMutex);
+    pc->m_ucPresetUsed[1] = pc->m_ucPresetUsed[4] = 1;
+    pc->m_cPresetProcObjs[4].m_cDelay[3].m_ulDelay = 777;
+  }
+  const std::wstring strPath = m_cPlatform.cGetTempDir().wstrFile("e2e.karvolib");
+  ASSERT_TRUE(pc->vSaveLibrary(strPath));
+  CProgressShell cShell;
+  vSetFamilyShell(&cShell);
+  ASSERT_TRUE(pc->vLoadLibrary(strPath));
+  const bool bDone = bUntil([&] {
+    const std::vector<ULONG32> c = cShell.cReports();
+    return !c.empty() && c.back() == 100;
+  });
+  vSetFamilyShell(nullptr);
+  ASSERT_TRUE(bDone);
+  EXPECT_EQ(cShell.cReports().size(), 8u);  // two slots, four sections each
+  ULONG32 ulDelay = 0;
+  m_pcUnit->vEdit([&](SKarvoUnitModel& m) { ulDelay = m.cPresets[4].m_cDelay[3].m_ulDelay; });
+  EXPECT_EQ(ulDelay, 777u);
+}
 
 TEST_F(KarvoEndToEndTest, PullCompletesThroughLostAndDuplicatedFrames) {
   m_pcUnit->vEdit([](SKarvoUnitModel& m) {

@@ -169,10 +169,11 @@ TEST_F(KarvoFilesTest, LibraryWithNoPresetsClearsEverySlotAndLockedSettingsNeedN
     m_cPlatform.vClearNotes();
     const bool bOld = ulVersion >= 1 && ulVersion <= 600371;
     EXPECT_EQ(m_pcDevice->vLoadLibrary(wPath("k.karvolib")), !bOld);
-    if (bOld)
+    if (bOld) {
       EXPECT_EQ(cBoxTexts(), std::vector<std::string>{
                                  "Cannot load locked settings into this firmware version - update firmware to latest "
                                  "version"});
+    }
   }
 }
 
@@ -180,6 +181,8 @@ TEST_F(KarvoFilesTest, OutputChannelFileLayoutAndLoadIntoALinkGroupAt96k) {
   objs().m_cOutputHPF[2].m_ulType = 110;
   objs().m_cOutputLPF[2].m_ulType = 211;
   objs().m_cGain[6].m_lGain = -420;
+  objs().m_cOutputDEQ[2][1].m_lThreshold = 1500;  // absolute, above 0 dB
+  objs().m_cLimiter[2].m_lThreshold = 1800;
   ASSERT_TRUE(m_pcDevice->vSaveOutputChannel(6, wPath("o.karvoopc")));
   std::string strExpected = strHex("02 00 00 00 01 00 00 00");
   std::vector<size_t> cBoundaries = {0, 4, 8};
@@ -209,6 +212,8 @@ TEST_F(KarvoFilesTest, OutputChannelFileLayoutAndLoadIntoALinkGroupAt96k) {
     EXPECT_EQ(pc->m_cCurrentProcObjs.m_cGain[4 + o].m_lGain, -420) << o;
     EXPECT_EQ(pc->m_cCurrentProcObjs.m_cOutputHPF[o].m_ulType, 108u) << o;
     EXPECT_EQ(pc->m_cCurrentProcObjs.m_cOutputLPF[o].m_ulType, 208u) << o;
+    EXPECT_EQ(pc->m_cCurrentProcObjs.m_cOutputDEQ[o][1].m_lThreshold, 1500) << o;
+    EXPECT_EQ(pc->m_cCurrentProcObjs.m_cLimiter[o].m_lThreshold, 1800) << o;
   }
   EXPECT_EQ(pc->m_cCurrentProcObjs.m_cGain[5].m_lGain, 0);
   EXPECT_EQ(cQueueIDs(pc), (std::vector<ULONG32>{126, 126, 126}));
@@ -418,6 +423,36 @@ TEST_F(KarvoFilesTest, GlueRunsThePanelsAndSheetsAroundTheFiles) {
   m_cShell.wstrSave = wPath("g.karvoopc");
   m_pcDevice->vHandleChannelMenuSelection(KARVO_MENU_SAVE_OUTPUT, 7);
   EXPECT_FALSE(strReadFile(strPath("g.karvoopc")).empty());
+}
+
+}  // namespace
+}  // namespace vantor_test
+
+namespace vantor_test {
+namespace {
+
+TEST_F(KarvoFilesTest, AnyFlippedByteLoadsAValidStateOrChangesNothing) {
+  vKnownState();
+  ASSERT_TRUE(m_pcDevice->vSavePreset(wPath("f.karvopre")));
+  ASSERT_TRUE(m_pcDevice->vSaveOutputChannel(5, wPath("f.karvoopc")));
+  for (const char* pchFile : {"f.karvopre", "f.karvoopc"}) {
+    const std::string strFile = strReadFile(strPath(pchFile));
+    const bool bPreset = std::string(pchFile) == "f.karvopre";
+    // Every byte of the channel file; every fifth of the larger preset file.
+    for (size_t i = 0; i < strFile.size(); i += bPreset ? 5 : 1) {
+      std::string str = strFile;
+      str[i] = static_cast<char>(str[i] ^ 0xA5);
+      vWriteFile(strPath("flip"), str);
+      CKarvoDevice* pc = m_pcDevice;
+      const std::string strBefore = strObjs(pc->m_cCurrentProcObjs) + strHeader(pc->m_sCurrentMemoryInfo);
+      const bool bLoaded = bPreset ? pc->vLoadPreset(wPath("flip")) : pc->vLoadOutputChannel(5, wPath("flip"));
+      if (bLoaded)
+        EXPECT_TRUE(pc->m_cCurrentProcObjs.bIsValid()) << pchFile << " " << i;
+      else
+        EXPECT_EQ(strObjs(pc->m_cCurrentProcObjs) + strHeader(pc->m_sCurrentMemoryInfo), strBefore) << pchFile << " " << i;
+      vClearQueue();
+    }
+  }
 }
 
 }  // namespace

@@ -1,0 +1,77 @@
+#include "VantorQt/ControlPanel.h"
+
+#include <QCloseEvent>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "Core/Controls/BaseControlPanel.h"
+#include "Core/Core.h"
+#include "VantorQt/QtPanelView.h"
+
+QRect rcControlPanelFrame(const QRect& rcMainFrame, int iSidebarHeight) {
+  // Bottom-left origin: y' = F.y' + H - F.h. With a screen of height S,
+  // F.y' = S - F.top - F.h and the panel's top = S - (y' + panel height),
+  // so S cancels out.
+  const int iTop = rcMainFrame.top() + 2 * rcMainFrame.height() - iSidebarHeight - CONTROL_PANEL_HEIGHT;
+  return QRect(rcMainFrame.left(), iTop, CONTROL_PANEL_WIDTH, CONTROL_PANEL_HEIGHT);
+}
+
+void vRemoveDuplicateRects(std::vector<CXPRect>& cRects) {
+  const CXPRect rcZero(0, 0, 0, 0);
+  for (size_t i = 0; i < cRects.size(); ++i) {
+    const CXPRect rc = cRects[i];
+    cRects.erase(std::remove_if(cRects.begin() + static_cast<std::ptrdiff_t>(i) + 1, cRects.end(),
+                                [&](const CXPRect& r) { return r == rc || r == rcZero; }),
+                 cRects.end());
+  }
+}
+
+ControlPanel::ControlPanel(CCore* pcCore, const QRect& rcFrame, std::function<void(ControlPanel*)> fnWillClose,
+                           QWidget* pcMainWindow)
+    : QWidget(pcMainWindow, Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+      m_pcCore(pcCore),
+      m_pcPanelSubView(new CQtPanelView(this)),
+      m_fnWillClose(std::move(fnWillClose)) {
+  setAttribute(Qt::WA_DeleteOnClose, false);
+  auto* pcLayout = new QVBoxLayout(this);
+  pcLayout->setContentsMargins(0, 0, 0, 0);
+  pcLayout->addWidget(m_pcPanelSubView);
+  m_pcPanelSubView->vSetPassesKeys(true);
+  m_pcPanelSubView->setFocusPolicy(Qt::StrongFocus);
+  setFixedSize(rcFrame.size());
+  move(rcFrame.topLeft());
+}
+
+ControlPanel::~ControlPanel() {
+  // The panel outlives its window: it must not keep a view that is gone.
+  if (m_pcPanel) m_pcPanelSubView->vSetPanel(nullptr);
+}
+
+void ControlPanel::setPanel(CBaseControlPanel* pcPanel) {
+  m_pcPanel = pcPanel;
+  m_pcPanelSubView->resize(size());
+  m_pcPanelSubView->vSetPanel(pcPanel);
+  m_pcPanelSubView->setFocus(Qt::OtherFocusReason);  // keys go to the panel
+}
+
+void ControlPanel::updateRects(std::vector<CXPRect> cRects) {
+  vRemoveDuplicateRects(cRects);
+  if (m_pcCore && m_pcCore->bIsMeterUpdate())
+    m_pcPanelSubView->vUpdateRectsMeters(cRects);
+  else
+    m_pcPanelSubView->vUpdateRects(cRects);
+}
+
+void ControlPanel::endMultiUpdate() {
+  if (!m_pcPanel) return;
+  std::vector<CXPRect> cRects;
+  cRects.swap(m_pcPanel->m_cDeferredRects);
+  updateRects(std::move(cRects));
+}
+
+void ControlPanel::redrawView() { m_pcPanelSubView->vRedrawView(); }
+
+void ControlPanel::closeEvent(QCloseEvent* pcEvent) {
+  QWidget::closeEvent(pcEvent);
+  if (pcEvent->isAccepted() && m_fnWillClose) m_fnWillClose(this);
+}

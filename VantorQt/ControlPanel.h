@@ -1,0 +1,57 @@
+#pragma once
+// The floating window of one device control panel: a tool window holding a
+// panel view, the one place where keys reach a portable panel. Rectangles
+// reported while the system object applies a meter batch are painted
+// meter-only.
+#include <QRect>
+#include <QWidget>
+#include <functional>
+#include <vector>
+
+#include "Core/XPRect.h"
+
+class CBaseControlPanel;
+class CCore;
+class CQtPanelView;
+
+// Every device control-panel window has this size, whatever the family.
+constexpr int CONTROL_PANEL_WIDTH = 824;
+constexpr int CONTROL_PANEL_HEIGHT = 666;
+
+// Where a device panel window opens (Qt's top-left screen coordinates): its
+// left edge on the main window's left edge, its bottom edge lower than the
+// main window's bottom by the main window's height less the sidebar's
+// height. (The same rule in bottom-left screen coordinates: y = F.y + H -
+// F.height.) A missing main window is a null frame.
+QRect rcControlPanelFrame(const QRect& rcMainFrame, int iSidebarHeight);
+
+// Removes every later rectangle equal to an earlier one, and every later
+// all-zero one; the first rectangle stays, and the order is kept.
+void vRemoveDuplicateRects(std::vector<CXPRect>& cRects);
+
+class ControlPanel : public QWidget {
+ public:
+  // fnWillClose runs when the window is about to close (any path). The
+  // main window, when given, keeps the panel window above it.
+  ControlPanel(CCore* pcCore, const QRect& rcFrame, std::function<void(ControlPanel*)> fnWillClose,
+               QWidget* pcMainWindow = nullptr);
+  ~ControlPanel() override;
+
+  void setPanel(CBaseControlPanel* pcPanel);
+  CBaseControlPanel* getPanel() const { return m_pcPanel; }
+  CQtPanelView* panelSubView() const { return m_pcPanelSubView; }
+
+  // Duplicates removed, then meter-only while a meter batch is applied.
+  void updateRects(std::vector<CXPRect> cRects);
+  void endMultiUpdate();
+  void redrawView();
+
+ protected:
+  void closeEvent(QCloseEvent* pcEvent) override;
+
+ private:
+  CCore* m_pcCore;
+  CBaseControlPanel* m_pcPanel = nullptr;  // not owned
+  CQtPanelView* m_pcPanelSubView;          // owned by the window
+  std::function<void(ControlPanel*)> m_fnWillClose;
+};
