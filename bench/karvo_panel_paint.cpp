@@ -3,7 +3,7 @@
 // page, and a meter tick (every meter of the page changes, and only the
 // meters' rectangles are repainted, as the view does for meter updates),
 // beside the 16.7 ms of a 60 Hz frame.
-// Usage: bench_karvo_panel_paint [rounds=50] [--profile] [--png DIR]
+// Usage: bench_karvo_panel_paint [rounds=50] [--profile] [--png DIR] [--save-system FILE.r5t]
 // (--profile: the main page's full paint by kind of control; DIR gets one
 // picture per page)
 #include <QApplication>
@@ -80,9 +80,12 @@ int main(int argc, char** argv) {
   int iRounds = 50;
   std::string strPngDir;
   bool bProfile = false;
+  std::string strSystemFile;
   for (int i = 1; i < argc; ++i) {
     if (!std::strcmp(argv[i], "--profile"))
       bProfile = true;
+    else if (!std::strcmp(argv[i], "--save-system") && i + 1 < argc)
+      strSystemFile = argv[++i];
     else if (!std::strcmp(argv[i], "--png") && i + 1 < argc)
       strPngDir = argv[++i];
     else
@@ -289,6 +292,11 @@ int main(int argc, char** argv) {
       }
       cRack.save(QString::fromStdString(strPngDir + "/karvo_rack.png"));
       std::printf("wrote %s/karvo_sysmon_strip.png and karvo_rack.png\n", strPngDir.c_str());
+    }
+    if (!strSystemFile.empty()) {
+      // The system as the unit left it, for the application's screenshot script.
+      const bool bSaved = cCore.bSaveFile(std::wstring(strSystemFile.begin(), strSystemFile.end()));
+      std::printf("%s %s\n", bSaved ? "saved" : "could not save", strSystemFile.c_str());
     }
     cCore.vRemoveOpenPanel(pcPanel);
     cCore.vSetOnline(false);
