@@ -177,13 +177,12 @@ CXPRect CKarvoDevice::rcDrawSystemMetersOnlyQuartzMac(XPGraphicsContextRef pc, c
   }
   for (ULONG32 j = 0; j < nOut; ++j) {
     const ULONG32 c = KARVO_MAX_INPUTS + j;
-    LONG32 lMeterMax, lLimiterMeter;
+    // The top of the output's scale: its meter-maximum parameter.
+    const LONG32 lMeterMax = cGetParameter(CParamRef(m_ulDeviceID, c, KARVO_OBJ_LEVEL_METER, 1)).lGetValue();
+    LONG32 lLimiterMeter;
     bool bMuted;
     {
-      // The meter maximum: the limiter threshold less the reference level.
       std::lock_guard<std::mutex> cLock(m_cMutex);
-      const CLimiterObj& cLimiter = m_cCurrentProcObjs.m_cLimiter[j];
-      lMeterMax = cLimiter.m_lThreshold - cLimiter.m_lReferenceLevel;
       lLimiterMeter = m_cCurrentProcObjs.m_cLimiterMeter[j].m_lLevel;
       bMuted = (m_cCurrentProcObjs.m_cGain[c].m_ucFlags & 0x01) != 0;
     }

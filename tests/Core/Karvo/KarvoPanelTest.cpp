@@ -806,6 +806,27 @@ TEST_F(KarvoPanelTest, MutedInputStaysDarkWhileSignalArrives) {
   CConnection::vSet(m_pcDevice, false);
 }
 
+TEST_F(KarvoPanelTest, OutputBarIsLimitedToTheTopOfItsScale) {
+  CConnection::vSet(m_pcDevice, true);
+  {
+    std::lock_guard<std::mutex> cLock(m_pcDevice->m_cMutex);
+    // Meter maximum -6 dB: the threshold 6 dB under the ceiling; level -3 dB.
+    m_pcDevice->m_cCurrentProcObjs.m_cLimiter[0].m_lThreshold = m_pcDevice->lGetLimiterThresholdCeiling() - 600;
+    m_pcDevice->m_cCurrentProcObjs.m_cLevelMeter[4].m_lLevel = -300;
+    m_pcDevice->m_cCurrentProcObjs.m_cLevelMeter[5].m_lLevel = -2600;
+  }
+  CXPRecordingGraphicsContext c;
+  m_pcDevice->rcDrawSystemMetersOnlyQuartzMac(&c, CXPRect(0, 0, 202, 140));
+  const auto cFills = c.vecFind(XP_OP_FILL_RECT, true);
+  ASSERT_GE(cFills.size(), 18u);
+  // Output 1 full (its top lamp dark: no limiting); output 2 at 26 dB under
+  // its top of 0 dB (the default threshold is the ceiling).
+  EXPECT_DOUBLE_EQ(0.0, cFills[12]->m_dHeight);
+  EXPECT_EQ(CXPContextColour(0.2, 0.2, 0.2, 1.0), cFills[14]->m_cFill);
+  EXPECT_DOUBLE_EQ(84.0 * 26.0 / 40.0, cFills[15]->m_dHeight);
+  CConnection::vSet(m_pcDevice, false);
+}
+
 TEST_F(KarvoPanelTest, MissingLogoDrawsNoLogoAndNeverDivides) {
   CKarvoDevice* pcTrelis = pcAdd(202);
   pcTrelis->m_piLogoImage = new CXPImage();
