@@ -43,12 +43,7 @@ CCore::CCore(CCorePlatform* pcPlatform, CCorePanelFactory* pcPanelFactory) : m_p
       m_pcToolbarView = pcPanelFactory->pcCreateToolbarView(this);
       m_pcSidebar = pcPanelFactory->pcCreateSidebarView(this);
     } catch (...) {
-      delete m_pcLayoutPanel;
-      delete m_pcSysMonPanel;
-      delete m_pcLinkingPanel;
-      delete m_pcSystemSnapshotPanel;
-      delete m_pcToolbarView;
-      delete m_pcSidebar;
+      vDeletePanels();
       cXPSetPrefsMessageBox(nullptr);
       throw;
     }
@@ -92,6 +87,19 @@ void CCore::vRunCommsThread() {
   }
 }
 
+void CCore::vDeletePanels() {
+  const auto vFree = [](auto*& pc) {
+    delete pc;
+    pc = nullptr;
+  };
+  vFree(m_pcLayoutPanel);
+  vFree(m_pcSysMonPanel);
+  vFree(m_pcLinkingPanel);
+  vFree(m_pcSystemSnapshotPanel);
+  vFree(m_pcToolbarView);
+  vFree(m_pcSidebar);
+}
+
 CCore::~CCore() {
   XP_ASSERT(!bIsCommsThread());
   if (m_bOnline) vSetOnline(false);
@@ -100,18 +108,7 @@ CCore::~CCore() {
   for (CRackObject* pc : m_cRacks) delete pc;
   m_cRacks.clear();
 
-  delete m_pcLayoutPanel;
-  delete m_pcSysMonPanel;
-  delete m_pcLinkingPanel;
-  delete m_pcSystemSnapshotPanel;
-  delete m_pcToolbarView;
-  delete m_pcSidebar;
-  m_pcLayoutPanel = nullptr;
-  m_pcSysMonPanel = nullptr;
-  m_pcLinkingPanel = nullptr;
-  m_pcSystemSnapshotPanel = nullptr;
-  m_pcToolbarView = nullptr;
-  m_pcSidebar = nullptr;
+  vDeletePanels();
   m_pcMainPanel = nullptr;
 
   // Let the thread finish what is queued (devices freed after their last

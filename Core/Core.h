@@ -443,6 +443,7 @@ class CCore {
   CFileProperties m_cFileProperties;  // its last field is the next device id
   CAppPreferences m_cAppPreferences;
   CLogFile m_cLogFile;
+  void vDeletePanels();
   CLayoutPanel* m_pcLayoutPanel = nullptr;  // owned, never shown
   CSysMonPanel* m_pcSysMonPanel = nullptr;  // owned
   CLinkingPanel* m_pcLinkingPanel = nullptr;  // owned

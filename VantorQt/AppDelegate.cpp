@@ -330,10 +330,16 @@ bool AppDelegate::OnHandleCoreMessageMultiUpdateParameter(uintptr_t ulData1, uin
     pcParam = nullptr;
   }
   pcList.reset();
+  vEndBatch();
+  return true;
+}
+
+// Ends a parameter or meter batch: the views repaint what it changed, then
+// the core leaves the batch.
+void AppDelegate::vEndBatch() {
   if (m_pcWindow) m_pcWindow->mainView()->vEndMultiUpdate();
   for (ControlPanel* pc : m_cControlPanels) pc->endMultiUpdate();
   m_pcCore->vEndMultiUpdate();
-  return true;
 }
 
 bool AppDelegate::OnHandleCoreMessageMeterUpdateParameter(uintptr_t ulData1, uintptr_t) {
@@ -353,9 +359,7 @@ bool AppDelegate::OnHandleCoreMessageMeterUpdateParameter(uintptr_t ulData1, uin
   }
   pcList.reset();
   // The meter flag is still set: the panel windows paint these meter-only.
-  if (m_pcWindow) m_pcWindow->mainView()->vEndMultiUpdate();
-  for (ControlPanel* pc : m_cControlPanels) pc->endMultiUpdate();
-  m_pcCore->vEndMultiUpdate();
+  vEndBatch();
   return true;
 }
 

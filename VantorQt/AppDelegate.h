@@ -172,6 +172,7 @@ class AppDelegate : public QObject {
  private:
   void vBuildMenus();
   void vFillRecentMenu();
+  void vEndBatch();
   // Panel windows leave the list before a new system clears their panels.
   void vRemoveAllPanelWindows();
   void vOpenPath(const QString& strPath, bool bAddToRecent);

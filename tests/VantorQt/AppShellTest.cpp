@@ -31,6 +31,7 @@
 #include "VantorQt/VantorApplication.h"
 #include "support/FakeFamily.h"
 #include "support/TestSupport.h"
+#include "QtTestPlatform.h"
 
 namespace vantor_test {
 namespace {
@@ -99,13 +100,6 @@ class CProbeFactory : public CCorePanelFactory {
 class CDevicePanel : public TProbePanel<CBaseControlPanel> {
  public:
   using TProbePanel::TProbePanel;
-};
-
-class CTestQtPlatform : public CQtCorePlatform {
- public:
-  CTestQtPlatform() : CQtCorePlatform(QString()) {}
-  std::wstring strGetUserDirectoryPath() override { return wstrFromUTF8(m_cDir.strPath()); }
-  CTempDir m_cDir;
 };
 
 void vPump() {

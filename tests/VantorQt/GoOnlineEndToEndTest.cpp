@@ -20,16 +20,10 @@
 #include "support/FakeFamily.h"
 #include "support/SimulatedUnit.h"
 #include "support/TestSupport.h"
+#include "QtTestPlatform.h"
 
 namespace vantor_test {
 namespace {
-
-class CTestQtPlatform : public CQtCorePlatform {
- public:
-  CTestQtPlatform() : CQtCorePlatform(QString()) {}
-  std::wstring strGetUserDirectoryPath() override { return wstrFromUTF8(m_cDir.strPath()); }
-  CTempDir m_cDir;
-};
 
 class GoOnlineEndToEndTest : public ::testing::Test {
  protected:
@@ -79,17 +73,6 @@ class GoOnlineEndToEndTest : public ::testing::Test {
     std::vector<CXPRect> cRects;
     CParam cParam(cCoreParamRef(CORE_PARAM_ONLINE), b ? 1 : 0, PARAM_BOOL);
     m_pcCore->vSetParameter(&cParam, cRects, nullptr, true, false, false);
-  }
-
-  // The main thread's loop until fn holds.
-  bool bPumpUntil(const std::function<bool()>& fn, int iMs = 5000) {
-    QElapsedTimer cTime;
-    cTime.start();
-    while (!fn()) {
-      if (cTime.elapsed() > iMs) return false;
-      QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return true;
   }
 
   bool bSeen(ULONG32 ulCode, const void* pv) {

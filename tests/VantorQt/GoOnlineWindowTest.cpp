@@ -26,26 +26,10 @@
 #include "support/FakeFamily.h"
 #include "support/SimulatedUnit.h"
 #include "support/TestSupport.h"
+#include "QtTestPlatform.h"
 
 namespace vantor_test {
 namespace {
-
-class CWindowTestPlatform : public CQtCorePlatform {
- public:
-  CWindowTestPlatform() : CQtCorePlatform(QString()) {}
-  std::wstring strGetUserDirectoryPath() override { return wstrFromUTF8(m_cDir.strPath()); }
-  CTempDir m_cDir;
-};
-
-bool bPumpUntil(const std::function<bool()>& fn, int iMs) {
-  QElapsedTimer cTime;
-  cTime.start();
-  while (!fn()) {
-    if (cTime.elapsed() > iMs) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-  }
-  return true;
-}
 
 // Green over red at the lamp's centre.
 bool bLampGreen(const QImage& c, const CXPRect& rc) {
@@ -59,7 +43,7 @@ TEST(GoOnlineWindow, TheMatchedUnitShowsOnlineInTheSidebar) {
   CQtImageLoader cLoader(VANTOR_RESOURCE_DIR);
   IXPImageLoader* pcOldLoader = pcXPSetImageLoader(&cLoader);
   CFakeFamilyRegistration cFamily;
-  CWindowTestPlatform cPlatform;
+  CTestQtPlatform cPlatform;
   CSystemPanelFactory cPanels;
   CScriptedSheets cSheets;
   cSheets.vOn<GoOnlineWindowController>([](GoOnlineWindowController& c) {

@@ -1,0 +1,33 @@
+// The Qt platform with its user folder in a temporary directory, and a loop
+// that runs the main thread's events until a condition holds.
+#pragma once
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QString>
+#include <functional>
+#include <string>
+
+#include "VantorQt/QtCorePlatform.h"
+#include "support/TestSupport.h"
+
+namespace vantor_test {
+
+class CTestQtPlatform : public CQtCorePlatform {
+ public:
+  CTestQtPlatform() : CQtCorePlatform(QString()) {}
+  std::wstring strGetUserDirectoryPath() override { return wstrFromUTF8(m_cDir.strPath()); }
+  CTempDir m_cDir;
+};
+
+inline bool bPumpUntil(const std::function<bool()>& fn, int iMs = 5000) {
+  QElapsedTimer cTime;
+  cTime.start();
+  while (!fn()) {
+    if (cTime.elapsed() > iMs) return false;
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  }
+  return true;
+}
+
+}  // namespace vantor_test
