@@ -221,7 +221,12 @@ int main(int argc, char** argv) {
         std::vector<CXPRect> cRects;
         for (CBaseControl* pc : pcPanel->m_cMeterControls) {
           if (!pc->bIsVisible()) continue;
-          CParam cLevel = CParam::cMakeGain(pc->cGetParamRef(), -3000 + (k * 137 + static_cast<int>(cRects.size()) * 311) % 3000);
+          // A graph in the list shows the level of its meter object: the
+          // compressor's (10) or the DEQ band's (9).
+          CParamRef cRef = pc->cGetParamRef();
+          if (cRef.ulGetObject() == KARVO_OBJ_COMPRESSOR) cRef = CParamRef(cRef.ulGetDeviceID(), cRef.ulGetChannel(), KARVO_OBJ_COMPRESSOR_METER, 0);
+          if (cRef.ulGetObject() == KARVO_OBJ_DEQ) cRef = CParamRef(cRef.ulGetDeviceID(), cRef.ulGetChannel(), KARVO_OBJ_DEQ_METER, 0);
+          CParam cLevel = CParam::cMakeGain(cRef, -3000 + (k * 137 + static_cast<int>(cRects.size()) * 311) % 3000);
           std::vector<CXPRect> c;
           cCore.vSetMeterParameter(&cLevel, c, pcPanel, false);
           cRects.push_back(pc->rcGetUpdateRect());
