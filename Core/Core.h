@@ -433,7 +433,7 @@ class CCore {
   // thread: see m_cListMutex.
   CCorePlatform* m_pcPlatform;
   bool m_bModified = false;
-  bool m_bGlobalMute = false;
+  std::atomic<bool> m_bGlobalMute{false};  // read by the links' threads too
   ULONG32 m_ulOnlineSyncMode = 0;
   std::vector<CDevice*> m_cDevices;  // owned
   std::unordered_map<ULONG32, CDevice*> m_cDeviceIndex;  // by id, the first device of each id
@@ -450,7 +450,7 @@ class CCore {
   CSystemSnapshotPanel* m_pcSystemSnapshotPanel = nullptr;  // owned
   CToolbarView* m_pcToolbarView = nullptr;  // owned
   CSidebarView* m_pcSidebar = nullptr;  // owned
-  CBaseControlPanel* m_pcMainPanel = nullptr;
+  std::atomic<CBaseControlPanel*> m_pcMainPanel{nullptr};  // read by the links' threads too
   std::vector<CBaseControlPanel*> m_cOpenPanels;  // not owned: each device owns its panel
   std::function<void(const CParam&)> m_cOldProcObjSink;  // restored at destruction
   std::vector<CLinkObject*> m_cLinks;  // owned

@@ -147,12 +147,12 @@ void CCore::vUpdatePanels(CParam* pcParam, std::vector<CXPRect>& cUpdateRects, C
         vPostUIMessage(CORE_MSG_REDRAW_PANEL_RECT, reinterpret_cast<uintptr_t>(pc),
                        reinterpret_cast<uintptr_t>(new CXPRect(rc)));
   }
-  if (m_pcMainPanel) {
+  if (CBaseControlPanel* pcMain = m_pcMainPanel) {
     std::vector<CXPRect> cDropped;
     if (bMeter)
-      m_pcMainPanel->vOnMeterParamChanged(*pcParam, cDropped);
+      pcMain->vOnMeterParamChanged(*pcParam, cDropped);
     else
-      m_pcMainPanel->vOnParamChanged(*pcParam, cDropped);
+      pcMain->vOnParamChanged(*pcParam, cDropped);
   }
 }
 
