@@ -28,8 +28,6 @@ namespace {
 class GoOnlineEndToEndTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    m_usUnitPort = usFreeUdpPort();
-    m_usDiscoveryPort = usFreeUdpPort();
     m_cPlatform.vSetMessageHandler([this](ULONG32 ulCode, uintptr_t ulData1, uintptr_t ulData2) {
       {
         std::lock_guard<std::mutex> cLock(m_cSeenMutex);
@@ -39,7 +37,7 @@ class GoOnlineEndToEndTest : public ::testing::Test {
     });
     m_pcCore = std::make_unique<CCore>(&m_cPlatform);
     m_pcCore->vSetCommsSettings(
-        cLoopbackCommsSettings({"127.0.0.2", "127.0.0.3"}, m_usDiscoveryPort, usFreeUdpPort(), m_usUnitPort, 10));
+        cLoopbackCommsSettings({"127.0.0.2", "127.0.0.3"}, usFreeUdpPort(), usFreeUdpPort(), usFreeUdpPort(), 10));
     m_cGoOnlineAnswers = 0;
     m_cSheets.vOn<GoOnlineWindowController>([this](GoOnlineWindowController& c) {
       ++m_cGoOnlineAnswers;
@@ -62,9 +60,21 @@ class GoOnlineEndToEndTest : public ::testing::Test {
     QCoreApplication::processEvents();
   }
 
+  // The first unit binds free ports and the core is pointed at them (a port
+  // picked beforehand could be taken by a test running beside this one);
+  // later units take the same ports on their addresses.
   std::unique_ptr<CSimulatedUnit> pcUnit(const std::string& strAddress, UCHAR ucMAC) {
-    return std::make_unique<CSimulatedUnit>(strAddress, m_usUnitPort, m_usDiscoveryPort, FAKE_TYPE_A,
-                                            std::vector<UCHAR>{0x00, 0x1B, 0x2C, 0x3D, 0x4E, ucMAC});
+    auto pc = std::make_unique<CSimulatedUnit>(strAddress, m_usUnitPort, m_usDiscoveryPort, FAKE_TYPE_A,
+                                               std::vector<UCHAR>{0x00, 0x1B, 0x2C, 0x3D, 0x4E, ucMAC});
+    if (m_usUnitPort == 0) {
+      m_usUnitPort = pc->usUnitPort();
+      m_usDiscoveryPort = pc->usDiscoveryPort();
+      CCommsSettings s = m_pcCore->cGetCommsSettings();
+      s.usDevicePort = m_usUnitPort;
+      s.usDiscoveryPort = m_usDiscoveryPort;
+      m_pcCore->vSetCommsSettings(s);
+    }
+    return pc;
   }
   static CXPMACAddress cMAC(UCHAR uc) { return CXPMACAddress(0x00, 0x1B, 0x2C, 0x3D, 0x4E, uc); }
 

@@ -52,12 +52,13 @@ TEST(GoOnlineWindow, TheMatchedUnitShowsOnlineInTheSidebar) {
   });
   cSheets.vOn<MatchDeviceWindowController>([](MatchDeviceWindowController& c) { c.sendSettingsPressed(); });
   {
-    const unsigned short usUnitPort = usFreeUdpPort(), usDiscoveryPort = usFreeUdpPort();
+    // The unit binds free ports first and the core is pointed at them.
+    CSimulatedUnit cUnit("127.0.0.2", 0, 0, FAKE_TYPE_A, std::vector<UCHAR>{0x00, 0x1B, 0x2C, 0x3D, 0x4E, 0x01});
     AppDelegate cDelegate(&cPlatform, &cPanels);
     ASSERT_TRUE(cDelegate.awakeFromNib());
     CCore* pcCore = cDelegate.pcCore();
     pcCore->vSetCommsSettings(
-        cLoopbackCommsSettings({"127.0.0.2"}, usDiscoveryPort, usFreeUdpPort(), usUnitPort, 10));
+        cLoopbackCommsSettings({"127.0.0.2"}, cUnit.usDiscoveryPort(), usFreeUdpPort(), cUnit.usUnitPort(), 10));
     cDelegate.applicationDidFinishLaunching();
     CDevice* pcDevice = pcCore->pcCreateAndAddDevice(FAKE_TYPE_A, "");
     ASSERT_TRUE(pcDevice);
@@ -69,8 +70,6 @@ TEST(GoOnlineWindow, TheMatchedUnitShowsOnlineInTheSidebar) {
     ASSERT_FALSE(rcLamp.bIsNull());
     EXPECT_FALSE(bLampGreen(pcView->grab().toImage(), rcLamp)) << "offline";
 
-    CSimulatedUnit cUnit("127.0.0.2", usUnitPort, usDiscoveryPort, FAKE_TYPE_A,
-                         std::vector<UCHAR>{0x00, 0x1B, 0x2C, 0x3D, 0x4E, 0x01});
     cDelegate.actionGoOnline()->trigger();
     ASSERT_TRUE(pcCore->bIsOnline());
     cDelegate.validateMenus();

@@ -79,17 +79,20 @@ class CCommsFixture : public ::testing::Test {
     auto pc = std::make_unique<CSimulatedUnit>(strAddress, m_bUnitPorts ? m_usUnitPort : 0,
                                                m_bUnitPorts ? m_usDiscoveryPort : 0, ulType,
                                                std::vector<UCHAR>{0x00, 0x1B, 0x2C, 0x3D, 0x4E, ucMACLast});
-    if (!m_bUnitPorts) {
-      EXPECT_FALSE(m_pcCore->bIsOnline());
-      m_bUnitPorts = true;
-      m_usUnitPort = pc->usUnitPort();
-      m_usDiscoveryPort = pc->usDiscoveryPort();
-      CCommsSettings s = m_pcCore->cGetCommsSettings();
-      s.usDevicePort = m_usUnitPort;
-      s.usDiscoveryPort = m_usDiscoveryPort;
-      m_pcCore->vSetCommsSettings(s);
-    }
+    if (!m_bUnitPorts) vUseUnitPorts(*pc);
     return pc;
+  }
+  // Points the core at the free ports a unit bound itself (a port picked
+  // beforehand could be taken by a test running beside this one).
+  void vUseUnitPorts(const CSimulatedUnit& cUnit) {
+    EXPECT_FALSE(m_pcCore->bIsOnline());
+    m_bUnitPorts = true;
+    m_usUnitPort = cUnit.usUnitPort();
+    m_usDiscoveryPort = cUnit.usDiscoveryPort();
+    CCommsSettings s = m_pcCore->cGetCommsSettings();
+    s.usDevicePort = m_usUnitPort;
+    s.usDiscoveryPort = m_usDiscoveryPort;
+    m_pcCore->vSetCommsSettings(s);
   }
   static CXPMACAddress cMAC(UCHAR ucMACLast) { return CXPMACAddress(0x00, 0x1B, 0x2C, 0x3D, 0x4E, ucMACLast); }
 

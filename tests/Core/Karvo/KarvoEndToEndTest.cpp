@@ -21,8 +21,9 @@ class KarvoEndToEndTest : public CCommsFixture {
     vRegisterKarvoFamily();
     CCommsFixture::SetUp();
     m_pcCore->vSetCommsSettings(cLoopbackSettings({"127.0.0.2"}));
-    m_pcUnit = std::make_unique<CSimulatedKarvoUnit>("127.0.0.2", m_usUnitPort, m_usDiscoveryPort, 201,
+    m_pcUnit = std::make_unique<CSimulatedKarvoUnit>("127.0.0.2", 0, 0, 201,
                                                      std::vector<UCHAR>{0x00, 0x1B, 0x2C, 0x3D, 0x4E, 0x07});
+    vUseUnitPorts(m_pcUnit->unit());
   }
   void TearDown() override {
     CCommsFixture::TearDown();
