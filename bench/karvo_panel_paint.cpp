@@ -171,8 +171,11 @@ int main(int argc, char** argv) {
 
     // Where a full paint of the main page goes: the background, then each
     // kind of control (with --profile).
-    if (bProfile) {
-      vPress(KARVO_PARAM_PAGE_MAIN);
+    for (ULONG32 ulProfilePage : {0u, 5u}) {
+      if (!bProfile) break;
+      vPress(ulProfilePage);
+      vPaint(img, pcPanel, CXPRect(0, 0, kWidth, kHeight));  // the page's images built
+      std::printf("  page %s:\n", apchPages[ulProfilePage]);
       std::map<std::string, std::pair<double, int>> cByClass;
       double dBackground = 0;
       for (int k = 0; k < iRounds; ++k) {
@@ -192,7 +195,7 @@ int main(int argc, char** argv) {
         }
       }
       std::printf("  background %7.3f ms\n", dBackground / iRounds);
-      {
+      if (ulProfilePage == 0) {
         QPainter cPainter(&img);
         CQtGraphicsContext cContext(&cPainter);
         auto vTime = [&](const char* pch, const std::function<void()>& fn) {
