@@ -4,7 +4,7 @@
 // meters' rectangles are repainted, as the view does for meter updates),
 // beside the 16.7 ms of a 60 Hz frame.
 // Usage: bench_karvo_panel_paint [rounds=50] [--profile] [--png DIR] [--save-system FILE.r5t]
-// (--profile: the main page's full paint by kind of control; DIR gets one
+// (--profile: the main and Monitor pages' full paints by kind of control; DIR gets one
 // picture per page)
 #include <QApplication>
 #include <QImage>
