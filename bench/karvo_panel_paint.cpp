@@ -167,8 +167,8 @@ int main(int argc, char** argv) {
 
     pcPanel->vOnSize(CXPRect(0, 0, kWidth, kHeight));
     for (CBaseControl* pc : pcPanel->m_cControls) {
-      if (auto* pcKnob = dynamic_cast<CKnobControl*>(pc)) pcKnob->m_bCacheScale = !bStraight;
-      if (auto* pcFader = dynamic_cast<CFaderControl*>(pc)) pcFader->m_bCacheScale = !bStraight;
+      if (auto* pcKnob = dynamic_cast<CKnobControl*>(pc)) pcKnob->m_bCacheLayers = !bStraight;
+      if (auto* pcFader = dynamic_cast<CFaderControl*>(pc)) pcFader->m_bCacheLayers = !bStraight;
     }
     if (dScale != 1.0) fnXPSetBackingScaleFactorSource([dScale] { return static_cast<float>(dScale); });
     const int iPixelsW = static_cast<int>(std::lround(kWidth * dScale)), iPixelsH = static_cast<int>(std::lround(kHeight * dScale));

@@ -96,7 +96,7 @@ void CFaderControl::vDrawQuartzMac(CXPGraphicsContext* pcContext, const CXPRect&
   const CXPContextColour cPale = cOpaque(iPale(r), iPale(g), iPale(b));
 
   // The scale, its labels and the slot change only with the look: painted
-  // once into an image per look and size unless m_bCacheScale is off.
+  // once into an image per look and size unless m_bCacheLayers is off.
   auto vPaintStatic = [&](CXPGraphicsContext* pc) {
     if (m_bShowScale) vDrawScale(pc, T, B);
     if (m_bShowSlot) {
@@ -107,7 +107,7 @@ void CFaderControl::vDrawQuartzMac(CXPGraphicsContext* pcContext, const CXPRect&
       pc->vStrokeLine(x, T + 0.5, x, B + 0.5);
     }
   };
-  if (!m_bCacheScale) {
+  if (!m_bCacheLayers) {
     vPaintStatic(pcContext);
   } else if (m_bShowScale || m_bShowSlot) {
     // The ticks span the width (round caps), the labels stand in boxes 40
@@ -149,7 +149,7 @@ void CFaderControl::vDrawQuartzMac(CXPGraphicsContext* pcContext, const CXPRect&
       pc->vRestoreState();
     }
   };
-  if (!m_bCacheScale) {
+  if (!m_bCacheLayers) {
     vPaintCap(pcContext);
   } else {
     // The shadow reaches 2 below and 1 right of the cap; a margin for the

@@ -49,7 +49,7 @@ class CFaderControl : public CBaseControl {
   // The scale with its labels and the slot, and the cap with its shadow, are
   // each painted into an off-screen image when what they show changes and
   // copied from there; false paints them straight at every paint.
-  bool m_bCacheScale = true;
+  bool m_bCacheLayers = true;
 
  private:
   double dFraction();

@@ -39,10 +39,11 @@ class CGraphImage {
   float m_fScale = 1.0f;
 };
 
-// A layer of a control that changes only with its look (a knob's or a
-// fader's scale): painted once into a CGraphImage and copied from there while
-// its rectangle, its look key and the backing scale stay the same, because
-// stroking dozens of short antialiased lines costs far more than one copy.
+// One layer of a control kept in a CGraphImage (a knob's scale, its value's
+// arc): painted again only when its rectangle, its key (a text of everything
+// the layer shows) or the backing scale changes, and copied at every paint,
+// because Qt's raster engine makes wide antialiased strokes and turned images
+// cost far more than one copy.
 class CLayerImage {
  public:
   // fnPaint paints the layer in panel coordinates; it reaches the image
@@ -52,7 +53,6 @@ class CLayerImage {
   void vDraw(CXPGraphicsContext* pcContext, const CXPRect& rcLayer, const std::string& strKey,
              const std::function<void(CXPGraphicsContext*)>& fnPaint);
   void vRelease();
-  const CGraphImage& cGetImage() const { return m_cImage; }
 
  private:
   CGraphImage m_cImage;

@@ -84,7 +84,7 @@ void CKnobControl::vDrawQuartzMac(CXPGraphicsContext* pcContext, const CXPRect&)
   const float fAngle = fGetValueAngle();
 
   // The scale and the black track change only with the look: painted once
-  // into an image per look and size unless m_bCacheScale is off.
+  // into an image per look and size unless m_bCacheLayers is off.
   const bool bScale = !(m_ulStyle & KNOB_STYLE_NO_SCALE);
   auto vPaintStatic = [&](CXPGraphicsContext* pc) {
     if (bScale) vDrawScale(pc);
@@ -95,7 +95,7 @@ void CKnobControl::vDrawQuartzMac(CXPGraphicsContext* pcContext, const CXPRect&)
     pc->vAddArc(dCX, dCY, dRadius, dDegreesToArcRadians(m_lStartAngle), dDegreesToArcRadians(m_lEndAngle), true);
     pc->vStrokePath();
   };
-  if (!m_bCacheScale) {
+  if (!m_bCacheLayers) {
     vPaintStatic(pcContext);
   } else {
     // The ticks reach r + 7 from the scale's centre, the track half its line
@@ -134,7 +134,7 @@ void CKnobControl::vDrawQuartzMac(CXPGraphicsContext* pcContext, const CXPRect&)
       pc->vRestoreState();
     }
   };
-  if (!m_bCacheScale) {
+  if (!m_bCacheLayers) {
     vPaintValue(pcContext);
   } else {
     const double dTrack = std::fabs(dRadius) + m_ulLineWidth / 2.0 + 2.0;

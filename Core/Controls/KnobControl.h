@@ -60,7 +60,7 @@ class CKnobControl : public CBaseControl {
   // The scale with the track, and the value's arc with the cap, are each
   // painted into an off-screen image when what they show changes and copied
   // from there; false paints them straight at every paint.
-  bool m_bCacheScale = true;
+  bool m_bCacheLayers = true;
 
  private:
   double dValue();

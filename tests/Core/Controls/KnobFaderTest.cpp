@@ -124,7 +124,7 @@ class CKnobTest : public CControlsTest {
     m_pcKnob = pcAdd(new CKnobControl(m_pcPanel.get(), CXPRect(10, 10, 60, 60), nullptr, m_cRef, 0, -4500, 0));
     // The geometry below is read from straight strokes; the cached images are
     // held to the same strokes in CachedLayersPaintWhatTheStraightPaintDoes.
-    m_pcKnob->m_bCacheScale = false;
+    m_pcKnob->m_bCacheLayers = false;
   }
   CXPRecordingGraphicsContext cDraw() { return cDrawControl(m_pcKnob, m_pcKnob->m_rcControl); }
   CParamRef m_cRef;
@@ -217,9 +217,9 @@ TEST_F(CKnobTest, CachedLayersPaintWhatTheStraightPaintDoes) {
   CXPImage cImage("knob");
   auto vExpectSame = [&](const char* pchWhat, ULONG32 ulLayers) {
     SCOPED_TRACE(pchWhat);
-    m_pcKnob->m_bCacheScale = false;
+    m_pcKnob->m_bCacheLayers = false;
     const std::vector<std::string> cStraight = cPainted(cDraw().vecGetOps());
-    m_pcKnob->m_bCacheScale = true;
+    m_pcKnob->m_bCacheLayers = true;
     const CXPRecordingGraphicsContext c = cDraw();
     EXPECT_EQ(c.ulCount(XP_OP_DRAW_OFFSCREEN), ulLayers);
     vExpectSamePaint(cPainted(c.vecGetOps()), cStraight);
@@ -238,7 +238,7 @@ TEST_F(CKnobTest, CachedLayersPaintWhatTheStraightPaintDoes) {
   vExpectSame("odd and tall", 2);
   m_pcKnob->m_rcControl = CXPRect(10, 10, 60, 60);
 
-  m_pcKnob->m_bCacheScale = true;
+  m_pcKnob->m_bCacheLayers = true;
   cDraw();
   struct SCase {
     const char* pchWhat;
@@ -374,7 +374,7 @@ class CFaderTest : public CControlsTest {
     vPutGain(m_cRef, 0);
     m_pcFader = pcAdd(new CFaderControl(m_pcPanel.get(), CXPRect(20, 10, 30, 110), nullptr, m_cRef, 0, 1500, -3000));
     // As for the knob: straight strokes here, the cache checked on its own.
-    m_pcFader->m_bCacheScale = false;
+    m_pcFader->m_bCacheLayers = false;
   }
   CXPRecordingGraphicsContext cDraw() { return cDrawControl(m_pcFader, m_pcFader->rcGetUpdateRect()); }
   CParamRef m_cRef;
@@ -483,9 +483,9 @@ TEST_F(CFaderTest, CachedLayersPaintWhatTheStraightPaintDoes) {
   CXPImage cImage("cap");
   auto vExpectSame = [&](const char* pchWhat, ULONG32 ulLayers) {
     SCOPED_TRACE(pchWhat);
-    m_pcFader->m_bCacheScale = false;
+    m_pcFader->m_bCacheLayers = false;
     const std::vector<std::string> cStraight = cPainted(cDraw().vecGetOps());
-    m_pcFader->m_bCacheScale = true;
+    m_pcFader->m_bCacheLayers = true;
     const CXPRecordingGraphicsContext c = cDraw();
     EXPECT_EQ(c.ulCount(XP_OP_DRAW_OFFSCREEN), ulLayers);
     vExpectSamePaint(cPainted(c.vecGetOps()), cStraight);
@@ -507,7 +507,7 @@ TEST_F(CFaderTest, CachedLayersPaintWhatTheStraightPaintDoes) {
   vExpectSame("with a cap image", 2);
   m_pcFader->m_pcCapImage = nullptr;
 
-  m_pcFader->m_bCacheScale = true;
+  m_pcFader->m_bCacheLayers = true;
   cDraw();
   struct SCase {
     const char* pchWhat;
