@@ -444,5 +444,26 @@ void CQtGraphicsContext::vDrawOffscreen(CXPGraphicsContext& cOffscreen, double d
                                         double dHeight) {
   auto* pcQt = dynamic_cast<CQtGraphicsContext*>(&cOffscreen);
   if (!pcQt || !pcQt->pcGetImage()) return;
-  m_pcPainter->drawImage(QRectF(dX, dY, dWidth, dHeight), *pcQt->pcGetImage());
+  const QImage& cImage = *pcQt->pcGetImage();
+  // Qt 6.4's raster engine hands a blend of more than about 90 rows to its
+  // thread pool and waits for it, which costs a hundred times the copy. An
+  // image that falls pixel for pixel on whole device pixels is copied in
+  // bands below that; anything scaled or turned is drawn whole.
+  const QTransform cWorld = m_pcPainter->worldTransform();
+  const qreal dRatio = m_pcPainter->device()->devicePixelRatioF();
+  const QPointF ptDevice = cWorld.map(QPointF(dX, dY)) * dRatio;
+  const bool bPixelForPixel = cWorld.type() <= QTransform::TxTranslate &&
+                              std::fabs(dWidth * dRatio - cImage.width()) < 1e-9 &&
+                              std::fabs(dHeight * dRatio - cImage.height()) < 1e-9 &&
+                              ptDevice.x() == std::floor(ptDevice.x()) && ptDevice.y() == std::floor(ptDevice.y());
+  constexpr int kBand = 64;
+  if (!bPixelForPixel || cImage.height() <= kBand) {
+    m_pcPainter->drawImage(QRectF(dX, dY, dWidth, dHeight), cImage);
+    return;
+  }
+  for (int y = 0; y < cImage.height(); y += kBand) {
+    const int h = std::min(kBand, cImage.height() - y);
+    m_pcPainter->drawImage(QRectF(dX, dY + y / dRatio, dWidth, h / dRatio), cImage,
+                           QRectF(0, y, cImage.width(), h));
+  }
 }

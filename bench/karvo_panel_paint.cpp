@@ -4,8 +4,11 @@
 // meters' rectangles are repainted, as the view does for meter updates),
 // beside the 16.7 ms of a 60 Hz frame.
 // Usage: bench_karvo_panel_paint [rounds=50] [--profile] [--png DIR] [--save-system FILE.r5t]
-// (--profile: the main page's full paint by kind of control; DIR gets one
-// picture per page)
+//        [--scale F] [--straight]
+// (--profile: the main and Monitor pages' full paints by kind of control; DIR gets one
+// picture per page; --scale: paint at F device pixels a unit, as on a
+// high-resolution screen; --straight: knobs and faders paint without their
+// layer images, to compare pictures)
 #include <QApplication>
 #include <QImage>
 #include <QPainter>
@@ -20,6 +23,9 @@
 #include <memory>
 #include <string>
 
+#include "Core/Controls/FaderControl.h"
+#include "Core/Controls/GraphImage.h"
+#include "Core/Controls/KnobControl.h"
 #include "Core/Controls/MeterControl.h"
 #include "Core/Core.h"
 #include "Core/Devices/Trelis/KarvoControlPanel.h"
@@ -79,7 +85,8 @@ int main(int argc, char** argv) {
   if (const char* pch = std::getenv("BENCH_POOL_THREADS")) QThreadPool::globalInstance()->setMaxThreadCount(std::atoi(pch));
   int iRounds = 50;
   std::string strPngDir;
-  bool bProfile = false;
+  bool bProfile = false, bStraight = false;
+  double dScale = 1.0;
   std::string strSystemFile;
   for (int i = 1; i < argc; ++i) {
     if (!std::strcmp(argv[i], "--profile"))
@@ -88,6 +95,10 @@ int main(int argc, char** argv) {
       strSystemFile = argv[++i];
     else if (!std::strcmp(argv[i], "--png") && i + 1 < argc)
       strPngDir = argv[++i];
+    else if (!std::strcmp(argv[i], "--scale") && i + 1 < argc)
+      dScale = std::max(0.5, std::atof(argv[++i]));
+    else if (!std::strcmp(argv[i], "--straight"))
+      bStraight = true;
     else
       iRounds = std::max(1, std::atoi(argv[i]));
   }
@@ -155,7 +166,14 @@ int main(int argc, char** argv) {
     };
 
     pcPanel->vOnSize(CXPRect(0, 0, kWidth, kHeight));
-    QImage img(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
+    for (CBaseControl* pc : pcPanel->m_cControls) {
+      if (auto* pcKnob = dynamic_cast<CKnobControl*>(pc)) pcKnob->m_bCacheLayers = !bStraight;
+      if (auto* pcFader = dynamic_cast<CFaderControl*>(pc)) pcFader->m_bCacheLayers = !bStraight;
+    }
+    if (dScale != 1.0) fnXPSetBackingScaleFactorSource([dScale] { return static_cast<float>(dScale); });
+    const int iPixelsW = static_cast<int>(std::lround(kWidth * dScale)), iPixelsH = static_cast<int>(std::lround(kHeight * dScale));
+    QImage img(iPixelsW, iPixelsH, QImage::Format_ARGB32_Premultiplied);
+    img.setDevicePixelRatio(dScale);
     const double dFrame = 1000.0 / 60.0;
     std::printf("Karvo panel, 12 channels, %d x %d, %d rounds\n", kWidth, kHeight, iRounds);
     const char* apchPages[6] = {"main", "eq", "deq", "presets", "system", "monitor"};
@@ -171,8 +189,11 @@ int main(int argc, char** argv) {
 
     // Where a full paint of the main page goes: the background, then each
     // kind of control (with --profile).
-    if (bProfile) {
-      vPress(KARVO_PARAM_PAGE_MAIN);
+    for (ULONG32 ulProfilePage : {0u, 5u}) {
+      if (!bProfile) break;
+      vPress(ulProfilePage);
+      vPaint(img, pcPanel, CXPRect(0, 0, kWidth, kHeight));  // the page's images built
+      std::printf("  page %s:\n", apchPages[ulProfilePage]);
       std::map<std::string, std::pair<double, int>> cByClass;
       double dBackground = 0;
       for (int k = 0; k < iRounds; ++k) {
@@ -192,7 +213,7 @@ int main(int argc, char** argv) {
         }
       }
       std::printf("  background %7.3f ms\n", dBackground / iRounds);
-      {
+      if (ulProfilePage == 0) {
         QPainter cPainter(&img);
         CQtGraphicsContext cContext(&cPainter);
         auto vTime = [&](const char* pch, const std::function<void()>& fn) {
@@ -255,7 +276,8 @@ int main(int argc, char** argv) {
       auto vSave = [&](const char* pchName) {
         pcPanel->vInvalidateAll();
         vMeters(t += 0.7);
-        QImage cShot(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
+        QImage cShot(iPixelsW, iPixelsH, QImage::Format_ARGB32_Premultiplied);
+        cShot.setDevicePixelRatio(dScale);
         cShot.fill(Qt::black);
         vPaint(cShot, pcPanel, CXPRect(0, 0, kWidth, kHeight));
         const std::string strPath = strPngDir + "/karvo_" + pchName + ".png";
@@ -308,6 +330,7 @@ int main(int argc, char** argv) {
     cPlatform.ulDrain();
   }
   CKarvoDevice::sHooks() = CKarvoDevice::SHooks();
+  fnXPSetBackingScaleFactorSource(nullptr);
   pcXPSetImageLoader(nullptr);
   return 0;
 }

@@ -1,5 +1,6 @@
 #include "Core/Controls/FaderControl.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -94,32 +95,76 @@ void CFaderControl::vDrawQuartzMac(CXPGraphicsContext* pcContext, const CXPRect&
   const CXPContextColour cLight = cOpaque(iLight(r), iLight(g), iLight(b));
   const CXPContextColour cPale = cOpaque(iPale(r), iPale(g), iPale(b));
 
-  if (m_bShowScale) vDrawScale(pcContext, T, B);
-
-  if (m_bShowSlot) {
-    pcContext->vSetLineWidth(3);
-    pcContext->vSetStrokeColour(CXPContextColour(0, 0, 0, 1));
-    pcContext->vSetLineCap(XP_LINE_CAP_ROUND);
-    const double x = R.left + (R.right - R.left) * 0.5 + 0.5;
-    pcContext->vStrokeLine(x, T + 0.5, x, B + 0.5);
+  // The scale, its labels and the slot change only with the look: painted
+  // once into an image per look and size unless m_bCacheLayers is off.
+  auto vPaintStatic = [&](CXPGraphicsContext* pc) {
+    if (m_bShowScale) vDrawScale(pc, T, B);
+    if (m_bShowSlot) {
+      pc->vSetLineWidth(3);
+      pc->vSetStrokeColour(CXPContextColour(0, 0, 0, 1));
+      pc->vSetLineCap(XP_LINE_CAP_ROUND);
+      const double x = R.left + (R.right - R.left) * 0.5 + 0.5;
+      pc->vStrokeLine(x, T + 0.5, x, B + 0.5);
+    }
+  };
+  if (!m_bCacheLayers) {
+    vPaintStatic(pcContext);
+  } else if (m_bShowScale || m_bShowSlot) {
+    // The ticks span the width (round caps), the labels stand in boxes 40
+    // wide right of it, 10 high about the ticks; margins for their glyphs.
+    const bool bLabels = m_bShowScale && !(m_ulStyle & FADER_STYLE_NO_LABELS);
+    const LONG32 lTop = R.top + lHalf, lBottom = R.bottom - lHalf, m = bLabels ? 12 : 4;
+    const CXPRect rcLayer(R.left - 4, std::min(lTop, lBottom) - m, bLabels ? R.right + 56 : R.right + 4,
+                          std::max(lTop, lBottom) + m);
+    char achKey[160];
+    std::snprintf(achKey, sizeof(achKey), "%d %d %d %d %u %u %d %d %d %d %02x%02x%02x", static_cast<int>(lTop),
+                  static_cast<int>(lBottom), static_cast<int>(m_lMax), static_cast<int>(m_lMin),
+                  static_cast<unsigned>(m_ulNumMajorTicks), static_cast<unsigned>(m_ulNumMinorTicks),
+                  m_bShowScale ? 1 : 0, m_bShowSlot ? 1 : 0, bLabels ? 1 : 0, static_cast<int>(m_cFont.lGetSize()),
+                  static_cast<unsigned>(m_cScaleColour.m_ucRed), static_cast<unsigned>(m_cScaleColour.m_ucGreen),
+                  static_cast<unsigned>(m_cScaleColour.m_ucBlue));
+    m_cScaleImage.vDraw(pcContext, rcLayer, achKey, vPaintStatic);
   }
 
-  CXPRect rcShadow(K.left, K.top, K.right - 1, K.bottom);
-  for (int i = 0; i < 2; ++i) {
-    rcShadow.vOffset(1, 1);
-    vFillRoundedRectColour(pcContext, rcShadow, 4, CXPColour(64, 0, 0, 0));
-  }
-
-  if (m_pcCapImage) {
-    m_pcCapImage->vDraw(pcContext, K);
+  // The cap with its shadow: painted again only when it moves or its look
+  // changes.
+  auto vPaintCap = [&](CXPGraphicsContext* pc) {
+    CXPRect rcShadow(K.left, K.top, K.right - 1, K.bottom);
+    for (int i = 0; i < 2; ++i) {
+      rcShadow.vOffset(1, 1);
+      vFillRoundedRectColour(pc, rcShadow, 4, CXPColour(64, 0, 0, 0));
+    }
+    if (m_pcCapImage) {
+      m_pcCapImage->vDraw(pc, K);
+    } else {
+      pc->vSaveState();
+      pc->vBeginPath();
+      vAddRoundedRectPath(pc, K, 4);
+      pc->vClip();
+      const CXPGradient cGradient(m_bMouseOver
+                                      ? std::vector<CXPContextColour>{cPale, cLight, cPale}
+                                      : std::vector<CXPContextColour>{cLight, CXPContextColour(m_cCapColour), cLight});
+      pc->vDrawLinearGradient(cGradient, K.left, K.top, K.left, K.bottom, 0);
+      if (m_bMouseOver) vStrokeRoundedRectColour(pc, K, 4, 1, m_cCapFrameColour);
+      pc->vRestoreState();
+    }
+  };
+  if (!m_bCacheLayers) {
+    vPaintCap(pcContext);
   } else {
-    pcContext->vBeginPath();
-    vAddRoundedRectPath(pcContext, K, 4);
-    pcContext->vClip();
-    const CXPGradient cGradient(m_bMouseOver ? std::vector<CXPContextColour>{cPale, cLight, cPale}
-                                             : std::vector<CXPContextColour>{cLight, CXPContextColour(m_cCapColour), cLight});
-    pcContext->vDrawLinearGradient(cGradient, K.left, K.top, K.left, K.bottom, 0);
-    if (m_bMouseOver) vStrokeRoundedRectColour(pcContext, K, 4, 1, m_cCapFrameColour);
+    // The shadow reaches 2 below and 1 right of the cap; a margin for the
+    // antialiased frame.
+    const CXPRect rcLayer(std::min(K.left, K.right) - 2, std::min(K.top, K.bottom) - 2, std::max(K.left, K.right) + 4,
+                          std::max(K.top, K.bottom) + 4);
+    char achKey[200];
+    std::snprintf(achKey, sizeof(achKey), "%d %d %d %d %d %08x %08x %p", static_cast<int>(K.left),
+                  static_cast<int>(K.top), static_cast<int>(K.right), static_cast<int>(K.bottom), m_bMouseOver ? 1 : 0,
+                  static_cast<unsigned>(m_cCapColour.m_ucAlpha << 24 | m_cCapColour.m_ucRed << 16 |
+                                        m_cCapColour.m_ucGreen << 8 | m_cCapColour.m_ucBlue),
+                  static_cast<unsigned>(m_cCapFrameColour.m_ucAlpha << 24 | m_cCapFrameColour.m_ucRed << 16 |
+                                        m_cCapFrameColour.m_ucGreen << 8 | m_cCapFrameColour.m_ucBlue),
+                  static_cast<const void*>(m_pcCapImage ? m_pcCapImage->pcGetPlatformImage() : nullptr));
+    m_cCapImage.vDraw(pcContext, rcLayer, achKey, vPaintCap);
   }
   pcContext->vRestoreState();
 }

@@ -4,6 +4,7 @@
 // value. The cap is dragged; a click beside it steps the gain by 1 dB. A
 // fader bound to another type only draws.
 #include "Core/Controls/BaseControl.h"
+#include "Core/Controls/GraphImage.h"
 #include "Core/XPColour.h"
 #include "Core/XPFont.h"
 
@@ -45,9 +46,15 @@ class CFaderControl : public CBaseControl {
   CXPFont m_cFont;
   CXPImage* m_pcCapImage;
   CXPPoint m_ptGrab;
+  // The scale with its labels and the slot, and the cap with its shadow, are
+  // each painted into an off-screen image when what they show changes and
+  // copied from there; false paints them straight at every paint.
+  bool m_bCacheLayers = true;
 
  private:
   double dFraction();
   void vDrawScale(CXPGraphicsContext* pcContext, double dTop, double dBottom);
   void vWriteGain(LONG32 lValue, std::vector<CXPRect>& cUpdateRects);
+  CLayerImage m_cScaleImage;
+  CLayerImage m_cCapImage;
 };

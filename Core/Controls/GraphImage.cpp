@@ -42,6 +42,28 @@ void CGraphImage::vDraw(CXPGraphicsContext* pcContext, const CXPRect& rc) {
 
 void CGraphImage::vRelease() { m_pcImage.reset(); }
 
+void CLayerImage::vDraw(CXPGraphicsContext* pcContext, const CXPRect& rcLayer, const std::string& strKey,
+                        const std::function<void(CXPGraphicsContext*)>& fnPaint) {
+  if (!m_cImage.bIsBuiltFor(rcLayer) || m_cImage.fGetScale() != fGetMainScreenBackingScaleFactor() ||
+      strKey != m_strKey) {
+    m_strKey.clear();
+    CXPGraphicsContext* pcImage = m_cImage.pcBegin(pcContext, rcLayer);
+    if (!pcImage) {
+      fnPaint(pcContext);
+      return;
+    }
+    pcImage->vTranslate(-rcLayer.left, -rcLayer.top);
+    fnPaint(pcImage);
+    m_strKey = strKey;
+  }
+  m_cImage.vDraw(pcContext, rcLayer);
+}
+
+void CLayerImage::vRelease() {
+  m_cImage.vRelease();
+  m_strKey.clear();
+}
+
 std::vector<std::pair<LONG32, LONG32>> vecEQGainLines(const SEQBackground& s) {
   std::vector<std::pair<LONG32, LONG32>> vec;
   const float fSpan = static_cast<float>(s.lMaxGain - s.lMinGain);

@@ -5,6 +5,7 @@
 // asks for it, and drawn into the control's rectangle at every redraw.
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "Core/XPGraphics.h"
 #include "Core/XPRect.h"
@@ -36,6 +37,26 @@ class CGraphImage {
   std::unique_ptr<CXPGraphicsContext> m_pcImage;
   CXPRect m_rcImage;
   float m_fScale = 1.0f;
+};
+
+// One layer of a control kept in a CGraphImage (a knob's scale, its value's
+// arc): painted again only when its rectangle, its key (a text of everything
+// the layer shows) or the backing scale changes, and copied at every paint,
+// because Qt's raster engine makes wide antialiased strokes and turned images
+// cost far more than one copy.
+class CLayerImage {
+ public:
+  // fnPaint paints the layer in panel coordinates; it reaches the image
+  // translated so that rcLayer's top left is the image's, or pcContext itself
+  // when the image cannot be made (an empty rectangle). rcLayer must hold
+  // everything fnPaint touches.
+  void vDraw(CXPGraphicsContext* pcContext, const CXPRect& rcLayer, const std::string& strKey,
+             const std::function<void(CXPGraphicsContext*)>& fnPaint);
+  void vRelease();
+
+ private:
+  CGraphImage m_cImage;
+  std::string m_strKey;
 };
 
 // Background of the EQ graphs: margins, the gradient, the log frequency grid

@@ -1,6 +1,7 @@
 #include "Core/Controls/KnobControl.h"
 
 #include <cmath>
+#include <cstdio>
 
 #include "Core/Controls/BaseControlPanel.h"
 #include "Core/XPGraphics.h"
@@ -82,26 +83,82 @@ void CKnobControl::vDrawQuartzMac(CXPGraphicsContext* pcContext, const CXPRect&)
   const bool bMuted = bIsMuted();
   const float fAngle = fGetValueAngle();
 
-  if (!(m_ulStyle & KNOB_STYLE_NO_SCALE)) vDrawScale(pcContext);
+  // The scale and the black track change only with the look: painted once
+  // into an image per look and size unless m_bCacheLayers is off.
+  const bool bScale = !(m_ulStyle & KNOB_STYLE_NO_SCALE);
+  auto vPaintStatic = [&](CXPGraphicsContext* pc) {
+    if (bScale) vDrawScale(pc);
+    pc->vSetLineWidth(m_ulLineWidth);
+    pc->vSetLineCap(XP_LINE_CAP_ROUND);
+    pc->vSetStrokeColour(CXPContextColour(0, 0, 0, 1));
+    pc->vBeginPath();
+    pc->vAddArc(dCX, dCY, dRadius, dDegreesToArcRadians(m_lStartAngle), dDegreesToArcRadians(m_lEndAngle), true);
+    pc->vStrokePath();
+  };
+  if (!m_bCacheLayers) {
+    vPaintStatic(pcContext);
+  } else {
+    // The ticks reach r + 7 from the scale's centre, the track half its line
+    // beyond its radius; margins for the ends and the antialiasing.
+    const LONG32 r = (R.right - R.left) / 2, e = r + static_cast<LONG32>(ulScale(7)) + 2;
+    const LONG32 lX = R.left + r, lY = R.top + r;
+    const double dTrack = std::fabs(dRadius) + m_ulLineWidth / 2.0 + 2.0;
+    CXPRect rcLayer(static_cast<LONG32>(std::floor(dCX - dTrack)), static_cast<LONG32>(std::floor(dCY - dTrack)),
+                    static_cast<LONG32>(std::ceil(dCX + dTrack)), static_cast<LONG32>(std::ceil(dCY + dTrack)));
+    if (bScale) bUnionRect(rcLayer, rcLayer, CXPRect(lX - e, lY - e, lX + e, lY + e));
+    char achKey[160];
+    std::snprintf(achKey, sizeof(achKey), "%d %d %d %d %d %d %u %u %u %d %02x%02x%02x",
+                  static_cast<int>(R.lGetWidth()), static_cast<int>(R.lGetHeight()), static_cast<int>(m_lMin),
+                  static_cast<int>(m_lMax), static_cast<int>(m_lStartAngle), static_cast<int>(m_lEndAngle),
+                  static_cast<unsigned>(m_ulNumMajorTicks), static_cast<unsigned>(m_ulNumMinorTicks),
+                  static_cast<unsigned>(m_ulLineWidth), bScale ? 1 : 0, static_cast<unsigned>(m_cScaleColour.m_ucRed),
+                  static_cast<unsigned>(m_cScaleColour.m_ucGreen), static_cast<unsigned>(m_cScaleColour.m_ucBlue));
+    m_cScaleImage.vDraw(pcContext, rcLayer, achKey, vPaintStatic);
+  }
 
-  pcContext->vSetLineWidth(m_ulLineWidth);
-  pcContext->vSetLineCap(XP_LINE_CAP_ROUND);
-  pcContext->vSetStrokeColour(CXPContextColour(0, 0, 0, 1));
-  pcContext->vBeginPath();
-  pcContext->vAddArc(dCX, dCY, dRadius, dDegreesToArcRadians(m_lStartAngle), dDegreesToArcRadians(m_lEndAngle), true);
-  pcContext->vStrokePath();
-
-  pcContext->vSetLineWidth(static_cast<double>(m_ulLineWidth) - 2.0);
-  pcContext->vSetStrokeColour(bMuted ? CXPContextColour(1, 0, 0, 1) : CXPContextColour(m_cArcColour));
-  pcContext->vBeginPath();
-  pcContext->vAddArc(dCX, dCY, dRadius, dDegreesToArcRadians(m_lStartAngle), dDegreesToArcRadians(fAngle), true);
-  pcContext->vStrokePath();
-
-  if (m_pcKnobImage) {
-    pcContext->vTranslate(R.left + (R.right - R.left) / 2, R.top + (R.bottom - R.top) / 2);
-    pcContext->vRotate(dDegreesToRadians(fAngle));
-    const LONG32 w = m_pcKnobImage->GetWidth(), h = m_pcKnobImage->GetHeight();
-    m_pcKnobImage->vDraw(pcContext, CXPRect(-w / 2, -h / 2, w / 2, h / 2));
+  // The value's arc and the turned cap: painted again only when the angle,
+  // the mute or the cap changes.
+  auto vPaintValue = [&](CXPGraphicsContext* pc) {
+    pc->vSetLineWidth(static_cast<double>(m_ulLineWidth) - 2.0);
+    pc->vSetLineCap(XP_LINE_CAP_ROUND);
+    pc->vSetStrokeColour(bMuted ? CXPContextColour(1, 0, 0, 1) : CXPContextColour(m_cArcColour));
+    pc->vBeginPath();
+    pc->vAddArc(dCX, dCY, dRadius, dDegreesToArcRadians(m_lStartAngle), dDegreesToArcRadians(fAngle), true);
+    pc->vStrokePath();
+    if (m_pcKnobImage) {
+      pc->vSaveState();
+      pc->vTranslate(R.left + (R.right - R.left) / 2, R.top + (R.bottom - R.top) / 2);
+      pc->vRotate(dDegreesToRadians(fAngle));
+      const LONG32 w = m_pcKnobImage->GetWidth(), h = m_pcKnobImage->GetHeight();
+      m_pcKnobImage->vDraw(pc, CXPRect(-w / 2, -h / 2, w / 2, h / 2));
+      pc->vRestoreState();
+    }
+  };
+  if (!m_bCacheLayers) {
+    vPaintValue(pcContext);
+  } else {
+    const double dTrack = std::fabs(dRadius) + m_ulLineWidth / 2.0 + 2.0;
+    CXPRect rcLayer(static_cast<LONG32>(std::floor(dCX - dTrack)), static_cast<LONG32>(std::floor(dCY - dTrack)),
+                    static_cast<LONG32>(std::ceil(dCX + dTrack)), static_cast<LONG32>(std::ceil(dCY + dTrack)));
+    LONG32 w = 0, h = 0;
+    if (m_pcKnobImage) {
+      w = m_pcKnobImage->GetWidth();
+      h = m_pcKnobImage->GetHeight();
+      // The cap turns about the control's centre: its corners stay within
+      // half its diagonal.
+      const LONG32 lX = R.left + (R.right - R.left) / 2, lY = R.top + (R.bottom - R.top) / 2;
+      const LONG32 d = static_cast<LONG32>(std::ceil(std::hypot(w, h) / 2.0)) + 2;
+      bUnionRect(rcLayer, rcLayer, CXPRect(lX - d, lY - d, lX + d, lY + d));
+    }
+    char achKey[200];
+    std::snprintf(achKey, sizeof(achKey), "%d %d %a %d %u %02x%02x%02x%02x %p %d %d", static_cast<int>(R.lGetWidth()),
+                  static_cast<int>(R.lGetHeight()), static_cast<double>(fAngle), static_cast<int>(m_lStartAngle),
+                  static_cast<unsigned>(m_ulLineWidth), bMuted ? 0x100u : static_cast<unsigned>(m_cArcColour.m_ucRed),
+                  static_cast<unsigned>(m_cArcColour.m_ucGreen), static_cast<unsigned>(m_cArcColour.m_ucBlue),
+                  static_cast<unsigned>(m_cArcColour.m_ucAlpha),
+                  static_cast<const void*>(m_pcKnobImage ? m_pcKnobImage->pcGetPlatformImage() : nullptr),
+                  static_cast<int>(w), static_cast<int>(h));
+    m_cValueImage.vDraw(pcContext, rcLayer, achKey, vPaintValue);
   }
   pcContext->vRestoreState();
 }

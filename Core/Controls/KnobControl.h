@@ -5,6 +5,7 @@
 // toggles the mute of its processing object, and a muted object shows a full
 // red arc.
 #include "Core/Controls/BaseControl.h"
+#include "Core/Controls/GraphImage.h"
 #include "Core/XPColour.h"
 #include "Core/XPFont.h"
 
@@ -56,9 +57,15 @@ class CKnobControl : public CBaseControl {
   LONG32 m_lDragBottom = 0;
   bool m_bDragging = false;
   bool m_bUndoRecorded = false;
+  // The scale with the track, and the value's arc with the cap, are each
+  // painted into an off-screen image when what they show changes and copied
+  // from there; false paints them straight at every paint.
+  bool m_bCacheLayers = true;
 
  private:
   double dValue();
   double dFraction(double dValue) const;
   void vDrawScale(CXPGraphicsContext* pcContext);
+  CLayerImage m_cScaleImage;
+  CLayerImage m_cValueImage;
 };

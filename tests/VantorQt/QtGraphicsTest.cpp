@@ -244,4 +244,54 @@ TEST_F(QtRender, OffscreenContextIsDrawnScaledIntoARectangle) {
   EXPECT_EQ(img.pixelColor(150, 50).alpha(), 0);
 }
 
+// An image that falls pixel for pixel on the device is copied in bands of
+// rows; the bands must meet without a seam or a shift, also at a backing
+// scale of 2 and under a translation.
+TEST(QtOffscreenCopy, BandedCopyMatchesOneWholeCopy) {
+  struct SCase {
+    const char* pchWhat;
+    double dRatio, dX, dY, dW, dH;  // the target rectangle in units
+    QTransform cWorld;
+  };
+  const SCase asCases[] = {
+      {"pixel for pixel", 1, 4, 6, 70, 150, QTransform()},
+      {"under a translation", 1, 0, 0, 70, 150, QTransform::fromTranslate(3, 7)},
+      {"at a backing scale of 2", 2, 4, 6, 35, 75, QTransform()},
+      {"scaled: drawn whole", 1, 4, 6, 100, 200, QTransform()},
+  };
+  for (const SCase& s : asCases) {
+    SCOPED_TRACE(s.pchWhat);
+    CQtGraphicsContext cOff(70, 150);
+    QImage& cSource = const_cast<QImage&>(*cOff.pcGetImage());
+    for (int y = 0; y < 150; ++y)
+      for (int x = 0; x < 70; ++x) {
+        const int a = (x * 7 + y * 13) % 256;  // translucent, different on every row
+        cSource.setPixel(x, y, qPremultiply(qRgba((x * 31) % 256, (y * 17) % 256, 128, a)));
+      }
+    auto cTarget = [&] {
+      QImage img(static_cast<int>(120 * s.dRatio), static_cast<int>(230 * s.dRatio), QImage::Format_ARGB32_Premultiplied);
+      img.setDevicePixelRatio(s.dRatio);
+      img.fill(QColor(40, 80, 120));
+      return img;
+    };
+    QImage cBanded = cTarget(), cWhole = cTarget();
+    {
+      QPainter p(&cBanded);
+      p.setWorldTransform(s.cWorld);
+      CQtGraphicsContext c(&p);
+      c.vDrawOffscreen(cOff, s.dX, s.dY, s.dW, s.dH);
+    }
+    {
+      QPainter p(&cWhole);
+      p.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+      p.setWorldTransform(s.cWorld);
+      p.drawImage(QRectF(s.dX, s.dY, s.dW, s.dH), cSource);
+    }
+    int iDiffer = 0;
+    for (int y = 0; y < cBanded.height(); ++y)
+      for (int x = 0; x < cBanded.width(); ++x) iDiffer += cBanded.pixel(x, y) != cWhole.pixel(x, y) ? 1 : 0;
+    EXPECT_EQ(iDiffer, 0);
+  }
+}
+
 }  // namespace

@@ -1,8 +1,13 @@
 // Knob and fader: geometry of what they draw, worked out by hand, and the
 // drag, click and double-click rules with their undo records.
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <functional>
+#include <string>
 
 #include "Core/Controls/FaderControl.h"
+#include "Core/Controls/GraphImage.h"
 #include "Core/Controls/KnobControl.h"
 #include "support/TestImages.h"
 #include "tests/Core/Controls/ControlsFixture.h"
@@ -26,6 +31,90 @@ std::vector<SLine> cLines(const CXPRecordingGraphicsContext& c) {
   return v;
 }
 
+// What a paint puts on the page, in order, with the contents of each
+// off-screen image where it is copied: one line per painting call (paths by
+// their points, in the user space they were given in, so that an image's
+// own transform does not count).
+std::vector<std::string> cPainted(const std::vector<CXPDrawOp>& vecOps) {
+  std::vector<std::string> v;
+  char ach[160];
+  for (const CXPDrawOp& op : vecOps) {
+    if (op.m_ulDepth != 0) continue;
+    switch (op.m_eKind) {
+      case XP_OP_DRAW_OFFSCREEN: {
+        const std::vector<std::string> vInner = cPainted(op.m_vecOffscreen);
+        v.insert(v.end(), vInner.begin(), vInner.end());
+        break;
+      }
+      case XP_OP_STROKE_PATH:
+      case XP_OP_FILL_PATH:
+      case XP_OP_CLIP: {
+        // Only what the call uses: a clip takes neither colour.
+        if (op.m_eKind == XP_OP_STROKE_PATH)
+          std::snprintf(ach, sizeof(ach), "stroke width %g cap %u join %u colour %g %g %g %g:", op.m_dLineWidth,
+                        op.m_ulLineCap, op.m_ulLineJoin, op.m_cStroke.m_dRed, op.m_cStroke.m_dGreen,
+                        op.m_cStroke.m_dBlue, op.m_cStroke.m_dAlpha);
+        else if (op.m_eKind == XP_OP_FILL_PATH)
+          std::snprintf(ach, sizeof(ach), "fill colour %g %g %g %g:", op.m_cFill.m_dRed, op.m_cFill.m_dGreen,
+                        op.m_cFill.m_dBlue, op.m_cFill.m_dAlpha);
+        else
+          std::snprintf(ach, sizeof(ach), "clip:");
+        std::string str = ach;
+        for (const CXPDrawOp& e : op.m_vecPath) str += " " + e.strDescribe();
+        v.push_back(str);
+        break;
+      }
+      case XP_OP_DRAW_IMAGE:
+      case XP_OP_DRAW_TEXT:
+      case XP_OP_FILL_ROUNDED_RECT_COLOUR:
+      case XP_OP_STROKE_ROUNDED_RECT_COLOUR:
+      case XP_OP_LINEAR_GRADIENT:
+        v.push_back(op.strDescribe());
+        break;
+      default:
+        break;
+    }
+  }
+  return v;
+}
+
+// The first call where two paints part, for a readable failure.
+void vExpectSamePaint(const std::vector<std::string>& cCached, const std::vector<std::string>& cStraight) {
+  for (size_t i = 0; i < std::max(cCached.size(), cStraight.size()); ++i) {
+    const std::string strA = i < cCached.size() ? cCached[i] : "(nothing)";
+    const std::string strB = i < cStraight.size() ? cStraight[i] : "(nothing)";
+    if (strA != strB) {
+      ADD_FAILURE() << "call " << i << " cached: " << strA << "\n straight: " << strB;
+      return;
+    }
+  }
+}
+
+// Every point, arc and text box painted into an off-screen image lies within
+// the rectangle the image is copied to, half a line width in from its edge.
+void vExpectLayersHoldTheirPaint(const CXPRecordingGraphicsContext& c) {
+  for (const CXPDrawOp* pcLayer : c.vecFind(XP_OP_DRAW_OFFSCREEN)) {
+    const double L = pcLayer->m_dX, T = pcLayer->m_dY, R = L + pcLayer->m_dWidth, B = T + pcLayer->m_dHeight;
+    auto vInside = [&](double x0, double y0, double x1, double y1, const std::string& strWhat) {
+      EXPECT_TRUE(x0 >= L && y0 >= T && x1 <= R && y1 <= B)
+          << strWhat << " reaches " << x0 << " " << y0 << " " << x1 << " " << y1 << " beyond " << L << " " << T << " "
+          << R << " " << B;
+    };
+    for (const CXPDrawOp& op : pcLayer->m_vecOffscreen) {
+      if (op.m_eKind == XP_OP_DRAW_TEXT) vInside(op.m_rc.left, op.m_rc.top, op.m_rc.right, op.m_rc.bottom, "text");
+      if (op.m_eKind != XP_OP_STROKE_PATH || op.m_ulDepth != 0) continue;
+      const double w = op.m_dLineWidth / 2;
+      for (const CXPDrawOp& e : op.m_vecPath) {
+        if (e.m_eKind == XP_OP_MOVE_TO || e.m_eKind == XP_OP_LINE_TO)
+          vInside(e.m_dX - w, e.m_dY - w, e.m_dX + w, e.m_dY + w, "a line");
+        if (e.m_eKind == XP_OP_ARC)
+          vInside(e.m_dX - e.m_dRadius - w, e.m_dY - e.m_dRadius - w, e.m_dX + e.m_dRadius + w,
+                  e.m_dY + e.m_dRadius + w, "an arc");
+      }
+    }
+  }
+}
+
 class CKnobTest : public CControlsTest {
  protected:
   void SetUp() override {
@@ -33,6 +122,9 @@ class CKnobTest : public CControlsTest {
     m_cRef = cRef(0, 0, 0);  // object kind 0: has a mute
     vPutGain(m_cRef, -2250);
     m_pcKnob = pcAdd(new CKnobControl(m_pcPanel.get(), CXPRect(10, 10, 60, 60), nullptr, m_cRef, 0, -4500, 0));
+    // The geometry below is read from straight strokes; the cached images are
+    // held to the same strokes in CachedLayersPaintWhatTheStraightPaintDoes.
+    m_pcKnob->m_bCacheLayers = false;
   }
   CXPRecordingGraphicsContext cDraw() { return cDrawControl(m_pcKnob, m_pcKnob->m_rcControl); }
   CParamRef m_cRef;
@@ -114,6 +206,69 @@ TEST_F(CKnobTest, ScaleTicksAndTheCapImage) {
   EXPECT_EQ(pcImage->m_cTransform.ty, 35);
   EXPECT_NEAR(pcImage->m_cTransform.a, 1.0, 1e-9);
   m_pcKnob->m_pcKnobImage = nullptr;
+}
+
+// The scale with the track, and the value's arc with the cap, go through an
+// off-screen image each: together they paint what the straight paint does,
+// in its order, and a repaint makes a new image only for what changed.
+TEST_F(CKnobTest, CachedLayersPaintWhatTheStraightPaintDoes) {
+  CTestImageLoader cLoader;
+  cLoader.vAddNamed("knob", cMakeSolidPixels(20, 16, 0xFF808080));
+  CXPImage cImage("knob");
+  auto vExpectSame = [&](const char* pchWhat, ULONG32 ulLayers) {
+    SCOPED_TRACE(pchWhat);
+    m_pcKnob->m_bCacheLayers = false;
+    const std::vector<std::string> cStraight = cPainted(cDraw().vecGetOps());
+    m_pcKnob->m_bCacheLayers = true;
+    const CXPRecordingGraphicsContext c = cDraw();
+    EXPECT_EQ(c.ulCount(XP_OP_DRAW_OFFSCREEN), ulLayers);
+    vExpectSamePaint(cPainted(c.vecGetOps()), cStraight);
+    vExpectLayersHoldTheirPaint(c);
+  };
+  vExpectSame("plain", 2);
+  vPut(cRef(0, 0, 1), 1, PARAM_BOOL);
+  vExpectSame("muted", 2);
+  vPut(cRef(0, 0, 1), 0, PARAM_BOOL);
+  m_pcKnob->m_pcKnobImage = &cImage;
+  vExpectSame("with a cap", 2);
+  m_pcKnob->m_ulStyle = KNOB_STYLE_NO_SCALE;
+  vExpectSame("without a scale", 2);
+  m_pcKnob->m_ulStyle = 0;
+  m_pcKnob->m_rcControl = CXPRect(10, 10, 41, 71);  // odd width, taller than wide
+  vExpectSame("odd and tall", 2);
+  m_pcKnob->m_rcControl = CXPRect(10, 10, 60, 60);
+
+  m_pcKnob->m_bCacheLayers = true;
+  cDraw();
+  struct SCase {
+    const char* pchWhat;
+    std::function<void()> fnChange;
+    ULONG32 ulNewImages;
+  };
+  std::function<float()> fnOldScale;
+  const SCase asCases[] = {
+      {"nothing", [] {}, 0},
+      {"the value", [&] { vPutGain(m_cRef, -1000); }, 1},
+      {"the mute", [&] { vPut(cRef(0, 0, 1), 1, PARAM_BOOL); }, 1},
+      {"the minor ticks", [&] { m_pcKnob->m_ulNumMinorTicks = 3; }, 1},
+      {"the scale's colour", [&] { m_pcKnob->m_cScaleColour = CXPColour(255, 0, 255, 0); }, 1},
+      {"the cap", [&] { m_pcKnob->m_pcKnobImage = nullptr; }, 1},
+      {"the size", [&] { m_pcKnob->m_rcControl = CXPRect(10, 10, 50, 50); }, 2},
+      {"the backing scale", [&] { fnOldScale = fnXPSetBackingScaleFactorSource([] { return 2.0f; }); }, 2},
+  };
+  for (const SCase& s : asCases) {
+    SCOPED_TRACE(s.pchWhat);
+    s.fnChange();
+    EXPECT_EQ(cDraw().ulCount(XP_OP_CREATE_OFFSCREEN), s.ulNewImages);
+  }
+  // Sharp at the backing scale: two pixels a unit.
+  m_pcKnob->m_rcControl = CXPRect(10, 10, 60, 60);
+  const CXPRecordingGraphicsContext c = cDraw();
+  for (const CXPDrawOp* pc : c.vecFind(XP_OP_DRAW_OFFSCREEN)) {
+    EXPECT_EQ(pc->m_ulValue, 2 * pc->m_dWidth);
+    EXPECT_EQ(pc->m_ulValue2, 2 * pc->m_dHeight);
+  }
+  fnXPSetBackingScaleFactorSource(fnOldScale);
 }
 
 TEST_F(CKnobTest, DragWritesThroughTheCoreWithOneUndoRecordPerDrag) {
@@ -218,6 +373,8 @@ class CFaderTest : public CControlsTest {
     m_cRef = cRef(0, 2, 0);
     vPutGain(m_cRef, 0);
     m_pcFader = pcAdd(new CFaderControl(m_pcPanel.get(), CXPRect(20, 10, 30, 110), nullptr, m_cRef, 0, 1500, -3000));
+    // As for the knob: straight strokes here, the cache checked on its own.
+    m_pcFader->m_bCacheLayers = false;
   }
   CXPRecordingGraphicsContext cDraw() { return cDrawControl(m_pcFader, m_pcFader->rcGetUpdateRect()); }
   CParamRef m_cRef;
@@ -316,6 +473,60 @@ TEST_F(CFaderTest, LabelsOfTheTwelveDecibelRangeAreRoundedEachFromItsOwnPlace) {
   std::vector<std::string> cLabels;
   for (const CXPDrawOp* pc : c.vecFind(XP_OP_DRAW_TEXT)) cLabels.push_back(pc->m_strText.strGetString());
   EXPECT_EQ(cLabels, (std::vector<std::string>{"12", "9", "7", "4", "1", "-1", "-4", "-7", "-9", "-12"}));
+}
+
+// The scale with its labels and the slot, and the cap with its shadow, go
+// through an off-screen image each, as the knob's layers do.
+TEST_F(CFaderTest, CachedLayersPaintWhatTheStraightPaintDoes) {
+  CTestImageLoader cLoader;
+  cLoader.vAddNamed("cap", cMakeSolidPixels(10, 30, 0xFF808080));
+  CXPImage cImage("cap");
+  auto vExpectSame = [&](const char* pchWhat, ULONG32 ulLayers) {
+    SCOPED_TRACE(pchWhat);
+    m_pcFader->m_bCacheLayers = false;
+    const std::vector<std::string> cStraight = cPainted(cDraw().vecGetOps());
+    m_pcFader->m_bCacheLayers = true;
+    const CXPRecordingGraphicsContext c = cDraw();
+    EXPECT_EQ(c.ulCount(XP_OP_DRAW_OFFSCREEN), ulLayers);
+    vExpectSamePaint(cPainted(c.vecGetOps()), cStraight);
+    vExpectLayersHoldTheirPaint(c);
+  };
+  vExpectSame("plain", 2);
+  m_pcFader->rcOnMouseEnter();
+  vExpectSame("under the mouse", 2);
+  m_pcFader->rcOnMouseLeave();
+  m_pcFader->m_ulStyle = FADER_STYLE_NO_LABELS;
+  vExpectSame("without labels", 2);
+  m_pcFader->m_ulStyle = 0;
+  m_pcFader->m_bShowSlot = false;
+  vExpectSame("without the slot", 2);
+  m_pcFader->m_bShowScale = false;
+  vExpectSame("with neither", 1);
+  m_pcFader->m_bShowScale = m_pcFader->m_bShowSlot = true;
+  m_pcFader->m_pcCapImage = &cImage;
+  vExpectSame("with a cap image", 2);
+  m_pcFader->m_pcCapImage = nullptr;
+
+  m_pcFader->m_bCacheLayers = true;
+  cDraw();
+  struct SCase {
+    const char* pchWhat;
+    std::function<void()> fnChange;
+    ULONG32 ulNewImages;
+  };
+  const SCase asCases[] = {
+      {"nothing", [] {}, 0},
+      {"the value", [&] { vPutGain(m_cRef, -1000); }, 1},
+      {"the mouse", [&] { m_pcFader->rcOnMouseEnter(); }, 1},
+      {"the labels", [&] { m_pcFader->m_ulStyle = FADER_STYLE_NO_LABELS; }, 1},
+      {"the scale's colour", [&] { m_pcFader->m_cScaleColour = CXPColour(255, 0, 255, 0); }, 1},
+      {"the range", [&] { m_pcFader->m_lMax = 1200; }, 2},  // the cap moves too
+  };
+  for (const SCase& s : asCases) {
+    SCOPED_TRACE(s.pchWhat);
+    s.fnChange();
+    EXPECT_EQ(cDraw().ulCount(XP_OP_CREATE_OFFSCREEN), s.ulNewImages);
+  }
 }
 
 TEST_F(CFaderTest, DragMapsTheCapCentreIntoTheRangeWithOneUndoRecord) {
