@@ -234,6 +234,16 @@ void CSimulatedKarvoUnit::vHandle(const SUnitFrame& s, std::vector<std::string>&
       (p == 0 ? m.sCurrentHeader : m.sPresetHeader[p - 1]).vRead(puc + 8);
       break;
     }
+    case SET_CHANNEL_NAMES:
+      // Length word, the twelve names, then the routing-mode byte.
+      if (ulLength >= 4 + KARVO_NUM_CHANNELS * KARVO_CHANNEL_NAME_SIZE + 1) {
+        std::memcpy(m.sCurrentHeader.ucChannelNames, puc + 4, KARVO_NUM_CHANNELS * KARVO_CHANNEL_NAME_SIZE);
+        m.sCurrentHeader.ucRoutingMode = puc[4 + KARVO_NUM_CHANNELS * KARVO_CHANNEL_NAME_SIZE];
+      }
+      break;
+    case SET_ROUTING_MODE:
+      if (ulLength >= KARVO_NUM_CHANNELS) std::memcpy(m.sCurrentHeader.ucLinkMask, puc, KARVO_NUM_CHANNELS);
+      break;
     case SET_DEVICE_NAME:
       if (ulLength >= 4 + KARVO_DEVICE_NAME_SIZE) std::memcpy(m.sInfo.ucDeviceName, puc + 4, KARVO_DEVICE_NAME_SIZE);
       break;
