@@ -112,6 +112,9 @@ TEST(KarvoRoutingWizardWindow, TheWizardFromThePanelChangesTheUnitsRoutingMode) 
 
     vClick(pcWindow->panelSubView(), pcPanel->m_pcRoutingWizardButton->rcGetRect());
     ASSERT_EQ(uWizards, 1u);
+    ASSERT_EQ(cSheets.m_cModalParents.size(), 1u);
+    EXPECT_TRUE(cSheets.m_cModalParents[0] == pcWindow || cSheets.m_cModalParents[0] == cDelegate.pcMainWindow())
+        << "over the key window, else the main window";
     EXPECT_EQ(ulModeAtOpen, ROUTING_MODE_MIX_MATRIX);
     {
       std::lock_guard<std::mutex> cLock(pcDevice->m_cMutex);

@@ -34,6 +34,13 @@ std::string strKarvoInputReport(const CKarvoProcObjs& c, ULONG32 ulInput, LONG32
 std::string strKarvoOutputReport(const CKarvoProcObjs& c, ULONG32 ulOutput, LONG32 lCompressorRef,
                                  LONG32 lLimiterRef);
 
+// A unit dressed for pictures: channel and preset names, a muted input, a
+// few gains, one path per output, two used presets.
+void vKarvoDemoSettings(SKarvoUnitModel& m);
+// The demo unit's meter words at a moment t (seconds): levels that wander
+// between -40 and 0 dB, a little limiting on outputs 3 and 6.
+std::vector<ULONG32> cKarvoDemoMeterWords(double t);
+
 class CSimulatedKarvoUnit {
  public:
   CSimulatedKarvoUnit(const std::string& strAddress, unsigned short usUnitPort, unsigned short usDiscoveryPort,
