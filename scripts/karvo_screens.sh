@@ -37,7 +37,7 @@ export APP="$BUILD/VantorQt/Vantor"
 SHOT="$ROOT/scripts/screenshot.sh"
 "$SHOT" --online 127.0.0.2 --shots 1,1 "$SYSTEM" "$OUT/main.png" 6
 # The page tabs of the 824 x 666 panel window, in window coordinates.
-TABS=(routing:0 limiters:0 eq:0 deq:0 presets:0 system:0 monitor:0)
+TABS=(routing:138,42 limiters:194,42 eq:248,42 deq:316,42 presets:357,42 system:411,42 monitor:467,42)
 for t in "${TABS[@]}"; do
   name="${t%%:*}"
   xy="${t#*:}"

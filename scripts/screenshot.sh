@@ -94,6 +94,7 @@ find_window() {
       echo "$w"; return
     fi
   done
+  return 0
 }
 WID=""
 for _ in $(seq 100); do
