@@ -112,6 +112,18 @@ void vKarvoDemoSettings(SKarvoUnitModel& m) {
                           "Fill L", "Fill R", "Mon 1", "Mon 2"};
   for (int c = 0; c < 12; ++c) vKarvoPutName(m.sCurrentHeader.ucChannelNames[c], KARVO_CHANNEL_NAME_SIZE, apch[c]);
   vKarvoPutName(m.sCurrentHeader.ucPresetName, KARVO_PRESET_NAME_SIZE, "Evening Show");
+  m.sInfo.ucCurrentPreset = 1;
+  // The filters as a unit leaves them at reset: bands spread over the range.
+  const ULONG32 aulFreqs[KARVO_NUM_OUTPUT_PEQ] = {6350, 12500, 25000, 50000, 100000, 200000, 400000, 800000};
+  for (ULONG32 i = 0; i < KARVO_MAX_INPUTS; ++i) {
+    for (ULONG32 b = 0; b < KARVO_NUM_INPUT_PEQ; ++b) m.cCurrent.m_cInputPEQ[i][b].vSetDefaultsAtFreq(aulFreqs[b]);
+    m.cCurrent.m_cInputHPF[i].vSetHPFDefaults();
+  }
+  for (ULONG32 o = 0; o < KARVO_MAX_OUTPUTS; ++o) {
+    for (ULONG32 b = 0; b < KARVO_NUM_OUTPUT_PEQ; ++b) m.cCurrent.m_cOutputPEQ[o][b].vSetDefaultsAtFreq(aulFreqs[b]);
+    m.cCurrent.m_cOutputHPF[o].vSetHPFDefaults();
+    m.cCurrent.m_cOutputLPF[o].vSetLPFDefaults();
+  }
   m.cCurrent.m_cGain[2].m_ucFlags = 0x1;  // input C muted
   m.cCurrent.m_cGain[5].m_lGain = -600;
   for (int i = 0; i < 4; ++i)
