@@ -13,15 +13,18 @@
 #                     coordinates; repeatable, in order, half a second apart)
 #   --shots N,SECS    besides OUT.png, write N more pictures SECS apart as
 #                     OUT-1.png ... (meters moving)
+#   --screen          capture the whole screen (a dialog a click opened
+#                     shows over its window)
 # APP (default build/test/VantorQt/Vantor, else build/app/VantorQt/Vantor)
 # chooses the binary. Settings and preferences go to a fresh temporary home,
 # so the window opens at its default size with nothing remembered.
 set -euo pipefail
 usage() {
-  echo "usage: $0 [--panel] [--online ADDRS] [--click X,Y]... [--shots N,SECS] SYSTEMFILE OUT.png [WAIT_SECONDS]" >&2
+  echo "usage: $0 [--panel] [--online ADDRS] [--click X,Y]... [--shots N,SECS] [--screen] SYSTEMFILE OUT.png [WAIT_SECONDS]" >&2
   exit 2
 }
 PANEL=0
+SCREEN=0
 ONLINE=""
 CLICKS=()
 SHOTS=0
@@ -29,6 +32,7 @@ SHOT_GAP=1
 while [ $# -gt 0 ]; do
   case "$1" in
     --panel) PANEL=1; shift ;;
+    --screen) SCREEN=1; shift ;;
     --online) [ $# -ge 2 ] || usage; ONLINE="$2"; shift 2 ;;
     --click) [ $# -ge 2 ] || usage; CLICKS+=("$2"); shift 2 ;;
     --shots) [ $# -ge 2 ] || usage; SHOTS="${2%%,*}"; SHOT_GAP="${2#*,}"; shift 2 ;;
@@ -110,7 +114,7 @@ for c in "${CLICKS[@]}"; do
   sleep 0.5
 done
 shoot() {
-  xwd -silent -id "$WID" >"$TMP/window.xwd"
+  if [ "$SCREEN" = 1 ]; then xwd -silent -root >"$TMP/window.xwd"; else xwd -silent -id "$WID" >"$TMP/window.xwd"; fi
   "$CONVERT" "xwd:$TMP/window.xwd" "png:$1"
 }
 shoot "$OUT"
