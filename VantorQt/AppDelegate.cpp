@@ -403,7 +403,9 @@ void AppDelegate::createControlPanel(CBaseControlPanel* pcPanel) {
   const int iSidebar = m_pcWindow ? m_pcWindow->sideBarView()->height() : 0;
   ControlPanel* pcWindow = new ControlPanel(m_pcCore.get(), rcControlPanelFrame(rcMain, iSidebar),
                                             [this](ControlPanel* pc) { controlPanelWillClose(pc); }, m_pcWindow.get());
-  pcWindow->panelSubView()->setObjectName(QStringLiteral("\"%1\"").arg(qstrFromXPString(pcPanel->strGetPanelName())));
+  const QString strPanelName = qstrFromXPString(pcPanel->strGetPanelName());
+  pcWindow->panelSubView()->setObjectName(QStringLiteral("\"%1\"").arg(strPanelName));
+  pcWindow->setWindowTitle(strPanelName);
   m_cControlPanels.push_back(pcWindow);
   pcWindow->show();
   pcWindow->raise();

@@ -6,6 +6,7 @@
 #include <QRadialGradient>
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 
 #include "Core/XPImage.h"
 #include "VantorQt/QtImageLoader.h"
@@ -57,7 +58,23 @@ CQtGraphicsContext::~CQtGraphicsContext() {
   if (m_pcOwnPainter) m_pcOwnPainter->end();
 }
 
+namespace {
+// The panels are laid out for Helvetica's (and Arial's) metrics. Qt does not follow the
+// system's aliases for a face it lacks (it takes the default sans-serif,
+// far wider), so the metric-compatible faces are named.
+void vInstallFontSubstitutes() {
+  static std::once_flag s_cOnce;
+  std::call_once(s_cOnce, [] {
+    QFont::insertSubstitutions(QStringLiteral("Helvetica"),
+                               {QStringLiteral("Liberation Sans"), QStringLiteral("Arial"),
+                                QStringLiteral("Nimbus Sans"), QStringLiteral("TeX Gyre Heros")});
+    QFont::insertSubstitutions(QStringLiteral("Arial"), {QStringLiteral("Liberation Sans")});
+  });
+}
+}  // namespace
+
 void CQtGraphicsContext::vInit() {
+  vInstallFontSubstitutes();
   m_pcPainter->setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
   m_cState.m_cFont = QFont(QStringLiteral("Helvetica"));
   m_cPath.setFillRule(Qt::WindingFill);

@@ -49,7 +49,13 @@ CQtPanelView::CQtPanelView(QWidget* pcParent) : QWidget(pcParent) {
 
 CQtPanelView::~CQtPanelView() = default;
 
+// A panel that outlives its view must not keep pointing at it (a later close
+// of its window would reach freed memory); ControlPanel lets its panel go
+// when it is destroyed. The main window's panels go before its views, so the
+// destructor touches no panel.
+
 void CQtPanelView::vSetPanel(CBaseControlPanel* pcPanel) {
+  if (m_pcPanel && m_pcPanel != pcPanel) m_pcPanel->vForgetParent(this);
   m_pcPanel = pcPanel;
   m_cMeterRects.clear();
   if (m_pcPanel) {

@@ -35,6 +35,11 @@ CQtSheets::CAlertRunner& cAlertRunner() {
   return c;
 }
 
+CQtSheets::CModalRunner& cModalRunner() {
+  static CQtSheets::CModalRunner c;
+  return c;
+}
+
 QPointer<QWidget>& cMainWindow() {
   static QPointer<QWidget> c;
   return c;
@@ -98,6 +103,8 @@ QHBoxLayout* pcDialogButtonRow(QWidget* pcDialog, const QString& strAccept, std:
 int CQtSheets::iExecModal(QDialog* pcWindow, QWidget* pcParent) {
   vAssertMainThread();
   SRunning sRunning;
+  int iScripted = 0;
+  if (cModalRunner() && cModalRunner()(*pcWindow, pcParent, iScripted)) return iScripted;
   QWidget* pcOldParent = pcWindow->parentWidget();
   const bool bReparent = pcParent && pcParent != pcWindow && pcParent != pcOldParent;
   if (bReparent) pcWindow->setParent(pcParent, pcWindow->windowFlags() | Qt::Dialog);
@@ -132,6 +139,12 @@ void CQtSheets::vWarn(const QString& strInformative, ESheetParent eParent) {
 CQtSheets::CSheetRunner CQtSheets::cSetSheetRunner(CSheetRunner cRunner) {
   CSheetRunner cOld = std::move(cSheetRunner());
   cSheetRunner() = std::move(cRunner);
+  return cOld;
+}
+
+CQtSheets::CModalRunner CQtSheets::cSetModalRunner(CModalRunner cRunner) {
+  CModalRunner cOld = std::move(cModalRunner());
+  cModalRunner() = std::move(cRunner);
   return cOld;
 }
 

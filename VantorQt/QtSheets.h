@@ -93,6 +93,13 @@ class CQtSheets {
   static CSheetRunner cSetSheetRunner(CSheetRunner cRunner);
   static CAlertRunner cSetAlertRunner(CAlertRunner cRunner);
 
+  // Stands in for iExecModal's nested loop: a runner that takes the window
+  // sets the exec() code and answers true; false runs the window as usual.
+  // Tests answer the family dialogs (plain QDialogs) through it. An empty
+  // one restores the default; the one replaced is answered.
+  typedef std::function<bool(QDialog& cWindow, QWidget* pcParent, int& iCode)> CModalRunner;
+  static CModalRunner cSetModalRunner(CModalRunner cRunner);
+
   // Whether a dialog or alert is up (run here, or any other modal window).
   // The application's timers skip their work meanwhile, as they would not
   // fire during a sheet: no autosave and no match sheet on top of a question.

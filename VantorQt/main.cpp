@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QSocketNotifier>
 #include <QStringList>
+#include <arpa/inet.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
@@ -12,9 +13,13 @@
 #include <cstdlib>
 #include <exception>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "Core/Controls/SystemPanelFactory.h"
+#include "Core/CommsSettings.h"
 #include "Core/Core.h"
+#include "Core/Devices/Device.h"
 #include "Core/Devices/Trelis/KarvoControlPanel.h"
 #include "Core/Devices/Trelis/KarvoDevice.h"
 #include "Core/XPImage.h"
@@ -45,6 +50,65 @@ int s_aiSignalPipe[2] = {-1, -1};
 void vOnSignal(int) {
   const char c = 1;
   [[maybe_unused]] ssize_t l = ::write(s_aiSignalPipe[1], &c, 1);
+}
+
+// Development switches, for scripts/screenshot.sh and trying the program
+// against simulated units by hand; none of them touches a real network.
+//   --dev-loopback=127.0.0.2[,127.0.0.3...]  discovery and the links go only to
+//       these loopback addresses (others are ignored), from 127.0.0.1
+//   --dev-go-online  with --dev-loopback: go online once started, taking the
+//       units' settings (no question; the preference is left as it is)
+//   --dev-open-panel  open the first device's control panel window
+struct SDevSwitches {
+  std::vector<std::string> cLoopbackUnits;
+  bool bGoOnline = false;
+  bool bOpenPanel = false;
+};
+
+SDevSwitches sParseDevSwitches(const QStringList& cArgs) {
+  SDevSwitches s;
+  for (const QString& str : cArgs) {
+    if (str.startsWith(QStringLiteral("--dev-loopback="))) {
+      for (const QString& strUnit : str.mid(15).split(',', Qt::SkipEmptyParts)) {
+        in_addr sAddress{};
+        const std::string strAddress = strUnit.trimmed().toStdString();
+        if (::inet_pton(AF_INET, strAddress.c_str(), &sAddress) == 1 && (ntohl(sAddress.s_addr) >> 24) == 127)
+          s.cLoopbackUnits.push_back(strAddress);
+      }
+    } else if (str == QStringLiteral("--dev-go-online")) {
+      s.bGoOnline = true;
+    } else if (str == QStringLiteral("--dev-open-panel")) {
+      s.bOpenPanel = true;
+    }
+  }
+  if (s.cLoopbackUnits.empty()) s.bGoOnline = false;
+  return s;
+}
+
+void vApplyLoopback(CCore* pcCore, const SDevSwitches& s) {
+  if (s.cLoopbackUnits.empty()) return;
+  CCommsSettings c = pcCore->cGetCommsSettings();
+  c.cDiscoveryAddresses = s.cLoopbackUnits;
+  c.strLocalBindAddress = "127.0.0.1";
+  c.bUseInterfaceList = true;
+  SLocalInterface sLo;
+  sLo.strName = "lo";
+  sLo.strAddress = "127.0.0.1";
+  sLo.strNetmask = "255.0.0.0";
+  c.cInterfaces = {sLo};
+  pcCore->vSetCommsSettings(c);
+}
+
+void vApplyStartSwitches(CCore* pcCore, const SDevSwitches& s) {
+  if (s.bGoOnline && !pcCore->bIsOnline()) {
+    CAppPreferences& cPrefs = pcCore->cGetAppPrefsRef();
+    const ULONG32 ulDefault = cPrefs.m_ulGoOnlineDefault;
+    cPrefs.m_ulGoOnlineDefault = 0;  // get from units
+    pcCore->vSetOnline(true);
+    cPrefs.m_ulGoOnlineDefault = ulDefault;
+  }
+  if (s.bOpenPanel && pcCore->ulGetNumDevices() > 0)
+    if (CDevice* pc = pcCore->pcGetDevice(0)) pc->vOpenControlPanel();
 }
 
 }  // namespace
@@ -88,7 +152,10 @@ int main(int argc, char** argv) {
       const QStringList cArgs = QCoreApplication::arguments();
       for (int i = 1; i < cArgs.size() && strOpen.isEmpty(); ++i)
         if (!cArgs[i].startsWith('-')) strOpen = cArgs[i];
+      const SDevSwitches sDev = sParseDevSwitches(cArgs);
+      vApplyLoopback(cDelegate.pcCore(), sDev);
       cDelegate.applicationDidFinishLaunching(strOpen);
+      vApplyStartSwitches(cDelegate.pcCore(), sDev);
       std::unique_ptr<QSocketNotifier> pcSignals;
       if (::pipe2(s_aiSignalPipe, O_CLOEXEC | O_NONBLOCK) == 0) {
         pcSignals = std::make_unique<QSocketNotifier>(s_aiSignalPipe[0], QSocketNotifier::Read);

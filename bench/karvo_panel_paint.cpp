@@ -55,28 +55,6 @@ void vPaint(QImage& img, CBaseControlPanel* pcPanel, const CXPRect& rc) {
   cContext.vRestoreState();
 }
 
-// The meter words of the unit for a moment t: levels that wander between
-// -40 and 0 dB per channel, a little limiting on some outputs.
-std::vector<ULONG32> cMeterWords(double t) {
-  std::vector<ULONG32> c(48, 0);
-  auto ulLevel = [](double dB) { return static_cast<ULONG32>(std::ldexp(std::pow(10.0, dB / 20.0), 23)); };
-  for (int i = 0; i < 4; ++i) {
-    const double dB = -18.0 + 14.0 * std::sin(t * 1.3 + i * 0.9);
-    c[4 * i] = ulLevel(dB);
-    c[4 * i + 1] = static_cast<ULONG32>(static_cast<LONG32>(std::ldexp(std::pow(10.0, -3.0 / 20.0), 23)));
-    c[4 * i + 2] = c[4 * i + 3] = ulLevel(-2.0);
-  }
-  for (int o = 0; o < 8; ++o) {
-    const double dB = -20.0 + 16.0 * std::sin(t * 0.7 + o * 0.6);
-    c[24 + o] = ulLevel(dB);
-    // Gain reduction: 0 dB is 1 << 24; outputs 3 and 6 limit by a few dB.
-    const double dReduction = (o == 2 || o == 5) ? -4.0 - 2.0 * std::sin(t + o) : 0.0;
-    c[16 + o] = static_cast<ULONG32>(std::ldexp(std::pow(10.0, dReduction / 20.0), 24));
-    c[32 + 2 * o] = c[33 + 2 * o] = ulLevel(-1.0);
-  }
-  return c;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -112,21 +90,7 @@ int main(int argc, char** argv) {
     const unsigned short usUnit = usFreeUdpPort(), usDiscovery = usFreeUdpPort(), usLocal = usFreeUdpPort();
     CSimulatedKarvoUnit cUnit("127.0.0.2", usUnit, usDiscovery, 201,
                               std::vector<UCHAR>{0x00, 0x1B, 0x2C, 0x3D, 0x4E, 0x07});
-    cUnit.vEdit([](SKarvoUnitModel& m) {
-      const char* apch[12] = {"Vocal", "Guitar", "Keys", "Track", "Main L", "Main R", "Sub L", "Sub R",
-                              "Fill L", "Fill R", "Mon 1", "Mon 2"};
-      for (int c = 0; c < 12; ++c) vKarvoPutName(m.sCurrentHeader.ucChannelNames[c], KARVO_CHANNEL_NAME_SIZE, apch[c]);
-      vKarvoPutName(m.sCurrentHeader.ucPresetName, KARVO_PRESET_NAME_SIZE, "Evening Show");
-      m.cCurrent.m_cGain[2].m_ucFlags = 0x1;  // input C muted
-      m.cCurrent.m_cGain[5].m_lGain = -600;
-      for (int i = 0; i < 4; ++i)
-        for (int o = 0; o < 8; ++o) m.cCurrent.m_cMatrixGain[i][o].m_lGain = (i == o % 4) ? 0 : -4500;
-      m.cCurrent.m_cInputPEQ[0][2].m_lGain = 450;
-      m.cCurrent.m_cOutputPEQ[0][3].m_lGain = -600;
-      m.ucUsed[0] = m.ucUsed[3] = 1;
-      vKarvoPutName(m.sPresetHeader[0].ucPresetName, KARVO_PRESET_NAME_SIZE, "Evening Show");
-      vKarvoPutName(m.sPresetHeader[3].ucPresetName, KARVO_PRESET_NAME_SIZE, "Matinee");
-    });
+    cUnit.vEdit(vKarvoDemoSettings);
     CCore cCore(&cPlatform);
     cCore.vSetCommsSettings(cLoopbackCommsSettings({"127.0.0.2"}, usDiscovery, usLocal, usUnit, 10));
     // Meter updates are applied as the application's handler does.
@@ -152,7 +116,7 @@ int main(int argc, char** argv) {
         10000);
     std::printf("online against the simulated unit: %s\n", bOnline ? "yes" : "NO (drawn offline)");
     auto vMeters = [&](double t) {
-      cUnit.bSendMeterWords(cMeterWords(t));
+      cUnit.bSendMeterWords(cKarvoDemoMeterWords(t));
       cPlatform.bDrainUntil([&] { return false; }, 30);
     };
     vMeters(0.0);

@@ -1,15 +1,47 @@
 #!/bin/bash
 # Development tool: starts the application under Xvfb with a system file and
-# writes a picture of its main window.
-#   scripts/screenshot.sh SYSTEMFILE OUT.png [WAIT_SECONDS=3]
+# writes a picture of its main window, or of the first device's panel window.
+#   scripts/screenshot.sh [OPTIONS] SYSTEMFILE OUT.png [WAIT_SECONDS=3]
+# Options:
+#   --panel           open the first device's control panel (--dev-open-panel)
+#                     and capture that window instead of the main window
+#   --online ADDRS    go online against units at these loopback addresses
+#                     (comma-separated, e.g. 127.0.0.2; --dev-loopback and
+#                     --dev-go-online); run it inside `unshare --net` beside
+#                     the simulated units (scripts/karvo_screens.sh does)
+#   --click X,Y       after the window shows, click there (window
+#                     coordinates; repeatable, in order, half a second apart)
+#   --shots N,SECS    besides OUT.png, write N more pictures SECS apart as
+#                     OUT-1.png ... (meters moving)
+#   --screen          capture the whole screen (a dialog a click opened
+#                     shows over its window)
 # APP (default build/test/VantorQt/Vantor, else build/app/VantorQt/Vantor)
 # chooses the binary. Settings and preferences go to a fresh temporary home,
 # so the window opens at its default size with nothing remembered.
 set -euo pipefail
-if [ $# -lt 2 ]; then
-  echo "usage: $0 SYSTEMFILE OUT.png [WAIT_SECONDS]" >&2
+usage() {
+  echo "usage: $0 [--panel] [--online ADDRS] [--click X,Y]... [--shots N,SECS] [--screen] SYSTEMFILE OUT.png [WAIT_SECONDS]" >&2
   exit 2
-fi
+}
+PANEL=0
+SCREEN=0
+ONLINE=""
+CLICKS=()
+SHOTS=0
+SHOT_GAP=1
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --panel) PANEL=1; shift ;;
+    --screen) SCREEN=1; shift ;;
+    --online) [ $# -ge 2 ] || usage; ONLINE="$2"; shift 2 ;;
+    --click) [ $# -ge 2 ] || usage; CLICKS+=("$2"); shift 2 ;;
+    --shots) [ $# -ge 2 ] || usage; SHOTS="${2%%,*}"; SHOT_GAP="${2#*,}"; shift 2 ;;
+    --) shift; break ;;
+    -*) usage ;;
+    *) break ;;
+  esac
+done
+[ $# -ge 2 ] || usage
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 FILE="$(realpath "$1")"
 OUT="$(realpath -m "$2")"
@@ -26,6 +58,10 @@ for t in Xvfb xdotool xwd; do
 done
 CONVERT=/usr/bin/convert
 [ -x "$CONVERT" ] || CONVERT="$(command -v convert)"
+
+APP_ARGS=()
+[ "$PANEL" = 1 ] && APP_ARGS+=(--dev-open-panel)
+[ -n "$ONLINE" ] && APP_ARGS+=("--dev-loopback=$ONLINE" --dev-go-online)
 
 TMP="$(mktemp -d)"
 XVFB_PID=""
@@ -47,18 +83,43 @@ export DISPLAY=":$(cat "$TMP/display")"
 mkdir -m 700 "$TMP/home" "$TMP/run"
 HOME="$TMP/home" XDG_RUNTIME_DIR="$TMP/run" XDG_CONFIG_HOME="$TMP/home/.config" \
   XDG_DATA_HOME="$TMP/home/.local/share" QT_QPA_PLATFORM=xcb ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=0}" \
-  "$APP" "$FILE" >"$TMP/app.log" 2>&1 &
+  "$APP" "${APP_ARGS[@]}" "$FILE" >"$TMP/app.log" 2>&1 &
 APP_PID=$!
 
+# The main window is the first visible one; a device panel window has the
+# fixed panel size (ControlPanel.h), whatever the family.
+find_window() {
+  local w
+  for w in $(xdotool search --onlyvisible --pid "$APP_PID" --class Vantor 2>/dev/null || true); do
+    if [ "$PANEL" = 1 ]; then
+      eval "$(xdotool getwindowgeometry --shell "$w" 2>/dev/null || echo WIDTH=0 HEIGHT=0)"
+      [ "$WIDTH" = 824 ] && [ "$HEIGHT" = 666 ] && { echo "$w"; return; }
+    else
+      echo "$w"; return
+    fi
+  done
+  return 0
+}
 WID=""
 for _ in $(seq 100); do
-  WID="$(xdotool search --onlyvisible --pid "$APP_PID" --class Vantor 2>/dev/null | head -n 1 || true)"
+  WID="$(find_window)"
   [ -n "$WID" ] && break
   kill -0 "$APP_PID" 2>/dev/null || { cat "$TMP/app.log" >&2; echo "the application ended" >&2; exit 1; }
   sleep 0.1
 done
-[ -n "$WID" ] || { cat "$TMP/app.log" >&2; echo "no main window" >&2; exit 1; }
+[ -n "$WID" ] || { cat "$TMP/app.log" >&2; echo "no window to capture" >&2; exit 1; }
 sleep "$WAIT"
-xwd -silent -id "$WID" >"$TMP/window.xwd"
-"$CONVERT" "xwd:$TMP/window.xwd" "png:$OUT"
+for c in "${CLICKS[@]}"; do
+  xdotool mousemove --window "$WID" "${c%%,*}" "${c#*,}" click 1
+  sleep 0.5
+done
+shoot() {
+  if [ "$SCREEN" = 1 ]; then xwd -silent -root >"$TMP/window.xwd"; else xwd -silent -id "$WID" >"$TMP/window.xwd"; fi
+  "$CONVERT" "xwd:$TMP/window.xwd" "png:$1"
+}
+shoot "$OUT"
+for n in $(seq 1 "$SHOTS"); do
+  sleep "$SHOT_GAP"
+  shoot "${OUT%.png}-$n.png"
+done
 echo "$(xdotool getwindowname "$WID"): $OUT"

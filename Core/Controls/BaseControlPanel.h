@@ -95,6 +95,11 @@ class CBaseControlPanel {
   CXPPanelView* pcGetParent();
   // The view installed, or null; for callers that cope without one.
   CXPPanelView* pcGetParentOrNull() const { return m_pcParentWndImpl ? m_pcParentWndImpl->wrapped : nullptr; }
+  // A view that lets the panel go, or is destroyed, is forgotten if it is the
+  // panel's.
+  void vForgetParent(const CXPPanelView* pcView) {
+    if (m_pcParentWndImpl && m_pcParentWndImpl->wrapped == pcView) m_pcParentWndImpl->wrapped = nullptr;
+  }
   // Closes the panel's own window when it is shown in one (clearing
   // m_bInWindow first); otherwise nothing. Virtual so a host can watch it.
   virtual void vCloseParentWindow();

@@ -1,5 +1,6 @@
 #include "support/SimulatedKarvoUnit.h"
 
+#include <cmath>
 #include <cstring>
 
 #include "Core/CommsMessage.h"
@@ -104,6 +105,54 @@ std::string strKarvoOutputReport(const CKarvoProcObjs& c, ULONG32 o, LONG32 lCom
   w.vWord(345, c.m_cDelay[4 + o].m_ulDelay);
   w.vByte(353, c.m_cDelay[4 + o].m_ucLock);
   return str;
+}
+
+void vKarvoDemoSettings(SKarvoUnitModel& m) {
+  const char* apch[12] = {"Vocal", "Guitar", "Keys", "Track", "Main L", "Main R", "Sub L", "Sub R",
+                          "Fill L", "Fill R", "Mon 1", "Mon 2"};
+  for (int c = 0; c < 12; ++c) vKarvoPutName(m.sCurrentHeader.ucChannelNames[c], KARVO_CHANNEL_NAME_SIZE, apch[c]);
+  vKarvoPutName(m.sCurrentHeader.ucPresetName, KARVO_PRESET_NAME_SIZE, "Evening Show");
+  m.sInfo.ucCurrentPreset = 1;
+  // The filters as a unit leaves them at reset: bands spread over the range.
+  const ULONG32 aulFreqs[KARVO_NUM_OUTPUT_PEQ] = {6350, 12500, 25000, 50000, 100000, 200000, 400000, 800000};
+  for (ULONG32 i = 0; i < KARVO_MAX_INPUTS; ++i) {
+    for (ULONG32 b = 0; b < KARVO_NUM_INPUT_PEQ; ++b) m.cCurrent.m_cInputPEQ[i][b].vSetDefaultsAtFreq(aulFreqs[b]);
+    m.cCurrent.m_cInputHPF[i].vSetHPFDefaults();
+  }
+  for (ULONG32 o = 0; o < KARVO_MAX_OUTPUTS; ++o) {
+    for (ULONG32 b = 0; b < KARVO_NUM_OUTPUT_PEQ; ++b) m.cCurrent.m_cOutputPEQ[o][b].vSetDefaultsAtFreq(aulFreqs[b]);
+    m.cCurrent.m_cOutputHPF[o].vSetHPFDefaults();
+    m.cCurrent.m_cOutputLPF[o].vSetLPFDefaults();
+  }
+  m.cCurrent.m_cGain[2].m_ucFlags = 0x1;  // input C muted
+  m.cCurrent.m_cGain[5].m_lGain = -600;
+  for (int i = 0; i < 4; ++i)
+    for (int o = 0; o < 8; ++o) m.cCurrent.m_cMatrixGain[i][o].m_lGain = (i == o % 4) ? 0 : -4500;
+  m.cCurrent.m_cInputPEQ[0][2].m_lGain = 450;
+  m.cCurrent.m_cOutputPEQ[0][3].m_lGain = -600;
+  m.ucUsed[0] = m.ucUsed[3] = 1;
+  vKarvoPutName(m.sPresetHeader[0].ucPresetName, KARVO_PRESET_NAME_SIZE, "Evening Show");
+  vKarvoPutName(m.sPresetHeader[3].ucPresetName, KARVO_PRESET_NAME_SIZE, "Matinee");
+}
+
+std::vector<ULONG32> cKarvoDemoMeterWords(double t) {
+  std::vector<ULONG32> c(48, 0);
+  auto ulLevel = [](double dB) { return static_cast<ULONG32>(std::ldexp(std::pow(10.0, dB / 20.0), 23)); };
+  for (int i = 0; i < 4; ++i) {
+    const double dB = -18.0 + 14.0 * std::sin(t * 1.3 + i * 0.9);
+    c[4 * i] = ulLevel(dB);
+    c[4 * i + 1] = static_cast<ULONG32>(static_cast<LONG32>(std::ldexp(std::pow(10.0, -3.0 / 20.0), 23)));
+    c[4 * i + 2] = c[4 * i + 3] = ulLevel(-2.0);
+  }
+  for (int o = 0; o < 8; ++o) {
+    const double dB = -20.0 + 16.0 * std::sin(t * 0.7 + o * 0.6);
+    c[24 + o] = ulLevel(dB);
+    // Gain reduction: 0 dB is 1 << 24.
+    const double dReduction = (o == 2 || o == 5) ? -4.0 - 2.0 * std::sin(t + o) : 0.0;
+    c[16 + o] = static_cast<ULONG32>(std::ldexp(std::pow(10.0, dReduction / 20.0), 24));
+    c[32 + 2 * o] = c[33 + 2 * o] = ulLevel(-1.0);
+  }
+  return c;
 }
 
 CSimulatedKarvoUnit::CSimulatedKarvoUnit(const std::string& strAddress, unsigned short usUnitPort,
@@ -234,6 +283,16 @@ void CSimulatedKarvoUnit::vHandle(const SUnitFrame& s, std::vector<std::string>&
       (p == 0 ? m.sCurrentHeader : m.sPresetHeader[p - 1]).vRead(puc + 8);
       break;
     }
+    case SET_CHANNEL_NAMES:
+      // Length word, the twelve names, then the routing-mode byte.
+      if (ulLength >= 4 + KARVO_NUM_CHANNELS * KARVO_CHANNEL_NAME_SIZE + 1) {
+        std::memcpy(m.sCurrentHeader.ucChannelNames, puc + 4, KARVO_NUM_CHANNELS * KARVO_CHANNEL_NAME_SIZE);
+        m.sCurrentHeader.ucRoutingMode = puc[4 + KARVO_NUM_CHANNELS * KARVO_CHANNEL_NAME_SIZE];
+      }
+      break;
+    case SET_ROUTING_MODE:
+      if (ulLength >= KARVO_NUM_CHANNELS) std::memcpy(m.sCurrentHeader.ucLinkMask, puc, KARVO_NUM_CHANNELS);
+      break;
     case SET_DEVICE_NAME:
       if (ulLength >= 4 + KARVO_DEVICE_NAME_SIZE) std::memcpy(m.sInfo.ucDeviceName, puc + 4, KARVO_DEVICE_NAME_SIZE);
       break;

@@ -4,9 +4,9 @@
 // device information, preset status, header and data requests and the
 // channel requests with reports built from that model, applies and answers
 // what it is sent (settings sections, headers, the name, single-object
-// edits), runs the firmware block exchange, and on command sends meters,
-// recalls and its gain and mute reports. The faults are the simulated
-// unit's (unit()).
+// edits, the channel names with the routing mode, the link bytes), runs the
+// firmware block exchange, and on command sends meters, recalls and its gain
+// and mute reports. The faults are the simulated unit's (unit()).
 #include <memory>
 #include <mutex>
 #include <string>
@@ -33,6 +33,13 @@ struct SKarvoUnitModel {
 std::string strKarvoInputReport(const CKarvoProcObjs& c, ULONG32 ulInput, LONG32 lCompressorRef);
 std::string strKarvoOutputReport(const CKarvoProcObjs& c, ULONG32 ulOutput, LONG32 lCompressorRef,
                                  LONG32 lLimiterRef);
+
+// A unit dressed for pictures: channel and preset names, a muted input, a
+// few gains, one path per output, two used presets.
+void vKarvoDemoSettings(SKarvoUnitModel& m);
+// The demo unit's meter words at a moment t (seconds): levels that wander
+// between -40 and 0 dB, a little limiting on outputs 3 and 6.
+std::vector<ULONG32> cKarvoDemoMeterWords(double t);
 
 class CSimulatedKarvoUnit {
  public:

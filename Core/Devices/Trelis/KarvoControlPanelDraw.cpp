@@ -2,6 +2,7 @@
 // mute frame, header, boxes and captions of the current page) under the
 // visible controls. Meter and graph updates redraw only their own
 // rectangle and skip the background.
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -288,10 +289,27 @@ void CKarvoControlPanel::vBackgroundMain(CXPGraphicsContext* pc, const CXPRect& 
                     8, std::string(1, static_cast<char>('A' + i)), LM);
       }
       if (m_ulMatrixLimitersView == KARVO_PARAM_VIEW_LIMITERS && !bLocked(KARVO_LOCK_VIEW_OUTPUT_LIMITERS)) {
-        const char* apch[] = {"Limiter", "Threshold", "Attack", "Release", "Clip", "Threshold", "Clip", "Release"};
-        const LONG32 alTop[] = {88, 148, 183, 218, 258, 268, 298, 308};
-        for (int k = 0; k < 8; ++k)
-          p.vText(CXPRect(x + S(11), S(alTop[k]), x + lS + S(5), S(alTop[k] + 10)), 8, apch[k], CM);
+        p.vText(CXPRect(x + S(11), S(88), x + lS + S(5), S(98)), 8, "Limiter", CM);
+        // Each caption sits right above its value box (the boxes follow the
+        // auto button's and the texts' heights), two lines for the clip values.
+        const struct {
+          CBaseControl* pc;
+          const char* pchFirst;
+          const char* pchSecond;
+        } asCaptions[] = {{m_pcLimiterThresholdTexts[j], "Threshold", nullptr},
+                          {m_pcLimiterParamTexts[j][0], "Attack", nullptr},
+                          {m_pcLimiterParamTexts[j][1], "Release", nullptr},
+                          {m_pcLimiterParamTexts[j][2], "Clip", "Threshold"},
+                          {m_pcLimiterParamTexts[j][3], "Clip", "Release"}};
+        for (const auto& sCaption : asCaptions) {
+          const LONG32 lTop = sCaption.pc->rcGetRect().top;
+          const LONG32 lLines = sCaption.pchSecond ? 2 : 1;
+          for (LONG32 k = 0; k < lLines; ++k) {
+            const LONG32 lLineTop = lTop - S(12) - S(10) * (lLines - 1 - k);
+            p.vText(CXPRect(x + S(11), lLineTop, x + lS + S(5), lLineTop + S(10)), 8,
+                    k == 0 ? sCaption.pchFirst : sCaption.pchSecond, CM);
+          }
+        }
       }
     } else if (!bLocked(KARVO_LOCK_VIEW_OUTPUT_LIMITERS)) {
       p.vText(CXPRect(x + S(11), S(88), x + lS + S(5), S(98)), 8, "Limiter", CM);
@@ -313,8 +331,14 @@ void CKarvoControlPanel::vBackgroundEQ(CXPGraphicsContext* pc, const CXPRect& rc
   p.vDarkBox(CXPRect(rg.left, rg.bottom, rg.right, bInput ? Hc - S(6) : Hc));
   CButtonControl* pcBypass = bInput ? m_pcInputBypassEQButtons[a] : m_pcOutputBypassEQButtons[a - nIn];
   const CXPRect& rb = pcBypass->rcGetRect();
-  p.vGreyBox(CXPRect(rb.left - rb.lGetWidth() - S(35), rb.top, rb.right, rb.bottom));
-  p.vText(CXPRect(rb.left - rb.lGetWidth() - S(35), rb.top, rb.left - S(5), rb.bottom), 10, "Bypass All EQ", RM);
+  // The box holds its caption whatever the face's width.
+  pc->vSaveState();
+  pc->vSelectFont(m_cFont.strGetFace(), S(10) * 1.1);
+  const LONG32 lCaption = static_cast<LONG32>(pc->dGetTextWidth("Bypass All EQ"));
+  pc->vRestoreState();
+  const LONG32 lBoxLeft = std::min(rb.left - rb.lGetWidth() - S(35), rb.left - S(5) - lCaption - S(6));
+  p.vGreyBox(CXPRect(lBoxLeft, rb.top, rb.right, rb.bottom));
+  p.vText(CXPRect(lBoxLeft, rb.top, rb.left - S(5), rb.bottom), 10, "Bypass All EQ", RM);
   const LONG32 nCols = bInput ? 7 : 10;
   const LONG32 Q = (Wc - S(12)) / nCols;
   for (LONG32 k = 0; k < nCols; ++k) {

@@ -575,15 +575,7 @@ void CKarvoDevice::vSetDeviceParameter(CParam* pcParam, bool bSend, bool /*bKeep
       vSetChannelName(cRef.ulGetObject(), pcParam->strGetValue());
       return;
     case KARVO_PARAM_ROUTING_WIZARD:
-      {
-        std::lock_guard<std::mutex> cLock(m_cMutex);
-        m_bRoutingWizardOpen = true;
-      }
-      KarvoGlue::ulRunRoutingWizard(this);
-      {
-        std::lock_guard<std::mutex> cLock(m_cMutex);
-        m_bRoutingWizardOpen = false;
-      }
+      vShowRoutingWizard();
       return;
     case KARVO_PARAM_ROUTING_TEXT:
     case KARVO_PARAM_LINK_TEXT:

@@ -137,12 +137,16 @@ void CKarvoDevice::vResetCurrentSettings() {
   vRedrawPanelAllNow();
 }
 
+// The wizard sets its mode's crosspoints itself; once it is closed a
+// crosspoint edit drops a crossover mode to Free Routing again.
 void CKarvoDevice::vShowRoutingWizard() {
   {
     std::lock_guard<std::mutex> cLock(m_cMutex);
     m_bRoutingWizardOpen = true;
   }
   KarvoGlue::ulRunRoutingWizard(this);
+  std::lock_guard<std::mutex> cLock(m_cMutex);
+  m_bRoutingWizardOpen = false;
 }
 
 void CKarvoDevice::vResetPEQ() {

@@ -176,6 +176,12 @@ TEST_F(KarvoRoutingTest, TheWizardCommandRunsTheWizardWithTheFlagSet) {
   EXPECT_TRUE(bOpenDuring);
   EXPECT_FALSE(m_pcDevice->m_bRoutingWizardOpen);
   EXPECT_EQ(m_pcDevice->m_sCurrentMemoryInfo.ucRoutingMode, 5);
+  // The Device menu's command takes the same path: the flag does not outlive
+  // the wizard (a later crosspoint edit must drop the mode again).
+  bOpenDuring = false;
+  m_pcDevice->vShowRoutingWizard();
+  EXPECT_TRUE(bOpenDuring);
+  EXPECT_FALSE(m_pcDevice->m_bRoutingWizardOpen);
 }
 
 // --- locking ---

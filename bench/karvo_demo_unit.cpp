@@ -1,0 +1,41 @@
+// A simulated 12-channel Karvo unit for trying the application by hand and
+// for scripts/karvo_screens.sh: it answers on the product's ports (unit
+// 7077, discovery 7076) at a loopback address, dressed with the demo
+// settings, and sends moving meters every 50 ms to the peer that last spoke.
+// Run it in the application's private network namespace (unshare --net).
+// Usage: bench_karvo_demo_unit [ADDRESS=127.0.0.2] [SECONDS=120]
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <thread>
+
+#include "Core/CommsSettings.h"
+#include "support/SimulatedKarvoUnit.h"
+
+using namespace vantor_test;
+
+int main(int argc, char** argv) {
+  const std::string strAddress = argc > 1 ? argv[1] : "127.0.0.2";
+  const double dSeconds = argc > 2 ? std::atof(argv[2]) : 120.0;
+  if (strAddress.rfind("127.", 0) != 0) {
+    std::fprintf(stderr, "a loopback address only (127.x.y.z)\n");
+    return 2;
+  }
+  const CCommsSettings cProduct;
+  // The MAC address of the system bench_karvo_panel_paint --save-system writes.
+  CSimulatedKarvoUnit cUnit(strAddress, cProduct.usDevicePort, cProduct.usDiscoveryPort, 201,
+                            std::vector<UCHAR>{0x00, 0x1B, 0x2C, 0x3D, 0x4E, 0x07});
+  cUnit.vEdit(vKarvoDemoSettings);
+  std::printf("Karvo unit at %s:%u (discovery %u)\n", strAddress.c_str(), cProduct.usDevicePort,
+              cProduct.usDiscoveryPort);
+  std::fflush(stdout);
+  const auto tStart = std::chrono::steady_clock::now();
+  for (;;) {
+    const double t = std::chrono::duration<double>(std::chrono::steady_clock::now() - tStart).count();
+    if (t > dSeconds) break;
+    cUnit.bSendMeterWords(cKarvoDemoMeterWords(t));  // nothing until a peer has spoken
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return 0;
+}
