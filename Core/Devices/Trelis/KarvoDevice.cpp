@@ -33,8 +33,6 @@ const std::vector<ULONG32> g_cSixOutputTypes = {206, 207, 210, 211, 213, 214, 22
                                                 228, 230, 231, 232, 233, 236, 237, 242, 243};
 // Default rate of the codes in the type range that are not 48000.
 const std::vector<ULONG32> g_c96kTypes = {201, 204, 209, 217, 218, 239, 203, 208, 223, 229, 235, 238, 240, 241};
-// PEQ band frequencies (1/100 Hz): inputs use the first six.
-const ULONG32 g_aulPEQFrequencies[KARVO_NUM_OUTPUT_PEQ] = {6350, 12500, 25000, 50000, 100000, 200000, 400000, 800000};
 
 bool bIn(ULONG32 ul, const std::vector<ULONG32>& c) {
   for (ULONG32 x : c)

@@ -37,6 +37,10 @@ enum : ULONG32 {
   KARVO_PROC_OBJS_VERSION = 2
 };
 
+// PEQ band frequencies after a reset (1/100 Hz): inputs use the first six.
+inline constexpr ULONG32 g_aulPEQFrequencies[KARVO_NUM_OUTPUT_PEQ] = {6350,   12500,  25000,  50000,
+                                                                      100000, 200000, 400000, 800000};
+
 // The unit's device information (84 bytes on the wire, message 104).
 struct KarvoDeviceInfo {
   UCHAR ucDeviceName[KARVO_DEVICE_NAME_SIZE] = {};

@@ -22,7 +22,6 @@ namespace {
 
 enum : ULONG32 { KARVO_FILE_VERSION = 1, KARVO_FIRMWARE_BLOCK = 512 };
 
-const ULONG32 g_aulPEQFrequencies[KARVO_NUM_OUTPUT_PEQ] = {6350, 12500, 25000, 50000, 100000, 200000, 400000, 800000};
 
 const char* const LIBRARY_CORRUPT = "Load Failed - Library file corrupt";
 const char* const SETTINGS_CORRUPT = "Load Failed - Settings file corrupt";

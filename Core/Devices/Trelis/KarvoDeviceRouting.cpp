@@ -9,7 +9,6 @@
 
 namespace {
 
-const ULONG32 g_aulPEQFrequencies[KARVO_NUM_OUTPUT_PEQ] = {6350, 12500, 25000, 50000, 100000, 200000, 400000, 800000};
 
 // The input that feeds output k in a crossover mode (modes 2 to 7).
 ULONG32 ulFeedingInput(ULONG32 ulMode, ULONG32 k) {
