@@ -342,22 +342,27 @@ void CKarvoControlPanel::vCreateEQPage() {
     m_pcPEQGraphs[c]->vAddFilter(pcFilter(d, c, f));
     m_pcEQButtons[c]->vAddFilter(pcFilter(d, c, f));
   };
+  // One PEQ band's controls in table order, and its curve on the graph and the EQ button.
+  auto vAddBand = [&](ULONG32 c, ULONG32 b, auto*& pcTypeOut, auto*& pcGainOut, auto*& pcFreqOut, auto*& pcQOut,
+                      auto*& pcBypassOut) {
+    pcTypeOut = pcAdd(new CEQTypeButtonControl(this, rcSize(30, 30), cRef(c, 3, 4, b), nullptr, nullptr, ulColour,
+                                               bFirstIcons ? 0x2000 : 0x1000),
+                      PG(1));
+    pcGainOut = pcText(cRef(c, 3, 1, b), -3000, 1500);
+    pcFreqOut = pcText(cRef(c, 3, 2, b), 2000, 2000000);
+    pcQOut = pcText(cRef(c, 3, 3, b), 40, 12800);
+    pcBypassOut = pcBypass(cRef(c, 3, 5, b));
+    vAddCurve(c, b);
+  };
   for (ULONG32 c = 0; c < nIn; ++c) {
-    CPEQControl* pcG = pcGraph(c);
+    pcGraph(c);
     m_pcInputBypassEQButtons[c] = pcBypass(CParamRef(id, DEVICE_LEVEL_CHANNEL, 0, 33, c));
     pcForceFlat(c);
     for (ULONG32 b = 0; b < KARVO_PANEL_INPUT_BANDS; ++b) {
-      m_pcInputEQTypeButtons[c][b] = pcAdd(new CEQTypeButtonControl(this, rcSize(30, 30), cRef(c, 3, 4, b), nullptr,
-                                                                    nullptr, ulColour, bFirstIcons ? 0x2000 : 0x1000),
-                                           PG(1));
-      m_pcInputEQGainTexts[c][b] = pcText(cRef(c, 3, 1, b), -3000, 1500);
-      m_pcInputEQFreqTexts[c][b] = pcText(cRef(c, 3, 2, b), 2000, 2000000);
-      m_pcInputEQQTexts[c][b] = pcText(cRef(c, 3, 3, b), 40, 12800);
-      m_pcInputEQBypassButtons[c][b] = pcBypass(cRef(c, 3, 5, b));
-      vAddCurve(c, b);
+      vAddBand(c, b, m_pcInputEQTypeButtons[c][b], m_pcInputEQGainTexts[c][b], m_pcInputEQFreqTexts[c][b],
+               m_pcInputEQQTexts[c][b], m_pcInputEQBypassButtons[c][b]);
     }
-    pcG->vAddFilter(pcFilter(d, c, KARVO_INPUT_HPF));
-    m_pcEQButtons[c]->vAddFilter(pcFilter(d, c, KARVO_INPUT_HPF));
+    vAddCurve(c, KARVO_INPUT_HPF);
     m_pcInputHPFTypeButtons[c] = pcAdd(new CXoverTypeButtonControl(this, rcSize(30, 30), cRef(c, 3, 4, KARVO_INPUT_HPF),
                                                                    nullptr, nullptr, ulColour, bFirstIcons ? 0xA000 : 0x3000),
                                        PG(1));
@@ -370,23 +375,15 @@ void CKarvoControlPanel::vCreateEQPage() {
 
   for (ULONG32 j = 0; j < nOut; ++j) {
     const ULONG32 c = nIn + j;
-    CPEQControl* pcG = pcGraph(c);
+    pcGraph(c);
     m_pcOutputBypassEQButtons[j] = pcBypass(CParamRef(id, DEVICE_LEVEL_CHANNEL, 0, 33, c));
     pcForceFlat(c);
     for (ULONG32 b = 0; b < KARVO_PANEL_OUTPUT_BANDS; ++b) {
-      m_pcOutputEQTypeButtons[j][b] = pcAdd(new CEQTypeButtonControl(this, rcSize(30, 30), cRef(c, 3, 4, b), nullptr,
-                                                                     nullptr, ulColour, bFirstIcons ? 0x2000 : 0x1000),
-                                            PG(1));
-      m_pcOutputEQGainTexts[j][b] = pcText(cRef(c, 3, 1, b), -3000, 1500);
-      m_pcOutputEQFreqTexts[j][b] = pcText(cRef(c, 3, 2, b), 2000, 2000000);
-      m_pcOutputEQQTexts[j][b] = pcText(cRef(c, 3, 3, b), 40, 12800);
-      m_pcOutputEQBypassButtons[j][b] = pcBypass(cRef(c, 3, 5, b));
-      vAddCurve(c, b);
+      vAddBand(c, b, m_pcOutputEQTypeButtons[j][b], m_pcOutputEQGainTexts[j][b], m_pcOutputEQFreqTexts[j][b],
+               m_pcOutputEQQTexts[j][b], m_pcOutputEQBypassButtons[j][b]);
     }
-    pcG->vAddFilter(pcFilter(d, c, KARVO_OUTPUT_HPF));
-    pcG->vAddFilter(pcFilter(d, c, KARVO_OUTPUT_LPF));
-    m_pcEQButtons[c]->vAddFilter(pcFilter(d, c, KARVO_OUTPUT_HPF));
-    m_pcEQButtons[c]->vAddFilter(pcFilter(d, c, KARVO_OUTPUT_LPF));
+    vAddCurve(c, KARVO_OUTPUT_HPF);
+    vAddCurve(c, KARVO_OUTPUT_LPF);
     m_pcOutputHPFTypeButtons[j] = pcAdd(new CXoverTypeButtonControl(this, rcSize(30, 30), cRef(c, 3, 4, KARVO_OUTPUT_HPF),
                                                                     nullptr, nullptr, ulColour, bFirstIcons ? 0xA000 : 0x3000),
                                         PG(1));

@@ -175,15 +175,12 @@ void CKarvoControlPanel::vShowEQPage(bool bShow) {
     }
   }
   const ULONG32 a = m_ulActiveChannel;
+  const auto vShowBand = [this](bool b, auto*... pcControls) { (vShow(pcControls, b), ...); };
   for (ULONG32 c = 0; c < nIn; ++c) {
     const bool b = bShow && c == a;
-    for (ULONG32 k = 0; k < KARVO_PANEL_INPUT_BANDS; ++k) {
-      vShow(m_pcInputEQTypeButtons[c][k], b);
-      vShow(m_pcInputEQGainTexts[c][k], b);
-      vShow(m_pcInputEQFreqTexts[c][k], b);
-      vShow(m_pcInputEQQTexts[c][k], b);
-      vShow(m_pcInputEQBypassButtons[c][k], b);
-    }
+    for (ULONG32 k = 0; k < KARVO_PANEL_INPUT_BANDS; ++k)
+      vShowBand(b, m_pcInputEQTypeButtons[c][k], m_pcInputEQGainTexts[c][k], m_pcInputEQFreqTexts[c][k],
+                m_pcInputEQQTexts[c][k], m_pcInputEQBypassButtons[c][k]);
     vShow(m_pcPEQGraphs[c], b);
     vShow(m_pcInputHPFTypeButtons[c], b);
     vShow(m_pcInputHPFFreqTexts[c], b);
@@ -194,13 +191,9 @@ void CKarvoControlPanel::vShowEQPage(bool bShow) {
   for (ULONG32 j = 0; j < nOut; ++j) {
     const ULONG32 c = nIn + j;
     const bool b = bShow && c == a;
-    for (ULONG32 k = 0; k < KARVO_PANEL_OUTPUT_BANDS; ++k) {
-      vShow(m_pcOutputEQTypeButtons[j][k], b);
-      vShow(m_pcOutputEQGainTexts[j][k], b);
-      vShow(m_pcOutputEQFreqTexts[j][k], b);
-      vShow(m_pcOutputEQQTexts[j][k], b);
-      vShow(m_pcOutputEQBypassButtons[j][k], b);
-    }
+    for (ULONG32 k = 0; k < KARVO_PANEL_OUTPUT_BANDS; ++k)
+      vShowBand(b, m_pcOutputEQTypeButtons[j][k], m_pcOutputEQGainTexts[j][k], m_pcOutputEQFreqTexts[j][k],
+                m_pcOutputEQQTexts[j][k], m_pcOutputEQBypassButtons[j][k]);
     vShow(m_pcPEQGraphs[c], b);
     vShow(m_pcOutputHPFTypeButtons[j], b);
     vShow(m_pcOutputLPFTypeButtons[j], b);

@@ -5,7 +5,7 @@
 
 #include <thread>
 
-#include "Core/Comms/CommsFixture.h"
+#include "KarvoCommsFixture.h"
 #include "StubSysMon.h"
 #include "Core/Devices/Trelis/KarvoDevice.h"
 #include "Core/FamilyShell.h"
@@ -15,30 +15,8 @@
 namespace vantor_test {
 namespace {
 
-class KarvoEndToEndTest : public CCommsFixture {
+class KarvoEndToEndTest : public CKarvoCommsFixture {
  protected:
-  void SetUp() override {
-    vRegisterKarvoFamily();
-    CCommsFixture::SetUp();
-    m_pcCore->vSetCommsSettings(cLoopbackSettings({"127.0.0.2"}));
-    m_pcUnit = std::make_unique<CSimulatedKarvoUnit>("127.0.0.2", 0, 0, 201,
-                                                     std::vector<UCHAR>{0x00, 0x1B, 0x2C, 0x3D, 0x4E, 0x07});
-    vUseUnitPorts(m_pcUnit->unit());
-  }
-  void TearDown() override {
-    CCommsFixture::TearDown();
-    m_pcUnit.reset();
-  }
-  CKarvoDevice* pcAddKarvo() {
-    CDevice* pc = m_pcCore->pcCreateAndAddDevice(201, "127.0.0.2");
-    EXPECT_TRUE(pc);
-    pc->vSetMACAddress(cMAC(0x07));
-    return static_cast<CKarvoDevice*>(pc);
-  }
-  void vGoOnline(ULONG32 ulSyncMode) {
-    m_pcCore->cGetAppPrefsRef().m_ulGoOnlineDefault = ulSyncMode;
-    m_pcCore->vSetOnline(true);
-  }
   template <class F>
   auto tRead(CKarvoDevice* pc, F fn) {
     std::lock_guard<std::mutex> cLock(pc->m_cMutex);
@@ -56,8 +34,6 @@ class KarvoEndToEndTest : public CCommsFixture {
     pc->vXPSerialise(&cArchive);
     return str;
   }
-
-  std::unique_ptr<CSimulatedKarvoUnit> m_pcUnit;
 };
 
 TEST_F(KarvoEndToEndTest, GetSettingsPullsTheUnitIntoTheModel) {

@@ -5,7 +5,7 @@
 
 #include <thread>
 
-#include "Core/Comms/CommsFixture.h"
+#include "KarvoCommsFixture.h"
 #include "Core/Controls/KnobControl.h"
 #include "Core/Devices/Trelis/KarvoControlPanel.h"
 #include "Core/Devices/Trelis/KarvoDevice.h"
@@ -15,38 +15,29 @@
 namespace vantor_test {
 namespace {
 
-class KarvoPanelEndToEndTest : public CCommsFixture {
+class KarvoPanelEndToEndTest : public CKarvoCommsFixture {
  protected:
   void SetUp() override {
     vAddKarvoPanelImages(m_cImages);
-    vRegisterKarvoFamily();
     vRegisterKarvoControlPanel();
-    CCommsFixture::SetUp();
-    m_pcCore->vSetCommsSettings(cLoopbackSettings({"127.0.0.2"}));
-    m_pcUnit = std::make_unique<CSimulatedKarvoUnit>("127.0.0.2", 0, 0, 201,
-                                                     std::vector<UCHAR>{0x00, 0x1B, 0x2C, 0x3D, 0x4E, 0x07});
-    vUseUnitPorts(m_pcUnit->unit());
+    CKarvoCommsFixture::SetUp();
   }
   void TearDown() override {
-    CCommsFixture::TearDown();
-    m_pcUnit.reset();
+    CKarvoCommsFixture::TearDown();
     CKarvoDevice::sHooks() = CKarvoDevice::SHooks();
   }
 
   CTestImageLoader m_cImages{true};
-  std::unique_ptr<CSimulatedKarvoUnit> m_pcUnit;
 };
 
 TEST_F(KarvoPanelEndToEndTest, KnobDragReachesTheUnitAndUndoBringsItBack) {
   m_pcUnit->vEdit([](SKarvoUnitModel& m) { m.cCurrent.m_cMatrixGain[1][2].m_lGain = -1000; });
-  CKarvoDevice* pc = static_cast<CKarvoDevice*>(m_pcCore->pcCreateAndAddDevice(201, "127.0.0.2"));
+  CKarvoDevice* pc = pcAddKarvo();
   ASSERT_TRUE(pc);
-  pc->vSetMACAddress(cMAC(0x07));
   auto* pcPanel = static_cast<CKarvoControlPanel*>(pc->m_pcControlPanel);
   ASSERT_TRUE(pcPanel);
   m_pcCore->ulAddOpenPanel(pcPanel);
-  m_pcCore->cGetAppPrefsRef().m_ulGoOnlineDefault = 0;
-  m_pcCore->vSetOnline(true);
+  vGoOnline(0);
   auto lModel = [&] {
     std::lock_guard<std::mutex> cLock(pc->m_cMutex);
     return pc->m_cCurrentProcObjs.m_cMatrixGain[1][2].m_lGain;
