@@ -6,6 +6,7 @@
 //
 // VANTOR_FUZZ_SEEDS=<folder> writes valid files of every form, made by the
 // family's own save code, into <folder> and exits (the kept corpus).
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstddef>
@@ -75,6 +76,13 @@ std::string strNewFile() {
 
 void vWrite(const std::string& strPath, const std::string& strBytes) {
   if (!bXPReplaceFile(strPath, strBytes)) std::abort();
+}
+
+// The input file is the fuzzer's own scratch: rewritten in place, unsynced.
+void vWriteScratch(const std::string& strPath, const uint8_t* puc, size_t ulSize) {
+  const int iFD = ::open(strPath.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+  if (iFD < 0 || !bXPWriteAll(iFD, puc, ulSize)) std::abort();
+  ::close(iFD);
 }
 
 std::string strRead(const std::string& strPath) {
@@ -172,10 +180,7 @@ void vWriteSeeds(const std::string& strFolder) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  if (const char* pchFolder = std::getenv("VANTOR_FUZZ_SEEDS")) {
-    vWriteSeeds(pchFolder);
-    std::exit(0);
-  }
+  vWriteSeedsIfAsked(vWriteSeeds);
   return 0;
 }
 
@@ -187,7 +192,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pucData, size_t ulSize) {
   SDevice& s = psDevices()[(ucSelector >> 3) & 1];
   CKarvoDevice* pc = s.pc;
   const ULONG32 ulChannel = KARVO_MAX_INPUTS + ((ucSelector >> 4) & 7);  // may lie past a six-output type's
-  vWrite(s_strInput, std::string(reinterpret_cast<const char*>(pucData + 1), ulSize - 1));
+  vWriteScratch(s_strInput, pucData + 1, ulSize - 1);
   const std::wstring strInput = wstrFromUTF8(s_strInput), strCopy = wstrFromUTF8(s_strCopy);
 
   if (ucForm == FIRMWARE) {

@@ -21,6 +21,7 @@
 #include "Core/XPFileReplace.h"
 #include "Core/XPMACAddress.h"
 #include "Core/XPString.h"
+#include "FuzzPlatform.h"
 
 namespace {
 
@@ -120,10 +121,7 @@ void vWriteSeeds(const std::string& strFolder) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  if (const char* pchFolder = std::getenv("VANTOR_FUZZ_SEEDS")) {
-    vWriteSeeds(pchFolder);
-    std::exit(0);
-  }
+  vWriteSeedsIfAsked(vWriteSeeds);
   return 0;
 }
 
