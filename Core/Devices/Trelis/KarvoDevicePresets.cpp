@@ -361,7 +361,6 @@ bool CKarvoDevice::bLoadLockedPresetWithPassword(const std::wstring& strPath, co
   return true;
 }
 
-
 bool CKarvoDevice::vSavePreset(const std::wstring& strPath) {
   std::string strImage;
   {
