@@ -65,14 +65,18 @@ SDevice* psDevices() {
   return s_as;
 }
 
-// A private file of the process (the input, or a saved copy).
-std::string strNewFile() {
-  char achName[] = "/tmp/vantor-fuzz-device-XXXXXX";
-  const int iFD = ::mkstemp(achName);
-  if (iFD < 0) std::abort();
-  ::close(iFD);
-  return achName;
-}
+// A private file of the process (the input, or a saved copy), removed at exit.
+struct SScratchFile {
+  SScratchFile() {
+    char achName[] = "/tmp/vantor-fuzz-device-XXXXXX";
+    const int iFD = ::mkstemp(achName);
+    if (iFD < 0) std::abort();
+    ::close(iFD);
+    str = achName;
+  }
+  ~SScratchFile() { ::unlink(str.c_str()); }
+  std::string str;
+};
 
 void vWrite(const std::string& strPath, const std::string& strBytes) {
   if (!bXPReplaceFile(strPath, strBytes)) std::abort();
@@ -185,15 +189,16 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pucData, size_t ulSize) {
-  static const std::string s_strInput = strNewFile(), s_strCopy = strNewFile();
+  static const SScratchFile s_cInput, s_cCopy;
+  const std::string &strInputPath = s_cInput.str, &strCopyPath = s_cCopy.str;
   if (ulSize == 0) return 0;
   const uint8_t ucSelector = pucData[0];
   const uint8_t ucForm = static_cast<uint8_t>((ucSelector & 7) % NUM_FORMS);
   SDevice& s = psDevices()[(ucSelector >> 3) & 1];
   CKarvoDevice* pc = s.pc;
   const ULONG32 ulChannel = KARVO_MAX_INPUTS + ((ucSelector >> 4) & 7);  // may lie past a six-output type's
-  vWriteScratch(s_strInput, pucData + 1, ulSize - 1);
-  const std::wstring strInput = wstrFromUTF8(s_strInput), strCopy = wstrFromUTF8(s_strCopy);
+  vWriteScratch(strInputPath, pucData + 1, ulSize - 1);
+  const std::wstring strInput = wstrFromUTF8(strInputPath), strCopy = wstrFromUTF8(strCopyPath);
 
   if (ucForm == FIRMWARE) {
     ULONG32 ulVersion = 1;
@@ -212,9 +217,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pucData, size_t ulSize) {
     if (ucForm != LOCKED_PRESET) {
       // What loaded saves, and the saved file loads to the same bytes.
       if (!bSave(pc, ucForm, ulChannel, strCopy)) std::abort();
-      const std::string strFirst = strRead(s_strCopy);
+      const std::string strFirst = strRead(strCopyPath);
       if (!bLoad(pc, ucForm, ulChannel, strCopy) || !bSave(pc, ucForm, ulChannel, strCopy)) std::abort();
-      if (strRead(s_strCopy) != strFirst) std::abort();
+      if (strRead(strCopyPath) != strFirst) std::abort();
     }
   }
   std::lock_guard<std::mutex> cLock(pc->m_cMutex);
