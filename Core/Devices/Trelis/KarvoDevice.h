@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "Core/Devices/DSPReports.h"
 #include "Core/Devices/Device.h"
 #include "Core/Devices/RoutingMode.h"
 #include "Core/Devices/Trelis/KarvoDeviceHelper.h"
@@ -34,13 +35,13 @@ enum : ULONG32 {
 
 // Object kinds of a Karvo channel reference (the object word).
 enum : ULONG32 {
-  KARVO_OBJ_GAIN = 0,
-  KARVO_OBJ_MATRIX = 1,
-  KARVO_OBJ_DELAY = 2,
-  KARVO_OBJ_FILTER = 3,
-  KARVO_OBJ_LIMITER = 4,
-  KARVO_OBJ_COMPRESSOR = 5,
-  KARVO_OBJ_DEQ = 6,
+  KARVO_OBJ_GAIN = DSP_OBJ_GAIN,
+  KARVO_OBJ_MATRIX = DSP_OBJ_MATRIX,
+  KARVO_OBJ_DELAY = DSP_OBJ_DELAY,
+  KARVO_OBJ_FILTER = DSP_OBJ_FILTER,
+  KARVO_OBJ_LIMITER = DSP_OBJ_LIMITER,
+  KARVO_OBJ_COMPRESSOR = DSP_OBJ_COMPRESSOR,
+  KARVO_OBJ_DEQ = DSP_OBJ_DEQ,
   KARVO_OBJ_LEVEL_METER = 7,
   KARVO_OBJ_LIMITER_METER = 8,
   KARVO_OBJ_DEQ_METER = 9,

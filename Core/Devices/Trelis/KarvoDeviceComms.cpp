@@ -13,6 +13,7 @@
 
 #include "Core/CommsMessage.h"
 #include "Core/Core.h"
+#include "Core/Devices/DSPReports.h"
 #include "Core/Devices/Trelis/KarvoDevice.h"
 #include "Core/Devices/Trelis/KarvoGlue.h"
 #include "Core/FirmwareImage.h"
@@ -24,96 +25,6 @@ namespace {
 
 ULONG32 ulGet(const UCHAR* puc, ULONG32 ulOffset) { return ulXPGetULONG32(puc + ulOffset); }
 LONG32 lGet(const UCHAR* puc, ULONG32 ulOffset) { return lXPGetLONG32(puc + ulOffset); }
-
-// 2000 x log10(v x 2^-iShift) + lOffset in 1/100 dB, truncated toward zero.
-// A reading of 0 or below has no logarithm: it is "no signal", the lowest
-// value; every result stays inside the int32 range.
-LONG32 lMeterLevel(double dValue, int iShift, LONG32 lOffset) {
-  const LONG32 lNoSignal = std::numeric_limits<LONG32>::min();
-  if (!(dValue > 0.0)) return lNoSignal;
-  const double dLevel = std::trunc(2000.0 * std::log10(std::ldexp(dValue, -iShift)) + lOffset);
-  if (dLevel <= static_cast<double>(lNoSignal)) return lNoSignal;
-  if (dLevel >= static_cast<double>(std::numeric_limits<LONG32>::max())) return std::numeric_limits<LONG32>::max();
-  return static_cast<LONG32>(dLevel);
-}
-
-CParam cValue(const CParamRef& cRef, ULONG32 ulType, ULONG32 ulValue) {
-  if (ulType == PARAM_GAIN) return CParam::cMakeGain(cRef, static_cast<LONG32>(ulValue));
-  return CParam(cRef, ulValue, ulType);
-}
-
-// Reads fields of one report in order and appends the values.
-class CReportReader {
- public:
-  CReportReader(ULONG32 ulDeviceID, ULONG32 ulChannel, const UCHAR* puc, std::vector<CParam>& cOut)
-      : m_ulDeviceID(ulDeviceID), m_ulChannel(ulChannel), m_puc(puc), m_cOut(cOut) {}
-  ULONG32 ulWord(ULONG32 ulOffset) const { return ulGet(m_puc, ulOffset); }
-  UCHAR ucByte(ULONG32 ulOffset) const { return m_puc[ulOffset]; }
-  void vAdd(ULONG32 ulKind, ULONG32 ulParameter, ULONG32 ulElement, ULONG32 ulType, ULONG32 ulValue,
-            ULONG32 ulSecond = 0) {
-    m_cOut.push_back(cValue(CParamRef(m_ulDeviceID, m_ulChannel, ulKind, ulParameter, ulElement, ulSecond), ulType,
-                            ulValue));
-  }
-  // type, frequency, gain, Q, bypass of a PEQ band at ulOffset.
-  void vPEQ(ULONG32 ulOffset, ULONG32 ulBand) {
-    vAdd(KARVO_OBJ_FILTER, FILTEROBJ_PARAM_TYPE, ulBand, PARAM_MULTI, ulWord(ulOffset));
-    vAdd(KARVO_OBJ_FILTER, FILTEROBJ_PARAM_FREQ, ulBand, PARAM_FREQ, ulWord(ulOffset + 4));
-    vAdd(KARVO_OBJ_FILTER, FILTEROBJ_PARAM_GAIN, ulBand, PARAM_GAIN, ulWord(ulOffset + 8));
-    vAdd(KARVO_OBJ_FILTER, FILTEROBJ_PARAM_Q, ulBand, PARAM_Q, ulWord(ulOffset + 12));
-    vAdd(KARVO_OBJ_FILTER, FILTEROBJ_PARAM_BYPASS, ulBand, PARAM_BOOL, ucByte(ulOffset + 16));
-  }
-  // type, frequency, bypass of a crossover filter at ulOffset.
-  void vXover(ULONG32 ulOffset, ULONG32 ulFilter) {
-    vAdd(KARVO_OBJ_FILTER, FILTEROBJ_PARAM_TYPE, ulFilter, PARAM_MULTI, ulWord(ulOffset));
-    vAdd(KARVO_OBJ_FILTER, FILTEROBJ_PARAM_FREQ, ulFilter, PARAM_FREQ, ulWord(ulOffset + 4));
-    vAdd(KARVO_OBJ_FILTER, FILTEROBJ_PARAM_BYPASS, ulFilter, PARAM_BOOL, ucByte(ulOffset + 8));
-  }
-  // A level sent relative to the reference; a hostile word saturates instead of overflowing.
-  ULONG32 ulRelative(ULONG32 ulOffset, LONG32 lReference) const {
-    const long long ll = static_cast<long long>(lGet(m_puc, ulOffset)) + lReference;
-    return static_cast<ULONG32>(static_cast<LONG32>(std::clamp<long long>(ll, INT32_MIN, INT32_MAX)));
-  }
-  // One 43-byte DEQ band at ulOffset; the threshold travels relative to lReference.
-  void vDEQ(ULONG32 ulOffset, ULONG32 ulBand, LONG32 lReference) {
-    vAdd(KARVO_OBJ_DEQ, DEQOBJ_PARAM_TYPE, ulBand, PARAM_MULTI, ulWord(ulOffset));
-    vAdd(KARVO_OBJ_DEQ, DEQOBJ_PARAM_FREQ, ulBand, PARAM_FREQ, ulWord(ulOffset + 4));
-    vAdd(KARVO_OBJ_DEQ, DEQOBJ_PARAM_RANGE, ulBand, PARAM_GAIN, ulWord(ulOffset + 8));
-    vAdd(KARVO_OBJ_DEQ, DEQOBJ_PARAM_Q, ulBand, PARAM_Q, ulWord(ulOffset + 12));
-    vAdd(KARVO_OBJ_DEQ, DEQOBJ_PARAM_BYPASS, ulBand, PARAM_BOOL, ucByte(ulOffset + 16));
-    vAdd(KARVO_OBJ_DEQ, DEQOBJ_PARAM_THRESHOLD, ulBand, PARAM_GAIN,
-         ulRelative(ulOffset + 18, lReference));
-    vAdd(KARVO_OBJ_DEQ, DEQOBJ_PARAM_ATTACK, ulBand, PARAM_TIME_US, ulWord(ulOffset + 22));
-    vAdd(KARVO_OBJ_DEQ, DEQOBJ_PARAM_RELEASE, ulBand, PARAM_TIME_US, ulWord(ulOffset + 26));
-    vAdd(KARVO_OBJ_DEQ, DEQOBJ_PARAM_GAIN, ulBand, PARAM_GAIN, ulWord(ulOffset + 30));
-    vAdd(KARVO_OBJ_DEQ, DEQOBJ_PARAM_RATIO, ulBand, PARAM_RATIO, ulWord(ulOffset + 34));
-    const ULONG32 ulMode = ulWord(ulOffset + 38);
-    vAdd(KARVO_OBJ_DEQ, DEQOBJ_PARAM_MODE_LOW, ulBand, PARAM_MULTI, ulMode & 0xFF);
-    vAdd(KARVO_OBJ_DEQ, DEQOBJ_PARAM_MODE_HIGH, ulBand, PARAM_MULTI, ulMode & DEQOBJ_MODE_HIGH_MASK);
-  }
-  // auto, threshold, attack, release multiple, clip threshold, clip release
-  // multiple of a limiter block whose auto word is at ulAutoOffset.
-  void vLimiter(ULONG32 ulOffset, LONG32 lReference) {
-    vAdd(KARVO_OBJ_LIMITER, LIMITEROBJ_PARAM_AUTO, 0, PARAM_BOOL, ulWord(ulOffset + 20));
-    vAdd(KARVO_OBJ_LIMITER, LIMITEROBJ_PARAM_THRESHOLD, 0, PARAM_GAIN,
-         ulRelative(ulOffset, lReference));
-    vAdd(KARVO_OBJ_LIMITER, LIMITEROBJ_PARAM_ATTACK, 0, PARAM_TIME_US, ulWord(ulOffset + 4));
-    vAdd(KARVO_OBJ_LIMITER, LIMITEROBJ_PARAM_RELEASE, 0, PARAM_MULTI, ulWord(ulOffset + 8));
-    vAdd(KARVO_OBJ_LIMITER, LIMITEROBJ_PARAM_CLIP_THRESHOLD, 0, PARAM_GAIN, ulWord(ulOffset + 12));
-    vAdd(KARVO_OBJ_LIMITER, LIMITEROBJ_PARAM_CLIP_RELEASE, 0, PARAM_MULTI, ulWord(ulOffset + 16));
-  }
-  // gain, mute, polarity of a gain block at ulOffset (flags at + 12).
-  void vGain(ULONG32 ulOffset) {
-    vAdd(KARVO_OBJ_GAIN, GAINOBJ_PARAM_GAIN, 0, PARAM_GAIN, ulWord(ulOffset));
-    vAdd(KARVO_OBJ_GAIN, GAINOBJ_PARAM_FLAG0, 0, PARAM_BOOL, ucByte(ulOffset + 12) & 1);
-    vAdd(KARVO_OBJ_GAIN, GAINOBJ_PARAM_FLAG1, 0, PARAM_BOOL, (ucByte(ulOffset + 12) >> 1) & 1);
-  }
-
- private:
-  ULONG32 m_ulDeviceID;
-  ULONG32 m_ulChannel;
-  const UCHAR* m_puc;
-  std::vector<CParam>& m_cOut;
-};
 
 // Main thread: the firmware sheet's progress (the hook replaces the glue).
 void vReportFirmwareProgress(CKarvoDevice* pcDevice, ULONG32 ulProgress) {
@@ -298,7 +209,7 @@ bool CKarvoDevice::bDecodeChannelReport(const CCommsMessage* pcMessage, std::vec
   const ULONG32 ulLength = pcMessage->ulGetPayloadLength();
   const UCHAR* puc = pcMessage->pchGetPayload();
   const LONG32 lCompRef = lGetCompressorReference();
-  CReportReader r(m_ulDeviceID, ulChannel, puc, cParams);
+  CDSPReportReader r(m_ulDeviceID, ulChannel, puc, cParams);
   if (ulChannel < ulGetNumInputChannels()) {
     if (ulLength < KARVO_INPUT_REPORT_LENGTH) return false;
     r.vGain(0);
@@ -344,7 +255,7 @@ void CKarvoDevice::vDecodeShortReply(const CCommsMessage* pcMessage, std::vector
   const ULONG32 ulLength = pcMessage->ulGetPayloadLength();
   const UCHAR* puc = pcMessage->pchGetPayload();
   const bool bInput = ulChannel < ulGetNumInputChannels();
-  CReportReader r(m_ulDeviceID, ulChannel, puc, cParams);
+  CDSPReportReader r(m_ulDeviceID, ulChannel, puc, cParams);
   switch (pcMessage->lGetSubIndex()) {
     case KARVO_OBJ_GAIN:
       if (ulLength >= 13) r.vGain(0);
@@ -563,28 +474,28 @@ void CKarvoDevice::vHandleMeters(ULONG32 ulLength, const UCHAR* puc) {
     if (bSysMon || bPanelShows(KARVO_OBJ_LEVEL_METER, i, 0)) {
       const ULONG32 w = ulWord(4 * i);
       const double v = w == 0xFFFFFFFF ? 0.0 : static_cast<double>(w & 0x3FFFFFFF);
-      vAdd(i, KARVO_OBJ_LEVEL_METER, 0, lMeterLevel(v, 23, 76));
+      vAdd(i, KARVO_OBJ_LEVEL_METER, 0, lDSPMeterLevel(v, 23, 76));
     }
     if (bPanelShows(KARVO_OBJ_COMPRESSOR_METER, i, 0))
-      vAdd(i, KARVO_OBJ_COMPRESSOR_METER, 0, lMeterLevel(dSigned(ulWord(4 * i + 1)), 23, 0));
+      vAdd(i, KARVO_OBJ_COMPRESSOR_METER, 0, lDSPMeterLevel(dSigned(ulWord(4 * i + 1)), 23, 0));
     for (ULONG32 b = 0; b < KARVO_NUM_DEQ; ++b)
       if (bPanelShows(KARVO_OBJ_DEQ_METER, i, b))
-        vAdd(i, KARVO_OBJ_DEQ_METER, b, lMeterLevel(dSigned(ulWord(4 * i + 2 + b)), 24, 0));
+        vAdd(i, KARVO_OBJ_DEQ_METER, b, lDSPMeterLevel(dSigned(ulWord(4 * i + 2 + b)), 24, 0));
   }
   for (ULONG32 o = 0; o < ulOutputs; ++o) {
     const ULONG32 c = KARVO_MAX_INPUTS + o;
     if (bSysMon || bPanelShows(KARVO_OBJ_LIMITER_METER, c, 0))
-      vAdd(c, KARVO_OBJ_LIMITER_METER, 0, lMeterLevel(ulWord(16 + o), 24, 0));
+      vAdd(c, KARVO_OBJ_LIMITER_METER, 0, lDSPMeterLevel(ulWord(16 + o), 24, 0));
   }
   for (ULONG32 o = 0; o < ulOutputs; ++o) {
     const ULONG32 c = KARVO_MAX_INPUTS + o;
     if (bSysMon || bPanelShows(KARVO_OBJ_LEVEL_METER, c, 0)) {
       const ULONG32 w = ulWord(24 + o);
-      vAdd(c, KARVO_OBJ_LEVEL_METER, 0, lMeterLevel(w == 0xFFFFFFFF ? 0.0 : w, 23, -76));
+      vAdd(c, KARVO_OBJ_LEVEL_METER, 0, lDSPMeterLevel(w == 0xFFFFFFFF ? 0.0 : w, 23, -76));
     }
     for (ULONG32 b = 0; b < KARVO_NUM_DEQ; ++b)
       if (bPanelShows(KARVO_OBJ_DEQ_METER, c, b))
-        vAdd(c, KARVO_OBJ_DEQ_METER, b, lMeterLevel(dSigned(ulWord(32 + 2 * o + b)), 24, 0));
+        vAdd(c, KARVO_OBJ_DEQ_METER, b, lDSPMeterLevel(dSigned(ulWord(32 + 2 * o + b)), 24, 0));
   }
   if (!cLevels.empty()) {
     CParamList* pcList = new CParamList;

@@ -1,0 +1,59 @@
+#pragma once
+// Readers of what a processor unit reports, shared by the processor
+// families: the meter-word conversion and the reader of a channel report's
+// object blocks. Every offset is from the start of the payload the caller
+// hands over; the caller checks the payload is long enough first.
+#include <vector>
+
+#include "Core/Parameter.h"
+#include "Core/XPTypes.h"
+
+// Object kinds of a channel reference (the object word), common to the
+// processor families' parameter maps.
+enum : ULONG32 {
+  DSP_OBJ_GAIN = 0,
+  DSP_OBJ_MATRIX = 1,
+  DSP_OBJ_DELAY = 2,
+  DSP_OBJ_FILTER = 3,
+  DSP_OBJ_LIMITER = 4,
+  DSP_OBJ_COMPRESSOR = 5,
+  DSP_OBJ_DEQ = 6
+};
+
+// 2000 x log10(v x 2^-iShift) + lOffset in 1/100 dB, truncated toward zero.
+// A reading of 0 or below has no logarithm: it is "no signal", the lowest
+// value; every result stays inside the int32 range.
+LONG32 lDSPMeterLevel(double dValue, int iShift, LONG32 lOffset);
+
+// A reported value: a gain word is signed, every other type is the word.
+CParam cDSPReportedValue(const CParamRef& cRef, ULONG32 ulType, ULONG32 ulValue);
+
+// Reads fields of one report in order and appends the values.
+class CDSPReportReader {
+ public:
+  CDSPReportReader(ULONG32 ulDeviceID, ULONG32 ulChannel, const UCHAR* puc, std::vector<CParam>& cOut)
+      : m_ulDeviceID(ulDeviceID), m_ulChannel(ulChannel), m_puc(puc), m_cOut(cOut) {}
+  ULONG32 ulWord(ULONG32 ulOffset) const;
+  UCHAR ucByte(ULONG32 ulOffset) const { return m_puc[ulOffset]; }
+  void vAdd(ULONG32 ulKind, ULONG32 ulParameter, ULONG32 ulElement, ULONG32 ulType, ULONG32 ulValue,
+            ULONG32 ulSecond = 0);
+  // type, frequency, gain, Q, bypass of a PEQ band at ulOffset.
+  void vPEQ(ULONG32 ulOffset, ULONG32 ulBand);
+  // type, frequency, bypass of a crossover filter at ulOffset.
+  void vXover(ULONG32 ulOffset, ULONG32 ulFilter);
+  // A level sent relative to the reference; a hostile word saturates instead of overflowing.
+  ULONG32 ulRelative(ULONG32 ulOffset, LONG32 lReference) const;
+  // One 43-byte DEQ band at ulOffset; the threshold travels relative to lReference.
+  void vDEQ(ULONG32 ulOffset, ULONG32 ulBand, LONG32 lReference);
+  // auto, threshold, attack, release multiple, clip threshold, clip release
+  // multiple of a limiter block at ulOffset (threshold first, auto at + 20).
+  void vLimiter(ULONG32 ulOffset, LONG32 lReference);
+  // gain, mute, polarity of a gain block at ulOffset (flags at + 12).
+  void vGain(ULONG32 ulOffset);
+
+ private:
+  ULONG32 m_ulDeviceID;
+  ULONG32 m_ulChannel;
+  const UCHAR* m_puc;
+  std::vector<CParam>& m_cOut;
+};
