@@ -327,4 +327,30 @@ class CDSPDevice : public CDevice {
   bool bIsGreltDevice() const;
   bool bIsFerrowDevice() const;
   bool bIsWendelDevice() const;
+
+  // 51 by m_eQueueRule; caller holds m_cMutex.
+  void vAddCommsMessage(CCommsMessage* pcMessage) override;
+
+ protected:
+  // BEHIND_HEAD is the base's rule. With AT_END_EXCEPT_DURING_TRANSFER a new
+  // message goes to the end, but while a preset transfer runs
+  // (m_sGetSetPresetInfo.bBusy) right behind the head, so that an edit is
+  // not stuck behind the whole transfer; the transfer's own follow-up
+  // requests keep their order at the end. The repeat rule applies to both.
+  enum class EQueueRule { BEHIND_HEAD, AT_END_EXCEPT_DURING_TRANSFER };
+  EQueueRule m_eQueueRule = EQueueRule::BEHIND_HEAD;
+  // A follow-up request of a preset transfer, queued at the end while it
+  // runs (device-level GET_PRESET_DATA unless the family says otherwise).
+  virtual bool bIsTransferRequest(const CCommsMessage* pcMessage) const;
+  // A request's time-out: ulExternalMs on an external link, else the
+  // family's internal one.
+  ULONG32 ulTimeout(ULONG32 ulExternalMs) const {
+    return m_pvExternalLink ? ulExternalMs : m_ulInternalTimeoutMs;
+  }
+  // Queues a request (sub-index 0 at device level, -1 on a channel) with
+  // its time-out and keep flag; caller holds m_cMutex.
+  void vQueueRequest(LONG32 lChannel, ULONG32 ulMessageID, const void* pPayload, ULONG32 ulLength,
+                     ULONG32 ulTimeoutMs, bool bKeep, bool bExpectReply = true);
+  // The family's time-out of a request on an internal link.
+  ULONG32 m_ulInternalTimeoutMs = 50;
 };

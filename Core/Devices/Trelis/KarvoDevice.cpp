@@ -72,6 +72,8 @@ CKarvoDevice::CKarvoDevice(CCore* pcCore, ULONG32 ulDeviceType, ULONG32 ulDevice
                            const CXPMACAddress& cMACAddress, void* pvExternalLink)
     : CDSPDevice(pcCore, ulDeviceType, ulDeviceID, strName, cMACAddress) {
   m_pvExternalLink = pvExternalLink;
+  m_ulInternalTimeoutMs = KARVO_PRESET_TIMEOUT_MS;
+  m_eQueueRule = EQueueRule::AT_END_EXCEPT_DURING_TRANSFER;
   vSetDefaultSettings(m_cCurrentProcObjs, m_sCurrentMemoryInfo, "Current Settings");
   for (ULONG32 n = 1; n <= KARVO_NUM_SAVED_PRESETS; ++n) {
     char szName[16];

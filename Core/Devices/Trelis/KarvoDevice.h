@@ -225,7 +225,6 @@ class CKarvoDevice : public CDSPDevice {
   void vGetGainItems(std::vector<CDeviceGainChangeInfo>& cItems, ULONG32 ulSelector) override;
   std::string strGetMuteItemText(ULONG32 ulChannel, ULONG32 ulMatrixInput, ULONG32 ulKind) override;
   void vGetMuteItems(std::vector<CDeviceRoutingChangeInfo>& cItems) override;
-  void vAddCommsMessage(CCommsMessage* pcMessage) override;
   bool bHandleChannelMessage(CCommsMessage* pcMessage) override;
   void vSynchroniseSettings(ULONG32 ulMode) override;
   void vSetPresetModified(bool bModified) override;
@@ -378,9 +377,6 @@ class CKarvoDevice : public CDSPDevice {
   // (send off, links on), with m_bReceivingSettings (and for crosspoints
   // m_bRoutingWizardOpen) set around them when bReport is set.
   void vPostValues(std::vector<CParam> cParams, bool bReport, bool bCrosspointsKeepMode);
-  // Queues a device-level request.
-  void vQueueRequest(LONG32 lChannel, ULONG32 ulMessageID, const void* pPayload, ULONG32 ulLength, ULONG32 ulTimeout,
-                     bool bKeep, bool bExpectReply = true);
   void vQueueChannelReports();
   // Posted panel work (main thread), when a panel exists.
   void vPostPanelWork(ULONG32 ulRedrawCode);
@@ -389,7 +385,6 @@ class CKarvoDevice : public CDSPDevice {
   bool bPanelOpen() const;
   bool bSystemMonitorShown() const;
   bool bLockedFirmware() const;
-  ULONG32 ulTimeout(ULONG32 ulExternal) const;
   // Copies of settings between devices, by link flags.
   void vCopyInput(const CKarvoProcObjs& cFrom, ULONG32 ulFrom, ULONG32 ulTo, ULONG32 ulFlags);
   void vCopyOutput(const CKarvoProcObjs& cFrom, ULONG32 ulFrom, ULONG32 ulTo, ULONG32 ulFlags, bool bMatrix);

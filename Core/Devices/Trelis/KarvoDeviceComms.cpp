@@ -36,36 +36,6 @@ void vReportFirmwareProgress(CKarvoDevice* pcDevice, ULONG32 ulProgress) {
 
 }  // namespace
 
-// --- queueing ---
-
-void CKarvoDevice::vAddCommsMessage(CCommsMessage* pcMessage) {
-  vRemoveRepeatsOf(pcMessage);
-  // While preset sections stream in, a new message goes right behind the one
-  // at the head so that an edit is not stuck behind the whole transfer; the
-  // transfer's own follow-up requests (120) keep their order at the end.
-  const bool bPresetRequest =
-      pcMessage->lGetChannel() == COMMS_DEVICE_LEVEL_CHANNEL && pcMessage->ulGetMessageID() == GET_PRESET_DATA;
-  if (m_sGetSetPresetInfo.bBusy && !m_cCommsMessages.empty() && !bPresetRequest)
-    m_cCommsMessages.insert(m_cCommsMessages.begin() + 1, pcMessage);
-  else
-    m_cCommsMessages.push_back(pcMessage);
-  vWakeIdleLink();
-}
-
-ULONG32 CKarvoDevice::ulTimeout(ULONG32 ulExternal) const {
-  return m_pvExternalLink ? ulExternal : static_cast<ULONG32>(KARVO_PRESET_TIMEOUT_MS);
-}
-
-void CKarvoDevice::vQueueRequest(LONG32 lChannel, ULONG32 ulMessageID, const void* pPayload, ULONG32 ulLength,
-                                 ULONG32 ulTimeoutMs, bool bKeep, bool bExpectReply) {
-  CCommsMessage* pcMessage = new CCommsMessage;
-  pcMessage->vInit(lChannel, lChannel == COMMS_DEVICE_LEVEL_CHANNEL ? 0 : -1, ulMessageID, ulLength, pPayload,
-                   bExpectReply);
-  pcMessage->vSetTimeout(ulTimeoutMs);
-  pcMessage->vSetKeep(bKeep);
-  vAddCommsMessage(pcMessage);
-}
-
 // --- settings transfer ---
 
 CCommsMessage* CKarvoDevice::pcGetPresetSetMessage(ULONG32 ulPreset, ULONG32 ulSection) {
