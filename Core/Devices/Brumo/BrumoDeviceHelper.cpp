@@ -1,5 +1,6 @@
 #include "Core/Devices/Brumo/BrumoDeviceHelper.h"
 
+#include "Core/Devices/DSPSettingsBlock.h"
 #include "Core/XPArchive.h"
 
 // --- the type table ---
@@ -91,15 +92,7 @@ void CBrumoProcObjs::vClearLocks() {
   }
 }
 
-bool CBrumoProcObjs::bAnyLocked() const {
-  for (ULONG32 o = 0; o < BRUMO_MAX_OUTPUTS; ++o) {
-    if (m_cGain[BRUMO_MAX_INPUTS + o].m_ucLock || m_cDelay[BRUMO_MAX_INPUTS + o].m_ucLock) return true;
-    for (const CFilterObj& c : m_cOutputPEQ[o])
-      if (c.m_ucLock) return true;
-    if (m_cOutputHPF[o].m_ucLock || m_cOutputLPF[o].m_ucLock || m_cLimiter[o].m_ucLock) return true;
-  }
-  return false;
-}
+bool CBrumoProcObjs::bAnyLocked() const { return bDSPOutputsLocked(*this); }
 
 bool CBrumoProcObjs::bIsValid() const {
   auto bAll = [](const auto& ac) {

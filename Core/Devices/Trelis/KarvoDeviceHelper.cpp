@@ -4,6 +4,7 @@
 #include <type_traits>
 
 #include "Core/CommsMessage.h"
+#include "Core/Devices/DSPSettingsBlock.h"
 #include "Core/XPArchive.h"
 #include "Core/XPAssert.h"
 
@@ -57,15 +58,7 @@ void CKarvoProcObjs::vClearLocks() {
   }
 }
 
-bool CKarvoProcObjs::bAnyLocked() const {
-  for (ULONG32 o = 0; o < KARVO_MAX_OUTPUTS; ++o) {
-    if (m_cGain[KARVO_MAX_INPUTS + o].m_ucLock || m_cDelay[KARVO_MAX_INPUTS + o].m_ucLock) return true;
-    for (const CFilterObj& c : m_cOutputPEQ[o])
-      if (c.m_ucLock) return true;
-    if (m_cOutputHPF[o].m_ucLock || m_cOutputLPF[o].m_ucLock || m_cLimiter[o].m_ucLock) return true;
-  }
-  return false;
-}
+bool CKarvoProcObjs::bAnyLocked() const { return bDSPOutputsLocked(*this); }
 
 bool CKarvoProcObjs::bIsValid() const {
   for (ULONG32 i = 0; i < KARVO_MAX_INPUTS; ++i) {
