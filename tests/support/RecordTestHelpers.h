@@ -63,7 +63,9 @@ void vExpectEveryCutFails(const std::string& strRecord, T& t, bool bUnchanged) {
   for (size_t ulCut = 0; ulCut < strRecord.size(); ++ulCut) {
     SCOPED_TRACE("cut at " + std::to_string(ulCut));
     ASSERT_FALSE(bLoadInto(t, strRecord.substr(0, ulCut)));
-    if (bUnchanged) ASSERT_EQ(strStoreOf(t), strBefore);
+    if (bUnchanged) {
+      ASSERT_EQ(strStoreOf(t), strBefore);
+    }
   }
 }
 
