@@ -363,7 +363,9 @@ TEST(BrumoTypes, TableOfTheFamilysCodes) {
     EXPECT_EQ(ps->bSelectableOutputPairs, s.bOutputPairs);
     const std::string strPrefix = ps->pchTitlePrefix;
     EXPECT_EQ(!strPrefix.empty(), s.bTitle);
-    if (s.bTitle) EXPECT_EQ(strPrefix.substr(strPrefix.size() - 3), " - ");
+    if (s.bTitle) {
+      EXPECT_EQ(strPrefix.substr(strPrefix.size() - 3), " - ");
+    }
     EXPECT_NE(std::string(ps->pchModel), "");
   }
   EXPECT_EQ(cBrumoDeviceTypes(), cFamily);
