@@ -205,7 +205,12 @@ void KarvoCalInfo::vWrite(UCHAR* puc) const {
 
 // --- CKarvoProcObjs ---
 
-CKarvoProcObjs::CKarvoProcObjs() = default;
+CKarvoProcObjs::CKarvoProcObjs() : CKarvoProcObjs(cBlank()) {}
+
+const CKarvoProcObjs& CKarvoProcObjs::cBlank() {
+  static const CKarvoProcObjs s_cBlank{SBuildDefaults{}};
+  return s_cBlank;
+}
 
 void CKarvoProcObjs::vXPSerialise(CXPArchive* pcArchive) {
   LONG32 lVersion = KARVO_PROC_OBJS_VERSION;

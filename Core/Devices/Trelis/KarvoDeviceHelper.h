@@ -4,6 +4,7 @@
 // processing object of one settings state). The byte positions of the first
 // three are wire formats; the archive records are those of the system file,
 // snapshots and the family's own files.
+#include <new>
 #include <string>
 
 #include "Core/ProcObjs/CompressorObj.h"
@@ -108,6 +109,8 @@ struct KarvoCalInfo {
 // inputs 0-3, outputs 4-11; per-output arrays are indexed by output 0-7.
 class CKarvoProcObjs {
  public:
+  // A copy of one record built once: the objects' defaults are not worked
+  // out again for every record (a device holds 101).
   CKarvoProcObjs();
 
   // Version 2 is written; 1 and 2 are read alike, after 1 the locks are
@@ -118,6 +121,12 @@ class CKarvoProcObjs {
   // limiter) carries a lock.
   bool bAnyLocked() const;
   bool bIsValid() const;
+  // An exact copy, with what the objects' assignments keep (the reference
+  // levels) taken too.
+  void vCopyExactly(const CKarvoProcObjs& c) {
+    this->~CKarvoProcObjs();
+    new (this) CKarvoProcObjs(c);
+  }
 
   CGainObj m_cGain[KARVO_NUM_CHANNELS];
   CMeterObj m_cLevelMeter[KARVO_NUM_CHANNELS];
@@ -136,6 +145,11 @@ class CKarvoProcObjs {
   CLimiterObj m_cLimiter[KARVO_MAX_OUTPUTS];
   CCompressorObj m_cCompressor[KARVO_MAX_INPUTS];
   CGainObj m_cMatrixGain[KARVO_MAX_INPUTS][KARVO_MAX_OUTPUTS];  // [input][output]
+
+ private:
+  struct SBuildDefaults {};
+  explicit CKarvoProcObjs(SBuildDefaults) {}
+  static const CKarvoProcObjs& cBlank();
 };
 
 // Settings sections of messages 120 and 126: the device blocks of the objects
