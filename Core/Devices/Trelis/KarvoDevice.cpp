@@ -75,16 +75,14 @@ CKarvoDevice::CKarvoDevice(CCore* pcCore, ULONG32 ulDeviceType, ULONG32 ulDevice
                            const CXPMACAddress& cMACAddress, void* pvExternalLink)
     : CDSPDevice(pcCore, ulDeviceType, ulDeviceID, strName, cMACAddress) {
   m_pvExternalLink = pvExternalLink;
-  // Every device of a type starts from the same records: copies of ones
-  // built once per type (slots 31-100 keep the constructed settings and
-  // zero headers).
+  // Every device of a type starts from the same records, built once per
+  // type; a preset slot copies its default only when it is first changed
+  // (slots 31-100 keep the constructed settings and zero headers).
   const STypeDefaults& sDefaults = sGetTypeDefaults();
   m_cCurrentProcObjs.vCopyExactly(sDefaults.cObjs);
   m_sCurrentMemoryInfo = sDefaults.sCurrentInfo;
-  for (ULONG32 n = 0; n < KARVO_NUM_SAVED_PRESETS; ++n) {
-    m_cPresetProcObjs[n].vCopyExactly(sDefaults.cObjs);
-    m_sPresetMemoryInfo[n] = sDefaults.asPresetInfo[n];
-  }
+  m_cPresetProcObjs.vSetSavedDefault(&sDefaults.cObjs);
+  for (ULONG32 n = 0; n < KARVO_NUM_SAVED_PRESETS; ++n) m_sPresetMemoryInfo[n] = sDefaults.asPresetInfo[n];
   // The logo and the warning icon are drawn by the rack and panel code, which
   // loads them by name; the count tells it when the shared icon is needed.
   ++s_ulInstanceCount;

@@ -354,7 +354,7 @@ class CKarvoDevice : public CDSPDevice {
   KarvoDeviceMemoryInfo m_sCurrentMemoryInfo;
   KarvoDeviceMemoryInfo m_sPresetMemoryInfo[KARVO_MAX_NUM_PRESETS];
   UCHAR m_ucPresetUsed[KARVO_MAX_NUM_PRESETS] = {};
-  CKarvoProcObjs m_cPresetProcObjs[KARVO_MAX_NUM_PRESETS];
+  CKarvoPresetSlots m_cPresetProcObjs;
   ULONG32 m_ulSelectedPreset = 0;
   KarvoCalInfo m_sCalInfo;
   bool m_bEQBypassed[KARVO_NUM_CHANNELS] = {};

@@ -4,6 +4,7 @@
 // processing object of one settings state). The byte positions of the first
 // three are wire formats; the archive records are those of the system file,
 // snapshots and the family's own files.
+#include <memory>
 #include <new>
 #include <string>
 
@@ -146,10 +147,38 @@ class CKarvoProcObjs {
   CCompressorObj m_cCompressor[KARVO_MAX_INPUTS];
   CGainObj m_cMatrixGain[KARVO_MAX_INPUTS][KARVO_MAX_OUTPUTS];  // [input][output]
 
+  // The record every default-constructed one copies.
+  static const CKarvoProcObjs& cBlank();
+
  private:
   struct SBuildDefaults {};
   explicit CKarvoProcObjs(SBuildDefaults) {}
-  static const CKarvoProcObjs& cBlank();
+};
+
+// The 100 preset slots of a device. A slot's record is made on its first
+// change (a non-const access), as a copy of its default: the saved slots'
+// default the device names, the others' the blank record. Until then a slot
+// costs a pointer and reads as its default.
+class CKarvoPresetSlots {
+ public:
+  CKarvoPresetSlots() = default;
+  CKarvoPresetSlots(const CKarvoPresetSlots&) = delete;
+  CKarvoPresetSlots& operator=(const CKarvoPresetSlots&) = delete;
+
+  CKarvoProcObjs& operator[](size_t n) {
+    if (!m_apcSlots[n]) m_apcSlots[n] = std::make_unique<CKarvoProcObjs>(cDefault(n));
+    return *m_apcSlots[n];
+  }
+  const CKarvoProcObjs& operator[](size_t n) const { return m_apcSlots[n] ? *m_apcSlots[n] : cDefault(n); }
+  // The default of slots 1-30 (kept, not copied: it must outlive the slots).
+  void vSetSavedDefault(const CKarvoProcObjs* pc) { m_pcSavedDefault = pc; }
+
+ private:
+  const CKarvoProcObjs& cDefault(size_t n) const {
+    return n < KARVO_NUM_SAVED_PRESETS && m_pcSavedDefault ? *m_pcSavedDefault : CKarvoProcObjs::cBlank();
+  }
+  const CKarvoProcObjs* m_pcSavedDefault = nullptr;
+  std::unique_ptr<CKarvoProcObjs> m_apcSlots[KARVO_MAX_NUM_PRESETS];
 };
 
 // Settings sections of messages 120 and 126: the device blocks of the objects
