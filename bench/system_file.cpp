@@ -192,6 +192,19 @@ unsigned long long ullPlainParse(const std::string& strBytes, size_t ulCount) {
 
 }  // namespace
 
+// Empties the system, then opens the file into it, each timed.
+void vTimeTeardownAndLoad(CCore& cCore, CRecordingPlatform& cPlatform, const std::wstring& strPath, int iDevices,
+                          std::vector<double>& cTeardown, std::vector<double>& cLoad) {
+  double t = dNowMs();
+  cCore.vNewSystem(false);
+  cTeardown.push_back(dNowMs() - t);
+  cPlatform.ulDrain();
+  t = dNowMs();
+  vCheck(cCore.bOpenFile(strPath) && cCore.ulGetNumDevices() == static_cast<ULONG32>(iDevices), "load");
+  cLoad.push_back(dNowMs() - t);
+  cPlatform.ulDrain();
+}
+
 // Heap in use and resident set, in bytes.
 double dHeapBytes() {
   const struct mallinfo2 s = mallinfo2();
@@ -271,14 +284,7 @@ int iKarvoMain(const char* pchSelf, int iDevices, int iRounds) {
   unsigned long long ullSum = 0;
   std::string strBytes;
   for (int r = 0; r < iRounds; ++r) {
-    t = dNowMs();
-    cCore.vNewSystem(false);
-    cTeardown.push_back(dNowMs() - t);
-    cPlatform.ulDrain();
-    t = dNowMs();
-    vCheck(cCore.bOpenFile(strPath) && cCore.ulGetNumDevices() == static_cast<ULONG32>(iDevices), "load");
-    cLoad.push_back(dNowMs() - t);
-    cPlatform.ulDrain();
+    vTimeTeardownAndLoad(cCore, cPlatform, strPath, iDevices, cTeardown, cLoad);
     t = dNowMs();
     strBytes = strRawLoad(strPathUTF8);
     cRead.push_back(dNowMs() - t);
@@ -379,15 +385,7 @@ int main(int argc, char** argv) {
     vRawSave(strRaw, strBytes);
     cRawSave.push_back(dNowMs() - t);
 
-    t = dNowMs();
-    cCore.vNewSystem(false);
-    cTeardown.push_back(dNowMs() - t);
-    cPlatform.ulDrain();
-
-    t = dNowMs();
-    vCheck(cCore.bOpenFile(strPath) && cCore.ulGetNumDevices() == static_cast<ULONG32>(iDevices), "load");
-    cLoad.push_back(dNowMs() - t);
-    cPlatform.ulDrain();
+    vTimeTeardownAndLoad(cCore, cPlatform, strPath, iDevices, cTeardown, cLoad);
 
     t = dNowMs();
     const std::string strBack = strRawLoad(strRaw);
