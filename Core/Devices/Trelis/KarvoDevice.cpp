@@ -5,6 +5,9 @@
 
 #include <cstdio>
 #include <cstring>
+#include <map>
+#include <memory>
+#include <mutex>
 
 #include "Core/CommsMessage.h"
 #include "Core/Core.h"
@@ -73,23 +76,36 @@ CKarvoDevice::CKarvoDevice(CCore* pcCore, ULONG32 ulDeviceType, ULONG32 ulDevice
                            const CXPMACAddress& cMACAddress, void* pvExternalLink)
     : CDSPDevice(pcCore, ulDeviceType, ulDeviceID, strName, cMACAddress) {
   m_pvExternalLink = pvExternalLink;
-  vSetDefaultSettings(m_cCurrentProcObjs, m_sCurrentMemoryInfo, "Current Settings");
-  for (ULONG32 n = 1; n <= KARVO_NUM_SAVED_PRESETS; ++n) {
-    char szName[16];
-    std::snprintf(szName, sizeof(szName), "Preset %u", static_cast<unsigned>(n));
-    vSetDefaultSettings(m_cPresetProcObjs[n - 1], m_sPresetMemoryInfo[n - 1], szName);
-  }
-  // Slots 31-100 keep the constructed settings and zero headers.
-  for (ULONG32 n = KARVO_NUM_SAVED_PRESETS; n < KARVO_MAX_NUM_PRESETS; ++n) {
-    m_sPresetMemoryInfo[n] = KarvoDeviceMemoryInfo();
-    m_sPresetMemoryInfo[n].ulSampleRate = 96000;
-  }
+  // Every device of a type starts from the same records, built once per
+  // type; a preset slot copies its default only when it is first changed
+  // (slots 31-100 keep the constructed settings and zero headers).
+  const STypeDefaults& sDefaults = sGetTypeDefaults();
+  m_cCurrentProcObjs.vCopyExactly(sDefaults.cObjs);
+  m_sCurrentMemoryInfo = sDefaults.sCurrentInfo;
+  m_cPresetProcObjs.vSetSavedDefault(&sDefaults.cObjs);
+  for (ULONG32 n = 0; n < KARVO_NUM_SAVED_PRESETS; ++n) m_sPresetMemoryInfo[n] = sDefaults.asPresetInfo[n];
   // The logo and the warning icon are drawn by the rack and panel code, which
   // loads them by name; the count tells it when the shared icon is needed.
   ++s_ulInstanceCount;
   m_sDeviceInfo.ulSampleRate = ulGetDefaultSampleRate();
   if (sHooks().fnMakePanel) m_pcControlPanel = sHooks().fnMakePanel(this, pcCore);
   vSetPanelSampleRate(m_sDeviceInfo.ulSampleRate);
+}
+
+const CKarvoDevice::STypeDefaults& CKarvoDevice::sGetTypeDefaults() {
+  static std::mutex s_cMutex;
+  static std::map<ULONG32, std::unique_ptr<STypeDefaults>> s_cByType;  // entries stay until the program ends
+  std::lock_guard<std::mutex> cLock(s_cMutex);
+  std::unique_ptr<STypeDefaults>& pc = s_cByType[m_ulDeviceType];
+  if (!pc) {
+    pc = std::make_unique<STypeDefaults>();
+    vSetDefaultSettings(pc->cObjs, pc->sCurrentInfo, "Current Settings");
+    for (ULONG32 n = 0; n < KARVO_NUM_SAVED_PRESETS; ++n) {
+      pc->asPresetInfo[n] = pc->sCurrentInfo;
+      vKarvoPutName(pc->asPresetInfo[n].ucPresetName, KARVO_PRESET_NAME_SIZE, "Preset " + std::to_string(n + 1));
+    }
+  }
+  return *pc;
 }
 
 CKarvoDevice::~CKarvoDevice() {
@@ -499,10 +515,14 @@ void CKarvoDevice::vGetMuteItems(std::vector<CDeviceRoutingChangeInfo>& cItems) 
 
 // --- panel work, posted to the main thread ---
 
-bool CKarvoDevice::bPanelOpen() const {
-  // The panel's window state belongs to the panel's code; a panel that
-  // exists is treated as open until that code says otherwise.
-  return m_pcControlPanel != nullptr;
+bool CKarvoDevice::bPanelOpen() const { return m_pcControlPanel && m_pcControlPanel->bIsOpen(); }
+
+bool CKarvoDevice::bPanelOnPage(ULONG32 ulPage) {
+  return m_pcControlPanel && sHooks().fnPanelPage && sHooks().fnPanelPage(this) == ulPage;
+}
+
+void CKarvoDevice::vPostPanelRedraw() {
+  if (bPanelOpen()) m_pcCore->vPostUIMessage(CORE_MSG_REDRAW_DEVICE_PANEL, reinterpret_cast<uintptr_t>(m_pcControlPanel));
 }
 
 void CKarvoDevice::vPostPanelWork(ULONG32 ulRedrawCode) {
@@ -521,6 +541,6 @@ void CKarvoDevice::vPostPanelRefresh() { vPostPanelWork(CORE_MSG_REDRAW_DEVICE_P
 void CKarvoDevice::vPostPanelRedrawAll() { vPostPanelWork(CORE_MSG_REDRAW_PANEL_ALL); }
 
 bool CKarvoDevice::bSystemMonitorShown() const {
-  const CBaseControlPanel* pcSysMon = m_pcCore->m_pcSysMonPanel;
-  return pcSysMon && m_pcCore->m_pcMainPanel == pcSysMon;
+  const CSysMonPanel* pcSysMon = m_pcCore->m_pcSysMonPanel;
+  return pcSysMon && m_pcCore->m_pcMainPanel == pcSysMon && pcSysMon->bShowsDevice(this);
 }

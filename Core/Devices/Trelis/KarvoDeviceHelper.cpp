@@ -10,7 +10,12 @@
 
 // --- CKarvoProcObjs ---
 
-CKarvoProcObjs::CKarvoProcObjs() = default;
+CKarvoProcObjs::CKarvoProcObjs() : CKarvoProcObjs(cBlank()) {}
+
+const CKarvoProcObjs& CKarvoProcObjs::cBlank() {
+  static const CKarvoProcObjs s_cBlank{SBuildDefaults{}};
+  return s_cBlank;
+}
 
 void CKarvoProcObjs::vXPSerialise(CXPArchive* pcArchive) {
   LONG32 lVersion = 0;
