@@ -604,6 +604,10 @@ void vRegisterKarvoControlPanel() {
     CKarvoControlPanel* pc = pcPanelOf(pcDevice);
     return pc && pc->bShowsMeter(ulKind, ulChannel, ulBand);
   };
+  s.fnPanelPage = [](CKarvoDevice* pcDevice) -> ULONG32 {
+    CKarvoControlPanel* pc = pcPanelOf(pcDevice);
+    return pc ? pc->m_ulActivePage.load() : ~0u;
+  };
   s.fnShowPage = vShowDevicePage;
   s.fnStartPresetRename = [](CKarvoDevice* pcDevice) {
     if (CKarvoControlPanel* pc = pcPanelOf(pcDevice)) pc->vRenameCurrentlySelectedPreset();

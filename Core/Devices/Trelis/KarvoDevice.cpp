@@ -5,11 +5,15 @@
 
 #include <cstdio>
 #include <cstring>
+#include <map>
+#include <memory>
+#include <mutex>
 
 #include "Core/CommsMessage.h"
 #include "Core/Core.h"
 #include "Core/CorePanels.h"
 #include "Core/DeviceFactory.h"
+#include "Core/Devices/DSPModelRecord.h"
 #include "Core/SystemSnapshot.h"
 #include "Core/WallPanelTargets.h"
 #include "Core/XPArchive.h"
@@ -74,23 +78,36 @@ CKarvoDevice::CKarvoDevice(CCore* pcCore, ULONG32 ulDeviceType, ULONG32 ulDevice
   m_pvExternalLink = pvExternalLink;
   m_ulInternalTimeoutMs = KARVO_PRESET_TIMEOUT_MS;
   m_eQueueRule = EQueueRule::AT_END_EXCEPT_DURING_TRANSFER;
-  vSetDefaultSettings(m_cCurrentProcObjs, m_sCurrentMemoryInfo, "Current Settings");
-  for (ULONG32 n = 1; n <= KARVO_NUM_SAVED_PRESETS; ++n) {
-    char szName[16];
-    std::snprintf(szName, sizeof(szName), "Preset %u", static_cast<unsigned>(n));
-    vSetDefaultSettings(m_cPresetProcObjs[n - 1], m_sPresetMemoryInfo[n - 1], szName);
-  }
-  // Slots 31-100 keep the constructed settings and zero headers.
-  for (ULONG32 n = KARVO_NUM_SAVED_PRESETS; n < KARVO_MAX_NUM_PRESETS; ++n) {
-    m_sPresetMemoryInfo[n] = KarvoDeviceMemoryInfo();
-    m_sPresetMemoryInfo[n].ulSampleRate = 96000;
-  }
+  // Every device of a type starts from the same records, built once per
+  // type; a preset slot copies its default only when it is first changed
+  // (slots 31-100 keep the constructed settings and zero headers).
+  const STypeDefaults& sDefaults = sGetTypeDefaults();
+  m_cCurrentProcObjs.vCopyExactly(sDefaults.cObjs);
+  m_sCurrentMemoryInfo = sDefaults.sCurrentInfo;
+  m_cPresetProcObjs.vSetSavedDefault(&sDefaults.cObjs);
+  for (ULONG32 n = 0; n < KARVO_NUM_SAVED_PRESETS; ++n) m_sPresetMemoryInfo[n] = sDefaults.asPresetInfo[n];
   // The logo and the warning icon are drawn by the rack and panel code, which
   // loads them by name; the count tells it when the shared icon is needed.
   ++s_ulInstanceCount;
   m_sDeviceInfo.ulSampleRate = ulGetDefaultSampleRate();
   if (sHooks().fnMakePanel) m_pcControlPanel = sHooks().fnMakePanel(this, pcCore);
   vSetPanelSampleRate(m_sDeviceInfo.ulSampleRate);
+}
+
+const CKarvoDevice::STypeDefaults& CKarvoDevice::sGetTypeDefaults() {
+  static std::mutex s_cMutex;
+  static std::map<ULONG32, std::unique_ptr<STypeDefaults>> s_cByType;  // entries stay until the program ends
+  std::lock_guard<std::mutex> cLock(s_cMutex);
+  std::unique_ptr<STypeDefaults>& pc = s_cByType[m_ulDeviceType];
+  if (!pc) {
+    pc = std::make_unique<STypeDefaults>();
+    vSetDefaultSettings(pc->cObjs, pc->sCurrentInfo, "Current Settings");
+    for (ULONG32 n = 0; n < KARVO_NUM_SAVED_PRESETS; ++n) {
+      pc->asPresetInfo[n] = pc->sCurrentInfo;
+      vKarvoPutName(pc->asPresetInfo[n].ucPresetName, KARVO_PRESET_NAME_SIZE, "Preset " + std::to_string(n + 1));
+    }
+  }
+  return *pc;
 }
 
 CKarvoDevice::~CKarvoDevice() {
@@ -156,21 +173,7 @@ void CKarvoDevice::vSetDefaultSettings(CKarvoProcObjs& cObjs, KarvoDeviceMemoryI
     cObjs.m_cLimiter[o].vSetReferenceLevel(lLimiterRef);
     for (ULONG32 i = 0; i < KARVO_MAX_INPUTS; ++i) cObjs.m_cMatrixGain[i][o].vSetDefaults();
   }
-  sInfo.ucRoutingMode = 0;
-  sInfo.ulSampleRate = ulGetDefaultSampleRate();
-  sInfo.vSetDefaultLinkMasks();
-  const bool bLetters = bIsAmplifierDevice();
-  for (ULONG32 n = 0; n < KARVO_NUM_CHANNELS; ++n) {
-    char szName[16];
-    if (n < KARVO_MAX_INPUTS)
-      std::snprintf(szName, sizeof(szName), "Input %c", static_cast<char>('A' + n));
-    else if (bLetters)
-      std::snprintf(szName, sizeof(szName), "Output %c", static_cast<char>('A' + n - KARVO_MAX_INPUTS));
-    else
-      std::snprintf(szName, sizeof(szName), "Output %u", static_cast<unsigned>(n - KARVO_MAX_INPUTS + 1));
-    vKarvoPutName(sInfo.ucChannelNames[n], KARVO_CHANNEL_NAME_SIZE, szName);
-  }
-  vKarvoPutName(sInfo.ucPresetName, KARVO_PRESET_NAME_SIZE, strName);
+  sInfo.vSetDefaults(ulGetDefaultSampleRate(), bIsAmplifierDevice(), strName);
 }
 
 void CKarvoDevice::vSetPanelSampleRate(ULONG32) {
@@ -234,54 +237,19 @@ void CKarvoDevice::vXPSerialise(CXPArchive* pcArchive) {
   CDevice::vXPSerialise(pcArchive);
   if (pcArchive->bFailed()) return;
   std::lock_guard<std::mutex> cLock(m_cMutex);
-  if (pcArchive->bIsStoring()) {
-    *pcArchive << static_cast<LONG32>(KARVO_RECORD_VERSION);
-    // The device's MAC address (bound by discovery or the match sheet) is
-    // what the record's MAC words carry, so a reload keeps the binding.
-    m_sDeviceInfo.vSetMAC(m_cMACAddress.m_ucAddress);
-    m_sDeviceInfo.vXPSerialise(pcArchive);
-    m_cCurrentProcObjs.vXPSerialise(pcArchive);
-    m_sCurrentMemoryInfo.vXPSerialise(pcArchive);
-    LONG32 lCount = 0;
-    for (ULONG32 n = 0; n < KARVO_NUM_SAVED_PRESETS; ++n)
-      if (m_ucPresetUsed[n] == 1) ++lCount;
-    *pcArchive << lCount;
-    for (ULONG32 n = 0; n < KARVO_NUM_SAVED_PRESETS; ++n) {
-      if (m_ucPresetUsed[n] != 1) continue;
-      *pcArchive << static_cast<LONG32>(n);
-      m_sPresetMemoryInfo[n].vXPSerialise(pcArchive);
-      m_cPresetProcObjs[n].vXPSerialise(pcArchive);
-    }
-    return;
-  }
-  if (!bXPLoadVersion(pcArchive, KARVO_RECORD_VERSION)) return;
-  m_sDeviceInfo.vXPSerialise(pcArchive);
-  if (pcArchive->bFailed()) return;
+  // The device's MAC address (bound by discovery or the match sheet) is
+  // what the record's MAC words carry, so a reload keeps the binding.
+  if (pcArchive->bIsStoring()) m_sDeviceInfo.vSetMAC(m_cMACAddress.m_ucAddress);
+  vSerialiseDSPModel<CKarvoProcObjs>(pcArchive,
+                                     {m_sDeviceInfo, m_cCurrentProcObjs, m_sCurrentMemoryInfo, m_ucPresetUsed,
+                                      m_sPresetMemoryInfo, m_cPresetProcObjs, KARVO_MAX_NUM_PRESETS,
+                                      KARVO_NUM_SAVED_PRESETS},
+                                     KARVO_RECORD_VERSION);
+  if (pcArchive->bIsStoring() || pcArchive->bFailed()) return;
   UCHAR aucMAC[6];
   m_sDeviceInfo.vGetMAC(aucMAC);
   m_cMACAddress = CXPMACAddress(aucMAC);
-  m_cCurrentProcObjs.vXPSerialise(pcArchive);
-  m_sCurrentMemoryInfo.vXPSerialise(pcArchive);
-  LONG32 lCount = 0;
-  *pcArchive >> lCount;
-  if (pcArchive->bFailed()) return;
-  if (lCount < 0 || lCount > static_cast<LONG32>(KARVO_MAX_NUM_PRESETS)) {
-    pcArchive->vSetFailed();
-    return;
-  }
-  for (LONG32 e = 0; e < lCount && !pcArchive->bFailed(); ++e) {
-    LONG32 lIndex = -1;
-    *pcArchive >> lIndex;
-    if (pcArchive->bFailed()) return;
-    if (lIndex < 0 || lIndex >= static_cast<LONG32>(KARVO_MAX_NUM_PRESETS)) {
-      pcArchive->vSetFailed();
-      return;
-    }
-    m_ucPresetUsed[lIndex] = 1;
-    m_sPresetMemoryInfo[lIndex].vXPSerialise(pcArchive);
-    m_cPresetProcObjs[lIndex].vXPSerialise(pcArchive);
-  }
-  if (!pcArchive->bFailed() && m_pcControlPanel) vPostPanelRefresh();
+  if (m_pcControlPanel) vPostPanelRefresh();
 }
 
 // --- snapshots ---
@@ -290,11 +258,7 @@ CDeviceSnapshotData* CKarvoDevice::pcCreateSnapshotData() {
   std::string strBlock;
   {
     std::lock_guard<std::mutex> cLock(m_cMutex);
-    // The block is an archive image: version word, then the records.
-    CXPArchive cArchive(&strBlock);
-    cArchive << static_cast<LONG32>(KARVO_SNAPSHOT_VERSION);
-    m_sCurrentMemoryInfo.vXPSerialise(&cArchive);
-    m_cCurrentProcObjs.vXPSerialise(&cArchive);
+    strBlock = strDSPSnapshotBlock(m_sCurrentMemoryInfo, m_cCurrentProcObjs, KARVO_SNAPSHOT_VERSION);
   }
   return new CDeviceSnapshotData(m_ulDeviceID, strBlock.data(), static_cast<LONG32>(strBlock.size()));
 }
@@ -310,11 +274,9 @@ void CKarvoDevice::vRecallSnapshot(CDeviceSnapshotData* pcData) {
     sHeader = m_sCurrentMemoryInfo;
     cObjs = m_cCurrentProcObjs;
   }
-  CXPArchive cArchive(pcData->pucGetData(), static_cast<ULONG32>(pcData->lGetLength()));
-  if (!bXPLoadVersion(&cArchive, KARVO_SNAPSHOT_VERSION)) return;
-  sHeader.vXPSerialise(&cArchive);
-  cObjs.vXPSerialise(&cArchive);
-  if (cArchive.bFailed()) return;
+  if (!bLoadDSPSnapshotBlock(pcData->pucGetData(), static_cast<ULONG32>(pcData->lGetLength()), sHeader, cObjs,
+                             KARVO_SNAPSHOT_VERSION))
+    return;
   {
     std::lock_guard<std::mutex> cLock(m_cMutex);
     m_sCurrentMemoryInfo = sHeader;
@@ -555,10 +517,14 @@ void CKarvoDevice::vGetMuteItems(std::vector<CDeviceRoutingChangeInfo>& cItems) 
 
 // --- panel work, posted to the main thread ---
 
-bool CKarvoDevice::bPanelOpen() const {
-  // The panel's window state belongs to the panel's code; a panel that
-  // exists is treated as open until that code says otherwise.
-  return m_pcControlPanel != nullptr;
+bool CKarvoDevice::bPanelOpen() const { return m_pcControlPanel && m_pcControlPanel->bIsOpen(); }
+
+bool CKarvoDevice::bPanelOnPage(ULONG32 ulPage) {
+  return m_pcControlPanel && sHooks().fnPanelPage && sHooks().fnPanelPage(this) == ulPage;
+}
+
+void CKarvoDevice::vPostPanelRedraw() {
+  if (bPanelOpen()) m_pcCore->vPostUIMessage(CORE_MSG_REDRAW_DEVICE_PANEL, reinterpret_cast<uintptr_t>(m_pcControlPanel));
 }
 
 void CKarvoDevice::vPostPanelWork(ULONG32 ulRedrawCode) {
@@ -577,6 +543,6 @@ void CKarvoDevice::vPostPanelRefresh() { vPostPanelWork(CORE_MSG_REDRAW_DEVICE_P
 void CKarvoDevice::vPostPanelRedrawAll() { vPostPanelWork(CORE_MSG_REDRAW_PANEL_ALL); }
 
 bool CKarvoDevice::bSystemMonitorShown() const {
-  const CBaseControlPanel* pcSysMon = m_pcCore->m_pcSysMonPanel;
-  return pcSysMon && m_pcCore->m_pcMainPanel == pcSysMon;
+  const CSysMonPanel* pcSysMon = m_pcCore->m_pcSysMonPanel;
+  return pcSysMon && m_pcCore->m_pcMainPanel == pcSysMon && pcSysMon->bShowsDevice(this);
 }

@@ -164,6 +164,8 @@ class CKarvoDevice : public CDSPDevice {
     // panel's current page shows a meter (kind, channel, DEQ band). Reads
     // only the panel's page and active channel; must not block.
     std::function<bool(CKarvoDevice*, ULONG32, ULONG32, ULONG32)> fnPanelShowsMeter;
+    // Communications thread, as above: the page (0-5) the panel shows.
+    std::function<ULONG32(CKarvoDevice*)> fnPanelPage;
     // Main thread, posted: firmware upload progress in 1/100 % (10000 done).
     std::function<void(CKarvoDevice*, ULONG32)> fnFirmwareProgress;
     // Main thread, posted: a warning for the user (no question is asked
@@ -325,6 +327,14 @@ class CKarvoDevice : public CDSPDevice {
 
   // --- defaults and small queries ---
   void vSetDefaultSettings(CKarvoProcObjs& cObjs, KarvoDeviceMemoryInfo& sInfo, const std::string& strName);
+  // This type's default settings and the headers of the current settings
+  // and of slots 1-30, built by vSetDefaultSettings once per type.
+  struct STypeDefaults {
+    CKarvoProcObjs cObjs;
+    KarvoDeviceMemoryInfo sCurrentInfo;
+    KarvoDeviceMemoryInfo asPresetInfo[KARVO_NUM_SAVED_PRESETS];
+  };
+  const STypeDefaults& sGetTypeDefaults();
   ULONG32 ulGetDefaultSampleRate() const;
   void vSetPanelSampleRate(ULONG32 ulSampleRate);
   std::string strGetDeviceInfoText();
@@ -344,7 +354,7 @@ class CKarvoDevice : public CDSPDevice {
   KarvoDeviceMemoryInfo m_sCurrentMemoryInfo;
   KarvoDeviceMemoryInfo m_sPresetMemoryInfo[KARVO_MAX_NUM_PRESETS];
   UCHAR m_ucPresetUsed[KARVO_MAX_NUM_PRESETS] = {};
-  CKarvoProcObjs m_cPresetProcObjs[KARVO_MAX_NUM_PRESETS];
+  CKarvoPresetSlots m_cPresetProcObjs;
   ULONG32 m_ulSelectedPreset = 0;
   KarvoCalInfo m_sCalInfo;
   bool m_bEQBypassed[KARVO_NUM_CHANNELS] = {};
@@ -383,6 +393,10 @@ class CKarvoDevice : public CDSPDevice {
   void vPostPanelRefresh();
   void vPostPanelRedrawAll();
   bool bPanelOpen() const;
+  // The panel shows the page (its window need not be open).
+  bool bPanelOnPage(ULONG32 ulPage);
+  // Posted: only a redraw of the open panel, no new layout.
+  void vPostPanelRedraw();
   bool bSystemMonitorShown() const;
   bool bLockedFirmware() const;
   // Copies of settings between devices, by link flags.

@@ -429,9 +429,11 @@ void CKarvoDevice::vHandleMeters(ULONG32 ulLength, const UCHAR* puc) {
   if (ulLength < METER_WORDS * 4) return;
   auto ulWord = [puc](ULONG32 n) { return ulGet(puc, 4 * n); };
   const bool bSysMon = bSystemMonitorShown();
-  // Whether the device's panel shows a meter is the panel's answer.
-  auto bPanelShows = [this](ULONG32 ulKind, ULONG32 ulChannel, ULONG32 ulBand) {
-    return m_pcControlPanel && sHooks().fnPanelShowsMeter && sHooks().fnPanelShowsMeter(this, ulKind, ulChannel, ulBand);
+  // Whether the device's open panel shows a meter is the panel's answer; a
+  // closed panel is sent none.
+  const bool bPanel = bPanelOpen() && sHooks().fnPanelShowsMeter;
+  auto bPanelShows = [this, bPanel](ULONG32 ulKind, ULONG32 ulChannel, ULONG32 ulBand) {
+    return bPanel && sHooks().fnPanelShowsMeter(this, ulKind, ulChannel, ulBand);
   };
   std::vector<CParam> cLevels;
   auto vAdd = [&](ULONG32 ulChannel, ULONG32 ulKind, ULONG32 ulElement, LONG32 lLevel) {
@@ -476,7 +478,8 @@ void CKarvoDevice::vHandleMeters(ULONG32 ulLength, const UCHAR* puc) {
     const ULONG32 ulErrors = ulWord(METER_WORDS);
     if (ulErrors != m_ulMessageErrorCount) {
       m_ulMessageErrorCount = ulErrors;
-      vPostPanelRefresh();
+      // The count is drawn from the model: a redraw of the System page shows it.
+      if (bPanelOnPage(KARVO_PARAM_PAGE_SYSTEM)) vPostPanelRedraw();
     }
   }
   if (bSysMon) m_pcCore->vPostUIMessage(CORE_MSG_UPDATE_SYSMON_METERS, reinterpret_cast<uintptr_t>(this), 0);
@@ -521,7 +524,8 @@ void CKarvoDevice::vHandlePresetInfo(ULONG32 ulLength, const UCHAR* puc) {
     vQueueRequest(COMMS_DEVICE_LEVEL_CHANNEL, GET_PRESET_DATA, auc, 8,
                   ulTimeout(KARVO_PRESET_REQUEST_EXTERNAL_TIMEOUT_MS), true);
   }
-  vPostPanelRefresh();
+  // Only the Presets page lists the headers (a page shown again, no new layout).
+  if (bPanelOnPage(KARVO_PARAM_PAGE_PRESETS)) vPostPanelRefresh();
 }
 
 void CKarvoDevice::vHandlePresetData(ULONG32 ulLength, const UCHAR* puc) {

@@ -202,18 +202,31 @@ TEST_F(KarvoCopyTargetsTest, MeterReadings) {
     EXPECT_TRUE(bFound);
   }
 
-  // The compressor and DEQ meters go out only when the device's panel shows them.
+  // The compressor and DEQ meters go out only while the device's panel is
+  // open and shows them: with the system monitor not in the main view, a
+  // closed panel is sent no meters at all.
   CKarvoDevice::sHooks().fnMakePanel = [](CKarvoDevice*, CCore*) { return new CStubSysMon; };
   CKarvoDevice::sHooks().fnPanelShowsMeter = [](CKarvoDevice*, ULONG32 ulKind, ULONG32 ulChannel, ULONG32 ulBand) {
     return (ulKind == KARVO_OBJ_COMPRESSOR_METER && ulChannel == 1) || (ulKind == KARVO_OBJ_DEQ_METER && ulBand == 1);
   };
+  m_pcCore->m_pcMainPanel = nullptr;
   CKarvoDevice* pcPanelled = pcAdd(201);
   std::string strPanelFrame(192, '\0');
   std::memcpy(&strPanelFrame[4 * 5], strWord(1u << 23).data(), 4);          // input B compressor: 0 dB
   std::memcpy(&strPanelFrame[4 * 3], strWord(0x80000000u).data(), 4);       // input A DEQ band 1: negative
   std::memcpy(&strPanelFrame[4 * (32 + 2 * 2 + 1)], strWord(1u << 22).data(), 4);  // output 3 DEQ band 1
+  const auto ulMeterPosts = [&] {
+    size_t n = 0;
+    for (const SCoreMessage& s : m_cPlatform.cMessages()) n += s.ulCode == CORE_MSG_METER_UPDATE_PARAMETER;
+    return n;
+  };
+  const size_t ulPostsBefore = ulMeterPosts();
+  vDeviceFrame(METER_DATA, strPanelFrame, pcPanelled);
+  EXPECT_EQ(ulMeterPosts(), ulPostsBefore);
+  m_pcCore->vShowControlPanel(pcPanelled->pcGetControlPanel());
   cValues.clear();
   vDeviceFrame(METER_DATA, strPanelFrame, pcPanelled);
+  m_pcCore->vRemoveOpenPanel(pcPanelled->pcGetControlPanel());
   CKarvoDevice::sHooks() = CKarvoDevice::SHooks();
   auto lFind = [&](ULONG32 ulChannel, ULONG32 ulKind, ULONG32 ulBand) {
     for (const CParam& c : cValues)
