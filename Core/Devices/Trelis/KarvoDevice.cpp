@@ -13,6 +13,7 @@
 #include "Core/Core.h"
 #include "Core/CorePanels.h"
 #include "Core/DeviceFactory.h"
+#include "Core/Devices/DSPTargets.h"
 #include "Core/Devices/DSPModelRecord.h"
 #include "Core/SystemSnapshot.h"
 #include "Core/WallPanelTargets.h"
@@ -240,7 +241,7 @@ void CKarvoDevice::vXPSerialise(CXPArchive* pcArchive) {
   // The device's MAC address (bound by discovery or the match sheet) is
   // what the record's MAC words carry, so a reload keeps the binding.
   if (pcArchive->bIsStoring()) m_sDeviceInfo.vSetMAC(m_cMACAddress.m_ucAddress);
-  vSerialiseDSPModel<CKarvoProcObjs>(pcArchive,
+  vSerialiseDSPModel<CKarvoProcObjs, CKarvoPresetSlots&>(pcArchive,
                                      {m_sDeviceInfo, m_cCurrentProcObjs, m_sCurrentMemoryInfo, m_ucPresetUsed,
                                       m_sPresetMemoryInfo, m_cPresetProcObjs, KARVO_MAX_NUM_PRESETS,
                                       KARVO_NUM_SAVED_PRESETS},
@@ -461,58 +462,26 @@ void CKarvoDevice::vGetPresetItems(std::vector<CDevicePresetRecallInfo>& cItems)
     if (m_ucPresetUsed[n] == 1) cItems.emplace_back(m_cMACAddress, n);
 }
 
-namespace {
-std::string strItemText(const std::string& strDevice, const KarvoDeviceMemoryInfo& s, ULONG32 ulChannel,
-                        ULONG32 ulMatrixInput, ULONG32 ulKind, const char* pchMatrix, const char* pchInvalid) {
-  auto strName = [&s](ULONG32 ul) {
-    return ul < KARVO_NUM_CHANNELS ? strKarvoName(s.ucChannelNames[ul], KARVO_CHANNEL_NAME_SIZE) : std::string();
-  };
-  std::string str = strDevice + " - ";
-  if (ulKind == WALL_TARGET_CHANNEL) return str + strName(ulChannel);
-  if (ulKind == WALL_TARGET_MATRIX) return str + strName(ulChannel) + pchMatrix + strName(ulMatrixInput);
-  return str + pchInvalid;
-}
-}  // namespace
-
 std::string CKarvoDevice::strGetGainItemText(ULONG32 ulChannel, ULONG32 ulMatrixInput, ULONG32 ulKind) {
   std::lock_guard<std::mutex> cLock(m_cMutex);
-  return strItemText(m_strName, m_sCurrentMemoryInfo, ulChannel, ulMatrixInput, ulKind, " - Matrix Gain from ",
+  return strDSPTargetText(m_strName, m_sCurrentMemoryInfo, ulChannel, ulMatrixInput, ulKind, " - Matrix Gain from ",
                      "Invalid Gain");
 }
 
 std::string CKarvoDevice::strGetMuteItemText(ULONG32 ulChannel, ULONG32 ulMatrixInput, ULONG32 ulKind) {
   std::lock_guard<std::mutex> cLock(m_cMutex);
-  return strItemText(m_strName, m_sCurrentMemoryInfo, ulChannel, ulMatrixInput, ulKind, " - Matrix Mute from ",
+  return strDSPTargetText(m_strName, m_sCurrentMemoryInfo, ulChannel, ulMatrixInput, ulKind, " - Matrix Mute from ",
                      "Invalid Mute");
 }
 
 void CKarvoDevice::vGetGainItems(std::vector<CDeviceGainChangeInfo>& cItems, ULONG32 ulSelector) {
   if (m_cMACAddress.bIsNull()) return;
-  const ULONG32 ulInputs = ulGetNumInputChannels();
-  const ULONG32 ulOutputs = ulGetNumOutputChannels();
-  for (ULONG32 c = 0; c < KARVO_NUM_CHANNELS; ++c) {
-    const bool bOutput = c >= KARVO_MAX_INPUTS;
-    if (bOutput ? c >= KARVO_MAX_INPUTS + ulOutputs : c >= ulInputs) continue;
-    if (ulSelector == WALL_GAIN_ITEMS_ALL || (ulSelector == WALL_GAIN_ITEMS_CHANNELS && bOutput))
-      cItems.emplace_back(m_cMACAddress, m_ulDeviceType, WALL_TARGET_CHANNEL, c, 0, 0);
-  }
-  if (ulSelector != WALL_GAIN_ITEMS_ALL && ulSelector != WALL_GAIN_ITEMS_MATRIX) return;
-  for (ULONG32 o = 0; o < ulOutputs; ++o)
-    for (ULONG32 i = 0; i < ulInputs; ++i)
-      cItems.emplace_back(m_cMACAddress, m_ulDeviceType, WALL_TARGET_MATRIX, KARVO_MAX_INPUTS + o, i, 0);
+  vDSPGainTargets(cItems, m_cMACAddress, m_ulDeviceType, ulGetNumInputChannels(), ulGetNumOutputChannels(), ulSelector);
 }
 
 void CKarvoDevice::vGetMuteItems(std::vector<CDeviceRoutingChangeInfo>& cItems) {
   if (m_cMACAddress.bIsNull()) return;
-  const ULONG32 ulInputs = ulGetNumInputChannels();
-  const ULONG32 ulOutputs = ulGetNumOutputChannels();
-  for (ULONG32 c = 0; c < KARVO_NUM_CHANNELS; ++c) {
-    if (c >= KARVO_MAX_INPUTS ? c >= KARVO_MAX_INPUTS + ulOutputs : c >= ulInputs) continue;
-    cItems.emplace_back(m_cMACAddress, m_ulDeviceType, WALL_TARGET_CHANNEL, c, 0, 0);
-  }
-  for (ULONG32 o = 0; o < ulOutputs; ++o)
-    for (ULONG32 i = 0; i < ulInputs; ++i)
-      cItems.emplace_back(m_cMACAddress, m_ulDeviceType, WALL_TARGET_MATRIX, KARVO_MAX_INPUTS + o, i, 0);
+  vDSPMuteTargets(cItems, m_cMACAddress, m_ulDeviceType, ulGetNumInputChannels(), ulGetNumOutputChannels());
 }
 
 // --- panel work, posted to the main thread ---
