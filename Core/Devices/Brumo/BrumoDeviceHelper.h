@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "Core/Devices/DSPDeviceRecords.h"
+#include "Core/Devices/DSPReports.h"
 #include "Core/ProcObjs/CompressorObj.h"
 #include "Core/ProcObjs/DEQObj.h"
 #include "Core/ProcObjs/DelayObj.h"
@@ -43,13 +44,13 @@ constexpr LONG32 BRUMO_METER_FLOOR = -6000;  // meters of a new block (1/100 dB)
 // (kind 1) carries the output channel in the channel word, the device's own
 // id in the element word and the input in the sub-channel word.
 enum : ULONG32 {
-  BRUMO_OBJ_GAIN = 0,
-  BRUMO_OBJ_MATRIX = 1,
-  BRUMO_OBJ_DELAY = 2,
-  BRUMO_OBJ_FILTER = 3,
-  BRUMO_OBJ_LIMITER = 4,
-  BRUMO_OBJ_COMPRESSOR = 5,
-  BRUMO_OBJ_DEQ = 6,
+  BRUMO_OBJ_GAIN = DSP_OBJ_GAIN,
+  BRUMO_OBJ_MATRIX = DSP_OBJ_MATRIX,
+  BRUMO_OBJ_DELAY = DSP_OBJ_DELAY,
+  BRUMO_OBJ_FILTER = DSP_OBJ_FILTER,
+  BRUMO_OBJ_LIMITER = DSP_OBJ_LIMITER,
+  BRUMO_OBJ_COMPRESSOR = DSP_OBJ_COMPRESSOR,
+  BRUMO_OBJ_DEQ = DSP_OBJ_DEQ,
   BRUMO_OBJ_LEVEL_METER = 7,
   BRUMO_OBJ_LIMITER_METER = 8,
   BRUMO_OBJ_DEQ_METER = 9,

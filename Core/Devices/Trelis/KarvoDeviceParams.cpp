@@ -10,6 +10,7 @@
 
 #include "Core/Controls/ControlPlatform.h"
 #include "Core/Core.h"
+#include "Core/Devices/DSPTargets.h"
 #include "Core/Devices/Trelis/KarvoDevice.h"
 #include "Core/Devices/Trelis/KarvoGlue.h"
 #include "Core/XPAssert.h"
@@ -143,15 +144,7 @@ bool CKarvoDevice::bLockBitApplies(ULONG32 ulBit) {
 }
 
 std::vector<ULONG32> CKarvoDevice::cLinkGroup(ULONG32 ulChannel) const {
-  std::vector<ULONG32> c;
-  if (ulChannel >= KARVO_NUM_CHANNELS) return c;
-  const bool bInput = ulChannel < KARVO_MAX_INPUTS;
-  const ULONG32 ulFirst = bInput ? 0u : static_cast<ULONG32>(KARVO_MAX_INPUTS);
-  const ULONG32 ulCount = bInput ? static_cast<ULONG32>(KARVO_MAX_INPUTS) : static_cast<ULONG32>(KARVO_MAX_OUTPUTS);
-  const UCHAR ucMask = m_sCurrentMemoryInfo.ucLinkMask[ulChannel];
-  for (ULONG32 j = 0; j < ulCount; ++j)
-    if ((ucMask & (1u << j)) || ulFirst + j == ulChannel) c.push_back(ulFirst + j);
-  return c;
+  return cDSPLinkGroup(m_sCurrentMemoryInfo, ulChannel);
 }
 
 ULONG32 CKarvoDevice::ulGetLinkFlags(CParamRef cParamRef) {

@@ -1,0 +1,51 @@
+#include "Core/Devices/DSPTargets.h"
+
+std::vector<ULONG32> cDSPLinkGroup(const SDSPPresetHeader& sHeader, ULONG32 ulChannel) {
+  std::vector<ULONG32> c;
+  if (ulChannel >= DSP_RECORD_CHANNELS) return c;
+  const bool bInput = ulChannel < DSP_RECORD_INPUTS;
+  const ULONG32 ulFirst = bInput ? 0u : static_cast<ULONG32>(DSP_RECORD_INPUTS);
+  const ULONG32 ulCount = bInput ? static_cast<ULONG32>(DSP_RECORD_INPUTS) : static_cast<ULONG32>(DSP_RECORD_OUTPUTS);
+  const UCHAR ucMask = sHeader.ucLinkMask[ulChannel];
+  for (ULONG32 j = 0; j < ulCount; ++j)
+    if ((ucMask & (1u << j)) || ulFirst + j == ulChannel) c.push_back(ulFirst + j);
+  return c;
+}
+
+namespace {
+// The channels a unit has: inputs from 0, outputs from DSP_RECORD_INPUTS.
+bool bHasChannel(ULONG32 c, ULONG32 ulInputs, ULONG32 ulOutputs) {
+  return c >= DSP_RECORD_INPUTS ? c < DSP_RECORD_INPUTS + ulOutputs : c < ulInputs;
+}
+}  // namespace
+
+void vDSPGainTargets(std::vector<CDeviceGainChangeInfo>& cItems, const CXPMACAddress& cMAC, ULONG32 ulType,
+                     ULONG32 ulInputs, ULONG32 ulOutputs, ULONG32 ulSelector) {
+  for (ULONG32 c = 0; c < DSP_RECORD_CHANNELS; ++c) {
+    if (!bHasChannel(c, ulInputs, ulOutputs)) continue;
+    if (ulSelector == WALL_GAIN_ITEMS_ALL || (ulSelector == WALL_GAIN_ITEMS_CHANNELS && c >= DSP_RECORD_INPUTS))
+      cItems.emplace_back(cMAC, ulType, WALL_TARGET_CHANNEL, c, 0, 0);
+  }
+  if (ulSelector != WALL_GAIN_ITEMS_ALL && ulSelector != WALL_GAIN_ITEMS_MATRIX) return;
+  for (ULONG32 o = 0; o < ulOutputs; ++o)
+    for (ULONG32 i = 0; i < ulInputs; ++i) cItems.emplace_back(cMAC, ulType, WALL_TARGET_MATRIX, DSP_RECORD_INPUTS + o, i, 0);
+}
+
+void vDSPMuteTargets(std::vector<CDeviceRoutingChangeInfo>& cItems, const CXPMACAddress& cMAC, ULONG32 ulType,
+                     ULONG32 ulInputs, ULONG32 ulOutputs) {
+  for (ULONG32 c = 0; c < DSP_RECORD_CHANNELS; ++c)
+    if (bHasChannel(c, ulInputs, ulOutputs)) cItems.emplace_back(cMAC, ulType, WALL_TARGET_CHANNEL, c, 0, 0);
+  for (ULONG32 o = 0; o < ulOutputs; ++o)
+    for (ULONG32 i = 0; i < ulInputs; ++i) cItems.emplace_back(cMAC, ulType, WALL_TARGET_MATRIX, DSP_RECORD_INPUTS + o, i, 0);
+}
+
+std::string strDSPTargetText(const std::string& strDevice, const SDSPPresetHeader& sHeader, ULONG32 ulChannel,
+                             ULONG32 ulMatrixInput, ULONG32 ulKind, const char* pchMatrix, const char* pchInvalid) {
+  auto strName = [&sHeader](ULONG32 ul) {
+    return ul < DSP_RECORD_CHANNELS ? strFixedName(sHeader.ucChannelNames[ul], DSP_CHANNEL_NAME_SIZE) : std::string();
+  };
+  std::string str = strDevice + " - ";
+  if (ulKind == WALL_TARGET_CHANNEL) return str + strName(ulChannel);
+  if (ulKind == WALL_TARGET_MATRIX) return str + strName(ulChannel) + pchMatrix + strName(ulMatrixInput);
+  return str + pchInvalid;
+}

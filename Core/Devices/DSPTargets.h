@@ -1,0 +1,26 @@
+#pragma once
+// What the four-input processor families (channels 0-3 inputs, 4-11
+// outputs, as in their preset header) share about their channels: the link
+// group a header's masks give a channel, and the wall-panel targets.
+#include <string>
+#include <vector>
+
+#include "Core/Devices/DSPDeviceRecords.h"
+#include "Core/WallPanelTargets.h"
+
+// Channels of c's link group (c's side, the bits of c's mask, c itself
+// always), ascending; none for a channel outside the header.
+std::vector<ULONG32> cDSPLinkGroup(const SDSPPresetHeader& sHeader, ULONG32 ulChannel);
+
+// Gain targets of a unit with ulInputs inputs and ulOutputs outputs: the
+// channels (outputs only with WALL_GAIN_ITEMS_CHANNELS), then every
+// crosspoint (with WALL_GAIN_ITEMS_ALL or WALL_GAIN_ITEMS_MATRIX).
+void vDSPGainTargets(std::vector<CDeviceGainChangeInfo>& cItems, const CXPMACAddress& cMAC, ULONG32 ulType,
+                     ULONG32 ulInputs, ULONG32 ulOutputs, ULONG32 ulSelector);
+// Mute targets: every channel, then every crosspoint.
+void vDSPMuteTargets(std::vector<CDeviceRoutingChangeInfo>& cItems, const CXPMACAddress& cMAC, ULONG32 ulType,
+                     ULONG32 ulInputs, ULONG32 ulOutputs);
+// "<device> - <channel name>", "<device> - <output name><pchMatrix><input
+// name>" for a crosspoint, or "<device> - <pchInvalid>" for another kind.
+std::string strDSPTargetText(const std::string& strDevice, const SDSPPresetHeader& sHeader, ULONG32 ulChannel,
+                             ULONG32 ulMatrixInput, ULONG32 ulKind, const char* pchMatrix, const char* pchInvalid);
