@@ -299,15 +299,16 @@ CDeviceSnapshotData* CKarvoDevice::pcCreateSnapshotData() {
 
 void CKarvoDevice::vRecallSnapshot(CDeviceSnapshotData* pcData) {
   if (!pcData || !pcData->pucGetData()) return;
+  // Loaded over copies, so a damaged block leaves the settings as they are.
+  // The copy is constructed, not assigned: assignment keeps the target's
+  // reference levels, and a scratch at reference 0 would squeeze every
+  // dynamics threshold into its window on loading.
   KarvoDeviceMemoryInfo sHeader;
-  CKarvoProcObjs cObjs;
-  {
+  CKarvoProcObjs cObjs = [this, &sHeader] {
     std::lock_guard<std::mutex> cLock(m_cMutex);
-    // Loaded over copies, so the reference levels are this device's and a
-    // damaged block leaves the settings as they are.
     sHeader = m_sCurrentMemoryInfo;
-    cObjs = m_cCurrentProcObjs;
-  }
+    return m_cCurrentProcObjs;
+  }();
   CXPArchive cArchive(pcData->pucGetData(), static_cast<ULONG32>(pcData->lGetLength()));
   if (!bXPLoadVersion(&cArchive, KARVO_SNAPSHOT_VERSION)) return;
   sHeader.vXPSerialise(&cArchive);
