@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <utility>
 
 #include "Core/CommsMessage.h"
 #include "Core/Core.h"
@@ -260,19 +261,22 @@ void CKarvoDevice::vPostValues(std::vector<CParam> cParams, bool bReport, bool b
   pcCore->vPostToMainThread([pcCore, pcDevice, cParams = std::move(cParams), bReport, bCrosspointsKeepMode]() mutable {
     // The device may have left the system since its unit reported.
     if (!pcCore->bContainsDevice(pcDevice)) return;
-    auto vFlag = [pcDevice](bool& b, bool bValue) {
+    // Sets a flag and answers what it held: a report can arrive inside the
+    // routing wizard's modal loop or a preset recall, whose flags it must
+    // give back as it found them.
+    auto bFlag = [pcDevice](bool& b, bool bValue) {
       std::lock_guard<std::mutex> cLock(pcDevice->m_cMutex);
-      b = bValue;
+      return std::exchange(b, bValue);
     };
-    if (bReport) vFlag(pcDevice->m_bReceivingSettings, true);
+    const bool bWasReceiving = bReport && bFlag(pcDevice->m_bReceivingSettings, true);
     for (CParam& c : cParams) {
       const bool bCrosspoint = bCrosspointsKeepMode && c.cGetParamRef().ulGetObject() == KARVO_OBJ_MATRIX;
-      if (bCrosspoint) vFlag(pcDevice->m_bRoutingWizardOpen, true);
+      const bool bWizardWasOpen = bCrosspoint && bFlag(pcDevice->m_bRoutingWizardOpen, true);
       std::vector<CXPRect> cRects;
       pcCore->vSetParameter(&c, cRects, nullptr, false, false, true);
-      if (bCrosspoint) vFlag(pcDevice->m_bRoutingWizardOpen, false);
+      if (bCrosspoint) bFlag(pcDevice->m_bRoutingWizardOpen, bWizardWasOpen);
     }
-    if (bReport) vFlag(pcDevice->m_bReceivingSettings, false);
+    if (bReport) bFlag(pcDevice->m_bReceivingSettings, bWasReceiving);
   });
 }
 
