@@ -306,6 +306,9 @@ class CKarvoDevice : public CDSPDevice {
   void vSetRoutingMode(ULONG32 ulRoutingMode, const UCHAR* pucLinking, const XoverInfo* pcXoverInfo,
                        bool bApplyXoverSettings, bool bResetSettingsToDefault);
   void vAutoRenameCurrentMemoryChannelNames();
+  // Every value of a crossover record limited to the range of the filter,
+  // delay, gain or limiter it goes to (vSetRoutingMode applies it too).
+  void vLimitXoverInfo(XoverInfo& x) const;
   void vCopyChannelSettings(ULONG32 ulFrom, ULONG32 ulTo);
   // The names a mode gives the twelve channels (false for a value above 7).
   bool bGetAutoNames(ULONG32 ulMode, std::string astrNames[KARVO_NUM_CHANNELS]);
