@@ -171,6 +171,16 @@ void CKarvoDevice::vSetDefaultSettings(CKarvoProcObjs& cObjs, KarvoDeviceMemoryI
   vKarvoPutName(sInfo.ucPresetName, KARVO_PRESET_NAME_SIZE, strName);
 }
 
+ULONG32 CKarvoDevice::ulGetUnitSampleRate() {
+  std::lock_guard<std::mutex> cLock(m_cMutex);
+  return m_sDeviceInfo.ulSampleRate;
+}
+
+ULONG32 CKarvoDevice::ulGetCurrentRoutingMode() {
+  std::lock_guard<std::mutex> cLock(m_cMutex);
+  return m_sCurrentMemoryInfo.ucRoutingMode;
+}
+
 void CKarvoDevice::vSetPanelSampleRate(ULONG32) {
   // The panel's EQ graphs take the rate when they refresh (fnRefreshPanel).
   if (m_pcControlPanel) vPostPanelRefresh();

@@ -329,6 +329,10 @@ class CKarvoDevice : public CDSPDevice {
   // --- defaults and small queries ---
   void vSetDefaultSettings(CKarvoProcObjs& cObjs, KarvoDeviceMemoryInfo& sInfo, const std::string& strName);
   ULONG32 ulGetDefaultSampleRate() const;
+  // The unit's sample rate and the current routing mode, read under
+  // m_cMutex: replies on the communications thread write both.
+  ULONG32 ulGetUnitSampleRate();
+  ULONG32 ulGetCurrentRoutingMode();
   void vSetPanelSampleRate(ULONG32 ulSampleRate);
   std::string strGetDeviceInfoText();
   bool bHasAESInputs() const;
@@ -380,6 +384,10 @@ class CKarvoDevice : public CDSPDevice {
   // (send off, links on), with m_bReceivingSettings (and for crosspoints
   // m_bRoutingWizardOpen) set around them when bReport is set.
   void vPostValues(std::vector<CParam> cParams, bool bReport, bool bCrosspointsKeepMode);
+  // Runs fnApply with m_cMutex held on the main thread (at once when called
+  // there): changes of the current settings that the panel's graphs read
+  // through their pointers. Called with m_cMutex held.
+  void vApplyOnMainThread(std::function<void()> fnApply);
   // Queues a device-level request.
   void vQueueRequest(LONG32 lChannel, ULONG32 ulMessageID, const void* pPayload, ULONG32 ulLength, ULONG32 ulTimeout,
                      bool bKeep, bool bExpectReply = true);

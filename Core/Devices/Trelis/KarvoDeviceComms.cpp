@@ -280,6 +280,20 @@ void CKarvoDevice::vPostValues(std::vector<CParam> cParams, bool bReport, bool b
   });
 }
 
+void CKarvoDevice::vApplyOnMainThread(std::function<void()> fnApply) {
+  if (!m_pcCore->bIsCommsThread()) {
+    fnApply();
+    return;
+  }
+  CCore* pcCore = m_pcCore;
+  CKarvoDevice* pcDevice = this;
+  pcCore->vPostToMainThread([pcCore, pcDevice, fnApply = std::move(fnApply)]() {
+    if (!pcCore->bContainsDevice(pcDevice)) return;
+    std::lock_guard<std::mutex> cLock(pcDevice->m_cMutex);
+    fnApply();
+  });
+}
+
 // --- channel frames ---
 
 bool CKarvoDevice::bHandleChannelMessage(CCommsMessage* pcMessage) {
@@ -393,7 +407,10 @@ void CKarvoDevice::vHandleDeviceMessage(ULONG32 ulMessageID, ULONG32 ulLength, c
       vHandleMeters(ulLength, puc);
       break;
     case RECALL_PRESET:
-      if (ulLength >= 4) vApplyPresetRecall(ulGet(puc, 0));
+      if (ulLength >= 4) {
+        const ULONG32 ulSlot = ulGet(puc, 0);
+        vApplyOnMainThread([this, ulSlot]() { vApplyPresetRecall(ulSlot); });
+      }
       break;
     case GET_PRESET_STATUS:
       vHandlePresetStatus(ulLength, puc);
@@ -606,7 +623,7 @@ void CKarvoDevice::vHandleMeters(ULONG32 ulLength, const UCHAR* puc) {
 }
 
 void CKarvoDevice::vHandlePresetStatus(ULONG32 ulLength, const UCHAR* puc) {
-  if (bLockedFirmware()) m_cCurrentProcObjs.vClearLocks();
+  if (bLockedFirmware()) vApplyOnMainThread([this]() { m_cCurrentProcObjs.vClearLocks(); });
   if (ulLength < 4 + KARVO_MAX_NUM_PRESETS || ulGet(puc, 0) != KARVO_MAX_NUM_PRESETS) return;
   std::memcpy(m_ucPresetUsed, puc + 4, KARVO_MAX_NUM_PRESETS);
   ULONG32 ulAsked = 0;
