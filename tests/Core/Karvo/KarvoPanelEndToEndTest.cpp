@@ -137,5 +137,37 @@ TEST_F(KarvoPanelEndToEndTest, PageChangesAndLayoutsRunWhileTheUnitReportsAndRec
   m_pcCore->vRemoveOpenPanel(pcPanel);
 }
 
+// The unit's recall rewrites the current settings only when the main thread
+// runs it: until then the model (which open graphs point into) is as it was.
+TEST_F(KarvoPanelEndToEndTest, TheUnitsRecallChangesTheSettingsOnTheMainThreadOnly) {
+  m_pcUnit->vEdit([](SKarvoUnitModel& m) {
+    m.ucUsed[0] = 1;
+    m.cPresets[0].m_cOutputPEQ[0][2].m_lGain = -600;
+  });
+  CKarvoDevice* pc = pcAddKarvo();
+  ASSERT_TRUE(pc);
+  ASSERT_TRUE(pcGoOnlineWithPanel(pc));
+  auto lGain = [pc] {
+    std::lock_guard<std::mutex> cLock(pc->m_cMutex);
+    return pc->m_cCurrentProcObjs.m_cOutputPEQ[0][2].m_lGain;
+  };
+  ASSERT_TRUE(bUntil([&] {
+    std::lock_guard<std::mutex> cLock(pc->m_cMutex);
+    return pc->bIsConnected() && pc->m_ucPresetUsed[0] == 1 && !pc->sGetPresetTransfer().bBusy;
+  }));
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  m_cPlatform.ulDrain();
+  ASSERT_EQ(lGain(), 0);
+
+  ASSERT_TRUE(m_pcUnit->bSendRecall(0));
+  // The reply has been handled once it has posted its work.
+  const auto tEnd = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (m_cPlatform.ulQueued() == 0 && std::chrono::steady_clock::now() < tEnd)
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_EQ(lGain(), 0);
+  ASSERT_TRUE(bUntil([&] { return lGain() == -600; }));
+}
+
 }  // namespace
 }  // namespace vantor_test
