@@ -114,9 +114,10 @@ TEST_F(KarvoPanelEndToEndTest, PageChangesAndLayoutsRunWhileTheUnitReportsAndRec
   for (int n = 0; n < 6; ++n) {
     ulRate = ulRate == 96000 ? 48000 : 96000;
     m_pcUnit->vEdit([ulRate](SKarvoUnitModel& m) { m.sInfo.ulSampleRate = ulRate; });
-    ASSERT_TRUE(m_pcUnit->bSendDeviceInfo());
-    ASSERT_TRUE(m_pcUnit->bSendRecall(0));
     for (ULONG32 ulPage : aulPages) {
+      // Sent just before each step, so that they are handled while it runs.
+      ASSERT_TRUE(m_pcUnit->bSendDeviceInfo());
+      ASSERT_TRUE(m_pcUnit->bSendRecall(0));
       CParam cPage(CParamRef(id, DEVICE_LEVEL_CHANNEL, 0, ulPage), 1u, PARAM_BOOL);
       std::vector<CXPRect> cRects;
       m_pcCore->vSetParameter(&cPage, cRects, pcPanel, false, false, true);
