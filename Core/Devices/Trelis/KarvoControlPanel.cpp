@@ -592,12 +592,7 @@ void vRegisterKarvoControlPanel() {
   s.fnRefreshPanel = [](CKarvoDevice* pcDevice) {
     CKarvoControlPanel* pc = pcPanelOf(pcDevice);
     if (!pc) return;
-    ULONG32 ulRate;
-    {
-      std::lock_guard<std::mutex> cLock(pcDevice->m_cMutex);
-      ulRate = pcDevice->m_sDeviceInfo.ulSampleRate;
-    }
-    pc->vSetSampleRate(ulRate);
+    pc->vSetSampleRate(pcDevice->ulGetUnitSampleRate());
     vShowDevicePage(pcDevice, pc->m_ulActivePage);
   };
   s.fnPanelShowsMeter = [](CKarvoDevice* pcDevice, ULONG32 ulKind, ULONG32 ulChannel, ULONG32 ulBand) {

@@ -177,6 +177,16 @@ void CKarvoDevice::vSetDefaultSettings(CKarvoProcObjs& cObjs, KarvoDeviceMemoryI
   sInfo.vSetDefaults(ulGetDefaultSampleRate(), bIsAmplifierDevice(), strName);
 }
 
+ULONG32 CKarvoDevice::ulGetUnitSampleRate() {
+  std::lock_guard<std::mutex> cLock(m_cMutex);
+  return m_sDeviceInfo.ulSampleRate;
+}
+
+ULONG32 CKarvoDevice::ulGetCurrentRoutingMode() {
+  std::lock_guard<std::mutex> cLock(m_cMutex);
+  return m_sCurrentMemoryInfo.ucRoutingMode;
+}
+
 void CKarvoDevice::vSetPanelSampleRate(ULONG32) {
   // The panel's EQ graphs take the rate when they refresh (fnRefreshPanel).
   if (m_pcControlPanel) vPostPanelRefresh();
@@ -266,15 +276,16 @@ CDeviceSnapshotData* CKarvoDevice::pcCreateSnapshotData() {
 
 void CKarvoDevice::vRecallSnapshot(CDeviceSnapshotData* pcData) {
   if (!pcData || !pcData->pucGetData()) return;
+  // Loaded over copies, so a damaged block leaves the settings as they are.
+  // The copy is constructed, not assigned: assignment keeps the target's
+  // reference levels, and a scratch at reference 0 would squeeze every
+  // dynamics threshold into its window on loading.
   KarvoDeviceMemoryInfo sHeader;
-  CKarvoProcObjs cObjs;
-  {
+  CKarvoProcObjs cObjs = [this, &sHeader] {
     std::lock_guard<std::mutex> cLock(m_cMutex);
-    // Loaded over copies, so the reference levels are this device's and a
-    // damaged block leaves the settings as they are.
     sHeader = m_sCurrentMemoryInfo;
-    cObjs = m_cCurrentProcObjs;
-  }
+    return m_cCurrentProcObjs;
+  }();
   if (!bLoadDSPSnapshotBlock(pcData->pucGetData(), static_cast<ULONG32>(pcData->lGetLength()), sHeader, cObjs,
                              KARVO_SNAPSHOT_VERSION))
     return;
@@ -321,13 +332,13 @@ void CKarvoDevice::vCopyInput(const CKarvoProcObjs& cFrom, ULONG32 ulFrom, ULONG
   CKarvoProcObjs& cTo = m_cCurrentProcObjs;
   if (!bSkipped(ulFlags, COPY_INPUT_GAIN)) cTo.m_cGain[ulTo] = cFrom.m_cGain[ulFrom];
   if (!bSkipped(ulFlags, COPY_INPUT_DELAY)) cTo.m_cDelay[ulTo] = cFrom.m_cDelay[ulFrom];
-  if (!bSkipped(ulFlags, COPY_INPUT_COMPRESSOR)) cTo.m_cCompressor[ulTo] = cFrom.m_cCompressor[ulFrom];
+  if (!bSkipped(ulFlags, COPY_INPUT_COMPRESSOR)) vCopyDynamics(cTo.m_cCompressor[ulTo], cFrom.m_cCompressor[ulFrom]);
   if (!bSkipped(ulFlags, COPY_INPUT_EQ)) {
     for (ULONG32 b = 0; b < KARVO_NUM_INPUT_PEQ; ++b) cTo.m_cInputPEQ[ulTo][b] = cFrom.m_cInputPEQ[ulFrom][b];
     cTo.m_cInputHPF[ulTo] = cFrom.m_cInputHPF[ulFrom];
   }
   if (!bSkipped(ulFlags, COPY_INPUT_DEQ))
-    for (ULONG32 b = 0; b < KARVO_NUM_DEQ; ++b) cTo.m_cInputDEQ[ulTo][b] = cFrom.m_cInputDEQ[ulFrom][b];
+    for (ULONG32 b = 0; b < KARVO_NUM_DEQ; ++b) vCopyDynamics(cTo.m_cInputDEQ[ulTo][b], cFrom.m_cInputDEQ[ulFrom][b]);
 }
 
 void CKarvoDevice::vCopyOutput(const CKarvoProcObjs& cFrom, ULONG32 ulFrom, ULONG32 ulTo, ULONG32 ulFlags,
@@ -339,14 +350,14 @@ void CKarvoDevice::vCopyOutput(const CKarvoProcObjs& cFrom, ULONG32 ulFrom, ULON
     cTo.m_cGain[KARVO_MAX_INPUTS + ulTo] = cFrom.m_cGain[KARVO_MAX_INPUTS + ulFrom];
   if (!bSkipped(ulFlags, COPY_OUTPUT_DELAY))
     cTo.m_cDelay[KARVO_MAX_INPUTS + ulTo] = cFrom.m_cDelay[KARVO_MAX_INPUTS + ulFrom];
-  if (!bSkipped(ulFlags, COPY_LIMITER)) cTo.m_cLimiter[ulTo] = cFrom.m_cLimiter[ulFrom];
+  if (!bSkipped(ulFlags, COPY_LIMITER)) vCopyDynamics(cTo.m_cLimiter[ulTo], cFrom.m_cLimiter[ulFrom]);
   if (!bSkipped(ulFlags, COPY_OUTPUT_EQ)) {
     for (ULONG32 b = 0; b < KARVO_NUM_OUTPUT_PEQ; ++b) cTo.m_cOutputPEQ[ulTo][b] = cFrom.m_cOutputPEQ[ulFrom][b];
     cTo.m_cOutputHPF[ulTo] = cFrom.m_cOutputHPF[ulFrom];
     cTo.m_cOutputLPF[ulTo] = cFrom.m_cOutputLPF[ulFrom];
   }
   if (!bSkipped(ulFlags, COPY_OUTPUT_DEQ))
-    for (ULONG32 b = 0; b < KARVO_NUM_DEQ; ++b) cTo.m_cOutputDEQ[ulTo][b] = cFrom.m_cOutputDEQ[ulFrom][b];
+    for (ULONG32 b = 0; b < KARVO_NUM_DEQ; ++b) vCopyDynamics(cTo.m_cOutputDEQ[ulTo][b], cFrom.m_cOutputDEQ[ulFrom][b]);
 }
 
 void CKarvoDevice::vClampCrossoverTypes(const std::vector<ULONG32>& cOutputs) {

@@ -308,6 +308,9 @@ class CKarvoDevice : public CDSPDevice {
   void vSetRoutingMode(ULONG32 ulRoutingMode, const UCHAR* pucLinking, const XoverInfo* pcXoverInfo,
                        bool bApplyXoverSettings, bool bResetSettingsToDefault);
   void vAutoRenameCurrentMemoryChannelNames();
+  // Every value of a crossover record limited to the range of the filter,
+  // delay, gain or limiter it goes to (vSetRoutingMode applies it too).
+  void vLimitXoverInfo(XoverInfo& x) const;
   void vCopyChannelSettings(ULONG32 ulFrom, ULONG32 ulTo);
   // The names a mode gives the twelve channels (false for a value above 7).
   bool bGetAutoNames(ULONG32 ulMode, std::string astrNames[KARVO_NUM_CHANNELS]);
@@ -336,6 +339,10 @@ class CKarvoDevice : public CDSPDevice {
   };
   const STypeDefaults& sGetTypeDefaults();
   ULONG32 ulGetDefaultSampleRate() const;
+  // The unit's sample rate and the current routing mode, read under
+  // m_cMutex: replies on the communications thread write both.
+  ULONG32 ulGetUnitSampleRate();
+  ULONG32 ulGetCurrentRoutingMode();
   void vSetPanelSampleRate(ULONG32 ulSampleRate);
   std::string strGetDeviceInfoText();
   bool bHasAESInputs() const;
@@ -387,6 +394,10 @@ class CKarvoDevice : public CDSPDevice {
   // (send off, links on), with m_bReceivingSettings (and for crosspoints
   // m_bRoutingWizardOpen) set around them when bReport is set.
   void vPostValues(std::vector<CParam> cParams, bool bReport, bool bCrosspointsKeepMode);
+  // Runs fnApply with m_cMutex held on the main thread (at once when called
+  // there): changes of the current settings that the panel's graphs read
+  // through their pointers. Called with m_cMutex held.
+  void vApplyOnMainThread(std::function<void()> fnApply);
   void vQueueChannelReports();
   // Posted panel work (main thread), when a panel exists.
   void vPostPanelWork(ULONG32 ulRedrawCode);

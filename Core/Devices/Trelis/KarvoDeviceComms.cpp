@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <utility>
 
 #include "Core/CommsMessage.h"
 #include "Core/Core.h"
@@ -141,19 +142,36 @@ void CKarvoDevice::vPostValues(std::vector<CParam> cParams, bool bReport, bool b
   pcCore->vPostToMainThread([pcCore, pcDevice, cParams = std::move(cParams), bReport, bCrosspointsKeepMode]() mutable {
     // The device may have left the system since its unit reported.
     if (!pcCore->bContainsDevice(pcDevice)) return;
-    auto vFlag = [pcDevice](bool& b, bool bValue) {
+    // Sets a flag and answers what it held: a report can arrive inside the
+    // routing wizard's modal loop or a preset recall, whose flags it must
+    // give back as it found them.
+    auto bFlag = [pcDevice](bool& b, bool bValue) {
       std::lock_guard<std::mutex> cLock(pcDevice->m_cMutex);
-      b = bValue;
+      return std::exchange(b, bValue);
     };
-    if (bReport) vFlag(pcDevice->m_bReceivingSettings, true);
+    const bool bWasReceiving = bReport && bFlag(pcDevice->m_bReceivingSettings, true);
     for (CParam& c : cParams) {
       const bool bCrosspoint = bCrosspointsKeepMode && c.cGetParamRef().ulGetObject() == KARVO_OBJ_MATRIX;
-      if (bCrosspoint) vFlag(pcDevice->m_bRoutingWizardOpen, true);
+      const bool bWizardWasOpen = bCrosspoint && bFlag(pcDevice->m_bRoutingWizardOpen, true);
       std::vector<CXPRect> cRects;
       pcCore->vSetParameter(&c, cRects, nullptr, false, false, true);
-      if (bCrosspoint) vFlag(pcDevice->m_bRoutingWizardOpen, false);
+      if (bCrosspoint) bFlag(pcDevice->m_bRoutingWizardOpen, bWizardWasOpen);
     }
-    if (bReport) vFlag(pcDevice->m_bReceivingSettings, false);
+    if (bReport) bFlag(pcDevice->m_bReceivingSettings, bWasReceiving);
+  });
+}
+
+void CKarvoDevice::vApplyOnMainThread(std::function<void()> fnApply) {
+  if (!m_pcCore->bIsCommsThread()) {
+    fnApply();
+    return;
+  }
+  CCore* pcCore = m_pcCore;
+  CKarvoDevice* pcDevice = this;
+  pcCore->vPostToMainThread([pcCore, pcDevice, fnApply = std::move(fnApply)]() {
+    if (!pcCore->bContainsDevice(pcDevice)) return;
+    std::lock_guard<std::mutex> cLock(pcDevice->m_cMutex);
+    fnApply();
   });
 }
 
@@ -270,7 +288,10 @@ void CKarvoDevice::vHandleDeviceMessage(ULONG32 ulMessageID, ULONG32 ulLength, c
       vHandleMeters(ulLength, puc);
       break;
     case RECALL_PRESET:
-      if (ulLength >= 4) vApplyPresetRecall(ulGet(puc, 0));
+      if (ulLength >= 4) {
+        const ULONG32 ulSlot = ulGet(puc, 0);
+        vApplyOnMainThread([this, ulSlot]() { vApplyPresetRecall(ulSlot); });
+      }
       break;
     case GET_PRESET_STATUS:
       vHandlePresetStatus(ulLength, puc);
@@ -486,7 +507,7 @@ void CKarvoDevice::vHandleMeters(ULONG32 ulLength, const UCHAR* puc) {
 }
 
 void CKarvoDevice::vHandlePresetStatus(ULONG32 ulLength, const UCHAR* puc) {
-  if (bLockedFirmware()) m_cCurrentProcObjs.vClearLocks();
+  if (bLockedFirmware()) vApplyOnMainThread([this]() { m_cCurrentProcObjs.vClearLocks(); });
   if (ulLength < 4 + KARVO_MAX_NUM_PRESETS || ulGet(puc, 0) != KARVO_MAX_NUM_PRESETS) return;
   std::memcpy(m_ucPresetUsed, puc + 4, KARVO_MAX_NUM_PRESETS);
   ULONG32 ulAsked = 0;

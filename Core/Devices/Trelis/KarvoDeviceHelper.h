@@ -51,6 +51,15 @@ using KarvoCalInfo = SDSPCalInfo;
 
 // Every processing object of one Karvo settings state. Channel numbers:
 // inputs 0-3, outputs 4-11; per-output arrays are indexed by output 0-7.
+// A dynamics object (compressor, limiter, dynamic-EQ band) copied from a
+// channel of another reference level: the target keeps its own reference
+// level, and the threshold its level in dB limited to the target's range.
+template <class T>
+void vCopyDynamics(T& cTo, const T& cFrom) {
+  cTo = cFrom;
+  cTo.vFitThreshold();
+}
+
 class CKarvoProcObjs {
  public:
   // A copy of one record built once: the objects' defaults are not worked
@@ -71,6 +80,9 @@ class CKarvoProcObjs {
     this->~CKarvoProcObjs();
     new (this) CKarvoProcObjs(c);
   }
+  // Every compressor, limiter and dynamic-EQ threshold brought into its
+  // object's range (after a copy from a device of other reference levels).
+  void vFitThresholds();
 
   CGainObj m_cGain[KARVO_NUM_CHANNELS];
   CMeterObj m_cLevelMeter[KARVO_NUM_CHANNELS];
