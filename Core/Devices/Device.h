@@ -353,4 +353,43 @@ class CDSPDevice : public CDevice {
                      ULONG32 ulTimeoutMs, bool bKeep, bool bExpectReply = true);
   // The family's time-out of a request on an internal link.
   ULONG32 m_ulInternalTimeoutMs = 50;
+
+ public:
+  // --- the lock (main thread; each takes m_cMutex around its own steps) ---
+  // 24: the PIN is set.
+  bool bIsLocked() override;
+  // 14: a device locked without the restricted-control-panel mode asks for
+  // the PIN before its panel opens.
+  void vOpenControlPanel() override;
+  // The lock button: a locked device asks for the PIN and unlocks; an
+  // unlocked one (not in a link group) asks for a new PIN, not 0000, with the
+  // lock options and then for it again, and locks.
+  void vRunLockFlow();
+  // Queues the lock code and the lock options and keeps them.
+  void vLockDevice(ULONG32 ulLockCode, ULONG32 ulRestrictionFlags);
+  // Queues the lock code without the PIN (the mode bits stay) and keeps it.
+  void vUnlockDevice();
+
+ protected:
+  // What the PIN sheet of a family offers.
+  struct SDSPLockLayout {
+    ULONG32 ulLockFamily = 0;          // LOCK_FAMILY_* of the options sheet
+    bool bOffersFrontPanelRecall = false;
+    const char* pchClassName = "CDSPDevice";  // of the lock's trace line
+  };
+  virtual SDSPLockLayout sLockLayout() { return SDSPLockLayout(); }
+  // Where the family keeps the lock code and the lock options; m_cMutex held.
+  // A family without a lock keeps none (never locked).
+  virtual void vGetLock(ULONG32& ulLockCode, ULONG32& ulRestrictionFlags) { ulLockCode = ulRestrictionFlags = 0; }
+  virtual void vSetLock(ULONG32 /*ulLockCode*/, ULONG32 /*ulRestrictionFlags*/) {}
+  // Main thread, with a panel: what the panel does when the lock changed
+  // (before the base posts its redraw).
+  virtual void vPanelLockChanged() {}
+  // A warning for the user (main thread, no mutex held).
+  void vWarn(const std::string& strText);
 };
+
+// Bits of a processor's lock code.
+constexpr ULONG32 DSP_LOCK_PIN_MASK = 0xFFFF;
+constexpr ULONG32 DSP_LOCK_FRONT_PANEL_RECALL = 0x10000;
+constexpr ULONG32 DSP_LOCK_RESTRICTED_PANEL = 0x20000;

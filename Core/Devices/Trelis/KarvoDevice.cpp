@@ -194,11 +194,6 @@ void CKarvoDevice::vSetPanelSampleRate(ULONG32) {
 
 // --- small queries ---
 
-bool CKarvoDevice::bIsLocked() {
-  std::lock_guard<std::mutex> cLock(m_cMutex);
-  return (m_sDeviceInfo.ulLockCode & 0xFFFF) != 0;
-}
-
 ULONG32 CKarvoDevice::ulGetFirmwareVersion() {
   std::lock_guard<std::mutex> cLock(m_cMutex);
   return m_sDeviceInfo.ulFirmwareVersion;

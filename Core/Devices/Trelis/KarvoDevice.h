@@ -133,9 +133,9 @@ enum : ULONG32 {
   KARVO_LOCK_VIEW_OUTPUT_MUTES = 25
 };
 // Lock-code mode bits.
-constexpr ULONG32 KARVO_LOCK_PIN_MASK = 0xFFFF;
-constexpr ULONG32 KARVO_LOCK_FRONT_PANEL_RECALL = 0x10000;
-constexpr ULONG32 KARVO_LOCK_RESTRICTED_PANEL = 0x20000;
+constexpr ULONG32 KARVO_LOCK_PIN_MASK = DSP_LOCK_PIN_MASK;
+constexpr ULONG32 KARVO_LOCK_FRONT_PANEL_RECALL = DSP_LOCK_FRONT_PANEL_RECALL;
+constexpr ULONG32 KARVO_LOCK_RESTRICTED_PANEL = DSP_LOCK_RESTRICTED_PANEL;
 
 // Full channel reports (message 104 on a channel) with four inputs.
 enum : ULONG32 {
@@ -199,7 +199,6 @@ class CKarvoDevice : public CDSPDevice {
   void vSetParameter(CParam* pcParam, bool bSend, bool bKeep) override;
   CParam cGetParameter(CParamRef cParamRef) override;
   void vGoOffline() override;
-  bool bIsLocked() override;
   ULONG32 ulGetFirmwareVersion() override;
   bool bFirmwareUpdateAvailable() override;
   void vEndRoutingWizard() override { m_bRoutingWizardOpen = false; }
@@ -208,7 +207,6 @@ class CKarvoDevice : public CDSPDevice {
   ULONG32 ulGetLinkFlags(CParamRef cParamRef) override;
   bool bParameterEnabled(CParamRef cParamRef) override;
   bool bParameterHidden(CParamRef cParamRef) override;
-  void vOpenControlPanel() override;
   void vStartFirmwareUpgrade(const std::wstring& strPath) override;
   void vStorePreset(ULONG32 ulPreset) override;
   void vStoreSelectedPreset() override;
@@ -298,11 +296,11 @@ class CKarvoDevice : public CDSPDevice {
   // percentage reached (the progress sheet follows it).
   ULONG32 ulGetLoadProgressPercent();
 
-  // --- locking and firmware ---
-  void vLockDevice(ULONG32 ulLockCode, ULONG32 ulRestrictionFlags);
-  void vUnlockDevice();
-  // The lock button (parameter 31).
-  void vRunLockFlow();
+  // --- locking (the flow is the base's; parameter 31 runs it) ---
+  SDSPLockLayout sLockLayout() override;
+  void vGetLock(ULONG32& ulLockCode, ULONG32& ulRestrictionFlags) override;
+  void vSetLock(ULONG32 ulLockCode, ULONG32 ulRestrictionFlags) override;
+  void vPanelLockChanged() override;
 
   // --- routing modes and channel names ---
   void vSetRoutingMode(ULONG32 ulRoutingMode, const UCHAR* pucLinking, const XoverInfo* pcXoverInfo,
@@ -440,7 +438,6 @@ class CKarvoDevice : public CDSPDevice {
   void vSetChannelName(ULONG32 ulChannel, const std::string& strName);
   void vRunFirmwareButton();
   bool bAsk(const std::string& strQuestion);
-  void vWarn(const std::string& strText);
   // Replaces a device file with a memory archive's image; warns with the
   // reason on failure.
   bool bWriteImage(const std::wstring& strPath, const std::string& strImage);

@@ -224,8 +224,6 @@ void CKarvoDevice::vRecomputePanelGraphs(ULONG32 ulGraphs) {
 
 bool CKarvoDevice::bAsk(const std::string& strQuestion) { return m_pcCore->bMessageBox(strQuestion, 1); }
 
-void CKarvoDevice::vWarn(const std::string& strText) { m_pcCore->bMessageBox(strText, 0); }
-
 // --- channel parameters ---
 
 ULONG32 CKarvoDevice::ulTrackedFrequency(ULONG32 ulChannel, const CParam* pcNew) {

@@ -470,110 +470,23 @@ ULONG32 CKarvoDevice::ulGetLoadProgressPercent() {
 
 // --- locking ---
 
-void CKarvoDevice::vLockDevice(ULONG32 ulLockCode, ULONG32 ulRestrictionFlags) {
-  m_pcCore->vClearUndoRedo();
-  {
-    std::lock_guard<std::mutex> cLock(m_cMutex);
-    vQueueRequest(COMMS_DEVICE_LEVEL_CHANNEL, SET_LOCK_CODE, &ulLockCode, 4, KARVO_PRESET_TIMEOUT_MS, false);
-    vQueueRequest(COMMS_DEVICE_LEVEL_CHANNEL, SET_LOCK_FLAGS, &ulRestrictionFlags, 4, KARVO_PRESET_TIMEOUT_MS, false);
-    m_sDeviceInfo.ulLockCode = ulLockCode;
-    m_sDeviceInfo.ulRestrictionFlags = ulRestrictionFlags;
-    vXPTrace("CKarvoDevice::vLockDevice lock flags = %x\n", static_cast<unsigned>(ulRestrictionFlags));
-  }
-  if (m_pcControlPanel) {
-    if (sHooks().fnLayOut) sHooks().fnLayOut(this);
-    vShowPanelPage(m_ulPanelPage);
-    m_pcCore->vPostUIMessage(CORE_MSG_REDRAW_DEVICE_PANEL, reinterpret_cast<uintptr_t>(m_pcControlPanel));
-  }
-  m_pcCore->vSendUIMessage(CORE_MSG_REDRAW_TOOLBAR);
+CDSPDevice::SDSPLockLayout CKarvoDevice::sLockLayout() {
+  return SDSPLockLayout{LOCK_FAMILY_KARVO, m_ulDeviceType == 201, "CKarvoDevice"};
 }
 
-void CKarvoDevice::vUnlockDevice() {
-  {
-    std::lock_guard<std::mutex> cLock(m_cMutex);
-    m_sDeviceInfo.ulLockCode &= ~KARVO_LOCK_PIN_MASK;
-    const ULONG32 ulCode = m_sDeviceInfo.ulLockCode;
-    vQueueRequest(COMMS_DEVICE_LEVEL_CHANNEL, SET_LOCK_CODE, &ulCode, 4, KARVO_PRESET_TIMEOUT_MS, false);
-  }
-  if (m_pcControlPanel) {
-    if (sHooks().fnLayOut) sHooks().fnLayOut(this);
-    vShowPanelPage(m_ulPanelPage);
-    m_pcCore->vPostUIMessage(CORE_MSG_REDRAW_DEVICE_PANEL, reinterpret_cast<uintptr_t>(m_pcControlPanel));
-  }
+void CKarvoDevice::vGetLock(ULONG32& ulLockCode, ULONG32& ulRestrictionFlags) {
+  ulLockCode = m_sDeviceInfo.ulLockCode;
+  ulRestrictionFlags = m_sDeviceInfo.ulRestrictionFlags;
 }
 
-void CKarvoDevice::vRunLockFlow() {
-  ULONG32 ulCode, ulFlags;
-  {
-    std::lock_guard<std::mutex> cLock(m_cMutex);
-    ulCode = m_sDeviceInfo.ulLockCode;
-    ulFlags = m_sDeviceInfo.ulRestrictionFlags;
-  }
-  if ((ulCode & KARVO_LOCK_PIN_MASK) != 0) {
-    SPinDialogSetup s;
-    s.strPrompt = "Enter PIN to unlock device";
-    ULONG32 ulIgnored = ulFlags;
-    const ULONG32 ulAnswer = KarvoGlue::ulRunPinDialog(this, s, &ulIgnored);
-    if (ulAnswer == PIN_DIALOG_CANCELLED) return;
-    if ((ulAnswer & KARVO_LOCK_PIN_MASK) != (ulCode & KARVO_LOCK_PIN_MASK)) {
-      vWarn("Wrong PIN number");
-      return;
-    }
-    vUnlockDevice();
-    return;
-  }
-  if (m_pcCore->bIsDeviceLinked(this)) {
-    vWarn("Cannot lock devices in link groups");
-    return;
-  }
-  SPinDialogSetup s;
-  s.strPrompt = "Enter PIN to lock device";
-  s.bShowFrontPanelRecall = m_ulDeviceType == 201;
-  s.bShowRestrictedControlPanel = true;
-  s.bFrontPanelRecallChecked = (ulCode & KARVO_LOCK_FRONT_PANEL_RECALL) != 0;
-  s.bRestrictedControlPanelChecked = (ulCode & KARVO_LOCK_RESTRICTED_PANEL) != 0;
-  s.ulLockFamily = LOCK_FAMILY_KARVO;
-  ULONG32 ulNewFlags = ulFlags;
-  ULONG32 ulFirst = KarvoGlue::ulRunPinDialog(this, s, &ulNewFlags);
-  if (ulFirst == PIN_DIALOG_CANCELLED) return;
-  if ((ulFirst & KARVO_LOCK_PIN_MASK) == 0) {
-    vWarn("Cannot lock device with a PIN of 0000");
-    return;
-  }
-  // Only the boxes shown give mode bits.
-  ULONG32 ulMode = ulFirst & KARVO_LOCK_RESTRICTED_PANEL;
-  if (s.bShowFrontPanelRecall) ulMode |= ulFirst & KARVO_LOCK_FRONT_PANEL_RECALL;
-  ulFirst = (ulFirst & KARVO_LOCK_PIN_MASK) | ulMode;
-  SPinDialogSetup sConfirm;
-  sConfirm.strPrompt = "Confirm PIN to lock device";
-  ULONG32 ulConfirmFlags = ulNewFlags;
-  const ULONG32 ulSecond = KarvoGlue::ulRunPinDialog(this, sConfirm, &ulConfirmFlags);
-  if (ulSecond == PIN_DIALOG_CANCELLED) return;
-  if ((ulSecond & KARVO_LOCK_PIN_MASK) != (ulFirst & KARVO_LOCK_PIN_MASK)) {
-    vWarn("Confirmation PIN does not match");
-    return;
-  }
-  vLockDevice(ulFirst, ulNewFlags);
+void CKarvoDevice::vSetLock(ULONG32 ulLockCode, ULONG32 ulRestrictionFlags) {
+  m_sDeviceInfo.ulLockCode = ulLockCode;
+  m_sDeviceInfo.ulRestrictionFlags = ulRestrictionFlags;
 }
 
-void CKarvoDevice::vOpenControlPanel() {
-  ULONG32 ulCode;
-  {
-    std::lock_guard<std::mutex> cLock(m_cMutex);
-    ulCode = m_sDeviceInfo.ulLockCode;
-  }
-  if ((ulCode & KARVO_LOCK_PIN_MASK) != 0 && !(ulCode & KARVO_LOCK_RESTRICTED_PANEL)) {
-    SPinDialogSetup s;
-    s.strPrompt = "Enter PIN to open control panel";
-    ULONG32 ulFlags = 0;
-    const ULONG32 ulAnswer = KarvoGlue::ulRunPinDialog(this, s, &ulFlags);
-    if (ulAnswer == PIN_DIALOG_CANCELLED) return;
-    if ((ulAnswer & KARVO_LOCK_PIN_MASK) != (ulCode & KARVO_LOCK_PIN_MASK)) {
-      vWarn("Wrong PIN number");
-      return;
-    }
-  }
-  if (m_pcControlPanel) m_pcCore->vShowControlPanel(m_pcControlPanel);
+void CKarvoDevice::vPanelLockChanged() {
+  if (sHooks().fnLayOut) sHooks().fnLayOut(this);
+  vShowPanelPage(m_ulPanelPage);
 }
 
 // --- firmware ---
