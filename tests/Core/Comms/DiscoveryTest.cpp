@@ -306,8 +306,11 @@ TEST_F(DiscoveryTest, AFloodWhileTheMainThreadIsBlockedStaysBounded) {
     for (size_t i = str.find(strDropping); i != std::string::npos; i = str.find(strDropping, i + 1)) ++n;
     return n;
   };
-  // Waits until the communications thread has had the flood.
+  // Waits until the communications thread has had the flood: it has filled
+  // the bound (however late it runs), and nothing more is posted.
   const auto vSettle = [&] {
+    for (int i = 0; i < 1000 && *m_pcCore->m_pcPendingCommsPosts < 16u; ++i)
+      std::this_thread::sleep_for(milliseconds(10));
     size_t ulLast = ~size_t(0);
     for (int i = 0; i < 100 && ulLast != m_cPlatform.ulQueued(); ++i) {
       ulLast = m_cPlatform.ulQueued();

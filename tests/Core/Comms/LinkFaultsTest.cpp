@@ -56,6 +56,17 @@ class LinkFaultsTest : public CCommsFixture {
     }
     return {ulAll, ulGot};
   }
+  // Frames of one id after the first are resends: each waited out ten ticks
+  // of the message's time-out (5 ms here), so it reached the unit's socket at
+  // least 50 ms after the one before.
+  void vExpectSpacedAsResends(ULONG32 ulID) {
+    std::vector<steady_clock::time_point> cSends;
+    for (const SUnitFrame& s : m_pcUnit->cFrames())
+      if (s.ulMessageID == ulID) cSends.push_back(s.tWhen);
+    for (size_t i = 1; i < cSends.size(); ++i)
+      EXPECT_GE(std::chrono::duration_cast<std::chrono::microseconds>(cSends[i] - cSends[i - 1]).count(), 49000)
+          << "send " << i;
+  }
   bool bWaitOffline(int iMs) {
     return bUntil([&] { return !m_pcDevice->bIsConnected(); }, iMs);
   }
@@ -111,13 +122,7 @@ TEST_F(LinkFaultsTest, FaultScripts) {
     EXPECT_GE(cEdit.first, r.ulMinSent);
     // Freed edits are not sent again.
     EXPECT_EQ(std::make_pair(cEdit.first, cCounts(OTHER_ID).first), cAtIdle);
-    // A resend waits out ten ticks of the message's time-out (5 ms here):
-    // its frame reaches the unit at least 50 ms after the one before.
-    std::vector<steady_clock::time_point> cSends;
-    for (const SUnitFrame& s : m_pcUnit->cFrames())
-      if (s.ulMessageID == GAIN_ID) cSends.push_back(s.tWhen);
-    for (size_t i = 1; i < cSends.size(); ++i)
-      EXPECT_GE(std::chrono::duration_cast<std::chrono::microseconds>(cSends[i] - cSends[i - 1]).count(), 49000);
+    vExpectSpacedAsResends(GAIN_ID);
     if (r.ulReached) {
       EXPECT_GE(cEdit.second, r.ulReached);
     }
@@ -311,7 +316,9 @@ TEST_F(LinkFaultsTest, TwoConnectsInFlightBringOneLinkUp) {
   EXPECT_EQ(ulPosted(CORE_MSG_DEVICE_ONLINE, reinterpret_cast<uintptr_t>(m_pcDevice)), 2u);  // vStart's and this one
   m_pcUnit->vClearFrames();
   vEdit(77);
-  EXPECT_TRUE(bUntil([&] { return cCounts(GAIN_ID).second == 1 && bIdle(); }, 3000));
+  // One link: the edit goes out on it once, or again only as a resend after a late reply.
+  EXPECT_TRUE(bUntil([&] { return cCounts(GAIN_ID).second >= 1 && bIdle(); }, 3000));
+  vExpectSpacedAsResends(GAIN_ID);
 }
 
 TEST_F(LinkFaultsTest, AddressThatCannotBeParsedLeavesTheDeviceUnconnected) {
