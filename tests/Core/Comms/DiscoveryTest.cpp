@@ -325,8 +325,9 @@ TEST_F(DiscoveryTest, AFloodWhileTheMainThreadIsBlockedStaysBounded) {
     EXPECT_LE(m_cPlatform.ulQueued(), 16u + 4u);  // and what the links posted meanwhile
     EXPECT_EQ(ulTraced(cTrace), 1u);
   }
-  m_cPlatform.ulDrain();
-  EXPECT_EQ(*m_pcCore->m_pcPendingCommsPosts, 0u);
+  // Once the main thread runs, each task gives its place back (datagrams of
+  // the flood still in the socket on a slow machine are taken as it drains).
+  EXPECT_TRUE(bUntil([&] { return *m_pcCore->m_pcPendingCommsPosts == 0u; }));
   ASSERT_EQ(m_pcCore->ulGetNumDevices(), 2u);  // the wall panel and the flooding unit, once
   {
     CTraceCapture cTrace;
