@@ -307,7 +307,13 @@ TEST_F(KarvoEndToEndTest, FirmwareBlocksReachTheUnitAndItReboots) {
   }
   ASSERT_TRUE(m_pcUnit->unit().bWaitFor([&] { return m_pcUnit->sModel().bRebooted; }, std::chrono::seconds(5)));
   EXPECT_EQ(m_pcUnit->sModel().strFirmware, strImage);
-  EXPECT_EQ(m_pcUnit->unit().ulCount(SEND_FIRMWARE_BLOCK), 3u);
+  // Three blocks, each again only as a resend after a late reply.
+  EXPECT_GE(m_pcUnit->unit().ulCount(SEND_FIRMWARE_BLOCK), 3u);
+  std::vector<LONG32> cBlocks;
+  for (const SUnitFrame& s : m_pcUnit->unit().cFrames())
+    if (s.ulMessageID == SEND_FIRMWARE_BLOCK && (cBlocks.empty() || cBlocks.back() != s.lSubIndex))
+      cBlocks.push_back(s.lSubIndex);
+  EXPECT_EQ(cBlocks, (std::vector<LONG32>{0, 1, 2}));
   EXPECT_FALSE(pc->bFirmwareUpgradeActive());
 }
 
