@@ -14,8 +14,8 @@
 #include "Core/XPArchive.h"
 
 // The model's parts the record reads and writes; the arrays hold ulSlots
-// entries, of which the first ulSavedSlots are stored.
-// TPresets is an array of TObjs or a table that answers operator[] with one.
+// entries, of which the first ulSavedSlots are stored. TPresets is an array
+// or a slot container indexed like one (only used slots are touched).
 template <class TObjs, class TPresets = TObjs*>
 struct TDSPModelRecord {
   SDSPDeviceInfo& sInfo;
