@@ -387,6 +387,21 @@ class CDSPDevice : public CDevice {
   virtual void vPanelLockChanged() {}
   // A warning for the user (main thread, no mutex held).
   void vWarn(const std::string& strText);
+
+  // --- what the four-input processor families read alike (m_cMutex held) ---
+  // A wall-panel item event (135) from the system object (main thread; never
+  // from the unit's own link): recalls, channel and crosspoint gains and
+  // mutes, and source selections of the entries that name this device.
+  void vHandleItemEvent(ULONG32 ulLength, const UCHAR* puc);
+  // The unit's gain or mute report (CONTROL_PANEL_GET_GAINS or _MUTES): it
+  // names the unit by type and MAC address and counts only on this device's
+  // own link; channels the type does not have are not written.
+  void vHandleGainsOrMutes(ULONG32 ulMessageID, ULONG32 ulLength, const UCHAR* puc);
+  // A recall of slot ulSlot (from 0) that a wall panel made.
+  virtual void vApplyPresetRecall(ULONG32 /*ulSlot*/) {}
+  // Hands values the unit or a wall panel reported to the main thread, which
+  // writes them through the routing without the send flag.
+  virtual void vPostUnitValues(std::vector<CParam> cParams);
 };
 
 // Bits of a processor's lock code.

@@ -320,7 +320,7 @@ class CKarvoDevice : public CDSPDevice {
 
   // --- recalls and calibration ---
   // A recall the unit made (m_cMutex held); slot from 0.
-  void vApplyPresetRecall(ULONG32 ulSlot);
+  void vApplyPresetRecall(ULONG32 ulSlot) override;
   static void vCopyRecalledMemoryInfo(KarvoDeviceMemoryInfo& sTo, const KarvoDeviceMemoryInfo& sFrom,
                                       ULONG32 ulRecallFlags);
   // m_cMutex held.
@@ -384,14 +384,13 @@ class CKarvoDevice : public CDSPDevice {
   void vHandlePresetStatus(ULONG32 ulLength, const UCHAR* puc);
   void vHandlePresetInfo(ULONG32 ulLength, const UCHAR* puc);
   void vHandlePresetData(ULONG32 ulLength, const UCHAR* puc);
-  void vHandleItemEvent(ULONG32 ulLength, const UCHAR* puc);
-  void vHandleGainsOrMutes(ULONG32 ulMessageID, ULONG32 ulLength, const UCHAR* puc);
   bool bDecodeChannelReport(const CCommsMessage* pcMessage, std::vector<CParam>& cParams);
   void vDecodeShortReply(const CCommsMessage* pcMessage, std::vector<CParam>& cParams);
   // Posts values for the main thread to apply through the system object
   // (send off, links on), with m_bReceivingSettings (and for crosspoints
   // m_bRoutingWizardOpen) set around them when bReport is set.
   void vPostValues(std::vector<CParam> cParams, bool bReport, bool bCrosspointsKeepMode);
+  void vPostUnitValues(std::vector<CParam> cParams) override;
   // Runs fnApply with m_cMutex held on the main thread (at once when called
   // there): changes of the current settings that the panel's graphs read
   // through their pointers. Called with m_cMutex held.

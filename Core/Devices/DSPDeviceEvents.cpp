@@ -1,0 +1,148 @@
+// What the four-input processor families read alike from their units and
+// their wall panels: the wall-panel item events (135) and the unit's own gain
+// and mute reports. Offsets are from the payload the system object or the
+// link hands over; an entry, count or field outside it is not read.
+#include <vector>
+
+#include "Core/CommsMessage.h"
+#include "Core/Core.h"
+#include "Core/Devices/DSPDeviceRecords.h"
+#include "Core/Devices/DSPReports.h"
+#include "Core/Devices/Device.h"
+#include "Core/WallPanelTargets.h"
+#include "Core/XPTrace.h"
+
+namespace {
+ULONG32 ulGet(const UCHAR* puc, ULONG32 ulOffset) { return ulXPGetULONG32(puc + ulOffset); }
+LONG32 lGet(const UCHAR* puc, ULONG32 ulOffset) { return lXPGetLONG32(puc + ulOffset); }
+}  // namespace
+
+void CDSPDevice::vPostUnitValues(std::vector<CParam> cParams) { m_pcCore->vPostReportedParameters(std::move(cParams)); }
+
+void CDSPDevice::vHandleItemEvent(ULONG32 ulLength, const UCHAR* puc) {
+  // Item events come from a wall panel of the system through the system
+  // object, never from the unit's own link.
+  if (m_pcCore->bIsCommsThread() || m_cMACAddress.bIsNull() || ulLength < 8) return;
+  const ULONG32 ulKind = ulGet(puc, 4);
+  const ULONG32 ulID = m_ulDeviceID;
+  auto bMine = [this](const UCHAR* pucMAC) { return CXPMACAddress(pucMAC) == m_cMACAddress; };
+  // Count at ulCountOffset, entries of ulEntry bytes after it; 0 entries when
+  // the frame does not hold them all.
+  auto ulEntries = [ulLength, puc](ULONG32 ulCountOffset, ULONG32 ulEntry) -> ULONG32 {
+    if (ulLength < ulCountOffset + 4) return 0;
+    const ULONG32 ulCount = ulGet(puc, ulCountOffset);
+    if (ulCount > (ulLength - ulCountOffset - 4) / ulEntry) return 0;
+    return ulCount;
+  };
+  std::vector<CParam> cParams;
+  auto cGain = [ulID](ULONG32 ulTarget, ULONG32 ulChannel, ULONG32 ulInput, LONG32 lGain) {
+    return ulTarget == WALL_TARGET_CHANNEL
+               ? CParam::cMakeGain(CParamRef(ulID, ulChannel, DSP_OBJ_GAIN, 0, 0, 0), lGain)
+               : CParam::cMakeGain(CParamRef(ulID, ulChannel, DSP_OBJ_MATRIX, 0, ulID, ulInput), lGain);
+  };
+  auto cMute = [ulID](ULONG32 ulTarget, ULONG32 ulChannel, ULONG32 ulInput, ULONG32 ulState) {
+    return ulTarget == WALL_TARGET_CHANNEL
+               ? CParam(CParamRef(ulID, ulChannel, DSP_OBJ_GAIN, 1, 0, 0), ulState ? 1 : 0, PARAM_BOOL)
+               : CParam(CParamRef(ulID, ulChannel, DSP_OBJ_MATRIX, 1, ulID, ulInput), ulState ? 1 : 0, PARAM_BOOL);
+  };
+  switch (ulKind) {
+    case 1: {
+      const ULONG32 n = ulEntries(68, 10);
+      for (ULONG32 e = 0; e < n; ++e) {
+        const UCHAR* pucEntry = puc + 72 + 10 * e;
+        if (bMine(pucEntry)) vApplyPresetRecall(ulGet(pucEntry, 6));
+      }
+      break;
+    }
+    case 2: {
+      const ULONG32 n = ulEntries(80, 26);
+      if (ulLength < 8 + 84) break;
+      const LONG32 lGain = lGet(puc, ulLength - 8);
+      for (ULONG32 e = 0; e < n; ++e) {
+        const UCHAR* pucEntry = puc + 84 + 26 * e;
+        if (!bMine(pucEntry)) continue;
+        const ULONG32 ulTarget = ulGet(pucEntry, 10);
+        if (ulTarget > WALL_TARGET_MATRIX) continue;
+        vXPTrace(ulTarget == WALL_TARGET_CHANNEL ? "CAIMO_GAIN_CHANGE_ITEM DeviceID = %d, gain = %d\n"
+                                                 : "CAIMO_GAIN_CHANGE_ITEM DeviceID = %d, matrix gain = %d\n",
+                 static_cast<int>(ulID), static_cast<int>(lGain));
+        cParams.push_back(cGain(ulTarget, ulGet(pucEntry, 14), ulGet(pucEntry, 18), lGain));
+      }
+      break;
+    }
+    case 3: {
+      const ULONG32 n = ulEntries(68, 26);
+      for (ULONG32 e = 0; e < n; ++e) {
+        const UCHAR* pucEntry = puc + 72 + 26 * e;
+        if (!bMine(pucEntry)) continue;
+        const ULONG32 ulTarget = ulGet(pucEntry, 10);
+        const ULONG32 ulChannel = ulGet(pucEntry, 14), ulInput = ulGet(pucEntry, 18), ulState = ulGet(pucEntry, 22);
+        if (ulTarget == WALL_TARGET_CHANNEL)
+          vXPTrace("CAIMO_ROUTING_CHANGE_ITEM DeviceID = %d, mute = %d\n", static_cast<int>(ulID), static_cast<int>(ulState));
+        else if (ulTarget == WALL_TARGET_MATRIX)
+          vXPTrace("CAIMO_ROUTING_CHANGE_ITEM DeviceID = %d, op=%d, ip=%d, matrix mute = %d\n", static_cast<int>(ulID),
+                   static_cast<int>(ulChannel), static_cast<int>(ulInput), static_cast<int>(ulState));
+        else
+          continue;
+        cParams.push_back(cMute(ulTarget, ulChannel, ulInput, ulState));
+      }
+      break;
+    }
+    case 4: {
+      const ULONG32 ulOutputs = ulEntries(68, 22);
+      const ULONG32 ulOnOffset = 72 + 22 * ulOutputs;
+      const ULONG32 ulOn = ulEntries(ulOnOffset, 22);
+      vXPTrace("CAIMO_SOURCE_SELECT_ITEM numOutputs = %d\n", static_cast<int>(ulOutputs));
+      vXPTrace("CAIMO_SOURCE_SELECT_ITEM numOnStates = %d\n", static_cast<int>(ulOn));
+      for (ULONG32 e = 0; e < ulOutputs; ++e) {
+        const UCHAR* pucEntry = puc + 72 + 22 * e;
+        if (!bMine(pucEntry)) continue;
+        const ULONG32 ulChannel = ulGet(pucEntry, 14);
+        for (ULONG32 m = 0; m < ulGetNumInputChannels(); ++m) {
+          ULONG32 ulMute = 1;
+          for (ULONG32 k = 0; k < ulOn; ++k) {
+            const UCHAR* pucOn = puc + ulOnOffset + 4 + 22 * k;
+            if (bMine(pucOn) && ulGet(pucOn, 14) == ulChannel && ulGet(pucOn, 18) == m) ulMute = 0;
+          }
+          vXPTrace("CAIMO_SOURCE_SELECT_ITEM routing change DeviceID = %d, op=%d, ip=%d, matrix mute = %d\n",
+                   static_cast<int>(ulID), static_cast<int>(ulChannel), static_cast<int>(m), static_cast<int>(ulMute));
+          cParams.push_back(cMute(WALL_TARGET_MATRIX, ulChannel, m, ulMute));
+        }
+      }
+      break;
+    }
+    default:
+      break;
+  }
+  vPostUnitValues(std::move(cParams));
+}
+
+void CDSPDevice::vHandleGainsOrMutes(ULONG32 ulMessageID, ULONG32 ulLength, const UCHAR* puc) {
+  // These name the unit by MAC address: they count only when they arrive on
+  // this device's own link from its unit, and name this device.
+  if (!m_pcCore->bIsCommsThread() || !m_bConnected) return;
+  const bool bGains = ulMessageID == CONTROL_PANEL_GET_GAINS;
+  if (ulLength < (bGains ? 64u + 4 * 32 : 28u + 32)) return;
+  if (ulGet(puc, 0) != m_ulDeviceType || CXPMACAddress(puc + 4) != m_cMACAddress || m_cMACAddress.bIsNull()) return;
+  const ULONG32 ulID = m_ulDeviceID;
+  std::vector<CParam> cParams;
+  for (ULONG32 c = 0; c < DSP_RECORD_CHANNELS; ++c) {
+    const CParamRef cRef(ulID, c, DSP_OBJ_GAIN, bGains ? 0 : 1, 0, 0);
+    cParams.push_back(bGains ? CParam::cMakeGain(cRef, lGet(puc, 16 + 4 * c))
+                             : CParam(cRef, puc[16 + c] != 0 ? 1 : 0, PARAM_BOOL));
+  }
+  for (ULONG32 o = 0; o < DSP_RECORD_OUTPUTS; ++o) {
+    for (ULONG32 i = 0; i < DSP_RECORD_INPUTS; ++i) {
+      const ULONG32 n = o * DSP_RECORD_INPUTS + i;
+      const CParamRef cRef(ulID, DSP_RECORD_INPUTS + o, DSP_OBJ_MATRIX, bGains ? 0 : 1, ulID, i);
+      cParams.push_back(bGains ? CParam::cMakeGain(cRef, lGet(puc, 64 + 4 * n))
+                               : CParam(cRef, puc[28 + n] != 0 ? 1 : 0, PARAM_BOOL));
+    }
+  }
+  // Channels a six-output type does not have are not written.
+  const ULONG32 ulChannels = ulGetNumChannels();
+  std::vector<CParam> cKept;
+  for (CParam& c : cParams)
+    if (c.cGetParamRef().ulGetChannel() < ulChannels) cKept.push_back(c);
+  vPostUnitValues(std::move(cKept));
+}
