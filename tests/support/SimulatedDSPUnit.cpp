@@ -58,9 +58,14 @@ void CSimulatedDSPUnit::vHandle(const SUnitFrame& s, std::vector<std::string>& c
         return;
       case START_FIRMWARE_LOAD:
         m_strFirmware.clear();
+        m_lLastFirmwareBlock = -1;
         cReplies.push_back(strReplyTo(s, strWord(0)));
         return;
       case SEND_FIRMWARE_BLOCK:
+        // A resend (its reply came late) carries the number of the block before.
+        if (s.lSubIndex == m_lLastFirmwareBlock) m_strFirmware.resize(m_ulLastFirmwareBlockAt);
+        m_lLastFirmwareBlock = s.lSubIndex;
+        m_ulLastFirmwareBlockAt = m_strFirmware.size();
         m_strFirmware += s.strPayload;
         cReplies.push_back(strReplyTo(s, strWord(0) + strWord(static_cast<ULONG32>(s.lSubIndex))));
         return;

@@ -72,6 +72,8 @@ class CSimulatedDSPUnit {
   CUnitLayer& m_cLayer;
   std::mutex m_cMutex;
   std::string m_strFirmware;
+  LONG32 m_lLastFirmwareBlock = -1;   // number of the last block taken,
+  size_t m_ulLastFirmwareBlockAt = 0;  // and where it starts in m_strFirmware
   bool m_bRebooted = false;
   CReplyFilter m_fnReplyFilter;
   std::unique_ptr<CSimulatedUnit> m_pcUnit;

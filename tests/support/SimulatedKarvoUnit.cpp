@@ -158,7 +158,9 @@ std::vector<ULONG32> cKarvoDemoMeterWords(double t) {
 CSimulatedKarvoUnit::CSimulatedKarvoUnit(const std::string& strAddress, unsigned short usUnitPort,
                                          unsigned short usDiscoveryPort, ULONG32 ulDeviceType,
                                          const std::vector<UCHAR>& cMAC)
-    : m_ulType(ulDeviceType), m_cMAC(cMAC) {
+    : m_ulType(ulDeviceType),
+      m_cMAC(cMAC),
+      m_cEngine(strAddress, usUnitPort, usDiscoveryPort, ulDeviceType, cMAC, *this) {
   m_cMAC.resize(6);
   m_lCompressorRef = ulDeviceType == 216 ? 1000 : 2200;
   m_lLimiterRef = bAmplifier(ulDeviceType) ? 1400 : (ulDeviceType == 216 ? 1000 : 2200);
@@ -178,17 +180,18 @@ CSimulatedKarvoUnit::CSimulatedKarvoUnit(const std::string& strAddress, unsigned
   vRefs(m_sModel.cCurrent);
   for (CKarvoProcObjs& c : m_sModel.cPresets) vRefs(c);
   m_sModel.sCurrentHeader.vSetDefaultLinkMasks();
-  m_pcUnit = std::make_unique<CSimulatedUnit>(strAddress, usUnitPort, usDiscoveryPort, ulDeviceType, m_cMAC);
-  {
-    std::lock_guard<std::mutex> cLock(m_cMutex);
-    m_pcUnit->vSetDiscoveryPayload(strDeviceInfoPayload());
-  }
-  m_pcUnit->vSetFrameHandler([this](const SUnitFrame& s, std::vector<std::string>& c) { vHandle(s, c); });
+  m_cEngine.vRefreshDiscoveryPayload();
 }
 
 SKarvoUnitModel CSimulatedKarvoUnit::sModel() {
-  std::lock_guard<std::mutex> cLock(m_cMutex);
-  return m_sModel;
+  SKarvoUnitModel s;
+  {
+    std::lock_guard<std::mutex> cLock(m_cEngine.cMutex());
+    s = m_sModel;
+  }
+  s.strFirmware = m_cEngine.strFirmware();
+  s.bRebooted = m_cEngine.bRebooted();
+  return s;
 }
 
 std::string CSimulatedKarvoUnit::strDeviceInfoPayload() {
@@ -202,22 +205,17 @@ std::string CSimulatedKarvoUnit::strDeviceInfoPayload() {
   return str;
 }
 
-std::string CSimulatedKarvoUnit::strReplyTo(const SUnitFrame& s, const std::string& strPayload) const {
-  return strFrame(s.lChannel, s.lSubIndex, s.ulMessageID, strPayload);
-}
-
-void CSimulatedKarvoUnit::vHandle(const SUnitFrame& s, std::vector<std::string>& cReplies) {
-  std::lock_guard<std::mutex> cLock(m_cMutex);
+bool CSimulatedKarvoUnit::bAnswer(const SUnitFrame& s, std::vector<std::string>& cReplies) {
+  auto strReplyTo = CSimulatedDSPUnit::strReplyTo;
   const UCHAR* puc = reinterpret_cast<const UCHAR*>(s.strPayload.data());
   const ULONG32 ulLength = static_cast<ULONG32>(s.strPayload.size());
-  const std::string strAck = strReplyTo(s, strWord(COMMS_ACK));
   SKarvoUnitModel& m = m_sModel;
   if (s.lChannel >= 0) {
     const ULONG32 c = static_cast<ULONG32>(s.lChannel);
     if (s.lSubIndex == -1 && s.ulMessageID == GET_DEVICE_INFO) {
       cReplies.push_back(strReplyTo(s, c < 4 ? strKarvoInputReport(m.cCurrent, c, m_lCompressorRef)
                                              : strKarvoOutputReport(m.cCurrent, c - 4, m_lCompressorRef, m_lLimiterRef)));
-      return;
+      return true;
     }
     // A gain edit: apply, answer with the short gain reply (flags at 12).
     if (s.lSubIndex == 0 && ulLength >= 6 && c < 12) {
@@ -228,7 +226,7 @@ void CSimulatedKarvoUnit::vHandle(const SUnitFrame& s, std::vector<std::string>&
       UCHAR* pucReply = reinterpret_cast<UCHAR*>(&strReply[0]);
       g.ulWriteDeviceData(pucReply, 16);
       cReplies.push_back(strReplyTo(s, strReply));
-      return;
+      return true;
     }
     if (s.lSubIndex == 1 && ulLength >= 14 && c >= 4 && c < 12) {
       const ULONG32 i = ulXPGetULONG32(puc + 4);
@@ -237,18 +235,14 @@ void CSimulatedKarvoUnit::vHandle(const SUnitFrame& s, std::vector<std::string>&
         m.cCurrent.m_cMatrixGain[i][c - 4].m_ucFlags = puc[12];
       }
     }
-    cReplies.push_back(strAck);
-    return;
+    return false;  // acknowledged
   }
   switch (s.ulMessageID) {
-    case GET_DEVICE_INFO:
-      cReplies.push_back(strReplyTo(s, strDeviceInfoPayload()));
-      return;
     case GET_PRESET_STATUS: {
       std::string str = strWord(KARVO_MAX_NUM_PRESETS);
       str.append(reinterpret_cast<const char*>(m.ucUsed), KARVO_MAX_NUM_PRESETS);
       cReplies.push_back(strReplyTo(s, str));
-      return;
+      return true;
     }
     case GET_PRESET_INFO: {
       const ULONG32 p = ulLength >= 4 ? ulXPGetULONG32(puc) : 0;
@@ -256,7 +250,7 @@ void CSimulatedKarvoUnit::vHandle(const SUnitFrame& s, std::vector<std::string>&
       std::string str = strWord(p) + strWord(KARVO_MEMORY_INFO_SIZE) + std::string(KARVO_MEMORY_INFO_SIZE, '\0');
       (p == 0 ? m.sCurrentHeader : m.sPresetHeader[p - 1]).vWrite(reinterpret_cast<UCHAR*>(&str[8]));
       cReplies.push_back(strReplyTo(s, str));
-      return;
+      return true;
     }
     case GET_PRESET_DATA: {
       if (ulLength < 8) break;
@@ -265,7 +259,7 @@ void CSimulatedKarvoUnit::vHandle(const SUnitFrame& s, std::vector<std::string>&
       std::string strData(1500, '\0');
       const ULONG32 n = ulWriteKarvoSection(m.cPresets[ulSlot], ulSection, 4, reinterpret_cast<UCHAR*>(&strData[0]), 1500);
       cReplies.push_back(strReplyTo(s, strWord(ulSlot) + strWord(ulSection) + strWord(n) + strData.substr(0, n)));
-      return;
+      return true;
     }
     case SET_PRESET_DATA: {
       if (ulLength < 12) break;
@@ -274,7 +268,7 @@ void CSimulatedKarvoUnit::vHandle(const SUnitFrame& s, std::vector<std::string>&
       bReadKarvoSection(p == 0 ? m.cCurrent : m.cPresets[p - 1], ulSection, 4, puc + 12, n);
       if (p > 0) m.ucUsed[p - 1] = 1;
       cReplies.push_back(strReplyTo(s, strWord(p) + strWord(ulSection)));
-      return;
+      return true;
     }
     case SET_PRESET_HEADER: {
       if (ulLength < 8 + KARVO_MEMORY_INFO_SIZE) break;
@@ -299,80 +293,52 @@ void CSimulatedKarvoUnit::vHandle(const SUnitFrame& s, std::vector<std::string>&
     case SET_GLOBAL_MUTE:
       if (ulLength >= 4) m.ulGlobalMute = ulXPGetULONG32(puc);
       break;
-    case START_FIRMWARE_LOAD:
-      m.strFirmware.clear();
-      m.lLastFirmwareBlock = -1;
-      cReplies.push_back(strReplyTo(s, strWord(0)));
-      return;
-    case SEND_FIRMWARE_BLOCK:
-      // A resend (its reply came late) carries the number of the block before.
-      if (s.lSubIndex == m.lLastFirmwareBlock) m.strFirmware.resize(m.ulLastFirmwareBlockAt);
-      m.lLastFirmwareBlock = s.lSubIndex;
-      m.ulLastFirmwareBlockAt = m.strFirmware.size();
-      m.strFirmware += s.strPayload;
-      cReplies.push_back(strReplyTo(s, strWord(0) + strWord(static_cast<ULONG32>(s.lSubIndex))));
-      return;
-    case END_FIRMWARE_LOAD:
-      cReplies.push_back(strReplyTo(s, strWord(0)));
-      return;
-    case REBOOT_DEVICE:
-      m.bRebooted = true;
-      return;  // no reply expected
     default:
       break;
   }
-  cReplies.push_back(strAck);
+  return false;  // the engine answers the rest
 }
 
 bool CSimulatedKarvoUnit::bSendMeters(ULONG32 ulWord, bool bWithErrorCount, ULONG32 ulErrors) {
   std::string str;
   for (int n = 0; n < 48; ++n) str += strWord(ulWord);
   if (bWithErrorCount) str += strWord(ulErrors) + std::string(32, '\0');
-  return m_pcUnit->bSendToPeer(strFrame(-1, 0, METER_DATA, str));
+  return m_cEngine.bSendDeviceFrame(METER_DATA, str);
 }
 
 bool CSimulatedKarvoUnit::bSendMeterWords(const std::vector<ULONG32>& cWords) {
   std::string str;
   for (size_t n = 0; n < 48; ++n) str += strWord(n < cWords.size() ? cWords[n] : 0);
-  return m_pcUnit->bSendToPeer(strFrame(-1, 0, METER_DATA, str));
+  return m_cEngine.bSendDeviceFrame(METER_DATA, str);
 }
 
 bool CSimulatedKarvoUnit::bSendRecall(ULONG32 ulSlot) {
-  return m_pcUnit->bSendToPeer(strFrame(-1, 0, RECALL_PRESET, strWord(ulSlot)));
-}
-
-bool CSimulatedKarvoUnit::bSendDeviceInfo() {
-  std::string str;
-  {
-    std::lock_guard<std::mutex> cLock(m_cMutex);
-    str = strDeviceInfoPayload();
-  }
-  return m_pcUnit->bSendToPeer(strFrame(-1, 0, GET_DEVICE_INFO, str));
+  return m_cEngine.bSendDeviceFrame(RECALL_PRESET, strWord(ulSlot));
 }
 
 bool CSimulatedKarvoUnit::bSendGains() {
   std::string str;
   {
-    std::lock_guard<std::mutex> cLock(m_cMutex);
+    std::lock_guard<std::mutex> cLock(m_cEngine.cMutex());
     str = strWord(m_ulType) + std::string(reinterpret_cast<const char*>(m_cMAC.data()), 6) + std::string(2, '\0') +
           strWord(44);
     for (ULONG32 c = 0; c < 12; ++c) str += strWord(static_cast<ULONG32>(m_sModel.cCurrent.m_cGain[c].m_lGain));
     for (ULONG32 o = 0; o < 8; ++o)
       for (ULONG32 i = 0; i < 4; ++i) str += strWord(static_cast<ULONG32>(m_sModel.cCurrent.m_cMatrixGain[i][o].m_lGain));
   }
-  return m_pcUnit->bSendToPeer(strFrame(-1, 0, CONTROL_PANEL_GET_GAINS, str));
+  return m_cEngine.bSendDeviceFrame(CONTROL_PANEL_GET_GAINS, str);
 }
 
 bool CSimulatedKarvoUnit::bSendMutes() {
   std::string str;
   {
-    std::lock_guard<std::mutex> cLock(m_cMutex);
+    std::lock_guard<std::mutex> cLock(m_cEngine.cMutex());
     str = strWord(m_ulType) + std::string(reinterpret_cast<const char*>(m_cMAC.data()), 6) + std::string(6, '\0');
     for (ULONG32 c = 0; c < 12; ++c) str += static_cast<char>(m_sModel.cCurrent.m_cGain[c].m_ucFlags & 1);
     for (ULONG32 o = 0; o < 8; ++o)
       for (ULONG32 i = 0; i < 4; ++i) str += static_cast<char>(m_sModel.cCurrent.m_cMatrixGain[i][o].m_ucFlags & 1);
   }
-  return m_pcUnit->bSendToPeer(strFrame(-1, 0, CONTROL_PANEL_GET_MUTES, str));
+  return m_cEngine.bSendDeviceFrame(CONTROL_PANEL_GET_MUTES, str);
 }
 
 }  // namespace vantor_test

@@ -6,14 +6,15 @@
 // what it is sent (settings sections, headers, the name, single-object
 // edits, the channel names with the routing mode, the link bytes), runs the
 // firmware block exchange, and on command sends meters, recalls and its gain
-// and mute reports. The faults are the simulated unit's (unit()).
+// and mute reports. The engine below it runs the firmware exchange and the
+// acknowledgements; the faults are the simulated unit's (unit()).
 #include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
 
 #include "Core/Devices/Trelis/KarvoDeviceHelper.h"
-#include "support/SimulatedUnit.h"
+#include "support/SimulatedDSPUnit.h"
 
 namespace vantor_test {
 
@@ -25,8 +26,6 @@ struct SKarvoUnitModel {
   KarvoDeviceMemoryInfo sPresetHeader[KARVO_MAX_NUM_PRESETS];
   std::vector<CKarvoProcObjs> cPresets = std::vector<CKarvoProcObjs>(KARVO_MAX_NUM_PRESETS);
   std::string strFirmware;      // the blocks received, in order; a block sent again replaces itself
-  LONG32 lLastFirmwareBlock = -1;   // number of the last block taken,
-  size_t ulLastFirmwareBlockAt = 0;  // and where it starts in strFirmware
   bool bRebooted = false;       // message 108 arrived
   ULONG32 ulGlobalMute = 0;
 };
@@ -43,18 +42,22 @@ void vKarvoDemoSettings(SKarvoUnitModel& m);
 // between -40 and 0 dB, a little limiting on outputs 3 and 6.
 std::vector<ULONG32> cKarvoDemoMeterWords(double t);
 
-class CSimulatedKarvoUnit {
+// The Karvo layer over the frame engine: the records, the settings model and
+// the answers that are the family's own.
+class CSimulatedKarvoUnit : public CUnitLayer {
  public:
   CSimulatedKarvoUnit(const std::string& strAddress, unsigned short usUnitPort, unsigned short usDiscoveryPort,
                       ULONG32 ulDeviceType, const std::vector<UCHAR>& cMAC);
 
-  CSimulatedUnit& unit() { return *m_pcUnit; }
+  CSimulatedUnit& unit() { return m_cEngine.unit(); }
+  CSimulatedDSPUnit& engine() { return m_cEngine; }
 
-  // The model (a copy), and changes to it made by the test.
+  // The model (a copy, with the firmware the engine received), and changes
+  // to it made by the test.
   SKarvoUnitModel sModel();
   template <class F>
   void vEdit(F fn) {
-    std::lock_guard<std::mutex> cLock(m_cMutex);
+    std::lock_guard<std::mutex> cLock(m_cEngine.cMutex());
     fn(m_sModel);
   }
 
@@ -65,24 +68,23 @@ class CSimulatedKarvoUnit {
   bool bSendMeterWords(const std::vector<ULONG32>& cWords);
   bool bSendRecall(ULONG32 ulSlot);
   // The device information (104) as the unit answers it.
-  bool bSendDeviceInfo();
+  bool bSendDeviceInfo() { return m_cEngine.bSendDeviceInfo(); }
   bool bSendGains();
   bool bSendMutes();
 
   ULONG32 ulDeviceType() const { return m_ulType; }
 
- private:
-  void vHandle(const SUnitFrame& sFrame, std::vector<std::string>& cReplies);
-  std::string strDeviceInfoPayload();  // m_cMutex held
-  std::string strReplyTo(const SUnitFrame& s, const std::string& strPayload) const;
+  // --- the layer (engine mutex held) ---
+  bool bAnswer(const SUnitFrame& sFrame, std::vector<std::string>& cReplies) override;
+  std::string strDeviceInfoPayload() override;
 
+ private:
   ULONG32 m_ulType;
   std::vector<UCHAR> m_cMAC;
   LONG32 m_lCompressorRef;
   LONG32 m_lLimiterRef;
-  std::mutex m_cMutex;
   SKarvoUnitModel m_sModel;
-  std::unique_ptr<CSimulatedUnit> m_pcUnit;
+  CSimulatedDSPUnit m_cEngine;  // last: it stops before the model goes
 };
 
 }  // namespace vantor_test
