@@ -12,6 +12,8 @@ void CCommsMessage::vInit(LONG32 lChannel, LONG32 lSubIndex, ULONG32 ulMessageID
   m_ulPayloadLength = ulPayloadLength;
   m_bExpectReply = bExpectReply;
   m_bKeep = false;
+  m_bEdit = false;
+  m_ulSends = 0;
 
   // The frame length is a 32-bit word; a payload that would wrap it is a caller's fault.
   XP_ASSERT(ulPayloadLength <= 0xFFFFFFFFu - COMMS_HEADER_LENGTH);
@@ -38,6 +40,19 @@ bool CCommsMessage::bInitFromFrame(const UCHAR* pucData, ULONG32 ulAvailable, UL
 bool CCommsMessage::bIsRepeatOf(const CCommsMessage* pcIncoming) const {
   return !m_bKeep && m_lChannel == pcIncoming->m_lChannel && m_lSubIndex == pcIncoming->m_lSubIndex &&
          m_ulMessageID == pcIncoming->m_ulMessageID && m_ulPayloadLength == pcIncoming->m_ulPayloadLength;
+}
+
+void CCommsMessage::vSetEditOf(ULONG32 ulChannel, ULONG32 ulObject, ULONG32 ulIndex, ULONG32 ulSubChannel) {
+  m_bEdit = true;
+  m_aulEditOf[0] = ulChannel;
+  m_aulEditOf[1] = ulObject;
+  m_aulEditOf[2] = ulIndex;
+  m_aulEditOf[3] = ulSubChannel;
+}
+
+bool CCommsMessage::bEditsObject(ULONG32 ulChannel, ULONG32 ulObject, ULONG32 ulIndex, ULONG32 ulSubChannel) const {
+  return m_bEdit && m_aulEditOf[0] == ulChannel && m_aulEditOf[1] == ulObject && m_aulEditOf[2] == ulIndex &&
+         m_aulEditOf[3] == ulSubChannel;
 }
 
 bool CCommsMessage::bIsAck() const {

@@ -108,6 +108,14 @@ class CCommsMessage {
   // header words match and this (queued) message is not marked to keep.
   bool bIsRepeatOf(const CCommsMessage* pcIncoming) const;
 
+  // An edit of one object's settings names that object (channel, object,
+  // index, sub-channel of the parameter it was built for); the link uses it
+  // to tell a late reply from a new one and a value the unit reports from a
+  // newer edit still on its way. vInit clears it.
+  void vSetEditOf(ULONG32 ulChannel, ULONG32 ulObject, ULONG32 ulIndex, ULONG32 ulSubChannel);
+  bool bIsEdit() const { return m_bEdit; }
+  bool bEditsObject(ULONG32 ulChannel, ULONG32 ulObject, ULONG32 ulIndex, ULONG32 ulSubChannel) const;
+
   // An acknowledgement: any frame whose payload is exactly the
   // 4-byte word 2222, or a device-level frame with message id COMMS_ACK.
   bool bIsAck() const;
@@ -136,4 +144,10 @@ class CCommsMessage {
   LONG32 m_lSubIndex = 0;
   ULONG32 m_ulMessageID = 0;
   ULONG32 m_ulPayloadLength = 0;
+  // Times the link has written it (a resend counts again).
+  ULONG32 m_ulSends = 0;
+
+ private:
+  bool m_bEdit = false;
+  ULONG32 m_aulEditOf[4] = {};
 };

@@ -52,6 +52,10 @@ struct CCommsSettings {
   // at most; beyond this, new ones are dropped (a flooding peer, a busy main
   // thread).
   ULONG32 ulMaxPendingPosts = 256;
+  // Reported values waiting for the main thread, one per device and
+  // parameter (a newer value replaces the one waiting); beyond this many
+  // parameters new ones are dropped.
+  ULONG32 ulMaxPendingReportedValues = 65536;
 
   // Every period above and every message time-out is multiplied by this
   // percentage (100 = real time).

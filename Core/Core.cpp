@@ -340,15 +340,73 @@ void CCore::vEndMultiUpdate() {
   m_bMeterUpdate = false;
 }
 
-void CCore::vPostReportedParameters(std::vector<CParam> cParams) {
-  vPostToMainThread([this, cParams = std::move(cParams)]() mutable {
+void CCore::vPostReportedParameters(std::vector<CParam> cParams, ULONG32 ulFlags) {
+  if (cParams.empty()) return;
+  bool bQueueTask = false;
+  {
+    std::lock_guard<std::mutex> cLock(m_cReportedMutex);
+    const size_t ulMax = m_cCommsSettings.ulMaxPendingReportedValues;
     for (CParam& c : cParams) {
-      // The device may have left the system since its unit reported.
-      if (!pcFindDevice(c.pcGetParamRef()->ulGetDeviceID())) continue;
-      std::vector<CXPRect> cRects;
-      vSetParameter(&c, cRects, nullptr, false, false, true);
+      const CParamRef& r = c.cGetParamRef();
+      const std::array<ULONG32, 6> aulKey = {r.ulGetDeviceID(), r.ulGetChannel(),  r.ulGetObject(),
+                                             r.ulGetParameter(), r.ulGetIndex(), r.ulGetSubChannel()};
+      const auto it = m_cReportedIndex.find(aulKey);
+      if (it != m_cReportedIndex.end()) {
+        // Not taken yet: the newer value replaces it.
+        m_cReported[it->second] = {std::move(c), ulFlags};
+        if (!m_bReportedMerged)
+          vXPTrace("vPostReportedParameters - values wait for the main thread, newer ones replace them\n");
+        m_bReportedMerged = true;
+        continue;
+      }
+      if (m_cReported.size() >= ulMax) {
+        if (!m_bReportedDropped)
+          vXPTrace("vPostReportedParameters - %u values wait for the main thread, dropping new ones\n",
+                   static_cast<unsigned>(m_cReported.size()));
+        m_bReportedDropped = true;
+        continue;
+      }
+      m_cReportedIndex.emplace(aulKey, m_cReported.size());
+      m_cReported.push_back({std::move(c), ulFlags});
     }
-  });
+    bQueueTask = !m_bReportedTaskQueued && !m_cReported.empty();
+    if (bQueueTask) m_bReportedTaskQueued = true;
+  }
+  if (bQueueTask) vPostToMainThread([this]() { vApplyReportedParameters(); });
+}
+
+size_t CCore::ulGetPendingReportedCount() {
+  std::lock_guard<std::mutex> cLock(m_cReportedMutex);
+  return m_cReported.size();
+}
+
+void CCore::vApplyReportedParameters() {
+  std::vector<SReportedValue> cValues;
+  {
+    std::lock_guard<std::mutex> cLock(m_cReportedMutex);
+    cValues.swap(m_cReported);
+    m_cReportedIndex.clear();
+    m_bReportedTaskQueued = m_bReportedMerged = m_bReportedDropped = false;
+  }
+  // One run per device and flags word, in arrival order.
+  for (size_t i = 0; i < cValues.size();) {
+    const ULONG32 ulDeviceID = cValues[i].cParam.cGetParamRef().ulGetDeviceID();
+    const ULONG32 ulFlags = cValues[i].ulFlags;
+    std::vector<CParam> cRun;
+    for (; i < cValues.size() && cValues[i].ulFlags == ulFlags &&
+           cValues[i].cParam.cGetParamRef().ulGetDeviceID() == ulDeviceID;
+         ++i)
+      cRun.push_back(std::move(cValues[i].cParam));
+    // The device may have left the system since its unit reported.
+    CDevice* pcDevice = pcFindDevice(ulDeviceID);
+    if (!pcDevice) continue;
+    {
+      // An edit made since the unit reported stands: it sets the unit too.
+      std::lock_guard<std::mutex> cLock(pcDevice->m_cMutex);
+      pcDevice->vDropValuesWithEditsPending(cRun);
+    }
+    if (!cRun.empty()) pcDevice->vApplyReportedParameters(cRun, ulFlags);
+  }
 }
 
 // --- wall panels ---

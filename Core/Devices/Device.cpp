@@ -323,6 +323,7 @@ void CDevice::vFreeLink() {
   delete m_pcCurrentMessage;
   m_pcCurrentMessage = nullptr;
   vClearMessageQueue();
+  m_cRepliesOwed.clear();
 }
 
 void CDevice::vGoOffline() {
@@ -552,6 +553,7 @@ void CDevice::vSendNextMessage() {
       m_cCommsMessages.erase(m_cCommsMessages.begin());
       m_ulRetryCount = 0;
       m_bExpectingReply = 0;
+      vCountSend(m_pcCurrentMessage);
       vStartWrite(m_pcCurrentMessage);
       return;
     }
@@ -572,6 +574,7 @@ void CDevice::vSendNextMessage() {
         vXPTrace("Resending message...\n");
         m_bExpectingReply = 0;
         ++m_ulRetryCount;
+        vCountSend(m_pcCurrentMessage);
         vStartWrite(m_pcCurrentMessage);
         return;
       }
@@ -605,6 +608,50 @@ void CDevice::vReadHandler(ULONG32 ulGeneration, const boost::system::error_code
   if (m_pcSocket && ulGeneration == m_ulSocketGeneration) vStartReceive();
 }
 
+void CDevice::vCountSend(CCommsMessage* pcMessage) {
+  ++pcMessage->m_ulSends;
+  if (!pcMessage->bIsEdit() || !pcMessage->bExpectReply()) return;
+  ULONG32& ulOwed = m_cRepliesOwed[{pcMessage->lGetChannel(), pcMessage->lGetSubIndex(), pcMessage->ulGetMessageID()}];
+  ++ulOwed;
+}
+
+bool CDevice::bIsLateReply(const CCommsMessage* pcFrame) {
+  const auto it = m_cRepliesOwed.find({pcFrame->lGetChannel(), pcFrame->lGetSubIndex(), pcFrame->ulGetMessageID()});
+  if (it == m_cRepliesOwed.end()) return false;
+  // Answers come in the order of the sends: the owed ones beyond the sends
+  // of the message in flight belong to messages already done with.
+  const bool bInFlight = m_pcCurrentMessage && m_pcCurrentMessage->bIsEdit() &&
+                         m_pcCurrentMessage->lGetChannel() == pcFrame->lGetChannel() &&
+                         m_pcCurrentMessage->lGetSubIndex() == pcFrame->lGetSubIndex() &&
+                         m_pcCurrentMessage->ulGetMessageID() == pcFrame->ulGetMessageID();
+  const ULONG32 ulOwn = bInFlight ? m_pcCurrentMessage->m_ulSends : 0;
+  const bool bLate = it->second > ulOwn;
+  if (--it->second == 0) m_cRepliesOwed.erase(it);
+  return bLate;
+}
+
+bool CDevice::bEditPendingFor(const CParamRef& cRef) const {
+  auto bFor = [&cRef](const CCommsMessage* pc) {
+    return pc->bEditsObject(cRef.ulGetChannel(), cRef.ulGetObject(), cRef.ulGetIndex(), cRef.ulGetSubChannel());
+  };
+  if (m_pcCurrentMessage && bFor(m_pcCurrentMessage)) return true;
+  for (const CCommsMessage* pc : m_cCommsMessages)
+    if (bFor(pc)) return true;
+  return false;
+}
+
+void CDevice::vDropValuesWithEditsPending(std::vector<CParam>& cParams) const {
+  if (!m_pcCurrentMessage && m_cCommsMessages.empty()) return;
+  std::erase_if(cParams, [this](const CParam& c) { return bEditPendingFor(c.cGetParamRef()); });
+}
+
+void CDevice::vApplyReportedParameters(std::vector<CParam>& cParams, ULONG32) {
+  for (CParam& c : cParams) {
+    std::vector<CXPRect> cRects;
+    m_pcCore->vSetParameter(&c, cRects, nullptr, false, false, true);
+  }
+}
+
 void CDevice::vSignOfLife() {
   m_tLastACK = CCommsClock::now();
   m_ulRetryCount = 0;
@@ -633,6 +680,16 @@ void CDevice::vParseDatagram(const UCHAR* pucData, size_t ulLength) {
     }
     pcFrame->vSetExpectReply(true);
     m_ulFrameOffset = 0;
+    if (bIsLateReply(pcFrame)) {
+      // It answers an older send of an edit: the model already holds what
+      // the newer one set, and the message in flight still waits for its own.
+      vXPTrace("vParseDatagram - late reply ch=%d, ob=%d, me=%d ignored\n", pcFrame->lGetChannel(),
+               pcFrame->lGetSubIndex(), static_cast<int>(pcFrame->ulGetMessageID()));
+      delete pcFrame;
+      vSignOfLife();
+      ulPos += ulConsumed;
+      continue;
+    }
     if (m_pcCurrentMessage && m_pcCurrentMessage->bExpectReply() &&
         m_pcCurrentMessage->lGetChannel() == pcFrame->lGetChannel() &&
         m_pcCurrentMessage->lGetSubIndex() == pcFrame->lGetSubIndex() &&
@@ -697,6 +754,10 @@ void CDevice::vDisconnect() {
   delete m_pcCurrentMessage;
   m_pcCurrentMessage = nullptr;
   vClearMessageQueue();
+  m_cRepliesOwed.clear();
+  // What the link was carrying is gone with it: no transfer or upload waits.
+  m_sGetSetPresetInfo.bBusy = false;
+  m_bFirmwareUpgradeActive = false;
   m_pcCore->vPostUIMessage(CORE_MSG_DEVICE_OFFLINE, reinterpret_cast<uintptr_t>(this), 0);
 }
 

@@ -3,9 +3,11 @@
 // operations through which the system object, the panels and the link reach a
 // family, and the per-device acknowledged UDP link to the unit.
 #include <atomic>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <boost/asio/io_context.hpp>
@@ -168,7 +170,20 @@ class CDevice : public CObjectProperties {
   virtual void vSynchroniseSettings(ULONG32 /*ulMode*/) {}
   virtual void vSetPresetModified(bool) {}                                                 // 55
 
+  // Not a slot: applies, on the main thread, values its unit reported, as the
+  // system object hands them over (coalesced, in arrival order, one run per
+  // flags word the family posted them with). The base writes each through the
+  // routing without the send flag; a family with state to set around a
+  // report overrides it.
+  virtual void vApplyReportedParameters(std::vector<CParam>& cParams, ULONG32 ulFlags);
+
   // --- non-virtual helpers ---
+  // Caller holds m_cMutex. True when an edit of the parameter's object is
+  // queued or in flight: a value the unit reports for it meanwhile is older
+  // than what the model holds, and the edit will set the unit to the model.
+  bool bEditPendingFor(const CParamRef& cRef) const;
+  // Caller holds m_cMutex: removes the values bEditPendingFor answers true for.
+  void vDropValuesWithEditsPending(std::vector<CParam>& cParams) const;
   // Takes m_cMutex; must not be called with it held.
   void vSetIPAddress(const std::string& strIPAddress);
   void vSetExternalLink(void* pvExternalLink) { m_pvExternalLink = pvExternalLink; }
@@ -221,6 +236,12 @@ class CDevice : public CObjectProperties {
   void vStartReceive();
   void vStartWrite(const CCommsMessage* pcMessage);
   void vSignOfLife();
+  // Counts a write of the message (and, for an edit, the reply it owes).
+  void vCountSend(CCommsMessage* pcMessage);
+  // True for a frame that answers an older send of an edit with the same
+  // header than the message in flight (the first send of one resent, or an
+  // edit done with): it takes one owed reply off the count either way.
+  bool bIsLateReply(const CCommsMessage* pcFrame);
   // An idle link sleeps until its keepalive or disconnect check is due; a
   // message queued meanwhile brings the send tick forward to the next idle
   // tick, when a link ticking every idle period would have taken it.
@@ -293,6 +314,10 @@ class CDevice : public CObjectProperties {
   ULONG32 m_ulRetryCount = 0;
   ULONG32 m_bExpectingReply = 0;
   CCommsMessage* m_pcCurrentMessage = nullptr;
+  // Replies still owed for edits written, per header (channel, sub-index,
+  // id): a resend makes the unit answer twice, and the answer to an older
+  // send must not pass for the answer to a newer edit of the same header.
+  std::map<std::tuple<LONG32, LONG32, ULONG32>, ULONG32> m_cRepliesOwed;
   std::vector<CCommsMessage*> m_cCommsMessages;
   std::vector<CCommsMessage*> m_cDeferredMessages;
   void* m_pvExternalLink = nullptr;

@@ -254,26 +254,30 @@ void CKarvoDevice::vSynchroniseSettings(ULONG32 ulMode) {
 // --- values for the main thread ---
 
 void CKarvoDevice::vPostValues(std::vector<CParam> cParams, bool bReport, bool bCrosspointsKeepMode) {
-  if (cParams.empty()) return;
-  CCore* pcCore = m_pcCore;
+  // A value of an object with an edit on its way is older than the model.
+  vDropValuesWithEditsPending(cParams);
+  m_pcCore->vPostReportedParameters(std::move(cParams), (bReport ? REPORTED_CHANNEL_REPORT : 0) |
+                                                            (bCrosspointsKeepMode ? REPORTED_CROSSPOINTS_KEEP_MODE : 0));
+}
+
+void CKarvoDevice::vApplyReportedParameters(std::vector<CParam>& cParams, ULONG32 ulFlags) {
+  const bool bReport = (ulFlags & REPORTED_CHANNEL_REPORT) != 0;
+  const bool bCrosspointsKeepMode = (ulFlags & REPORTED_CROSSPOINTS_KEEP_MODE) != 0;
   CKarvoDevice* pcDevice = this;
-  pcCore->vPostToMainThread([pcCore, pcDevice, cParams = std::move(cParams), bReport, bCrosspointsKeepMode]() mutable {
-    // The device may have left the system since its unit reported.
-    if (!pcCore->bContainsDevice(pcDevice)) return;
-    auto vFlag = [pcDevice](bool& b, bool bValue) {
-      std::lock_guard<std::mutex> cLock(pcDevice->m_cMutex);
-      b = bValue;
-    };
-    if (bReport) vFlag(pcDevice->m_bReceivingSettings, true);
-    for (CParam& c : cParams) {
-      const bool bCrosspoint = bCrosspointsKeepMode && c.cGetParamRef().ulGetObject() == KARVO_OBJ_MATRIX;
-      if (bCrosspoint) vFlag(pcDevice->m_bRoutingWizardOpen, true);
-      std::vector<CXPRect> cRects;
-      pcCore->vSetParameter(&c, cRects, nullptr, false, false, true);
-      if (bCrosspoint) vFlag(pcDevice->m_bRoutingWizardOpen, false);
-    }
-    if (bReport) vFlag(pcDevice->m_bReceivingSettings, false);
-  });
+  CCore* pcCore = m_pcCore;
+  auto vFlag = [pcDevice](bool& b, bool bValue) {
+    std::lock_guard<std::mutex> cLock(pcDevice->m_cMutex);
+    b = bValue;
+  };
+  if (bReport) vFlag(pcDevice->m_bReceivingSettings, true);
+  for (CParam& c : cParams) {
+    const bool bCrosspoint = bCrosspointsKeepMode && c.cGetParamRef().ulGetObject() == KARVO_OBJ_MATRIX;
+    if (bCrosspoint) vFlag(pcDevice->m_bRoutingWizardOpen, true);
+    std::vector<CXPRect> cRects;
+    pcCore->vSetParameter(&c, cRects, nullptr, false, false, true);
+    if (bCrosspoint) vFlag(pcDevice->m_bRoutingWizardOpen, false);
+  }
+  if (bReport) vFlag(pcDevice->m_bReceivingSettings, false);
 }
 
 // --- channel frames ---
