@@ -115,6 +115,8 @@ class CCommsMessage {
   void vSetEditOf(ULONG32 ulChannel, ULONG32 ulObject, ULONG32 ulIndex, ULONG32 ulSubChannel);
   bool bIsEdit() const { return m_bEdit; }
   bool bEditsObject(ULONG32 ulChannel, ULONG32 ulObject, ULONG32 ulIndex, ULONG32 ulSubChannel) const;
+  // The object an edit names (channel, object, index, sub-channel).
+  const ULONG32* pulEditOf() const { return m_aulEditOf; }
 
   // An acknowledgement: any frame whose payload is exactly the
   // 4-byte word 2222, or a device-level frame with message id COMMS_ACK.

@@ -340,7 +340,7 @@ void CCore::vEndMultiUpdate() {
   m_bMeterUpdate = false;
 }
 
-void CCore::vPostReportedParameters(std::vector<CParam> cParams, ULONG32 ulFlags) {
+void CCore::vPostReportedParameters(std::vector<CParam> cParams, ULONG32 ulFlags, ULONG32 ulEditSequence) {
   if (cParams.empty()) return;
   bool bQueueTask = false;
   {
@@ -353,7 +353,7 @@ void CCore::vPostReportedParameters(std::vector<CParam> cParams, ULONG32 ulFlags
       const auto it = m_cReportedIndex.find(aulKey);
       if (it != m_cReportedIndex.end()) {
         // Not taken yet: the newer value replaces it.
-        m_cReported[it->second] = {std::move(c), ulFlags};
+        m_cReported[it->second] = {std::move(c), ulFlags, ulEditSequence};
         if (!m_bReportedMerged)
           vXPTrace("vPostReportedParameters - values wait for the main thread, newer ones replace them\n");
         m_bReportedMerged = true;
@@ -367,7 +367,7 @@ void CCore::vPostReportedParameters(std::vector<CParam> cParams, ULONG32 ulFlags
         continue;
       }
       m_cReportedIndex.emplace(aulKey, m_cReported.size());
-      m_cReported.push_back({std::move(c), ulFlags});
+      m_cReported.push_back({std::move(c), ulFlags, ulEditSequence});
     }
     bQueueTask = !m_bReportedTaskQueued && !m_cReported.empty();
     if (bQueueTask) m_bReportedTaskQueued = true;
@@ -392,19 +392,21 @@ void CCore::vApplyReportedParameters() {
   for (size_t i = 0; i < cValues.size();) {
     const ULONG32 ulDeviceID = cValues[i].cParam.cGetParamRef().ulGetDeviceID();
     const ULONG32 ulFlags = cValues[i].ulFlags;
-    std::vector<CParam> cRun;
-    for (; i < cValues.size() && cValues[i].ulFlags == ulFlags &&
-           cValues[i].cParam.cGetParamRef().ulGetDeviceID() == ulDeviceID;
-         ++i)
-      cRun.push_back(std::move(cValues[i].cParam));
+    size_t ulEnd = i;
+    while (ulEnd < cValues.size() && cValues[ulEnd].ulFlags == ulFlags &&
+           cValues[ulEnd].cParam.cGetParamRef().ulGetDeviceID() == ulDeviceID)
+      ++ulEnd;
     // The device may have left the system since its unit reported.
     CDevice* pcDevice = pcFindDevice(ulDeviceID);
-    if (!pcDevice) continue;
-    {
+    std::vector<CParam> cRun;
+    if (pcDevice) {
       // An edit made since the unit reported stands: it sets the unit too.
       std::lock_guard<std::mutex> cLock(pcDevice->m_cMutex);
-      pcDevice->vDropValuesWithEditsPending(cRun);
+      for (size_t n = i; n < ulEnd; ++n)
+        if (!pcDevice->bEditSupersedes(cValues[n].cParam.cGetParamRef(), cValues[n].ulEditSequence))
+          cRun.push_back(std::move(cValues[n].cParam));
     }
+    i = ulEnd;
     if (!cRun.empty()) pcDevice->vApplyReportedParameters(cRun, ulFlags);
   }
 }

@@ -221,7 +221,11 @@ class CCore {
   // at a time is queued for them, so a stalled main thread costs at most one
   // value per parameter (ulMaxPendingReportedValues in all). A value whose
   // object has an edit queued or in flight when it is applied is dropped.
-  void vPostReportedParameters(std::vector<CParam> cParams, ULONG32 ulFlags = 0);
+  // ulEditSequence is the device's edit count when the unit reported
+  // (CDevice::vPostReportedValues): an edit of the object written after it
+  // wins too.
+  void vPostReportedParameters(std::vector<CParam> cParams, ULONG32 ulFlags = 0,
+                               ULONG32 ulEditSequence = 0xFFFFFFFF);
   // Values waiting for the main thread (any thread).
   size_t ulGetPendingReportedCount();
 
@@ -383,6 +387,7 @@ class CCore {
   struct SReportedValue {
     CParam cParam;
     ULONG32 ulFlags = 0;
+    ULONG32 ulEditSequence = 0;
   };
   std::mutex m_cReportedMutex;
   std::vector<SReportedValue> m_cReported;

@@ -373,6 +373,11 @@ class CKarvoDevice : public CDSPDevice {
   void vHandlePresetStatus(ULONG32 ulLength, const UCHAR* puc);
   void vHandlePresetInfo(ULONG32 ulLength, const UCHAR* puc);
   void vHandlePresetData(ULONG32 ulLength, const UCHAR* puc);
+  // Caller holds m_cMutex: clears the busy flag once no request of the
+  // preset transfer is queued or in flight.
+  void vEndPresetTransferIfDone();
+  // Caller holds m_cMutex: ends the upload as failed and tells the sheet.
+  void vFailFirmwareUpgrade();
   void vHandleItemEvent(ULONG32 ulLength, const UCHAR* puc);
   void vHandleGainsOrMutes(ULONG32 ulMessageID, ULONG32 ulLength, const UCHAR* puc);
   bool bDecodeChannelReport(const CCommsMessage* pcMessage, std::vector<CParam>& cParams);
