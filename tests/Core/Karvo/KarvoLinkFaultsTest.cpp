@@ -17,11 +17,6 @@ namespace {
 
 class KarvoLinkFaultsTest : public CKarvoCommsFixture {
  protected:
-  template <class F>
-  auto tRead(CKarvoDevice* pc, F fn) {
-    std::lock_guard<std::mutex> cLock(pc->m_cMutex);
-    return fn(*pc);
-  }
   bool bIdle(CKarvoDevice* pc) {
     return tRead(pc, [](CKarvoDevice& d) { return d.ulGetQueueLength() == 0 && d.pcGetCurrentMessage() == nullptr; });
   }
