@@ -53,20 +53,24 @@ class KarvoLinkFaultsTest : public CKarvoCommsFixture {
 
 TEST_F(KarvoLinkFaultsTest, ReportsFloodingAStalledMainThreadWaitOnePerParameter) {
   CKarvoDevice* pc = pcOnline();
-  const size_t ulQueuedBefore = m_cPlatform.ulQueued();
+  const size_t ulTasksBefore = m_cPlatform.ulQueuedTasks();
   CKarvoProcObjs cUnit = m_pcUnit->sModel().cCurrent;
   // 2,000 reports of input 1, the gain moving in each; the main thread
   // takes none of them meanwhile.
   const int iReports = 2000;
+  const int MARKER_EVERY = 50;
   for (int n = 1; n <= iReports; ++n) {
     cUnit.m_cGain[1].m_lGain = -n;
     ASSERT_TRUE(m_pcUnit->unit().bSendToPeer(strFrame(1, -1, GET_DEVICE_INFO, strKarvoInputReport(cUnit, 1, 2200))));
     // In bursts the socket's buffer holds, none of them lost.
-    if (n % 50 == 0) ASSERT_TRUE(bUnitFramesHandled(pc, static_cast<ULONG32>(n)));
+    if (n % MARKER_EVERY == 0) {
+      ASSERT_TRUE(bUnitFramesHandled(pc, static_cast<ULONG32>(n)));
+    }
   }
-  // One task waits for all of them, and at most one value per parameter of
-  // one report (gain, PEQ bands, dynamics, delay, filters).
-  EXPECT_LE(m_cPlatform.ulQueued(), ulQueuedBefore + 8) << "the marker's meter and refresh posts aside";
+  // One task waits for all of them (the markers' panel refreshes aside), and
+  // at most one value per parameter of one report (gain, PEQ bands,
+  // dynamics, delay, filters).
+  EXPECT_LE(m_cPlatform.ulQueuedTasks(), ulTasksBefore + 1 + iReports / MARKER_EVERY);
   const size_t ulPending = m_pcCore->ulGetPendingReportedCount();
   EXPECT_GT(ulPending, 0u);
   EXPECT_LT(ulPending, 400u);
@@ -140,7 +144,12 @@ TEST_F(KarvoLinkFaultsTest, AReportOlderThanAQueuedEditIsNotApplied) {
 // marked offline: keepalives and silence detection are back on.
 TEST_F(KarvoLinkFaultsTest, AFailedUploadEndsAndSupervisionResumes) {
   std::vector<ULONG32> cProgress;
-  CKarvoDevice::sHooks().fnFirmwareProgress = [&](CKarvoDevice*, ULONG32 ul) { cProgress.push_back(ul); };
+  struct SHook {
+    explicit SHook(std::vector<ULONG32>& c) {
+      CKarvoDevice::sHooks().fnFirmwareProgress = [&c](CKarvoDevice*, ULONG32 ul) { c.push_back(ul); };
+    }
+    ~SHook() { CKarvoDevice::sHooks().fnFirmwareProgress = nullptr; }
+  } cHook(cProgress);
   struct SCase {
     const char* pchName;
     size_t ulImageBytes;
@@ -189,7 +198,6 @@ TEST_F(KarvoLinkFaultsTest, AFailedUploadEndsAndSupervisionResumes) {
     EXPECT_TRUE(bUntil([&] { return !pc->bIsConnected(); }, 10000)) << "a silent unit goes offline";
     EXPECT_EQ(m_pcUnit->unit().ulCount(SEND_FIRMWARE_BLOCK), ulBlocks);
   }
-  CKarvoDevice::sHooks().fnFirmwareProgress = nullptr;
 }
 
 // The transfer of the unit's presets ends, and so does its busy flag, when
