@@ -1,6 +1,5 @@
 #include "Core/FirmwareImage.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,6 +9,7 @@
 #include <utility>
 
 #include "Core/XPAssert.h"
+#include "Core/XPFileReplace.h"
 #include "Core/XPString.h"
 #include "Core/XPTrace.h"
 
@@ -35,17 +35,12 @@ const SPrefix PREFIXES[] = {
     {"Pellin", FIRMWARE_SLOT_PELLIN}, {"Morvane", FIRMWARE_SLOT_MORVANE}, {"Tarvex", FIRMWARE_SLOT_TARVEX},
 };
 
-// Opens a regular file for reading without waiting: a FIFO with no writer
-// or a device would block an ordinary open. Null for anything else.
+// A regular file opened for reading (a FIFO, a device or a folder is refused
+// without waiting), with its status; null for anything else.
 FILE* pOpenRegularFile(const std::wstring& strPath, struct stat& sStat) {
-  CFileSystemPath cPath(strPath);
-  const int iFile = open(cPath.pchGet(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  const int iFile = iXPOpenRegularFile(CFileSystemPath(strPath).pchGet());
   if (iFile < 0) return nullptr;
-  if (fstat(iFile, &sStat) != 0 || !S_ISREG(sStat.st_mode) || fcntl(iFile, F_SETFL, 0) != 0) {
-    close(iFile);
-    return nullptr;
-  }
-  FILE* pFile = fdopen(iFile, "rb");
+  FILE* pFile = fstat(iFile, &sStat) == 0 ? fdopen(iFile, "rb") : nullptr;
   if (!pFile) close(iFile);
   return pFile;
 }
