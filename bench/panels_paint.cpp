@@ -152,7 +152,8 @@ void vRunKarvo(ULONG32 n, int iRounds) {
   bench::vPrint("  full paint", sFull);
   bench::vPrint("  meter tick", sTick);
   bench::vPrint("  baseline, layout known", sBase);
-  std::printf("  tick / baseline %.2f\n", sTick.dWall() / std::max(1e-9, sBase.dWall()));
+  std::printf("  tick / baseline %.2f (wall), %.2f (cpu)\n", sTick.dWall() / std::max(1e-9, sBase.dWall()),
+              sTick.dCpu() / std::max(1e-9, sBase.dCpu()));
 }
 
 void vSave(CBaseControlPanel* pcPanel, const std::string& strDir, const char* pchName, int iW, int iH) {
