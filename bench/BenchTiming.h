@@ -52,4 +52,14 @@ inline void vPrint(const char* pchLabel, const SRounds& s) {
               s.dMax(), s.dCpu());
 }
 
+// The machine's load as the kernel gives it (other builds run beside us).
+inline void vPrintLoad() {
+  char ach[128] = "?\n";
+  if (FILE* pf = std::fopen("/proc/loadavg", "r")) {
+    if (!std::fgets(ach, sizeof(ach), pf)) ach[0] = 0;
+    std::fclose(pf);
+  }
+  std::printf("load average: %s", ach);
+}
+
 }  // namespace bench

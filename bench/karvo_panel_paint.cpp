@@ -119,14 +119,7 @@ int main(int argc, char** argv) {
   CQtImageLoader cLoader(VANTOR_RESOURCE_DIR);
   pcXPSetImageLoader(&cLoader);
   vRegisterKarvoFamily();
-  std::printf("load average: %s", [] {
-    static char ach[128] = "?\n";
-    if (FILE* pf = std::fopen("/proc/loadavg", "r")) {
-      if (!std::fgets(ach, sizeof(ach), pf)) ach[0] = 0;
-      std::fclose(pf);
-    }
-    return ach;
-  }());
+  bench::vPrintLoad();
   vMeasureMemory(250, "without panel");
   vRegisterKarvoControlPanel();
   vMeasureMemory(250, "with its panel");

@@ -180,14 +180,7 @@ int main(int argc, char** argv) {
 
   CQtImageLoader cLoader(VANTOR_RESOURCE_DIR);
   pcXPSetImageLoader(&cLoader);
-  std::printf("load average: %s", [] {
-    static char ach[128] = "?\n";
-    if (FILE* pf = std::fopen("/proc/loadavg", "r")) {
-      if (!std::fgets(ach, sizeof(ach), pf)) ach[0] = 0;
-      std::fclose(pf);
-    }
-    return ach;
-  }());
+  bench::vPrintLoad();
   {
     CFakeFamilyRegistration cFamily;
     CRecordingPlatform cPlatform;
