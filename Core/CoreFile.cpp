@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <exception>
 #include <filesystem>
-#include <fstream>
 #include <mutex>
 #include <set>
 #include <unordered_set>
@@ -32,17 +31,8 @@ LONG32 lReadCount(CXPArchive* pcArchive) {
   return pcArchive->bFailed() ? 0 : lCount;
 }
 
-// The file's bytes; false when it cannot be read or is too large for an archive.
-bool bReadWholeFile(const std::string& strPath, std::string& strBytes) {
-  std::ifstream cFile(strPath, std::ios::binary | std::ios::ate);
-  if (!cFile.is_open()) return false;
-  const std::streamoff lSize = cFile.tellg();
-  if (lSize < 0 || lSize > 0x7FFFFFFF) return false;
-  strBytes.resize(static_cast<size_t>(lSize));
-  cFile.seekg(0);
-  if (lSize > 0 && !cFile.read(strBytes.data(), lSize)) return false;
-  return true;
-}
+// Largest system file read: an archive's sizes are 32-bit and signed here.
+constexpr size_t MAX_SYSTEM_FILE_BYTES = 0x7FFFFFFF;
 
 // Puts a record back as it was unless the operation reached its end.
 struct SKeepOnFailure {
@@ -66,7 +56,7 @@ bool CCore::bOpenFile(const std::wstring& strPath) {
     // Read whole and parsed from memory: length checks on a file stream
     // would seek the file for every string.
     std::string strBytes;
-    if (bReadWholeFile(strUTF8FromWString(strPath), strBytes)) {
+    if (bXPReadRegularFile(strUTF8FromWString(strPath), strBytes, MAX_SYSTEM_FILE_BYTES)) {
       CXPArchive cArchive(strBytes.data(), static_cast<ULONG32>(strBytes.size()));
       bResult = !cArchive.bFailed() && bXPSerialise(&cArchive) && !cArchive.bFailed() && cArchive.bClose();
     }
@@ -101,7 +91,12 @@ bool CCore::bSaveFile(const std::wstring& strPath) {
       bResult = !cArchive.bFailed() && bXPSerialise(&cArchive);
       bResult = cArchive.bClose() && bResult;
     }
-    bResult = bResult && bXPReplaceFile(strUTF8FromWString(strPath), strBytes);
+    EXPFileFailure eFailure = EXPFileFailure::none;
+    bResult = bResult && bXPReplaceFile(strUTF8FromWString(strPath), strBytes, &eFailure);
+    // A refused name (another user's link, a pipe) is not a passing disk
+    // fault: the user must choose another name.
+    if (eFailure == EXPFileFailure::foreignLink || eFailure == EXPFileFailure::notRegular)
+      bMessageBox(std::string("Save Failed - ") + pchXPFileFailureText(eFailure), 0);
   } catch (const std::exception& e) {
     vXPTrace("bSaveFile - exception: %s\n", e.what());
     bResult = false;
