@@ -45,6 +45,30 @@ inline bool bLoadRecord(const std::string& strRecord, const std::function<void(C
   return bLoadArchive(strHex("02 00 00 00") + strRecord, fnLoad);
 }
 
+// The record of anything with a vXPSerialise, and a load of one into it.
+template <class T>
+std::string strStoreOf(T& t) {
+  return strStoreRecord([&t](CXPArchive* pc) { t.vXPSerialise(pc); });
+}
+template <class T>
+bool bLoadInto(T& t, const std::string& strRecord) {
+  return bLoadRecord(strRecord, [&t](CXPArchive* pc) { t.vXPSerialise(pc); });
+}
+
+// Every cut of a record short of its end fails the load; with bUnchanged, a
+// record that loads whole or not at all keeps what it held.
+template <class T>
+void vExpectEveryCutFails(const std::string& strRecord, T& t, bool bUnchanged) {
+  const std::string strBefore = strStoreOf(t);
+  for (size_t ulCut = 0; ulCut < strRecord.size(); ++ulCut) {
+    SCOPED_TRACE("cut at " + std::to_string(ulCut));
+    ASSERT_FALSE(bLoadInto(t, strRecord.substr(0, ulCut)));
+    if (bUnchanged) {
+      ASSERT_EQ(strStoreOf(t), strBefore);
+    }
+  }
+}
+
 }  // namespace vantor_test
 
 // The foundation tests name the record helpers through their own namespace.

@@ -10,6 +10,7 @@
 #include "Core/Core.h"
 #include "Core/CorePanels.h"
 #include "Core/DeviceFactory.h"
+#include "Core/Devices/DSPModelRecord.h"
 #include "Core/SystemSnapshot.h"
 #include "Core/WallPanelTargets.h"
 #include "Core/XPArchive.h"
@@ -154,21 +155,7 @@ void CKarvoDevice::vSetDefaultSettings(CKarvoProcObjs& cObjs, KarvoDeviceMemoryI
     cObjs.m_cLimiter[o].vSetReferenceLevel(lLimiterRef);
     for (ULONG32 i = 0; i < KARVO_MAX_INPUTS; ++i) cObjs.m_cMatrixGain[i][o].vSetDefaults();
   }
-  sInfo.ucRoutingMode = 0;
-  sInfo.ulSampleRate = ulGetDefaultSampleRate();
-  sInfo.vSetDefaultLinkMasks();
-  const bool bLetters = bIsAmplifierDevice();
-  for (ULONG32 n = 0; n < KARVO_NUM_CHANNELS; ++n) {
-    char szName[16];
-    if (n < KARVO_MAX_INPUTS)
-      std::snprintf(szName, sizeof(szName), "Input %c", static_cast<char>('A' + n));
-    else if (bLetters)
-      std::snprintf(szName, sizeof(szName), "Output %c", static_cast<char>('A' + n - KARVO_MAX_INPUTS));
-    else
-      std::snprintf(szName, sizeof(szName), "Output %u", static_cast<unsigned>(n - KARVO_MAX_INPUTS + 1));
-    vKarvoPutName(sInfo.ucChannelNames[n], KARVO_CHANNEL_NAME_SIZE, szName);
-  }
-  vKarvoPutName(sInfo.ucPresetName, KARVO_PRESET_NAME_SIZE, strName);
+  sInfo.vSetDefaults(ulGetDefaultSampleRate(), bIsAmplifierDevice(), strName);
 }
 
 void CKarvoDevice::vSetPanelSampleRate(ULONG32) {
@@ -232,54 +219,19 @@ void CKarvoDevice::vXPSerialise(CXPArchive* pcArchive) {
   CDevice::vXPSerialise(pcArchive);
   if (pcArchive->bFailed()) return;
   std::lock_guard<std::mutex> cLock(m_cMutex);
-  if (pcArchive->bIsStoring()) {
-    *pcArchive << static_cast<LONG32>(KARVO_RECORD_VERSION);
-    // The device's MAC address (bound by discovery or the match sheet) is
-    // what the record's MAC words carry, so a reload keeps the binding.
-    m_sDeviceInfo.vSetMAC(m_cMACAddress.m_ucAddress);
-    m_sDeviceInfo.vXPSerialise(pcArchive);
-    m_cCurrentProcObjs.vXPSerialise(pcArchive);
-    m_sCurrentMemoryInfo.vXPSerialise(pcArchive);
-    LONG32 lCount = 0;
-    for (ULONG32 n = 0; n < KARVO_NUM_SAVED_PRESETS; ++n)
-      if (m_ucPresetUsed[n] == 1) ++lCount;
-    *pcArchive << lCount;
-    for (ULONG32 n = 0; n < KARVO_NUM_SAVED_PRESETS; ++n) {
-      if (m_ucPresetUsed[n] != 1) continue;
-      *pcArchive << static_cast<LONG32>(n);
-      m_sPresetMemoryInfo[n].vXPSerialise(pcArchive);
-      m_cPresetProcObjs[n].vXPSerialise(pcArchive);
-    }
-    return;
-  }
-  if (!bXPLoadVersion(pcArchive, KARVO_RECORD_VERSION)) return;
-  m_sDeviceInfo.vXPSerialise(pcArchive);
-  if (pcArchive->bFailed()) return;
+  // The device's MAC address (bound by discovery or the match sheet) is
+  // what the record's MAC words carry, so a reload keeps the binding.
+  if (pcArchive->bIsStoring()) m_sDeviceInfo.vSetMAC(m_cMACAddress.m_ucAddress);
+  vSerialiseDSPModel<CKarvoProcObjs>(pcArchive,
+                                     {m_sDeviceInfo, m_cCurrentProcObjs, m_sCurrentMemoryInfo, m_ucPresetUsed,
+                                      m_sPresetMemoryInfo, m_cPresetProcObjs, KARVO_MAX_NUM_PRESETS,
+                                      KARVO_NUM_SAVED_PRESETS},
+                                     KARVO_RECORD_VERSION);
+  if (pcArchive->bIsStoring() || pcArchive->bFailed()) return;
   UCHAR aucMAC[6];
   m_sDeviceInfo.vGetMAC(aucMAC);
   m_cMACAddress = CXPMACAddress(aucMAC);
-  m_cCurrentProcObjs.vXPSerialise(pcArchive);
-  m_sCurrentMemoryInfo.vXPSerialise(pcArchive);
-  LONG32 lCount = 0;
-  *pcArchive >> lCount;
-  if (pcArchive->bFailed()) return;
-  if (lCount < 0 || lCount > static_cast<LONG32>(KARVO_MAX_NUM_PRESETS)) {
-    pcArchive->vSetFailed();
-    return;
-  }
-  for (LONG32 e = 0; e < lCount && !pcArchive->bFailed(); ++e) {
-    LONG32 lIndex = -1;
-    *pcArchive >> lIndex;
-    if (pcArchive->bFailed()) return;
-    if (lIndex < 0 || lIndex >= static_cast<LONG32>(KARVO_MAX_NUM_PRESETS)) {
-      pcArchive->vSetFailed();
-      return;
-    }
-    m_ucPresetUsed[lIndex] = 1;
-    m_sPresetMemoryInfo[lIndex].vXPSerialise(pcArchive);
-    m_cPresetProcObjs[lIndex].vXPSerialise(pcArchive);
-  }
-  if (!pcArchive->bFailed() && m_pcControlPanel) vPostPanelRefresh();
+  if (m_pcControlPanel) vPostPanelRefresh();
 }
 
 // --- snapshots ---
@@ -288,11 +240,7 @@ CDeviceSnapshotData* CKarvoDevice::pcCreateSnapshotData() {
   std::string strBlock;
   {
     std::lock_guard<std::mutex> cLock(m_cMutex);
-    // The block is an archive image: version word, then the records.
-    CXPArchive cArchive(&strBlock);
-    cArchive << static_cast<LONG32>(KARVO_SNAPSHOT_VERSION);
-    m_sCurrentMemoryInfo.vXPSerialise(&cArchive);
-    m_cCurrentProcObjs.vXPSerialise(&cArchive);
+    strBlock = strDSPSnapshotBlock(m_sCurrentMemoryInfo, m_cCurrentProcObjs, KARVO_SNAPSHOT_VERSION);
   }
   return new CDeviceSnapshotData(m_ulDeviceID, strBlock.data(), static_cast<LONG32>(strBlock.size()));
 }
@@ -308,11 +256,9 @@ void CKarvoDevice::vRecallSnapshot(CDeviceSnapshotData* pcData) {
     sHeader = m_sCurrentMemoryInfo;
     cObjs = m_cCurrentProcObjs;
   }
-  CXPArchive cArchive(pcData->pucGetData(), static_cast<ULONG32>(pcData->lGetLength()));
-  if (!bXPLoadVersion(&cArchive, KARVO_SNAPSHOT_VERSION)) return;
-  sHeader.vXPSerialise(&cArchive);
-  cObjs.vXPSerialise(&cArchive);
-  if (cArchive.bFailed()) return;
+  if (!bLoadDSPSnapshotBlock(pcData->pucGetData(), static_cast<ULONG32>(pcData->lGetLength()), sHeader, cObjs,
+                             KARVO_SNAPSHOT_VERSION))
+    return;
   {
     std::lock_guard<std::mutex> cLock(m_cMutex);
     m_sCurrentMemoryInfo = sHeader;

@@ -1,11 +1,12 @@
 #pragma once
-// The Karvo family's records: the unit's device information, the preset
-// header, the calibration record, and the settings block CKarvoProcObjs (every
-// processing object of one settings state). The byte positions of the first
-// three are wire formats; the archive records are those of the system file,
+// The Karvo family's records: the settings block CKarvoProcObjs (every
+// processing object of one settings state), its sections on the wire, and the
+// family's names for the shared device information, preset header and
+// calibration record. The archive records are those of the system file,
 // snapshots and the family's own files.
 #include <string>
 
+#include "Core/Devices/DSPDeviceRecords.h"
 #include "Core/ProcObjs/CompressorObj.h"
 #include "Core/ProcObjs/DEQObj.h"
 #include "Core/ProcObjs/DelayObj.h"
@@ -26,14 +27,12 @@ enum : ULONG32 {
   KARVO_NUM_DEQ = 2,
   KARVO_MAX_NUM_PRESETS = 100,
   KARVO_NUM_SAVED_PRESETS = 30,  // slots 1-30: saved in files and sent to the unit
-  KARVO_DEVICE_INFO_SIZE = 84,
-  KARVO_MEMORY_INFO_SIZE = 256,
-  KARVO_CAL_INFO_SIZE = 60,
-  KARVO_PRESET_NAME_SIZE = 64,
-  KARVO_CHANNEL_NAME_SIZE = 12,
-  KARVO_DEVICE_NAME_SIZE = 50,
-  KARVO_DEVICE_INFO_VERSION = 1,
-  KARVO_MEMORY_INFO_VERSION = 3,
+  KARVO_DEVICE_INFO_SIZE = DSP_DEVICE_INFO_SIZE,
+  KARVO_MEMORY_INFO_SIZE = DSP_PRESET_HEADER_SIZE,
+  KARVO_CAL_INFO_SIZE = DSP_CAL_INFO_SIZE,
+  KARVO_PRESET_NAME_SIZE = DSP_PRESET_NAME_SIZE,
+  KARVO_CHANNEL_NAME_SIZE = DSP_CHANNEL_NAME_SIZE,
+  KARVO_DEVICE_NAME_SIZE = DSP_DEVICE_NAME_SIZE,
   KARVO_PROC_OBJS_VERSION = 2
 };
 
@@ -41,68 +40,12 @@ enum : ULONG32 {
 inline constexpr ULONG32 g_aulPEQFrequencies[KARVO_NUM_OUTPUT_PEQ] = {6350,   12500,  25000,  50000,
                                                                       100000, 200000, 400000, 800000};
 
-// The unit's device information (84 bytes on the wire, message 104).
-struct KarvoDeviceInfo {
-  UCHAR ucDeviceName[KARVO_DEVICE_NAME_SIZE] = {};
-  ULONG32 ulMACAddress[2] = {0, 0};  // the six MAC bytes in wire order, then two unused
-  ULONG32 ulFirmwareVersion = 0;     // a*10000000 + b*100000 + c*1000 + d
-  ULONG32 ulSampleRate = 96000;
-  ULONG32 ulGlobalMute = 0;
-  ULONG32 ulLockCode = 0;  // bits 0-15 PIN, bit 16 front-panel recall, bit 17 restricted panel
-  ULONG32 ulRestrictionFlags = 0;
-  UCHAR ucSpare = 0;
-  UCHAR ucAESSetup = 0;
-  UCHAR ucOptionByte = 64;
-  UCHAR ucCurrentPreset = 0;  // bits 0-6 preset recalled last (1-100), bit 7 modified since
-
-  void vRead(const UCHAR* puc);  // KARVO_DEVICE_INFO_SIZE bytes
-  void vWrite(UCHAR* puc) const;
-  // The six MAC bytes of ulMACAddress.
-  void vGetMAC(UCHAR aucMAC[6]) const;
-  void vSetMAC(const UCHAR aucMAC[6]);
-  // Version 1 only; any other fails the archive.
-  void vXPSerialise(CXPArchive* pcArchive);
-};
-
-// Header of a preset or of the current settings (256 bytes on the wire).
-struct KarvoDeviceMemoryInfo {
-  UCHAR ucPresetName[KARVO_PRESET_NAME_SIZE] = {};
-  UCHAR ucChannelNames[KARVO_NUM_CHANNELS][KARVO_CHANNEL_NAME_SIZE] = {};
-  ULONG32 ulSampleRate = 96000;
-  ULONG32 ulReserved1 = 0;
-  ULONG32 ulRecallFlags = 0;  // bits 0-3 inverted sense (clear = ticked), bit 4 direct
-  ULONG32 ulReserved2 = 0;
-  UCHAR ucMemVersion = 0;
-  UCHAR ucRoutingMode = 0;
-  UCHAR ucReserved3 = 0;
-  UCHAR ucReserved4 = 0;
-  UCHAR ucLinkMask[KARVO_NUM_CHANNELS] = {};
-  UCHAR ucReserved5[16] = {};
-
-  void vRead(const UCHAR* puc);  // KARVO_MEMORY_INFO_SIZE bytes
-  void vWrite(UCHAR* puc) const;
-  // Each channel linked only to itself.
-  void vSetDefaultLinkMasks();
-  // Bytes 208-227 from another header (reserved words, recall flags, memory
-  // version, reserved bytes); the sample rate and routing mode only when
-  // bRateAndMode is set.
-  void vCopySettingsWords(const KarvoDeviceMemoryInfo& s, bool bRateAndMode);
-  // Writes version 3; reads 3 and 2 alike, 1 without the link masks (set to
-  // the defaults); any other fails the archive.
-  void vXPSerialise(CXPArchive* pcArchive);
-};
-
-// Calibration record (60 bytes on the wire, messages 128 and 129).
-struct KarvoCalInfo {
-  ULONG32 ulFirst = 0;
-  LONG32 lInput[KARVO_MAX_INPUTS] = {};
-  LONG32 lOutput[KARVO_MAX_OUTPUTS] = {};
-  ULONG32 ulSpare = 0;
-  ULONG32 ulSerialNumber = 0;
-
-  void vRead(const UCHAR* puc);  // KARVO_CAL_INFO_SIZE bytes
-  void vWrite(UCHAR* puc) const;
-};
+// The unit's device information (message 104), the preset header and the
+// calibration record (messages 128 and 129) are the records the four-input
+// families share.
+using KarvoDeviceInfo = SDSPDeviceInfo;
+using KarvoDeviceMemoryInfo = SDSPPresetHeader;
+using KarvoCalInfo = SDSPCalInfo;
 
 // Every processing object of one Karvo settings state. Channel numbers:
 // inputs 0-3, outputs 4-11; per-output arrays are indexed by output 0-7.
@@ -158,8 +101,7 @@ ULONG32 ulWriteKarvoSection(const CKarvoProcObjs& cObjs, ULONG32 ulSection, ULON
 bool bReadKarvoSection(CKarvoProcObjs& cObjs, ULONG32 ulSection, ULONG32 ulInputs, const UCHAR* puc,
                        ULONG32 ulLength);
 
-// Copies a C string into a fixed field, cut to ulSize - 1 characters and
-// NUL-terminated; the rest of the field is zeroed.
-void vKarvoPutName(UCHAR* pucField, ULONG32 ulSize, const std::string& str);
-// The text of a fixed field up to its first NUL (or the whole field).
-std::string strKarvoName(const UCHAR* pucField, ULONG32 ulSize);
+inline void vKarvoPutName(UCHAR* pucField, ULONG32 ulSize, const std::string& str) {
+  vPutFixedName(pucField, ulSize, str);
+}
+inline std::string strKarvoName(const UCHAR* pucField, ULONG32 ulSize) { return strFixedName(pucField, ulSize); }

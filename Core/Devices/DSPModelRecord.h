@@ -1,0 +1,103 @@
+#pragma once
+// What the four-input processor families (Karvo, Brumo) keep of a device in
+// the system file and in a snapshot, over the family's settings block TObjs:
+//
+// system-file record (after the CDevice base record): int32 version, the
+// device information, the current settings, the current header, int32
+// count of used slots among the saved ones, then per used slot its int32
+// index (0-based), header and settings;
+// snapshot block: an archive image of int32 version, the current header and
+// the current settings.
+#include <string>
+
+#include "Core/Devices/DSPDeviceRecords.h"
+#include "Core/XPArchive.h"
+
+// The model's parts the record reads and writes; the arrays hold ulSlots
+// entries, of which the first ulSavedSlots are stored.
+template <class TObjs>
+struct TDSPModelRecord {
+  SDSPDeviceInfo& sInfo;
+  TObjs& cCurrent;
+  SDSPPresetHeader& sCurrentHeader;
+  UCHAR* pucUsed;
+  SDSPPresetHeader* psHeaders;
+  TObjs* pcPresets;
+  ULONG32 ulSlots;
+  ULONG32 ulSavedSlots;
+};
+
+// Stores or loads the system-file record. A load of another version than
+// lVersion, a count or slot index outside the table, or a record cut short
+// fails the archive; what was read so far stays in the model, so the caller
+// discards a device whose record failed. The caller sets the device's MAC
+// address from sInfo after a sound load.
+template <class TObjs>
+void vSerialiseDSPModel(CXPArchive* pcArchive, TDSPModelRecord<TObjs> s, LONG32 lVersion) {
+  if (pcArchive->bIsStoring()) {
+    *pcArchive << lVersion;
+    s.sInfo.vXPSerialise(pcArchive);
+    s.cCurrent.vXPSerialise(pcArchive);
+    s.sCurrentHeader.vXPSerialise(pcArchive);
+    LONG32 lCount = 0;
+    for (ULONG32 n = 0; n < s.ulSavedSlots; ++n)
+      if (s.pucUsed[n] == 1) ++lCount;
+    *pcArchive << lCount;
+    for (ULONG32 n = 0; n < s.ulSavedSlots; ++n) {
+      if (s.pucUsed[n] != 1) continue;
+      *pcArchive << static_cast<LONG32>(n);
+      s.psHeaders[n].vXPSerialise(pcArchive);
+      s.pcPresets[n].vXPSerialise(pcArchive);
+    }
+    return;
+  }
+  if (!bXPLoadVersion(pcArchive, static_cast<ULONG32>(lVersion))) return;
+  s.sInfo.vXPSerialise(pcArchive);
+  s.cCurrent.vXPSerialise(pcArchive);
+  s.sCurrentHeader.vXPSerialise(pcArchive);
+  LONG32 lCount = 0;
+  *pcArchive >> lCount;
+  if (pcArchive->bFailed()) return;
+  if (lCount < 0 || lCount > static_cast<LONG32>(s.ulSlots)) {
+    pcArchive->vSetFailed();
+    return;
+  }
+  for (LONG32 e = 0; e < lCount && !pcArchive->bFailed(); ++e) {
+    LONG32 lIndex = -1;
+    *pcArchive >> lIndex;
+    if (pcArchive->bFailed()) return;
+    if (lIndex < 0 || lIndex >= static_cast<LONG32>(s.ulSlots)) {
+      pcArchive->vSetFailed();
+      return;
+    }
+    s.pucUsed[lIndex] = 1;
+    s.psHeaders[lIndex].vXPSerialise(pcArchive);
+    s.pcPresets[lIndex].vXPSerialise(pcArchive);
+  }
+}
+
+// The snapshot block of a header and settings (no temporary file: the
+// archive is built in memory).
+template <class TObjs>
+std::string strDSPSnapshotBlock(SDSPPresetHeader sHeader, TObjs& cObjs, LONG32 lVersion) {
+  std::string strBlock;
+  CXPArchive cArchive(&strBlock);
+  cArchive << lVersion;
+  sHeader.vXPSerialise(&cArchive);
+  cObjs.vXPSerialise(&cArchive);
+  return strBlock;
+}
+
+// Reads a snapshot block over sHeader and cObjs (the caller passes copies of
+// its own, so reference levels stay the device's); false, with the archive
+// failed, for another version or a damaged block.
+template <class TObjs>
+bool bLoadDSPSnapshotBlock(const UCHAR* puc, ULONG32 ulLength, SDSPPresetHeader& sHeader, TObjs& cObjs,
+                           LONG32 lVersion) {
+  if (!puc) return false;
+  CXPArchive cArchive(puc, ulLength);
+  if (!bXPLoadVersion(&cArchive, static_cast<ULONG32>(lVersion))) return false;
+  sHeader.vXPSerialise(&cArchive);
+  cObjs.vXPSerialise(&cArchive);
+  return !cArchive.bFailed();
+}
