@@ -45,6 +45,13 @@ CQtPanelView::CQtPanelView(QWidget* pcParent) : QWidget(pcParent) {
   setMouseTracking(true);
   // A click takes the focus, which ends an open in-place editor.
   setFocusPolicy(Qt::ClickFocus);
+  m_cSysMonFrame.setSingleShot(true);
+  m_cSysMonFrame.setInterval(16);
+  m_cSysMonFrame.callOnTimeout([this] {
+    std::vector<CXPRect> c;
+    c.swap(m_cSysMonRects);
+    vUpdateRects(c);
+  });
 }
 
 CQtPanelView::~CQtPanelView() = default;
@@ -58,6 +65,7 @@ void CQtPanelView::vSetPanel(CBaseControlPanel* pcPanel) {
   if (m_pcPanel && m_pcPanel != pcPanel) m_pcPanel->vForgetParent(this);
   m_pcPanel = pcPanel;
   m_cMeterRects.clear();
+  m_cSysMonRects.clear();
   if (m_pcPanel) {
     m_pcPanel->vSetParent(this);
     m_pcPanel->vOnSize(CXPRect(0, 0, width(), height()));
@@ -94,7 +102,10 @@ void CQtPanelView::vRedrawView() {
 
 void CQtPanelView::vHandleSysMonMeterUpdate(CDevice* pcDevice, bool bFull) {
   if (!m_pcPanel) return;
-  vUpdateRects({m_pcPanel->rcGetDeviceMeterRect(pcDevice, bFull)});
+  const CXPRect rc = m_pcPanel->rcGetDeviceMeterRect(pcDevice, bFull);
+  if (rc.lGetWidth() == 0 || rc.lGetHeight() == 0) return;
+  if (std::find(m_cSysMonRects.begin(), m_cSysMonRects.end(), rc) == m_cSysMonRects.end()) m_cSysMonRects.push_back(rc);
+  if (!m_cSysMonFrame.isActive()) m_cSysMonFrame.start();
 }
 
 void CQtPanelView::vCloseWindow() {

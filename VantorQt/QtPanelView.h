@@ -4,6 +4,7 @@
 // (in a device control-panel window) keys, and repaints the rectangles the
 // panel answers. Rectangles queued as meter-only are painted with the
 // panel's meter drawing alone.
+#include <QTimer>
 #include <QWidget>
 #include <vector>
 
@@ -85,5 +86,9 @@ class CQtPanelView : public QWidget, public CXPPanelView {
   bool m_bPassKeys = false;
   CClickCounter m_cClicks;
   std::vector<CXPRect> m_cMeterRects;
+  // System-monitor meter updates arrive device by device at any moment; their
+  // rectangles are gathered and repainted together once a frame.
+  QTimer m_cSysMonFrame;
+  std::vector<CXPRect> m_cSysMonRects;
   int m_iWheelRemainder = 0;  // eighths of a degree not yet passed
 };

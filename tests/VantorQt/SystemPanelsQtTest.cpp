@@ -5,6 +5,10 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QPaintEvent>
+#include <QRegion>
+#include <QThread>
 #include <QImage>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -128,6 +132,63 @@ TEST_F(CSystemPanelsQtTest, MeterRectanglesArePaintedThroughTheView) {
   const QColor cGap = img.pixelColor(rcMeters.left + 3, rcMeters.top + 50);  // the background between bars
   EXPECT_TRUE(cGap.red() == cGap.green() && cGap.green() == cGap.blue() && cGap.red() > 40);
   EXPECT_EQ(img.pixelColor(rcMeters.right + 2, rcMeters.top + 50), QColor(Qt::black));
+}
+
+// Meter updates that arrive device by device are repainted together, once a
+// frame, and every one of them is repainted.
+TEST_F(CSystemPanelsQtTest, SystemMonitorMeterUpdatesShareAFrame) {
+  std::vector<CDevice*> vec;
+  for (int i = 0; i < 40; ++i) {
+    vec.push_back(m_pcCore->pcCreateDevice(FAKE_TYPE_A, 0, ""));
+    m_pcCore->vAddDevice(vec.back(), 0, false);
+  }
+  m_cPlatform.ulDrain();
+  CBaseControlPanel* pcSysMon = m_pcCore->pcGetSysMonPanel();
+  CQtPanelView& cView = cShow(pcSysMon, 1280, 400);
+  struct CPaints : QObject {
+    int iCount = 0;
+    QRegion cPainted;
+    bool eventFilter(QObject*, QEvent* pcEvent) override {
+      if (pcEvent->type() == QEvent::Paint) {
+        ++iCount;
+        cPainted += static_cast<QPaintEvent*>(pcEvent)->region();
+      }
+      return false;
+    }
+  } cPaints;
+  cView.installEventFilter(&cPaints);
+  // Events for a while of the clock (the frame timer needs time to pass).
+  auto vRunFor = [](qint64 llMs, const std::function<bool()>& fnDone) {
+    QElapsedTimer c;
+    c.start();
+    while (c.elapsed() < llMs && !(fnDone && fnDone())) {
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+      QThread::msleep(1);
+    }
+  };
+  vRunFor(2000, [&] { return cPaints.iCount > 0; });
+  ASSERT_GT(cPaints.iCount, 0);
+  vRunFor(30, nullptr);
+  cPaints.iCount = 0;
+  cPaints.cPainted = QRegion();
+
+  QElapsedTimer cClock;
+  cClock.start();
+  for (CDevice* pc : vec) {
+    cView.vHandleSysMonMeterUpdate(pc, false);
+    QCoreApplication::processEvents();  // each update in its own pass, as posts from the link arrive
+  }
+  const qint64 llElapsed = cClock.elapsed();
+  vRunFor(2000, [&] { return cPaints.iCount > 0; });
+  vRunFor(40, nullptr);
+  EXPECT_GT(cPaints.iCount, 0);
+  EXPECT_LE(cPaints.iCount, 1 + llElapsed / 15) << llElapsed << " ms";
+  for (CDevice* pc : vec) {
+    const CXPRect rc = pcSysMon->rcGetDeviceMeterRect(pc, false);
+    if (rc.top >= 400) continue;
+    EXPECT_TRUE(cPaints.cPainted.contains(QRect(rc.left, rc.top, rc.lGetWidth(), std::min<LONG32>(rc.lGetHeight(), 400 - rc.top))));
+  }
+  cView.removeEventFilter(&cPaints);
 }
 
 TEST_F(CSystemPanelsQtTest, RackAndLinkNamesAreEditedInPlace) {
