@@ -1,7 +1,9 @@
 // The system file: one archive holding the file properties, the devices,
 // the link groups, the racks and the snapshots.
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <filesystem>
 #include <fstream>
@@ -32,16 +34,45 @@ LONG32 lReadCount(CXPArchive* pcArchive) {
   return pcArchive->bFailed() ? 0 : lCount;
 }
 
-// The file's bytes; false when it cannot be read or is too large for an archive.
-bool bReadWholeFile(const std::string& strPath, std::string& strBytes) {
+// The file's bytes, or the reason they cannot be a system file. A file far
+// larger than any system file is refused from its size, never read.
+bool bReadSystemFile(const std::string& strPath, std::string& strBytes, std::string& strReason) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const fs::file_status cStatus = fs::status(strPath, ec);
+  if (ec || !fs::exists(cStatus)) {
+    strReason = ec ? ec.message() : "No such file or directory";
+    return false;
+  }
+  if (fs::is_directory(cStatus)) {
+    strReason = "it is a folder";
+    return false;
+  }
   std::ifstream cFile(strPath, std::ios::binary | std::ios::ate);
-  if (!cFile.is_open()) return false;
+  if (!cFile.is_open()) {
+    strReason = errno ? std::strerror(errno) : "it cannot be read";
+    return false;
+  }
   const std::streamoff lSize = cFile.tellg();
-  if (lSize < 0 || lSize > 0x7FFFFFFF) return false;
+  if (lSize < 0) {
+    strReason = "it cannot be read";
+    return false;
+  }
+  if (static_cast<unsigned long long>(lSize) > CCore::MAX_SYSTEM_FILE_BYTES) {
+    strReason = "it is far too large to be a system file";
+    return false;
+  }
   strBytes.resize(static_cast<size_t>(lSize));
   cFile.seekg(0);
-  if (lSize > 0 && !cFile.read(strBytes.data(), lSize)) return false;
+  if (lSize > 0 && !cFile.read(strBytes.data(), lSize)) {
+    strReason = "it cannot be read";
+    return false;
+  }
   return true;
+}
+
+std::string strFileName(const std::wstring& strPath) {
+  return std::filesystem::path(strUTF8FromWString(strPath)).filename().string();
 }
 
 // Puts a record back as it was unless the operation reached its end.
@@ -58,15 +89,25 @@ struct SKeepOnFailure {
 
 bool CCore::bOpenFile(const std::wstring& strPath) {
   if (strPath.empty()) return false;
+  // What is there now, to be put back when the file cannot be opened.
+  std::string strKept;
+  const std::wstring strKeptName = m_strFilename;
+  const bool bKeptModified = m_bModified;
+  {
+    CXPArchive cArchive(&strKept);
+    if (!bXPSerialise(&cArchive) || !cArchive.bClose()) strKept.clear();
+  }
   // The caller empties the system first; doing it here as well means a load
   // never merges into what is there.
   vNewSystem(false);
+  m_strLoadError.clear();
+  std::string strReason;
   bool bResult = false;
   try {
     // Read whole and parsed from memory: length checks on a file stream
     // would seek the file for every string.
     std::string strBytes;
-    if (bReadWholeFile(strUTF8FromWString(strPath), strBytes)) {
+    if (bReadSystemFile(strUTF8FromWString(strPath), strBytes, strReason)) {
       CXPArchive cArchive(strBytes.data(), static_cast<ULONG32>(strBytes.size()));
       bResult = !cArchive.bFailed() && bXPSerialise(&cArchive) && !cArchive.bFailed() && cArchive.bClose();
     }
@@ -76,14 +117,27 @@ bool CCore::bOpenFile(const std::wstring& strPath) {
   } catch (...) {
     bResult = false;
   }
-  if (bResult)
+  if (bResult) {
     m_strFilename = strPath;
-  else
+  } else {
+    // The record's own text where it gives one.
+    if (!m_strLoadError.empty())
+      strReason = m_strLoadError;
+    else
+      strReason = "Cannot open file - " + (strReason.empty() ? std::string("it is damaged or not a system file") : strReason);
     vNewSystem(false);
+    if (!strKept.empty()) {
+      CXPArchive cArchive(strKept.data(), static_cast<ULONG32>(strKept.size()));
+      if (!bXPSerialise(&cArchive)) vNewSystem(false);
+    }
+    m_strFilename = strKeptName;
+    m_bModified = bKeptModified;
+  }
   vPostUIMessage(CORE_MSG_REDRAW_RACK);
   vPostUIMessage(CORE_MSG_REDRAW_TOOLBAR);
   vPostUIMessage(CORE_MSG_REDRAW_PANEL_ALL, 0);
   vPostUIMessage(CORE_MSG_UPDATE_SYSMON_METERS);
+  if (!bResult) bMessageBox("\"" + strFileName(strPath) + "\": " + strReason, 0);
   return bResult;
 }
 
@@ -94,6 +148,7 @@ bool CCore::bSaveFile(const std::wstring& strPath) {
   // name and the modified flag as they were.
   const bool bWasModified = m_bModified;
   bool bResult = false;
+  std::string strReason;
   try {
     std::string strBytes;
     {
@@ -101,17 +156,21 @@ bool CCore::bSaveFile(const std::wstring& strPath) {
       bResult = !cArchive.bFailed() && bXPSerialise(&cArchive);
       bResult = cArchive.bClose() && bResult;
     }
-    bResult = bResult && bXPReplaceFile(strUTF8FromWString(strPath), strBytes);
+    if (!bResult) strReason = "the system could not be written";
+    bResult = bResult && bXPReplaceFile(strUTF8FromWString(strPath), strBytes, &strReason);
   } catch (const std::exception& e) {
     vXPTrace("bSaveFile - exception: %s\n", e.what());
+    strReason = "the system could not be written";
     bResult = false;
   } catch (...) {
+    strReason = "the system could not be written";
     bResult = false;
   }
   if (!bResult) {
     // bXPSerialise clears the flag as the record is written; a save that did
     // not reach the disk keeps it as it was.
     m_bModified = bWasModified;
+    bMessageBox("\"" + strFileName(strPath) + "\": Cannot save file - " + strReason, 0);
     return false;
   }
   m_strFilename = strPath;
@@ -155,7 +214,7 @@ bool CCore::bXPSerialise(CXPArchive* pArchive) {
       std::snprintf(achText, sizeof achText,
                     "Cannot open file (probably created in a more recent version) - ulVersion = %d",
                     static_cast<int>(ulVersion));
-      bMessageBox(achText, 0);
+      m_strLoadError = achText;
       return false;
     }
     // A failed load leaves the file properties, and with them the id counter,
@@ -182,7 +241,7 @@ bool CCore::bXPSerialise(CXPArchive* pArchive) {
       }
       CDevice* pcDevice = pcCreateDevice(ulType, ulID, std::string());
       if (!pcDevice) {
-        bMessageBox("Error opening file, aborting", 0);
+        m_strLoadError = "Error opening file, aborting";
         return false;
       }
       {

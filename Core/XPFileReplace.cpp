@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <cstdio>
 #include <filesystem>
 #include <random>
@@ -152,13 +153,20 @@ bool bXPWriteAll(int iFD, const void* pData, size_t ulSize) {
   return true;
 }
 
-bool bXPReplaceFile(const std::string& strTarget, const std::string& strBytes) {
-  return bXPReplaceFile(strTarget, [&strBytes](int iFD) { return bXPWriteAll(iFD, strBytes.data(), strBytes.size()); });
+bool bXPReplaceFile(const std::string& strTarget, const std::string& strBytes, std::string* pstrReason) {
+  return bXPReplaceFile(
+      strTarget, [&strBytes](int iFD) { return bXPWriteAll(iFD, strBytes.data(), strBytes.size()); }, pstrReason);
 }
 
-bool bXPReplaceFile(const std::string& strTargetPath, const XPFileWriter& fnWrite) {
+bool bXPReplaceFile(const std::string& strTargetPath, const XPFileWriter& fnWrite, std::string* pstrReason) {
   namespace fs = std::filesystem;
-  if (strTargetPath.empty()) return false;
+  // The reason is taken before any clean-up can change errno.
+  auto bFail = [pstrReason](const char* pchReason = nullptr) {
+    if (pstrReason) *pstrReason = pchReason ? pchReason : errno ? std::strerror(errno) : "Input/output error";
+    return false;
+  };
+  errno = 0;
+  if (strTargetPath.empty()) return bFail("No file name");
   fs::path cTarget(strTargetPath);
   {
     // Saving through a link replaces the file it points to and keeps the link.
@@ -169,13 +177,14 @@ bool bXPReplaceFile(const std::string& strTargetPath, const XPFileWriter& fnWrit
     }
   }
   const std::string strTargetName = cTarget.filename().string();
-  if (strTargetName.empty() || strTargetName == "." || strTargetName == "..") return false;
+  if (strTargetName.empty() || strTargetName == "." || strTargetName == "..") return bFail("Not a file name");
   fs::path cDir = cTarget.parent_path();
   if (cDir.empty()) cDir = ".";
   // Every step names files relative to this one folder, so a folder renamed
   // or swapped meanwhile cannot send part of the save elsewhere.
   CFD cDirFD(::open(cDir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (cDirFD.iGet() < 0) {
+    bFail();
     vXPTrace("bXPReplaceFile - cannot open the folder of %s\n", strTargetPath.c_str());
     return false;
   }
@@ -184,10 +193,12 @@ bool bXPReplaceFile(const std::string& strTargetPath, const XPFileWriter& fnWrit
   std::string strTempName;
   CFD cFD(iCreateTempFile(cDirFD.iGet(), strTargetName, strTempName));
   if (cFD.iGet() < 0) {
+    bFail();
     vXPTrace("bXPReplaceFile - cannot create a file beside %s\n", strTargetPath.c_str());
     return false;
   }
   bool bOK = false;
+  errno = 0;
   try {
     bOK = fnWrite(cFD.iGet());
   } catch (...) {
@@ -199,6 +210,7 @@ bool bXPReplaceFile(const std::string& strTargetPath, const XPFileWriter& fnWrit
   bOK = bOK && bNameIsFile(cDirFD.iGet(), strTempName, cFD.iGet());
   bOK = bOK && ::renameat(cDirFD.iGet(), strTempName.c_str(), cDirFD.iGet(), strTargetName.c_str()) == 0;
   if (!bOK) {
+    bFail();
     if (bNameIsFile(cDirFD.iGet(), strTempName, cFD.iGet())) ::unlinkat(cDirFD.iGet(), strTempName.c_str(), 0);
     return false;
   }

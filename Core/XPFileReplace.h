@@ -18,9 +18,10 @@ typedef std::function<bool(int iFD)> XPFileWriter;
 
 // True when the target now holds what fnWrite wrote. On failure the target
 // is as it was and no temporary file stays behind. A target that is a
-// symbolic link has the file it points to replaced, the link kept.
-bool bXPReplaceFile(const std::string& strTarget, const XPFileWriter& fnWrite);
-bool bXPReplaceFile(const std::string& strTarget, const std::string& strBytes);
+// symbolic link has the file it points to replaced, the link kept. A
+// failure puts the system's reason ("Permission denied") in pstrReason.
+bool bXPReplaceFile(const std::string& strTarget, const XPFileWriter& fnWrite, std::string* pstrReason = nullptr);
+bool bXPReplaceFile(const std::string& strTarget, const std::string& strBytes, std::string* pstrReason = nullptr);
 
 // Writes every byte, going on after short writes and interruptions.
 bool bXPWriteAll(int iFD, const void* pData, size_t ulSize);

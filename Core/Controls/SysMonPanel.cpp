@@ -1,5 +1,7 @@
 #include "Core/Controls/SysMonPanel.h"
 
+#include <algorithm>
+
 #include "Core/Core.h"
 #include "Core/Devices/Device.h"
 #include "Core/RackObject.h"
@@ -120,4 +122,23 @@ void CSysMonPanelImpl::vOnMouse(ULONG32 ulKind, const CXPPoint& pt, ULONG32, std
       return;
     }
   }
+}
+
+// --- scrolling ---
+
+CXPSize CSysMonPanelImpl::cSetViewSize(const CXPSize& cSize) {
+  // The rows wrap at the width asked about, not the one last laid out.
+  const CXPSize cClient = m_cClientSize;
+  m_cClientSize.cx = cSize.cx;
+  LONG32 lBottom = 0;
+  vWalk(nullptr, [&](CRackObject*, const CXPRect& rc) { lBottom = std::max(lBottom, rc.bottom); });
+  m_cClientSize = cClient;
+  m_cViewSize = CXPSize(cSize.cx, std::max(cSize.cy, lBottom));
+  return m_cViewSize;
+}
+
+CXPRect CSysMonPanelImpl::rcGetSelectedItemRect(const void*& pvItem) {
+  CDevice* pcDevice = m_pcCore->pcGetSidebar() ? m_pcCore->pcGetSidebar()->pcGetSelectedDevice() : nullptr;
+  pvItem = pcDevice;
+  return pcDevice ? rcStripOf(pcDevice) : CXPRect();
 }
