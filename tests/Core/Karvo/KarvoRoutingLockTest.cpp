@@ -538,9 +538,10 @@ TEST_F(KarvoRoutingTest, PastesAndTheWizardMarkTheSystemAndUndoInOneStep) {
   m_pcDevice->vHandleChannelMenuSelection(KARVO_MENU_COPY_DEVICE, 0);
   pc->vHandleChannelMenuSelection(KARVO_MENU_PASTE_DEVICE, 0);
   ASSERT_TRUE(m_pcCore->bCanUndo());
-  m_pcCore->vDeleteDevice(pc->ulGetDeviceID(), false);
+  m_pcCore->vDeleteDevice(pc->ulGetDeviceID(), false);  // no undo record: the device is ours
   m_pcCore->vUndo(1);
   EXPECT_TRUE(m_pcCore->bCanRedo());
+  CDevice::vDestroy(pc);
 }
 
 }  // namespace
