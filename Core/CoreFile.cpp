@@ -2,11 +2,11 @@
 // the link groups, the racks and the snapshots.
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <exception>
 #include <filesystem>
-#include <fstream>
 #include <mutex>
 #include <set>
 #include <unordered_set>
@@ -35,7 +35,8 @@ LONG32 lReadCount(CXPArchive* pcArchive) {
 }
 
 // The file's bytes, or the reason they cannot be a system file. A file far
-// larger than any system file is refused from its size, never read.
+// larger than any system file is refused from its size, never read; a name
+// that is no regular file (a pipe, a device) is refused without blocking.
 bool bReadSystemFile(const std::string& strPath, std::string& strBytes, std::string& strReason) {
   namespace fs = std::filesystem;
   std::error_code ec;
@@ -48,27 +49,19 @@ bool bReadSystemFile(const std::string& strPath, std::string& strBytes, std::str
     strReason = "it is a folder";
     return false;
   }
-  std::ifstream cFile(strPath, std::ios::binary | std::ios::ate);
-  if (!cFile.is_open()) {
-    strReason = errno ? std::strerror(errno) : "it cannot be read";
-    return false;
-  }
-  const std::streamoff lSize = cFile.tellg();
-  if (lSize < 0) {
-    strReason = "it cannot be read";
-    return false;
-  }
-  if (static_cast<unsigned long long>(lSize) > CCore::MAX_SYSTEM_FILE_BYTES) {
+  const std::uintmax_t ulSize = fs::is_regular_file(cStatus) ? fs::file_size(strPath, ec) : 0;
+  if (!ec && ulSize > CCore::MAX_SYSTEM_FILE_BYTES) {
     strReason = "it is far too large to be a system file";
     return false;
   }
-  strBytes.resize(static_cast<size_t>(lSize));
-  cFile.seekg(0);
-  if (lSize > 0 && !cFile.read(strBytes.data(), lSize)) {
-    strReason = "it cannot be read";
-    return false;
-  }
-  return true;
+  EXPFileFailure eFailure = EXPFileFailure::none;
+  errno = 0;
+  if (bXPReadRegularFile(strPath, strBytes, CCore::MAX_SYSTEM_FILE_BYTES, &eFailure)) return true;
+  if (eFailure == EXPFileFailure::notRegular || eFailure == EXPFileFailure::foreignLink)
+    strReason = pchXPFileFailureText(eFailure);
+  else
+    strReason = errno ? std::strerror(errno) : "it cannot be read";
+  return false;
 }
 
 std::string strFileName(const std::wstring& strPath) {
@@ -157,7 +150,18 @@ bool CCore::bSaveFile(const std::wstring& strPath) {
       bResult = cArchive.bClose() && bResult;
     }
     if (!bResult) strReason = "the system could not be written";
-    bResult = bResult && bXPReplaceFile(strUTF8FromWString(strPath), strBytes, &strReason);
+    EXPFileFailure eFailure = EXPFileFailure::none;
+    errno = 0;
+    if (bResult && !bXPReplaceFile(strUTF8FromWString(strPath), strBytes, &eFailure)) {
+      bResult = false;
+      // A refused name (another user's link, a pipe) says so; otherwise the
+      // system's reason (taken before anything else can change it).
+      const int iError = errno;
+      if (eFailure == EXPFileFailure::foreignLink || eFailure == EXPFileFailure::notRegular)
+        strReason = pchXPFileFailureText(eFailure);
+      else
+        strReason = iError ? std::strerror(iError) : pchXPFileFailureText(eFailure);
+    }
   } catch (const std::exception& e) {
     vXPTrace("bSaveFile - exception: %s\n", e.what());
     strReason = "the system could not be written";

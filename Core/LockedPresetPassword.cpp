@@ -55,9 +55,15 @@ std::string strMakeLockedPresetPasswordField(const std::string& strPassword) {
   return strLockedPresetPasswordField(strPassword, aucSalt);
 }
 
+bool bIsWellFormedLockedPresetPasswordField(ULONG32 ulVersion, const std::string& strField) {
+  std::string strDecoded;
+  return ulVersion != LOCKED_PRESET_FILE_VERSION_BASE64 || bBase64DecodeWhole(strField, strDecoded);
+}
+
 bool bCheckLockedPresetPassword(ULONG32 ulVersion, const std::string& strField, const std::string& strPassword) {
   if (ulVersion == LOCKED_PRESET_FILE_VERSION_BASE64) {
-    const std::string strStored = strBase64Decode(strField);
+    std::string strStored;
+    if (!bBase64DecodeWhole(strField, strStored)) return false;
     return strStored.size() == strPassword.size() &&
            CRYPTO_memcmp(strStored.data(), strPassword.data(), strStored.size()) == 0;
   }

@@ -6,7 +6,8 @@
 // PBKDF2-HMAC-SHA256 digest of the password under that salt, with
 // LOCKED_PRESET_PBKDF2_ITERATIONS iterations (a fixed constant of the file
 // format: changing it makes every version 2 file unreadable).
-// Version 1 (read only): the password in Base64.
+// Version 1 (read only): the password in Base64; a field that is not whole
+// Base64 is damage (bIsWellFormedLockedPresetPasswordField).
 // The password is always the NFD UTF-8 bytes of the password dialog
 // (strPasswordBytes).
 #include <string>
@@ -26,6 +27,10 @@ enum : ULONG32 {
 std::string strMakeLockedPresetPasswordField(const std::string& strPassword);
 // The version 2 field of a given salt (the tests' fixed bytes).
 std::string strLockedPresetPasswordField(const std::string& strPassword, const unsigned char* pucSalt);
+// False for a field that cannot be what that file version writes: a
+// version 1 field that does not decode. (A version 2 field is checked when
+// a password is tried.)
+bool bIsWellFormedLockedPresetPasswordField(ULONG32 ulVersion, const std::string& strField);
 // Whether the password matches a field of that file version; a malformed
 // field or another version never matches. Compared in constant time.
 bool bCheckLockedPresetPassword(ULONG32 ulVersion, const std::string& strField, const std::string& strPassword);

@@ -1,7 +1,10 @@
 #include "Core/LogFile.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
-#include <fstream>
 #include <iterator>
 
 #include "Core/XPFileReplace.h"
@@ -23,15 +26,24 @@ std::tm tmLocalNow() {
 // tail is longer than the limit and goes with them.
 std::string strReadTail(const char* pchPath, unsigned long long ullLimit) {
   std::string str;
-  std::ifstream cIn(pchPath, std::ios::binary | std::ios::ate);
-  if (!cIn.is_open()) return str;
-  const std::streamoff lSize = cIn.tellg();
-  if (lSize <= 0) return str;
-  const unsigned long long ullSize = static_cast<unsigned long long>(lSize);
-  const unsigned long long ullRead = ullSize < ullLimit ? ullSize : ullLimit;
-  str.resize(static_cast<size_t>(ullRead));
-  cIn.seekg(static_cast<std::streamoff>(ullSize - ullRead));
-  if (!cIn.read(str.data(), static_cast<std::streamsize>(ullRead))) return std::string();
+  const int iFD = iXPOpenRegularFile(pchPath);
+  if (iFD < 0) return str;
+  struct stat s;
+  if (::fstat(iFD, &s) == 0 && s.st_size > 0) {
+    const unsigned long long ullSize = static_cast<unsigned long long>(s.st_size);
+    const unsigned long long ullRead = ullSize < ullLimit ? ullSize : ullLimit;
+    str.resize(static_cast<size_t>(ullRead));
+    size_t ulGot = 0;
+    while (ulGot < str.size()) {
+      const ssize_t lRead = ::pread(iFD, str.data() + ulGot, str.size() - ulGot,
+                                    static_cast<off_t>(ullSize - ullRead + ulGot));
+      if (lRead < 0 && errno == EINTR) continue;
+      if (lRead <= 0) break;
+      ulGot += static_cast<size_t>(lRead);
+    }
+    if (ulGot != str.size()) str.clear();
+  }
+  ::close(iFD);
   return str;
 }
 }  // namespace
@@ -85,13 +97,19 @@ void CLogFile::vAddEntry(const CXPString& strText) {
 bool CLogFile::bCopyTo(const std::wstring& strPath) const {
   const CFileSystemPath cFrom(m_strPath);
   const CFileSystemPath cTo(strPath);
-  std::ifstream cIn(cFrom.pchGet(), std::ios::binary);
-  if (!cIn.is_open()) return false;
-  std::ofstream cOut(cTo.pchGet(), std::ios::binary | std::ios::trunc);
-  if (!cOut.is_open()) return false;
-  // Not "cOut << cIn.rdbuf()": that fails an empty log, which is a valid copy.
-  char ach[4096];
-  while (cIn.read(ach, sizeof ach) || cIn.gcount() > 0) cOut.write(ach, cIn.gcount());
-  cOut.flush();
-  return static_cast<bool>(cOut);
+  const int iIn = iXPOpenRegularFile(cFrom.pchGet());
+  if (iIn < 0) return false;
+  // The copy replaces the chosen file whole, like every other save.
+  const bool bOK = bXPReplaceFile(cTo.pchGet(), [iIn](int iOut) {
+    char ach[4096];
+    for (;;) {
+      const ssize_t lRead = ::read(iIn, ach, sizeof ach);
+      if (lRead < 0 && errno == EINTR) continue;
+      if (lRead < 0) return false;
+      if (lRead == 0) return true;
+      if (!bXPWriteAll(iOut, ach, static_cast<size_t>(lRead))) return false;
+    }
+  });
+  ::close(iIn);
+  return bOK;
 }

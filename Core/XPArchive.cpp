@@ -1,11 +1,7 @@
 #include "Core/XPArchive.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstring>
+#include <exception>
 
 #include "Core/XPAssert.h"
 #include "Core/XPString.h"
@@ -13,33 +9,8 @@
 namespace {
 // Store-mode files are written in blocks of this size.
 constexpr size_t OUTPUT_BLOCK_SIZE = 256 * 1024;
-
-// The whole file, or null when it cannot be opened or read or is too large
-// for an archive's 32-bit sizes.
-std::unique_ptr<char[]> pReadWholeFile(const char* pchPath, size_t& ulSize) {
-  ulSize = 0;
-  const int iFD = ::open(pchPath, O_RDONLY | O_CLOEXEC);
-  if (iFD < 0) return nullptr;
-  struct stat sStat;
-  std::unique_ptr<char[]> p;
-  if (::fstat(iFD, &sStat) == 0 && sStat.st_size >= 0 && sStat.st_size <= 0xFFFFFFFFLL) {
-    const size_t ulWant = static_cast<size_t>(sStat.st_size);
-    p.reset(new char[ulWant ? ulWant : 1]);
-    size_t ulGot = 0;
-    while (ulGot < ulWant) {
-      const ssize_t n = ::read(iFD, p.get() + ulGot, ulWant - ulGot);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) break;
-      ulGot += static_cast<size_t>(n);
-    }
-    if (ulGot == ulWant)
-      ulSize = ulWant;
-    else
-      p.reset();
-  }
-  ::close(iFD);
-  return p;
-}
+// The archive's sizes are 32-bit.
+constexpr size_t MAX_FILE_SIZE = 0xFFFFFFFFull;
 }  // namespace
 
 CXPArchive::CXPArchive(const std::wstring& strFilename, ULONG32 ulMode)
@@ -49,8 +20,11 @@ CXPArchive::CXPArchive(const std::wstring& strFilename, ULONG32 ulMode)
   CFileSystemPath cPath(strFilename.c_str());
   if (ulMode == store) {
     m_ulVersion = CXPARCHIVE_VERSION;
-    m_iOutputFile = ::open(cPath.pchGet(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (m_iOutputFile < 0) {
+    m_iUncaughtAtStart = std::uncaught_exceptions();
+    m_pOutputFile = std::make_unique<CXPFileReplace>();
+    if (!m_pOutputFile->bBegin(cPath.pchGet())) {
+      m_eFileFailure = m_pOutputFile->eFailure();
+      m_pOutputFile.reset();
       m_bFailed = true;
       return;
     }
@@ -59,14 +33,12 @@ CXPArchive::CXPArchive(const std::wstring& strFilename, ULONG32 ulMode)
     m_pchOutEnd = m_pchOut + OUTPUT_BLOCK_SIZE;
     *this << m_ulVersion;
   } else {
-    size_t ulSize = 0;
-    m_pInputFile = pReadWholeFile(cPath.pchGet(), ulSize);
-    if (!m_pInputFile) {
+    if (!bXPReadRegularFile(cPath.pchGet(), m_strInputFile, MAX_FILE_SIZE, &m_eFileFailure)) {
       m_bFailed = true;
       return;
     }
-    m_pchInBegin = m_pchIn = m_pInputFile.get();
-    m_pchInEnd = m_pchIn + ulSize;
+    m_pchInBegin = m_pchIn = m_strInputFile.data();
+    m_pchInEnd = m_pchIn + m_strInputFile.size();
     *this >> m_ulVersion;
   }
 }
@@ -84,48 +56,42 @@ CXPArchive::CXPArchive(std::string* pstrOut) : m_ulMode(store), m_ulVersion(CXPA
   *this << m_ulVersion;
 }
 
-CXPArchive::~CXPArchive() { bClose(); }
+CXPArchive::~CXPArchive() {
+  // Unwinding from a record that threw: the file is incomplete, keep the old one.
+  if (m_pOutputFile && std::uncaught_exceptions() > m_iUncaughtAtStart) m_bFailed = true;
+  bClose();
+}
 
 bool CXPArchive::bClose() {
   if (!m_bClosed) {
     m_bClosed = true;
-    if (m_iOutputFile >= 0) {
+    if (m_pOutputFile) {
       vFlushOutput();
-      if (::close(m_iOutputFile) != 0) m_bFailed = true;
-      m_iOutputFile = -1;
+      if (m_bFailed)
+        m_pOutputFile->vAbort();
+      else if (!m_pOutputFile->bCommit())
+        m_bFailed = true;
+      if (m_bFailed && m_eFileFailure == EXPFileFailure::none) m_eFileFailure = m_pOutputFile->eFailure();
+      m_pOutputFile.reset();
     }
     // Nothing more is written or read once closed.
     m_pOutputBuffer.reset();
     m_pchOut = m_pchOutEnd = nullptr;
     m_pchInBegin = m_pchIn = m_pchInEnd = nullptr;
-    m_pInputFile.reset();
+    m_strInputFile = std::string();
   }
   return !m_bFailed;
 }
 
-namespace {
-// Writes every byte, retrying short writes; false on an error.
-bool bWriteAll(int iFD, const char* pch, size_t ulCount) {
-  const char* pchEnd = pch + ulCount;
-  while (pch < pchEnd) {
-    const ssize_t n = ::write(iFD, pch, static_cast<size_t>(pchEnd - pch));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    pch += n;
-  }
-  return true;
-}
-}  // namespace
-
 void CXPArchive::vFlushOutput() {
-  if (m_iOutputFile < 0 || !m_pOutputBuffer) return;
+  if (!m_pOutputFile || !m_pOutputBuffer) return;
   const char* pch = m_pOutputBuffer.get();
-  if (!m_bFailed && !bWriteAll(m_iOutputFile, pch, static_cast<size_t>(m_pchOut - pch))) m_bFailed = true;
+  if (!m_bFailed && !bXPWriteAll(m_pOutputFile->iFD(), pch, static_cast<size_t>(m_pchOut - pch))) m_bFailed = true;
   m_pchOut = m_pOutputBuffer.get();
 }
 
 void CXPArchive::vWriteSlow(const void* pData, ULONG32 ulCount) {
-  if (m_bClosed || m_iOutputFile < 0 || m_bFailed) {
+  if (m_bClosed || !m_pOutputFile || m_bFailed) {
     m_bFailed = true;
     return;
   }
@@ -139,7 +105,7 @@ void CXPArchive::vWriteSlow(const void* pData, ULONG32 ulCount) {
     return;
   }
   // Larger than a block: straight to the file.
-  if (!bWriteAll(m_iOutputFile, static_cast<const char*>(pData), ulCount)) m_bFailed = true;
+  if (!bXPWriteAll(m_pOutputFile->iFD(), pData, ulCount)) m_bFailed = true;
 }
 
 CXPArchive& CXPArchive::operator<<(bool b) {

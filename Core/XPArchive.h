@@ -6,6 +6,12 @@
 // blocks; loads read from a cursor over memory (a file is read whole when it
 // is opened), so a field costs a copy and a bounds check.
 //
+// A store to a file replaces it whole (CXPFileReplace): the blocks go to a
+// temporary file that takes the file's place only when bClose (or the
+// destructor, unless an exception is unwinding) finds every byte written, so
+// a killed or failed save leaves the old file. A load opens only a regular
+// file, never blocking on a FIFO or device.
+//
 // Failure: bad input never stops the process. A file that cannot be opened,
 // a read past the end, a write or flush that fails, or a record that calls
 // vSetFailed (unknown version, implausible length) puts the archive into a
@@ -15,6 +21,7 @@
 #include <string>
 
 #include "Core/XPAssert.h"
+#include "Core/XPFileReplace.h"
 #include "Core/XPTypes.h"
 
 #define CXPARCHIVE_VERSION 2
@@ -23,7 +30,7 @@ class CXPArchive {
  public:
   enum : ULONG32 { store = 0, load = 1 };
 
-  // File archive (store creates/truncates and writes the version word).
+  // File archive (store replaces the file and writes the version word).
   CXPArchive(const std::wstring& strFilename, ULONG32 ulMode);
   // A wide literal must pick the file form, not the memory block form.
   CXPArchive(const wchar_t* pwchFilename, ULONG32 ulMode)
@@ -65,6 +72,9 @@ class CXPArchive {
   // --- failure state ---
   bool bFailed() const { return m_bFailed; }
   void vSetFailed() { m_bFailed = true; }
+  // File archive: why the file could not be opened or replaced (a link of
+  // another user, a name that is not a regular file), for the message.
+  EXPFileFailure eGetFileFailure() const { return m_eFileFailure; }
   // Load mode: bytes not yet read (0 when unknown or failed).
   ULONG32 ulRemaining();
   // Load helper for length fields: true when ulLength bytes remain, else fails the archive.
@@ -105,13 +115,14 @@ class CXPArchive {
   ULONG32 m_ulMode;
   ULONG32 m_ulVersion;
   // Load mode: the unread bytes, either the caller's block or, for a file
-  // archive, m_pInputFile (the whole file, read at opening). Null once closed.
-  std::unique_ptr<char[]> m_pInputFile;
+  // archive, m_strInputFile (the whole file, read at opening). Null once closed.
+  std::string m_strInputFile;
   const char* m_pchInBegin = nullptr;
   const char* m_pchIn = nullptr;
   const char* m_pchInEnd = nullptr;
-  // Store mode, file archive: the file and the buffer in front of it.
-  int m_iOutputFile = -1;
+  // Store mode, file archive: the replace under way and the buffer in front of it.
+  std::unique_ptr<CXPFileReplace> m_pOutputFile;
+  int m_iUncaughtAtStart = 0;
   std::unique_ptr<char[]> m_pOutputBuffer;
   char* m_pchOut = nullptr;
   char* m_pchOutEnd = nullptr;
@@ -119,6 +130,7 @@ class CXPArchive {
   bool m_bFailed = false;
   bool m_bClosed = false;
   bool m_bFileArchive = false;
+  EXPFileFailure m_eFileFailure = EXPFileFailure::none;
 };
 
 // The fields of nearly every record, inline: a file holds hundreds of

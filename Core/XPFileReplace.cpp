@@ -6,10 +6,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <climits>
 #include <cerrno>
-#include <cstring>
 #include <cstdio>
-#include <filesystem>
 #include <random>
 #include <vector>
 
@@ -18,6 +17,8 @@
 namespace {
 
 constexpr size_t RANDOM_DIGITS = 16;
+// Links followed from one save name, at most (the kernel allows 40 in a path).
+constexpr int MAX_LINKS = 8;
 const char TEMP_SUFFIX[] = ".tmp";
 
 // Closes a descriptor on every path out.
@@ -80,15 +81,10 @@ void vRemoveStaleTempFiles(int iDirFD, const std::string& strTargetName) {
 }
 
 // A fresh file beside the target, locked for the length of the save and
-// already carrying its final mode before any byte is written. -1 on failure.
-int iCreateTempFile(int iDirFD, const std::string& strTargetName, std::string& strName) {
-  mode_t ulMode = 0666;  // less the umask, like any new file
-  bool bKeepMode = false;
-  struct stat sOld;
-  if (::fstatat(iDirFD, strTargetName.c_str(), &sOld, 0) == 0 && S_ISREG(sOld.st_mode)) {
-    ulMode = sOld.st_mode & 0777;
-    bKeepMode = true;
-  }
+// already carrying its final mode before any byte is written. psOld is the
+// file it replaces, null for a new one. -1 on failure.
+int iCreateTempFile(int iDirFD, const std::string& strTargetName, const struct stat* psOld, std::string& strName) {
+  const mode_t ulMode = psOld ? (psOld->st_mode & 0777) : 0666;  // a new file: less the umask, like any other
   std::random_device cSeed;
   std::mt19937_64 cRandom((static_cast<uint64_t>(cSeed()) << 32) ^ cSeed() ^ static_cast<uint64_t>(::getpid()));
   for (int i = 0; i < 100; ++i) {
@@ -107,11 +103,11 @@ int iCreateTempFile(int iDirFD, const std::string& strTargetName, std::string& s
     // without locks lets the save run unlocked.
     if (::flock(cFD.iGet(), LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) continue;
     if (!bNameIsFile(iDirFD, strName, cFD.iGet())) continue;
-    if (bKeepMode) {
+    if (psOld) {
       mode_t ulKeep = ulMode;
       struct stat sNew;
-      if (::fstat(cFD.iGet(), &sNew) == 0 && sNew.st_gid != sOld.st_gid &&
-          ::fchown(cFD.iGet(), static_cast<uid_t>(-1), sOld.st_gid) != 0)
+      if (::fstat(cFD.iGet(), &sNew) == 0 && sNew.st_gid != psOld->st_gid &&
+          ::fchown(cFD.iGet(), static_cast<uid_t>(-1), psOld->st_gid) != 0)
         ulKeep &= ~static_cast<mode_t>(0070);  // the group cannot be kept: do not open it to ours
       if (::fchmod(cFD.iGet(), ulKeep) != 0) {
         ::unlinkat(iDirFD, strName.c_str(), 0);
@@ -121,6 +117,60 @@ int iCreateTempFile(int iDirFD, const std::string& strTargetName, std::string& s
     return cFD.iRelease();
   }
   return -1;
+}
+
+// The folder and the last name of a path; false when it names no file.
+bool bSplitPath(const std::string& strPath, std::string& strDir, std::string& strName) {
+  if (strPath.empty() || strPath.back() == '/') return false;
+  const size_t ulSlash = strPath.rfind('/');
+  if (ulSlash == std::string::npos) {
+    strDir = ".";
+    strName = strPath;
+  } else {
+    strDir = ulSlash == 0 ? "/" : strPath.substr(0, ulSlash);
+    strName = strPath.substr(ulSlash + 1);
+  }
+  return !strName.empty() && strName != "." && strName != "..";
+}
+
+// The file a save of strPath replaces, as a folder descriptor and a name in
+// it: a regular file (bExists, its status in sOld) or a new one. A link is
+// opened itself and read through that descriptor, so the owner checked is
+// the owner of the link that is followed, whatever is renamed meanwhile.
+EXPFileFailure eResolveTarget(const std::string& strPath, CFD& cDirFD, std::string& strName, struct stat& sOld,
+                              bool& bExists) {
+  bExists = false;
+  std::string strDir;
+  if (!bSplitPath(strPath, strDir, strName)) return EXPFileFailure::failed;
+  cDirFD.vReset(::openat(AT_FDCWD, strDir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (cDirFD.iGet() < 0) return EXPFileFailure::failed;
+  for (int iLinks = 0;; ++iLinks) {
+    CFD cName(::openat(cDirFD.iGet(), strName.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+    if (cName.iGet() < 0) {
+      if (errno != ENOENT) return EXPFileFailure::failed;
+      // A new file, unless a link led here: a link must lead to a file.
+      return iLinks == 0 ? EXPFileFailure::none : EXPFileFailure::foreignLink;
+    }
+    if (::fstat(cName.iGet(), &sOld) != 0) return EXPFileFailure::failed;
+    if (S_ISREG(sOld.st_mode)) {
+      bExists = true;
+      return EXPFileFailure::none;
+    }
+    if (!S_ISLNK(sOld.st_mode)) return EXPFileFailure::notRegular;
+    // The rule the kernel's protected links apply, in every folder: only
+    // the saver's own links are followed.
+    if (sOld.st_uid != ::geteuid() || iLinks >= MAX_LINKS) return EXPFileFailure::foreignLink;
+    char achTarget[PATH_MAX];
+    const ssize_t lLength = ::readlinkat(cName.iGet(), "", achTarget, sizeof achTarget);
+    if (lLength <= 0 || static_cast<size_t>(lLength) >= sizeof achTarget) return EXPFileFailure::foreignLink;
+    std::string strLinkDir;
+    if (!bSplitPath(std::string(achTarget, static_cast<size_t>(lLength)), strLinkDir, strName))
+      return EXPFileFailure::foreignLink;
+    // Relative to the link's own folder; an absolute path ignores it.
+    CFD cNext(::openat(cDirFD.iGet(), strLinkDir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (cNext.iGet() < 0) return EXPFileFailure::foreignLink;
+    cDirFD.vReset(cNext.iRelease());
+  }
 }
 
 }  // namespace
@@ -153,69 +203,157 @@ bool bXPWriteAll(int iFD, const void* pData, size_t ulSize) {
   return true;
 }
 
-bool bXPReplaceFile(const std::string& strTarget, const std::string& strBytes, std::string* pstrReason) {
-  return bXPReplaceFile(
-      strTarget, [&strBytes](int iFD) { return bXPWriteAll(iFD, strBytes.data(), strBytes.size()); }, pstrReason);
+const char* pchXPFileFailureText(EXPFileFailure e) {
+  switch (e) {
+    case EXPFileFailure::none:
+      return "";
+    case EXPFileFailure::foreignLink:
+      return "The file name is a link that another user made or that leads to no file";
+    case EXPFileFailure::notRegular:
+      return "The file name is a folder, a device or a pipe, not a file";
+    case EXPFileFailure::failed:
+      break;
+  }
+  return "The file could not be written";
 }
 
-bool bXPReplaceFile(const std::string& strTargetPath, const XPFileWriter& fnWrite, std::string* pstrReason) {
-  namespace fs = std::filesystem;
-  // The reason is taken before any clean-up can change errno.
-  auto bFail = [pstrReason](const char* pchReason = nullptr) {
-    if (pstrReason) *pstrReason = pchReason ? pchReason : errno ? std::strerror(errno) : "Input/output error";
-    return false;
-  };
-  errno = 0;
-  if (strTargetPath.empty()) return bFail("No file name");
-  fs::path cTarget(strTargetPath);
-  {
-    // Saving through a link replaces the file it points to and keeps the link.
-    std::error_code ec;
-    if (fs::is_symlink(cTarget, ec)) {
-      fs::path cReal = fs::weakly_canonical(cTarget, ec);
-      if (!ec) cTarget = cReal;
-    }
-  }
-  const std::string strTargetName = cTarget.filename().string();
-  if (strTargetName.empty() || strTargetName == "." || strTargetName == "..") return bFail("Not a file name");
-  fs::path cDir = cTarget.parent_path();
-  if (cDir.empty()) cDir = ".";
-  // Every step names files relative to this one folder, so a folder renamed
-  // or swapped meanwhile cannot send part of the save elsewhere.
-  CFD cDirFD(::open(cDir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (cDirFD.iGet() < 0) {
-    bFail();
-    vXPTrace("bXPReplaceFile - cannot open the folder of %s\n", strTargetPath.c_str());
+bool CXPFileReplace::bBegin(const std::string& strTarget) {
+  vAbort();
+  m_eFailure = EXPFileFailure::failed;
+  m_strTarget = strTarget;
+  // Every step names files relative to one folder descriptor, so a folder
+  // or a link renamed or swapped meanwhile cannot send part of the save
+  // elsewhere.
+  CFD cDirFD;
+  struct stat sOld;
+  bool bExists = false;
+  const EXPFileFailure eResolved = eResolveTarget(strTarget, cDirFD, m_strName, sOld, bExists);
+  if (eResolved != EXPFileFailure::none) {
+    m_eFailure = eResolved;
+    vXPTrace("bXPReplaceFile - %s: %s\n", strTarget.c_str(), pchXPFileFailureText(eResolved));
     return false;
   }
-  vRemoveStaleTempFiles(cDirFD.iGet(), strTargetName);
+  vRemoveStaleTempFiles(cDirFD.iGet(), m_strName);
+  m_iFD = iCreateTempFile(cDirFD.iGet(), m_strName, bExists ? &sOld : nullptr, m_strTempName);
+  if (m_iFD < 0) {
+    vXPTrace("bXPReplaceFile - cannot create a file beside %s\n", strTarget.c_str());
+    return false;
+  }
+  m_iDirFD = cDirFD.iRelease();
+  m_eFailure = EXPFileFailure::none;
+  return true;
+}
 
-  std::string strTempName;
-  CFD cFD(iCreateTempFile(cDirFD.iGet(), strTargetName, strTempName));
-  if (cFD.iGet() < 0) {
-    bFail();
-    vXPTrace("bXPReplaceFile - cannot create a file beside %s\n", strTargetPath.c_str());
+bool CXPFileReplace::bCommit() {
+  if (m_iFD < 0) {
+    if (m_eFailure == EXPFileFailure::none) m_eFailure = EXPFileFailure::failed;
     return false;
   }
-  bool bOK = false;
-  errno = 0;
-  try {
-    bOK = fnWrite(cFD.iGet());
-  } catch (...) {
-    bOK = false;
-  }
-  bOK = bOK && ::fsync(cFD.iGet()) == 0;
+  bool bOK = ::fsync(m_iFD) == 0;
   // Only the file written here goes into place: a name swapped for another
   // file or a link meanwhile fails the save.
-  bOK = bOK && bNameIsFile(cDirFD.iGet(), strTempName, cFD.iGet());
-  bOK = bOK && ::renameat(cDirFD.iGet(), strTempName.c_str(), cDirFD.iGet(), strTargetName.c_str()) == 0;
+  bOK = bOK && bNameIsFile(m_iDirFD, m_strTempName, m_iFD);
+  bOK = bOK && ::renameat(m_iDirFD, m_strTempName.c_str(), m_iDirFD, m_strName.c_str()) == 0;
   if (!bOK) {
-    bFail();
-    if (bNameIsFile(cDirFD.iGet(), strTempName, cFD.iGet())) ::unlinkat(cDirFD.iGet(), strTempName.c_str(), 0);
+    m_eFailure = EXPFileFailure::failed;
+    vAbort();
+    return false;
+  }
+  // What the name holds now, checked by descriptor: a temporary name
+  // swapped just before the rename put someone else's file there.
+  if (!bNameIsFile(m_iDirFD, m_strName, m_iFD)) {
+    vXPTrace("bXPReplaceFile - %s was swapped during the save\n", m_strTarget.c_str());
+    m_eFailure = EXPFileFailure::failed;
+    vAbort();
     return false;
   }
   // Makes the rename durable; a folder that cannot be synced (some file
   // systems refuse) does not fail a save that is already in place.
-  ::fsync(cDirFD.iGet());
+  ::fsync(m_iDirFD);
+  m_strTempName.clear();
+  vAbort();
+  m_eFailure = EXPFileFailure::none;
+  return true;
+}
+
+void CXPFileReplace::vAbort() {
+  if (m_iFD >= 0) {
+    if (!m_strTempName.empty() && bNameIsFile(m_iDirFD, m_strTempName, m_iFD))
+      ::unlinkat(m_iDirFD, m_strTempName.c_str(), 0);
+    ::close(m_iFD);
+    m_iFD = -1;
+  }
+  if (m_iDirFD >= 0) {
+    ::close(m_iDirFD);
+    m_iDirFD = -1;
+  }
+  m_strTempName.clear();
+}
+
+bool bXPReplaceFile(const std::string& strTarget, const std::string& strBytes, EXPFileFailure* peFailure) {
+  return bXPReplaceFile(
+      strTarget, [&strBytes](int iFD) { return bXPWriteAll(iFD, strBytes.data(), strBytes.size()); }, peFailure);
+}
+
+bool bXPReplaceFile(const std::string& strTarget, const XPFileWriter& fnWrite, EXPFileFailure* peFailure) {
+  CXPFileReplace cReplace;
+  bool bOK = cReplace.bBegin(strTarget);
+  if (bOK) {
+    try {
+      bOK = fnWrite(cReplace.iFD());
+    } catch (...) {
+      bOK = false;
+    }
+    bOK = bOK ? cReplace.bCommit() : false;
+  }
+  if (peFailure) *peFailure = bOK ? EXPFileFailure::none
+                                  : (cReplace.eFailure() == EXPFileFailure::none ? EXPFileFailure::failed
+                                                                                 : cReplace.eFailure());
+  return bOK;
+}
+
+int iXPOpenRegularFile(const std::string& strPath, EXPFileFailure* peFailure) {
+  EXPFileFailure eDummy;
+  EXPFileFailure& eFailure = peFailure ? *peFailure : eDummy;
+  eFailure = EXPFileFailure::failed;
+  // Without O_NONBLOCK, opening a FIFO waits for a writer for ever.
+  CFD cFD(::open(strPath.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  if (cFD.iGet() < 0) return -1;
+  struct stat s;
+  if (::fstat(cFD.iGet(), &s) != 0) return -1;
+  if (!S_ISREG(s.st_mode)) {
+    eFailure = EXPFileFailure::notRegular;
+    vXPTrace("iXPOpenRegularFile - %s: %s\n", strPath.c_str(), pchXPFileFailureText(eFailure));
+    return -1;
+  }
+  eFailure = EXPFileFailure::none;
+  return cFD.iRelease();
+}
+
+bool bXPReadRegularFile(const std::string& strPath, std::string& strBytes, size_t ulMaxBytes,
+                        EXPFileFailure* peFailure) {
+  strBytes.clear();
+  EXPFileFailure eDummy;
+  EXPFileFailure& eFailure = peFailure ? *peFailure : eDummy;
+  CFD cFD(iXPOpenRegularFile(strPath, &eFailure));
+  if (cFD.iGet() < 0) return false;
+  eFailure = EXPFileFailure::failed;
+  struct stat s;
+  if (::fstat(cFD.iGet(), &s) != 0) return false;
+  if (s.st_size < 0 || static_cast<unsigned long long>(s.st_size) > ulMaxBytes) return false;
+  strBytes.resize(static_cast<size_t>(s.st_size));
+  size_t ulGot = 0;
+  while (ulGot < strBytes.size()) {
+    const ssize_t lRead = ::read(cFD.iGet(), strBytes.data() + ulGot, strBytes.size() - ulGot);
+    if (lRead < 0 && errno == EINTR) continue;
+    if (lRead <= 0) break;
+    ulGot += static_cast<size_t>(lRead);
+  }
+  // A file that changed length while being read is not taken half.
+  if (ulGot != strBytes.size()) {
+    strBytes.clear();
+    return false;
+  }
+  eFailure = EXPFileFailure::none;
   return true;
 }

@@ -118,6 +118,17 @@ std::string strBase64Decode(const std::string& str) {
   return out;
 }
 
+bool bBase64DecodeWhole(const std::string& str, std::string& strOut) {
+  strOut.clear();
+  size_t ulData = str.size();
+  while (ulData > 0 && str.size() - ulData < 2 && str[ulData - 1] == '=') --ulData;
+  for (size_t i = 0; i < ulData; ++i)
+    if (!bIsBase64Char(static_cast<unsigned char>(str[i]))) return false;
+  if (ulData != str.size() ? str.size() % 4 != 0 : ulData % 4 == 1) return false;
+  strOut = strBase64Decode(str.substr(0, ulData));
+  return true;
+}
+
 CXPString CXPString::strEncodeBase64() const {
   return CXPString(strBase64Encode(reinterpret_cast<const unsigned char*>(m_strString.data()), m_strString.size()));
 }

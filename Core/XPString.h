@@ -55,6 +55,10 @@ extern const std::string BASE64_ALPHABET;
 
 std::string strBase64Encode(const unsigned char* pData, size_t ulLength);
 std::string strBase64Decode(const std::string& str);
+// Decodes only a whole Base64 text: alphabet characters, then at most two
+// '=' that make the length a multiple of four (or none, the length then not
+// 1 more than a multiple of four). False for anything else.
+bool bBase64DecodeWhole(const std::string& str, std::string& strOut);
 
 // FIPS 180-4 SHA-256, digest as 64 lowercase hex characters.
 class CSHA256 {

@@ -2,6 +2,7 @@
 // Platform services for the fuzz targets: nothing is shown or asked, posted
 // work runs at once on the calling thread, no interface is listed.
 #include <cstdlib>
+#include <functional>
 #include <string>
 
 #include "Core/CorePlatform.h"
@@ -27,3 +28,12 @@ class CFuzzPlatform : public CCorePlatform {
   bool bFileExists(const std::wstring&) override { return false; }
   void vGetLocalInterfaces(std::vector<SLocalInterface>&) override {}
 };
+
+// With VANTOR_FUZZ_SEEDS=<folder>, a target writes its valid seed files there
+// (made by the code under test) and the process ends.
+inline void vWriteSeedsIfAsked(const std::function<void(const std::string&)>& fnWriteSeeds) {
+  if (const char* pchFolder = std::getenv("VANTOR_FUZZ_SEEDS")) {
+    fnWriteSeeds(pchFolder);
+    std::exit(0);
+  }
+}

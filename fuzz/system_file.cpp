@@ -1,5 +1,10 @@
 // Arbitrary bytes as a system file: a load may fail, never crash, never
-// leave a half-loaded system behind, and what loads saves again.
+// leave a half-loaded system behind, and what loads saves again. The real
+// families read their own records; a small fake family stands in only for
+// type codes no family owns.
+//
+// VANTOR_FUZZ_SEEDS=<folder> writes valid system files, made by the save
+// code, into <folder> and exits (the kept corpus).
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -10,10 +15,13 @@
 #include "Core/CorePlatform.h"
 #include "Core/DeviceFactory.h"
 #include "Core/Devices/Device.h"
+#include "Core/Devices/Trelis/KarvoDevice.h"
 #include "Core/RackObject.h"
 #include "Core/XPArchive.h"
+#include "Core/XPFileReplace.h"
 #include "Core/XPMACAddress.h"
 #include "Core/XPString.h"
+#include "FuzzPlatform.h"
 
 namespace {
 
@@ -72,7 +80,8 @@ class CFuzzDevice : public CDSPDevice {
 CCore* pcTheCore() {
   static CQuietPlatform s_cPlatform;
   static CCore* s_pcCore = [] {
-    for (ULONG32 ulType : {201u, 901u, 902u, 903u}) {
+    vRegisterKarvoFamily();
+    for (ULONG32 ulType : {901u, 902u, 903u}) {
       CDeviceFactory::cInstance().vRegister(
           ulType, 1, [](CCore* pc, ULONG32 ulT, ULONG32 ulID, const std::string& strName, const CXPMACAddress& cMAC) {
             return new CFuzzDevice(pc, ulT, ulID, strName, cMAC);
@@ -88,7 +97,33 @@ bool bIsEmpty(CCore* pc) {
          pc->ulGetNumRacks() == 1 && pc->pcGetRack(0)->ulGetNumDevices() == 0;
 }
 
+// A system of two Karvo units (eight and six outputs, settings changed) and
+// a fake unit.
+void vWriteSeeds(const std::string& strFolder) {
+  CCore* pcCore = pcTheCore();
+  pcCore->vNewSystem(false);
+  CKarvoDevice* pcEight = static_cast<CKarvoDevice*>(pcCore->pcCreateAndAddDevice(201, ""));
+  CKarvoDevice* pcSix = static_cast<CKarvoDevice*>(pcCore->pcCreateAndAddDevice(206, ""));
+  CFuzzDevice* pcFake = static_cast<CFuzzDevice*>(pcCore->pcCreateAndAddDevice(901, ""));
+  if (!pcEight || !pcSix || !pcFake) std::abort();
+  pcEight->m_cCurrentProcObjs.m_cGain[0].m_lGain = -300;
+  pcSix->m_cCurrentProcObjs.m_cOutputPEQ[1][2].m_lGain = 450;
+  pcFake->m_cItems = {"a", "bc"};
+  std::string str;
+  {
+    CXPArchive cStore(&str);
+    if (!pcCore->bXPSerialise(&cStore)) std::abort();
+  }
+  if (!bXPReplaceFile(strFolder + "/karvo-system", str)) std::abort();
+  pcCore->vNewSystem(false);
+}
+
 }  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  vWriteSeedsIfAsked(vWriteSeeds);
+  return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t ulSize) {
   CCore* pcCore = pcTheCore();

@@ -420,6 +420,9 @@ class CKarvoDevice : public CDSPDevice {
   void vRunFirmwareButton();
   bool bAsk(const std::string& strQuestion);
   void vWarn(const std::string& strText);
+  // Replaces a device file with a memory archive's image; warns with the
+  // reason on failure.
+  bool bWriteImage(const std::wstring& strPath, const std::string& strImage);
   // The menu's paste commands.
   void vPasteInput(ULONG32 ulChannel, ULONG32 ulWhat);
   void vPasteOutput(ULONG32 ulChannel, ULONG32 ulWhat);

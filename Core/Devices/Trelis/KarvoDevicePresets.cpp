@@ -28,7 +28,8 @@ const char* const SETTINGS_CORRUPT = "Load Failed - Settings file corrupt";
 const char* const UNKNOWN_VERSION = "Load Failed - Unrecognised file version";
 const char* const LOCKED_FIRMWARE =
     "Cannot load locked settings into this firmware version - update firmware to latest version";
-const char* const SAVE_FAILED = "Save Failed - The file could not be written";
+// The message of a failed save: why the file could not be replaced.
+std::string strSaveFailed(EXPFileFailure e) { return std::string("Save Failed - ") + pchXPFileFailureText(e); }
 
 // The objects of one output in the order of an output-channel file.
 template <class F>
@@ -176,6 +177,17 @@ void CKarvoDevice::vResetPEQ() {
 
 // --- library ---
 
+bool CKarvoDevice::bWriteImage(const std::wstring& strPath, const std::string& strImage) {
+  // The image already starts with the archive's own version word.
+  CXPArchive cArchive(strPath, CXPArchive::store);
+  cArchive.vWrite(strImage.data() + 4, static_cast<ULONG32>(strImage.size() - 4));
+  if (!cArchive.bClose()) {
+    vWarn(strSaveFailed(cArchive.eGetFileFailure()));
+    return false;
+  }
+  return true;
+}
+
 bool CKarvoDevice::vLoadLibrary(const std::wstring& strPath) {
   // Pass 1: the whole file into scratch, checked.
   struct SScratch {
@@ -260,14 +272,7 @@ bool CKarvoDevice::vSaveLibrary(const std::wstring& strPath) {
       m_cPresetProcObjs[n].vXPSerialise(&cImage);
     }
   }
-  // The image already starts with the archive's own version word.
-  CXPArchive cArchive(strPath, CXPArchive::store);
-  cArchive.vWrite(strImage.data() + 4, static_cast<ULONG32>(strImage.size() - 4));
-  if (!cArchive.bClose()) {
-    vWarn(SAVE_FAILED);
-    return false;
-  }
-  return true;
+  return bWriteImage(strPath, strImage);
 }
 
 // --- preset files ---
@@ -287,6 +292,12 @@ bool CKarvoDevice::bReadPresetFile(const std::wstring& strPath, bool bLocked, Ka
     }
     CXPString strField;
     strField.vXPSerialise(&cArchive);
+    // A version 1 field that is not Base64 would open with an empty password.
+    if (!cArchive.bFailed() && !bIsWellFormedLockedPresetPasswordField(static_cast<ULONG32>(lVersion),
+                                                                       strField.strGetString())) {
+      strError = SETTINGS_CORRUPT;
+      return false;
+    }
     if (plVersion) *plVersion = lVersion;
     if (pstrPasswordField) *pstrPasswordField = strField.strGetString();
   }
@@ -350,14 +361,6 @@ bool CKarvoDevice::bLoadLockedPresetWithPassword(const std::wstring& strPath, co
   return true;
 }
 
-namespace {
-bool bWriteImage(const std::wstring& strPath, const std::string& strImage) {
-  CXPArchive cArchive(strPath, CXPArchive::store);
-  cArchive.vWrite(strImage.data() + 4, static_cast<ULONG32>(strImage.size() - 4));
-  return cArchive.bClose();
-}
-}  // namespace
-
 bool CKarvoDevice::vSavePreset(const std::wstring& strPath) {
   std::string strImage;
   {
@@ -366,18 +369,14 @@ bool CKarvoDevice::vSavePreset(const std::wstring& strPath) {
     m_sCurrentMemoryInfo.vXPSerialise(&cImage);
     m_cCurrentProcObjs.vXPSerialise(&cImage);
   }
-  if (!bWriteImage(strPath, strImage)) {
-    vWarn(SAVE_FAILED);
-    return false;
-  }
-  return true;
+  return bWriteImage(strPath, strImage);
 }
 
 bool CKarvoDevice::vWriteLockedPresetFile(const std::wstring& strPath, const CKarvoProcObjs& cObjs,
                                           const KarvoDeviceMemoryInfo& sInfo, const std::string& strPassword) {
   const std::string strField = strMakeLockedPresetPasswordField(strPassword);
   if (strField.empty()) {
-    vWarn(SAVE_FAILED);
+    vWarn(strSaveFailed(EXPFileFailure::failed));
     return false;
   }
   std::string strImage;
@@ -390,11 +389,7 @@ bool CKarvoDevice::vWriteLockedPresetFile(const std::wstring& strPath, const CKa
     sCopy.vXPSerialise(&cImage);
     cCopy.vXPSerialise(&cImage);
   }
-  if (!bWriteImage(strPath, strImage)) {
-    vWarn(SAVE_FAILED);
-    return false;
-  }
-  return true;
+  return bWriteImage(strPath, strImage);
 }
 
 // --- output-channel files ---
@@ -408,11 +403,7 @@ bool CKarvoDevice::vSaveOutputChannel(ULONG32 ulChannel, const std::wstring& str
     cImage << static_cast<LONG32>(KARVO_FILE_VERSION);
     vForOutputObjects(m_cCurrentProcObjs, ulChannel - KARVO_MAX_INPUTS, [&cImage](auto& c) { c.vXPSerialise(&cImage); });
   }
-  if (!bWriteImage(strPath, strImage)) {
-    vWarn(SAVE_FAILED);
-    return false;
-  }
-  return true;
+  return bWriteImage(strPath, strImage);
 }
 
 bool CKarvoDevice::vLoadOutputChannel(ULONG32 ulChannel, const std::wstring& strPath) {

@@ -10,6 +10,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <thread>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -195,4 +198,119 @@ TEST_F(FileReplace, ALinkedTargetKeepsItsLink) {
   EXPECT_TRUE(S_ISLNK(s.st_mode));
   EXPECT_EQ(strReadFile(cDir.strFile("real/mine.dat")), "new");
   EXPECT_EQ(cFolderNames(cDir.strFile("real")), std::vector<std::string>{"mine.dat"});
+}
+
+namespace {
+
+constexpr uid_t OTHER_USER = 65534;
+
+// A folder any user may write to (with or without the sticky bit), the
+// saver's file of the same name outside it, and a file of the saver's that
+// another user wants overwritten.
+struct SharedFolder : ::testing::TestWithParam<mode_t> {
+  void SetUp() override {
+    ASSERT_EQ(::mkdir(strShared().c_str(), 0700), 0);
+    ASSERT_EQ(::chmod(strShared().c_str(), GetParam()), 0);
+    vWriteFile(strVictim(), "theirs");
+  }
+  std::string strShared() const { return cDir.strFile("shared"); }
+  std::string strSave() const { return strShared() + "/save.dat"; }
+  std::string strVictim() const { return cDir.strFile("victim"); }
+  // A link made by uid (the test runs as root to make another user's).
+  bool bLink(const std::string& strTarget, const std::string& strAt, uid_t ulUID) {
+    return ::symlink(strTarget.c_str(), strAt.c_str()) == 0 && ::lchown(strAt.c_str(), ulUID, ulUID) == 0;
+  }
+  CTempDir cDir;
+};
+
+}  // namespace
+
+// The save's name is a link: only a link of the saver's that leads to a
+// regular file is followed; anything else is refused with its reason and
+// nothing changes.
+TEST_P(SharedFolder, OnlyTheSaversOwnLinkToAFileIsFollowed) {
+  if (::geteuid() != 0) GTEST_SKIP() << "making another user's link needs root";
+  ASSERT_EQ(::mkfifo(cDir.strFile("fifo").c_str(), 0600), 0);
+  vWriteFile(cDir.strFile("mine"), "old");
+  const std::string strOwnToTheirs = cDir.strFile("own-to-theirs");
+  ASSERT_TRUE(bLink(strVictim(), strOwnToTheirs, OTHER_USER));
+  struct SCase {
+    const char* pchName;
+    std::string strTarget;
+    uid_t ulOwner;
+    EXPFileFailure eExpected;
+  };
+  const uid_t ulMe = ::geteuid();
+  for (const SCase& c : {SCase{"another user's link", strVictim(), OTHER_USER, EXPFileFailure::foreignLink},
+                         SCase{"own link to another user's link", strOwnToTheirs, ulMe, EXPFileFailure::foreignLink},
+                         SCase{"own link leading nowhere", cDir.strFile("none"), ulMe, EXPFileFailure::foreignLink},
+                         SCase{"own link to a FIFO", cDir.strFile("fifo"), ulMe, EXPFileFailure::notRegular},
+                         SCase{"own link to a folder", cDir.strPath(), ulMe, EXPFileFailure::notRegular},
+                         SCase{"own relative link to a file", "../mine", ulMe, EXPFileFailure::none}}) {
+    SCOPED_TRACE(c.pchName);
+    ::unlink(strSave().c_str());
+    ASSERT_TRUE(bLink(c.strTarget, strSave(), c.ulOwner));
+    EXPFileFailure e = EXPFileFailure::failed;
+    EXPECT_EQ(bXPReplaceFile(strSave(), std::string("new"), &e), c.eExpected == EXPFileFailure::none);
+    EXPECT_EQ(e, c.eExpected);
+    struct stat s;
+    ASSERT_EQ(::lstat(strSave().c_str(), &s), 0);
+    EXPECT_TRUE(S_ISLNK(s.st_mode));  // the link stays, followed or not
+    EXPECT_EQ(cFolderNames(strShared()), std::vector<std::string>{"save.dat"});
+  }
+  EXPECT_EQ(strReadFile(strVictim()), "theirs");
+  EXPECT_EQ(strReadFile(cDir.strFile("mine")), "new");
+  EXPECT_EQ(cFolderNames(cDir.strPath()),
+            (std::vector<std::string>{"fifo", "mine", "own-to-theirs", "shared", "victim"}));
+}
+
+// Another user swaps links in and out at the save's name while saves run:
+// the saver's own link (to the saver's file) and theirs (to the victim).
+// Whatever the timing, no save writes the victim.
+TEST_P(SharedFolder, ALinkSwappedInDuringSavesNeverRedirectsThem) {
+  if (::geteuid() != 0) GTEST_SKIP() << "making another user's link needs root";
+  vWriteFile(cDir.strFile("mine"), "old");
+  std::atomic<bool> bStop{false};
+  std::atomic<int> iSwaps{0};
+  std::thread cSwapper([&] {
+    const std::string strNext = strShared() + "/next";
+    for (int i = 0; !bStop; ++i) {
+      ::unlink(strNext.c_str());
+      if (i % 2 ? bLink(strVictim(), strNext, OTHER_USER) : bLink(cDir.strFile("mine"), strNext, ::geteuid()))
+        if (::rename(strNext.c_str(), strSave().c_str()) == 0) ++iSwaps;
+    }
+  });
+  int iSaved = 0;
+  for (int i = 0; i < 300; ++i) iSaved += bXPReplaceFile(strSave(), "new " + std::to_string(i));
+  bStop = true;
+  cSwapper.join();
+  EXPECT_GT(iSwaps.load(), 0);
+  EXPECT_EQ(strReadFile(strVictim()), "theirs");
+  RecordProperty("saved", iSaved);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, SharedFolder, ::testing::Values(0777, 01777),
+                         [](const ::testing::TestParamInfo<mode_t>& c) { return c.param == 0777 ? "Open" : "Sticky"; });
+
+// A save to a FIFO, a device or a folder, and a read of one, are refused at
+// once: neither blocks waiting for a writer.
+TEST_F(FileReplace, NamesThatAreNotRegularFilesAreRefusedWithoutBlocking) {
+  ASSERT_EQ(::mkfifo(cDir.strFile("fifo").c_str(), 0600), 0);
+  const auto tStart = std::chrono::steady_clock::now();
+  for (const std::string& strName : {cDir.strFile("fifo"), std::string("/dev/null"), cDir.strPath()}) {
+    SCOPED_TRACE(strName);
+    EXPFileFailure e = EXPFileFailure::none;
+    std::string strBytes = "kept?";
+    EXPECT_FALSE(bXPReadRegularFile(strName, strBytes, 1 << 20, &e));
+    EXPECT_EQ(e, EXPFileFailure::notRegular);
+    EXPECT_TRUE(strBytes.empty());
+    if (strName == cDir.strPath()) continue;  // a folder has no file name to save under
+    EXPECT_FALSE(bXPReplaceFile(strName, std::string("x"), &e));
+    EXPECT_EQ(e, EXPFileFailure::notRegular);
+  }
+  EXPECT_LT(std::chrono::steady_clock::now() - tStart, std::chrono::seconds(5));
+  struct stat s;
+  ASSERT_EQ(::stat("/dev/null", &s), 0);
+  EXPECT_TRUE(S_ISCHR(s.st_mode));
+  EXPECT_EQ(cFolderNames(cDir.strPath()), std::vector<std::string>{"fifo"});
 }
