@@ -141,7 +141,7 @@ bool CCore::bSaveFile(const std::wstring& strPath) {
   // name and the modified flag as they were.
   const bool bWasModified = m_bModified;
   bool bResult = false;
-  std::string strReason;
+  std::string strReason, strRefused;
   try {
     std::string strBytes;
     {
@@ -158,7 +158,7 @@ bool CCore::bSaveFile(const std::wstring& strPath) {
       // system's reason (taken before anything else can change it).
       const int iError = errno;
       if (eFailure == EXPFileFailure::foreignLink || eFailure == EXPFileFailure::notRegular)
-        strReason = pchXPFileFailureText(eFailure);
+        strRefused = std::string("Save Failed - ") + pchXPFileFailureText(eFailure);
       else
         strReason = iError ? std::strerror(iError) : pchXPFileFailureText(eFailure);
     }
@@ -174,7 +174,7 @@ bool CCore::bSaveFile(const std::wstring& strPath) {
     // bXPSerialise clears the flag as the record is written; a save that did
     // not reach the disk keeps it as it was.
     m_bModified = bWasModified;
-    bMessageBox("\"" + strFileName(strPath) + "\": Cannot save file - " + strReason, 0);
+    bMessageBox(strRefused.empty() ? "\"" + strFileName(strPath) + "\": Cannot save file - " + strReason : strRefused, 0);
     return false;
   }
   m_strFilename = strPath;

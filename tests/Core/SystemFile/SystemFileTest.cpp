@@ -356,7 +356,7 @@ TEST_F(SystemFile, FailedSaveKeepsTheOldFileTheNameAndTheModifiedFlag) {
   ASSERT_EQ(cNotes.size(), 3u);
   EXPECT_EQ(cNotes[0], "bMessageBox0:\"mine.r5t\": Cannot save file - the system could not be written");
   EXPECT_EQ(cNotes[1], "bMessageBox0:\"other.r5t\": Cannot save file - No such file or directory");
-  EXPECT_EQ(cNotes[2], "bMessageBox0:\"folder.r5t\": Cannot save file - Is a directory");
+  EXPECT_EQ(cNotes[2], "bMessageBox0:Save Failed - The file name is a folder, a device or a pipe, not a file");
 
   EXPECT_EQ(strReadFile(m_cDir.strFile("mine.r5t")), strOld);
   EXPECT_EQ(m_pcCore->strGetFilename(), strPath);
