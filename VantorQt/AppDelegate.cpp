@@ -91,6 +91,8 @@ MainWindowController::MainWindowController()
   pcGrid->addWidget(m_pcMainArea, 1, 1);
   setCentralWidget(pcCentre);
   setWindowTitle("Untitled");
+  // The toolbar's tips show also while another window is the active one.
+  setAttribute(Qt::WA_AlwaysShowToolTips);
   resize(1180, 760);
   setMinimumSize(720, 400);
   m_cGeometryTimer.setSingleShot(true);

@@ -8,7 +8,9 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QHelpEvent>
 #include <QPainter>
+#include <QToolTip>
 #include <QScrollBar>
 #include <QWheelEvent>
 #include <functional>
@@ -198,6 +200,28 @@ TEST_F(CSystemPanelsQtTest, TheSidebarAndTheSystemMonitorScrollToTheSelectedDevi
                   Qt::NoModifier, Qt::NoScrollPhase, false);
   QApplication::sendEvent(pcSideView, &cUp);
   EXPECT_LT(cSide.verticalScrollBar()->value(), 200);
+}
+
+TEST_F(CSystemPanelsQtTest, ToolbarButtonsShowTheirToolTips) {
+  CBaseControlPanel* pcToolbar = m_pcCore->pcGetToolbar();
+  CQtPanelView& cView = cShow(pcToolbar, 1180, 48);
+  CControlList* pcList = pcToolbar->pcGetActiveControls();
+  ASSERT_TRUE(pcList && !pcList->empty());
+  unsigned uShown = 0;
+  for (CBaseControl* pc : *pcList) {
+    const QPoint pt(pc->m_rcControl.left + 2, pc->m_rcControl.top + 2);
+    QHelpEvent cHelp(QEvent::ToolTip, pt, cView.mapToGlobal(pt));
+    QApplication::sendEvent(&cView, &cHelp);
+    const QString str = QString::fromStdString(pc->m_strToolTip.strGetString());
+    if (str.isEmpty()) {
+      EXPECT_FALSE(cHelp.isAccepted()) << "a button without a tip shows none";
+    } else {
+      EXPECT_TRUE(QToolTip::isVisible());
+      EXPECT_EQ(QToolTip::text(), str) << str.toStdString();
+      ++uShown;
+    }
+  }
+  EXPECT_EQ(uShown, 12u) << "every button but online and global mute";
 }
 
 }  // namespace
