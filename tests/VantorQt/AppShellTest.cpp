@@ -111,6 +111,23 @@ void vPump() {
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
+// A device panel shown in its window for as long as the object lives.
+struct SShownPanel {
+  SShownPanel(CCore* pc, CFakeDevice* pcDev) : cPanel(pc), pcCore(pc), pcDevice(pcDev) {
+    pcDevice->vSetPanel(&cPanel);
+    pcCore->vShowControlPanel(&cPanel);
+    vPump();
+  }
+  ~SShownPanel() {
+    pcCore->vSendUIMessage(CORE_MSG_CLOSE_PROC_OBJ_CONTROL_PANEL, reinterpret_cast<uintptr_t>(&cPanel));
+    vPump();
+    pcDevice->vSetPanel(nullptr);
+  }
+  CDevicePanel cPanel;
+  CCore* pcCore;
+  CFakeDevice* pcDevice;
+};
+
 class AppShellTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -632,11 +649,8 @@ TEST_F(AppShellTest, ASettingsChangeMakesNewAskAndUndoesInOneStep) {
 
 TEST_F(AppShellTest, AGlobalMuteChangeRepaintsEveryOpenPanel) {
   vLaunch();
-  CFakeDevice* pcDevice = pcAddDevice();
-  CDevicePanel cPanel(pcCore());
-  pcDevice->vSetPanel(&cPanel);
-  pcCore()->vShowControlPanel(&cPanel);
-  vPump();
+  SShownPanel sShown(pcCore(), pcAddDevice());
+  CDevicePanel& cPanel = sShown.cPanel;
   for (ULONG32 ulValue : {1u, 0u}) {
     cPanel.m_sProbe.uInvalidated = 0;
     CParam c(cCoreParamRef(CORE_PARAM_GLOBAL_MUTE), ulValue, PARAM_BOOL);
@@ -645,9 +659,6 @@ TEST_F(AppShellTest, AGlobalMuteChangeRepaintsEveryOpenPanel) {
     vPump();
     EXPECT_EQ(cPanel.m_sProbe.uInvalidated, 1u) << ulValue;
   }
-  pcCore()->vSendUIMessage(CORE_MSG_CLOSE_PROC_OBJ_CONTROL_PANEL, reinterpret_cast<uintptr_t>(&cPanel));
-  vPump();
-  pcDevice->vSetPanel(nullptr);
 }
 
 TEST_F(AppShellTest, APanelWindowOpensInsideTheScreensAvailableArea) {
@@ -657,11 +668,8 @@ TEST_F(AppShellTest, APanelWindowOpensInsideTheScreensAvailableArea) {
   // Low on the screen: the placement rule alone puts the panel below it.
   pcMain->move(rcArea.left() + 40, rcArea.bottom() - 200);
   vPump();
-  CFakeDevice* pcDevice = pcAddDevice();
-  CDevicePanel cPanel(pcCore());
-  pcDevice->vSetPanel(&cPanel);
-  pcCore()->vShowControlPanel(&cPanel);
-  vPump();
+  SShownPanel sShown(pcCore(), pcAddDevice());
+  CDevicePanel& cPanel = sShown.cPanel;
   ASSERT_EQ(m_pcDelegate->controlPanels().size(), 1u);
   const QRect rcPanel = m_pcDelegate->controlPanels().front()->frameGeometry();
   // Inside along each side it fits in; from the area's top or left where it does not.
@@ -675,9 +683,6 @@ TEST_F(AppShellTest, APanelWindowOpensInsideTheScreensAvailableArea) {
     EXPECT_LE(rcPanel.right(), rcArea.right());
   else
     EXPECT_EQ(rcPanel.left(), rcArea.left());
-  pcCore()->vSendUIMessage(CORE_MSG_CLOSE_PROC_OBJ_CONTROL_PANEL, reinterpret_cast<uintptr_t>(&cPanel));
-  vPump();
-  pcDevice->vSetPanel(nullptr);
 }
 
 TEST_F(AppShellTest, TheGeometryIsSavedSoonAfterAMoveWithoutQuitting) {
