@@ -180,3 +180,22 @@ void CSysMonPanelImpl::vOnMouse(ULONG32 ulKind, const CXPPoint& pt, ULONG32, std
     }
   }
 }
+
+// --- scrolling ---
+
+CXPSize CSysMonPanelImpl::cSetViewSize(const CXPSize& cSize) {
+  // The rows wrap at the width asked about, not the one last laid out.
+  const CXPSize cClient = m_cClientSize;
+  m_cClientSize.cx = cSize.cx;
+  LONG32 lBottom = 0;
+  vWalk(nullptr, [&](CRackObject*, const CXPRect& rc) { lBottom = std::max(lBottom, rc.bottom); });
+  m_cClientSize = cClient;
+  m_cViewSize = CXPSize(cSize.cx, std::max(cSize.cy, lBottom));
+  return m_cViewSize;
+}
+
+CXPRect CSysMonPanelImpl::rcGetSelectedItemRect(const void*& pvItem) {
+  CDevice* pcDevice = m_pcCore->pcGetSidebar() ? m_pcCore->pcGetSidebar()->pcGetSelectedDevice() : nullptr;
+  pvItem = pcDevice;
+  return pcDevice ? rcStripOf(pcDevice) : CXPRect();
+}

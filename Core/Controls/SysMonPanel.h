@@ -36,6 +36,10 @@ class CSysMonPanelImpl : public CSysMonPanel {
   void vOnMouse(ULONG32 ulKind, const CXPPoint& pt, ULONG32 ulFlags, std::vector<CXPRect>& cUpdateRects,
                 LONG32 lWheelDelta) override;
   CXPString strGetPanelName() override { return "System Monitor"; }
+  // The height the rows need at this width, when more than the view's.
+  CXPSize cSetViewSize(const CXPSize& cSize) override;
+  // The strip of the device selected in the sidebar.
+  CXPRect rcGetSelectedItemRect(const void*& pvItem) override;
 
   // The strip of the device at this index of the system's device list; empty
   // when it is in no rack.
