@@ -10,9 +10,11 @@
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/udp.hpp>
 #include <boost/asio/steady_timer.hpp>
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <shared_mutex>
@@ -210,11 +212,22 @@ class CCore {
   void vEndMultiUpdate();
   bool bIsMultiUpdate() const { return m_bMultiUpdate; }
   bool bIsMeterUpdate() const { return m_bMeterUpdate; }
-  // Any thread: hands values a unit reported to the main thread, which
-  // applies them through vSetParameter with the send flag clear and links on,
-  // as one batch. This is how a device's handlers pass values on without
-  // calling the routing under their own mutex.
-  void vPostReportedParameters(std::vector<CParam> cParams);
+  // Any thread: hands values a unit reported to the main thread, which hands
+  // them to their device's vApplyReportedParameters (the base writes them
+  // through vSetParameter with the send flag clear and links on). This is how
+  // a device's handlers pass values on without calling the routing under
+  // their own mutex. Values wait coalesced: per device and parameter the
+  // latest wins (with its flags), in the place the first took, and one task
+  // at a time is queued for them, so a stalled main thread costs at most one
+  // value per parameter (ulMaxPendingReportedValues in all). A value whose
+  // object has an edit queued or in flight when it is applied is dropped.
+  // ulEditSequence is the device's edit count when the unit reported
+  // (CDevice::vPostReportedValues): an edit of the object written after it
+  // wins too.
+  void vPostReportedParameters(std::vector<CParam> cParams, ULONG32 ulFlags = 0,
+                               ULONG32 ulEditSequence = 0xFFFFFFFF);
+  // Values waiting for the main thread (any thread).
+  size_t ulGetPendingReportedCount();
 
   // --- parameter routing (main thread) ---
   CParam cGetParameter(const CParamRef& cParamRef);
@@ -252,6 +265,11 @@ class CCore {
 
   // --- undo and redo (main thread) ---
   void vAddUndoObject(CUndoRedoObject* pcUndo);
+  // A change a device makes to its settings outside the parameter routing (a
+  // paste, a file loaded into it, a routing-wizard result): runs fnChange;
+  // when the device's settings differ afterwards, one undo step puts them
+  // back and the system is marked modified.
+  void vChangeDeviceSettings(CDevice* pcDevice, const std::function<void()>& fnChange);
   void vUndo(ULONG32 ulSteps);
   void vRedo(ULONG32 ulSteps);
   bool bCanUndo() const;
@@ -382,6 +400,20 @@ class CCore {
   std::vector<SDiscoveryReply> m_cDiscoveryBatch;
   bool m_bDiscoveryBatchPosted = false;
   bool m_bDroppingDiscoveryReplies = false;
+  // Reported values waiting for the main thread, under m_cReportedMutex
+  // (taken alone, never with a device's mutex waited for inside it).
+  struct SReportedValue {
+    CParam cParam;
+    ULONG32 ulFlags = 0;
+    ULONG32 ulEditSequence = 0;
+  };
+  std::mutex m_cReportedMutex;
+  std::vector<SReportedValue> m_cReported;
+  std::map<std::array<ULONG32, 6>, size_t> m_cReportedIndex;  // reference words -> place in m_cReported
+  bool m_bReportedTaskQueued = false;
+  bool m_bReportedMerged = false;   // traced once per wait
+  bool m_bReportedDropped = false;  // traced once per wait
+  void vApplyReportedParameters();
 
  private:
   void vStartCommsReceive(ULONG32 ulSocket);
@@ -414,8 +446,10 @@ class CCore {
   CSystemSnapshot* pcGetSnapshot(ULONG32 ulIndex);
   // The system file. A save writes a fresh file beside the old one and puts
   // it in place only once it is complete, so a failed save keeps the old
-  // file, the file name and the modified flag. A failed load leaves an
-  // empty system.
+  // file, the file name and the modified flag. A failed load puts back the
+  // system that was there (its undo history and open panels excepted). Each
+  // failure is told in one message naming the file and the reason.
+  static constexpr ULONG32 MAX_SYSTEM_FILE_BYTES = 64u << 20;
   bool bOpenFile(const std::wstring& strPath);
   bool bSaveFile(const std::wstring& strPath);
   bool bXPSerialise(CXPArchive* pcArchive);
@@ -481,6 +515,8 @@ class CCore {
   std::vector<CUndoRedoObject*> m_cRedoStack;  // owned, newest at the back
   LONG32 m_lSavedUndoCount = 0;
   std::wstring m_strFilename;
+  // Why the load under way failed, when its record says (shown by bOpenFile).
+  std::string m_strLoadError;
   bool m_bMultiUpdate = false;
   bool m_bMeterUpdate = false;
   ULONG32 m_ulSelectedLink = 0;

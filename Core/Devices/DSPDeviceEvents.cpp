@@ -17,7 +17,7 @@ ULONG32 ulGet(const UCHAR* puc, ULONG32 ulOffset) { return ulXPGetULONG32(puc + 
 LONG32 lGet(const UCHAR* puc, ULONG32 ulOffset) { return lXPGetLONG32(puc + ulOffset); }
 }  // namespace
 
-void CDSPDevice::vPostUnitValues(std::vector<CParam> cParams) { m_pcCore->vPostReportedParameters(std::move(cParams)); }
+void CDSPDevice::vPostUnitValues(std::vector<CParam> cParams) { vPostReportedValues(std::move(cParams), 0); }
 
 void CDSPDevice::vHandleItemEvent(ULONG32 ulLength, const UCHAR* puc) {
   // Item events come from a wall panel of the system through the system

@@ -74,6 +74,9 @@ class CSimulatedKarvoUnit : public CUnitLayer {
 
   ULONG32 ulDeviceType() const { return m_ulType; }
 
+  // A broken unit: the engine's reply filter.
+  void vSetReplyFilter(CSimulatedDSPUnit::CReplyFilter fnFilter) { m_cEngine.vSetReplyFilter(std::move(fnFilter)); }
+
   // --- the layer (engine mutex held) ---
   bool bAnswer(const SUnitFrame& sFrame, std::vector<std::string>& cReplies) override;
   std::string strDeviceInfoPayload() override;

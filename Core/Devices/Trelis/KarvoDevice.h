@@ -228,6 +228,10 @@ class CKarvoDevice : public CDSPDevice {
   bool bHandleChannelMessage(CCommsMessage* pcMessage) override;
   void vSynchroniseSettings(ULONG32 ulMode) override;
   void vSetPresetModified(bool bModified) override;
+  // Flags of vPostValues: a channel report (never marks the preset
+  // modified), and crosspoints that keep the crossover mode.
+  enum : ULONG32 { REPORTED_CHANNEL_REPORT = 1, REPORTED_CROSSPOINTS_KEEP_MODE = 2 };
+  void vApplyReportedParameters(std::vector<CParam>& cParams, ULONG32 ulFlags) override;
 
   // --- rack and system-monitor drawing (KarvoDeviceDrawing.cpp) ---
   ULONG32 ulDrawRackDeviceQuartzMac(XPGraphicsContextRef pcContext, CXPRect* prcStrip) override;
@@ -384,13 +388,17 @@ class CKarvoDevice : public CDSPDevice {
   void vHandlePresetStatus(ULONG32 ulLength, const UCHAR* puc);
   void vHandlePresetInfo(ULONG32 ulLength, const UCHAR* puc);
   void vHandlePresetData(ULONG32 ulLength, const UCHAR* puc);
+  // Caller holds m_cMutex: clears the busy flag once no request of the
+  // preset transfer is queued or in flight.
+  void vEndPresetTransferIfDone();
+  // Caller holds m_cMutex: ends the upload as failed and tells the sheet.
+  void vFailFirmwareUpgrade();
   bool bDecodeChannelReport(const CCommsMessage* pcMessage, std::vector<CParam>& cParams);
   void vDecodeShortReply(const CCommsMessage* pcMessage, std::vector<CParam>& cParams);
   // Posts values for the main thread to apply through the system object
   // (send off, links on), with m_bReceivingSettings (and for crosspoints
   // m_bRoutingWizardOpen) set around them when bReport is set.
   void vPostValues(std::vector<CParam> cParams, bool bReport, bool bCrosspointsKeepMode);
-  void vPostUnitValues(std::vector<CParam> cParams) override;
   // Runs fnApply with m_cMutex held on the main thread (at once when called
   // there): changes of the current settings that the panel's graphs read
   // through their pointers. Called with m_cMutex held.
