@@ -4,6 +4,7 @@
 // family, and the per-device acknowledged UDP link to the unit.
 #include <array>
 #include <atomic>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -455,6 +456,33 @@ class CDSPDevice : public CDevice {
   // writes them through the routing without the send flag (the base: by
   // vPostReportedValues with no flags).
   virtual void vPostUnitValues(std::vector<CParam> cParams);
+
+ public:
+  // --- the firmware upload ---
+  // 25 (main thread): reads the image before taking m_cMutex, then asks the
+  // unit to take it; an image that cannot be read or is empty sends nothing
+  // and ends the sheet as failed.
+  void vStartFirmwareUpgrade(const std::wstring& strPath) override;
+  std::wstring m_strFirmwareFilePath;  // the image last started
+
+ protected:
+  struct SDSPFirmwareLayout {
+    ULONG32 ulBlockSize = 512;
+    ULONG32 ulStartTimeoutMs = 1000;          // of the start request
+    ULONG32 ulStartExternalTimeoutMs = 8000;  // of the start request on an external link
+    ULONG32 ulExternalTimeoutMs = 500;        // of a block and the end on an external link
+  };
+  virtual SDSPFirmwareLayout sFirmwareLayout() { return SDSPFirmwareLayout(); }
+  // A reply of the exchange (100-103), m_cMutex held: the next block, the
+  // end, the reboot (108, no reply), or an error that ends the upload.
+  void vHandleFirmwareReply(ULONG32 ulMessageID, ULONG32 ulLength, const UCHAR* puc);
+  // m_cMutex held: ends the upload as failed and tells the sheet.
+  void vFailFirmwareUpgrade();
+  // Where the family's sheet takes the progress (1/100 %, 10000 done,
+  // FIRMWARE_PROGRESS_FAILED): run later on the main thread, so it must not
+  // reach into the device, which may be gone by then. None: no sheet.
+  virtual std::function<void(ULONG32)> fnFirmwareProgress() { return {}; }
+  void vPostFirmwareProgress(ULONG32 ulProgress);
 };
 
 // Bits of a processor's lock code.

@@ -73,7 +73,16 @@ bool CFakeProcessor::bHandleChannelMessage(CCommsMessage* pcMessage) {
   return true;
 }
 
+std::function<void(ULONG32)> CFakeProcessor::fnFirmwareProgress() {
+  auto pul = m_pulFirmwareProgress;
+  return [pul](ULONG32 ul) { *pul = ul; };
+}
+
 void CFakeProcessor::vHandleDeviceMessage(ULONG32 ulMessageID, ULONG32 ulLength, const UCHAR* puc) {
+  if (ulMessageID >= START_FIRMWARE_LOAD && ulMessageID <= FIRMWARE_LOAD_ERROR) {
+    vHandleFirmwareReply(ulMessageID, ulLength, puc);
+    return;
+  }
   if (ulMessageID == GET_DEVICE_INFO && ulLength >= INFO_LENGTH && ulXPGetULONG32(puc) == m_ulDeviceType) {
     m_ulFirmwareVersion = ulXPGetULONG32(puc + 4);
     return;

@@ -7,7 +7,11 @@
 // firmware version, 16-byte name), a channel report (104 on a channel,
 // sub-index -1: the 14-byte gain block of the shared report layout), a gain
 // edit (FAKE_PROCESSOR_SET_GAIN on a channel, sub-index 0: gain word and flag
-// byte; the unit acknowledges it) and meters (one level word per channel).
+// byte; the unit acknowledges it), meters (one level word per channel) and
+// the shared firmware upload.
+#include <atomic>
+#include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -40,11 +44,14 @@ class CFakeProcessor : public CDSPDevice {
   void vSynchroniseSettings(ULONG32 ulMode) override;
   bool bHandleChannelMessage(CCommsMessage* pcMessage) override;
   void vHandleDeviceMessage(ULONG32 ulMessageID, ULONG32 ulLength, const UCHAR* puc) override;
+  std::function<void(ULONG32)> fnFirmwareProgress() override;
 
   // The model (m_cMutex guards it once the device may be online).
   LONG32 m_alGain[FAKE_PROCESSOR_CHANNELS] = {};
   bool m_abMute[FAKE_PROCESSOR_CHANNELS] = {};
   ULONG32 m_ulFirmwareVersion = 0;
+  // The last upload progress the sheet was given (it outlives the device).
+  std::shared_ptr<std::atomic<ULONG32>> m_pulFirmwareProgress = std::make_shared<std::atomic<ULONG32>>(0);
 };
 
 // Registers the family's type code for the life of the object.

@@ -207,7 +207,7 @@ class CKarvoDevice : public CDSPDevice {
   ULONG32 ulGetLinkFlags(CParamRef cParamRef) override;
   bool bParameterEnabled(CParamRef cParamRef) override;
   bool bParameterHidden(CParamRef cParamRef) override;
-  void vStartFirmwareUpgrade(const std::wstring& strPath) override;
+  SDSPFirmwareLayout sFirmwareLayout() override;
   void vStorePreset(ULONG32 ulPreset) override;
   void vStoreSelectedPreset() override;
   void vDeleteSelectedPreset() override;
@@ -372,7 +372,6 @@ class CKarvoDevice : public CDSPDevice {
   bool m_bRoutingWizardOpen = false;
   bool m_bPEQGraphMode = false;
   ULONG32 m_ulMessageErrorCount = 0;
-  std::wstring m_strFirmwareFilePath;
   CKarvoProcObjs m_cCurrentProcObjs;
   CXPImage* m_piLogoImage = nullptr;  // owned
 
@@ -382,7 +381,6 @@ class CKarvoDevice : public CDSPDevice {
 
  private:
   // The frame handlers' parts (m_cMutex held).
-  void vHandleFirmwareReply(ULONG32 ulMessageID, ULONG32 ulLength, const UCHAR* puc);
   void vHandleDeviceInfo(ULONG32 ulLength, const UCHAR* puc);
   void vHandleMeters(ULONG32 ulLength, const UCHAR* puc);
   void vHandlePresetStatus(ULONG32 ulLength, const UCHAR* puc);
@@ -391,8 +389,8 @@ class CKarvoDevice : public CDSPDevice {
   // Caller holds m_cMutex: clears the busy flag once no request of the
   // preset transfer is queued or in flight.
   void vEndPresetTransferIfDone();
-  // Caller holds m_cMutex: ends the upload as failed and tells the sheet.
-  void vFailFirmwareUpgrade();
+  // The firmware sheet's progress (the hook, else the glue).
+  std::function<void(ULONG32)> fnFirmwareProgress() override;
   bool bDecodeChannelReport(const CCommsMessage* pcMessage, std::vector<CParam>& cParams);
   void vDecodeShortReply(const CCommsMessage* pcMessage, std::vector<CParam>& cParams);
   // Posts values for the main thread to apply through the system object

@@ -358,80 +358,9 @@ void CKarvoDevice::vHandleDeviceMessage(ULONG32 ulMessageID, ULONG32 ulLength, c
   }
 }
 
-void CKarvoDevice::vFailFirmwareUpgrade() {
-  vAbandonFirmwareUpgradeLocked();
+std::function<void(ULONG32)> CKarvoDevice::fnFirmwareProgress() {
   CKarvoDevice* pcDevice = this;
-  m_pcCore->vPostToMainThread([pcDevice]() { vReportFirmwareProgress(pcDevice, FIRMWARE_PROGRESS_FAILED); });
-}
-
-void CKarvoDevice::vHandleFirmwareReply(ULONG32 ulMessageID, ULONG32 ulLength, const UCHAR* puc) {
-  // An upload that ended (done, failed or cancelled) takes no more replies.
-  if (!m_bFirmwareUpgradeActive) return;
-  auto vQueueBlockOrEnd = [this](bool bStart) {
-    ULONG32 ulBlock = 0;
-    const char* pch = m_pcFirmwareUpgrade->pchGetNextHostDataBlock(ulBlock);
-    const ULONG32 ulNumber = m_pcFirmwareUpgrade->ulGetBlocksSent() - 1;
-    if (pch && ulBlock > 0) {
-      CCommsMessage* pcMessage = new CCommsMessage;
-      pcMessage->vInit(COMMS_DEVICE_LEVEL_CHANNEL, static_cast<LONG32>(ulNumber), SEND_FIRMWARE_BLOCK, ulBlock, pch,
-                       true);
-      pcMessage->vSetTimeout(ulTimeout(KARVO_PRESET_EXTERNAL_TIMEOUT_MS));
-      vAddCommsMessage(pcMessage);
-      vXPTrace(bStart ? "Start firmware load - sending firmware block %d\n" : "Sending firmware block %d\n",
-               static_cast<int>(ulNumber));
-      const ULONG32 ulProgress = static_cast<ULONG32>(m_pcFirmwareUpgrade->fGetPercentComplete() * 100.0f);
-      // The main thread finds the sheet that is up then (it may have closed).
-      CKarvoDevice* pcDevice = this;
-      m_pcCore->vPostToMainThread([pcDevice, ulProgress]() { vReportFirmwareProgress(pcDevice, ulProgress); });
-      return;
-    }
-    if (bStart) {
-      vFailFirmwareUpgrade();  // nothing to send
-      return;
-    }
-    const ULONG32 ulZero = 0;
-    vQueueRequest(COMMS_DEVICE_LEVEL_CHANNEL, END_FIRMWARE_LOAD, &ulZero, 4, ulTimeout(KARVO_PRESET_EXTERNAL_TIMEOUT_MS),
-                  false);
-    vXPTrace("Finishing firmware load...");
-  };
-  switch (ulMessageID) {
-    case START_FIRMWARE_LOAD:
-      if (ulLength < 4) return;
-      if (ulGet(puc, 0) != 0) {
-        vXPTrace("Received START_FIRMWARE_LOAD error code %d\n", static_cast<int>(ulGet(puc, 0)));
-        vFailFirmwareUpgrade();
-        return;
-      }
-      vQueueBlockOrEnd(true);
-      break;
-    case SEND_FIRMWARE_BLOCK:
-      if (ulLength < 8) return;
-      if (ulGet(puc, 0) != 0) {
-        vXPTrace("Received SEND_FIRMWARE_BLOCK error code %d\n", static_cast<int>(ulGet(puc, 0)));
-        vFailFirmwareUpgrade();
-        return;
-      }
-      // Only the block last sent moves the upload on (a late duplicate does not).
-      if (m_pcFirmwareUpgrade->ulGetBlocksSent() == 0 || ulGet(puc, 4) != m_pcFirmwareUpgrade->ulGetBlocksSent() - 1)
-        return;
-      vQueueBlockOrEnd(false);
-      break;
-    case END_FIRMWARE_LOAD: {
-      const ULONG32 ulZero = 0;
-      vQueueRequest(COMMS_DEVICE_LEVEL_CHANNEL, REBOOT_DEVICE, &ulZero, 4, KARVO_PRESET_TIMEOUT_MS, false, false);
-      vXPTrace("Rebooting device...");
-      m_bFirmwareUpgradeActive = false;
-      CKarvoDevice* pcDevice = this;
-      m_pcCore->vPostToMainThread([pcDevice]() { vReportFirmwareProgress(pcDevice, 10000); });
-      break;
-    }
-    case FIRMWARE_LOAD_ERROR:
-      if (ulLength >= 4) vXPTrace("Firmware load error code %d\n", static_cast<int>(ulGet(puc, 0)));
-      vFailFirmwareUpgrade();
-      break;
-    default:
-      break;
-  }
+  return [pcDevice](ULONG32 ulProgress) { vReportFirmwareProgress(pcDevice, ulProgress); };
 }
 
 void CKarvoDevice::vHandleDeviceInfo(ULONG32 ulLength, const UCHAR* puc) {

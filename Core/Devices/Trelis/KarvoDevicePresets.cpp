@@ -491,24 +491,9 @@ void CKarvoDevice::vPanelLockChanged() {
 
 // --- firmware ---
 
-void CKarvoDevice::vStartFirmwareUpgrade(const std::wstring& strPath) {
-  // The image is read before the mutex is taken: the link goes on meanwhile.
-  CFirmwareUpgrade cImage;
-  const bool bRead = cImage.bOpen(strPath, KARVO_FIRMWARE_BLOCK) && cImage.ulGetFileLength() > 0;
-  std::lock_guard<std::mutex> cLock(m_cMutex);
-  m_strFirmwareFilePath = strPath;
-  m_pcFirmwareUpgrade->vSwap(cImage);  // the old image is freed after the mutex
-  if (!bRead) {
-    // Nothing is sent (an empty image has nothing to send); the sheet ends.
-    vFailFirmwareUpgrade();
-    return;
-  }
-  m_bFirmwareUpgradeActive = true;
-  const ULONG32 aulPayload[2] = {m_pcFirmwareUpgrade->ulGetFileLength(), 7};
-  UCHAR auc[8];
-  vXPPutULONG32(auc, aulPayload[0]);
-  vXPPutULONG32(auc + 4, aulPayload[1]);
-  vQueueRequest(COMMS_DEVICE_LEVEL_CHANNEL, START_FIRMWARE_LOAD, auc, sizeof(auc), m_pvExternalLink ? 8000 : 1000,
-                false);
-  vXPTrace("Sending firmware upgrade request\n");
+CDSPDevice::SDSPFirmwareLayout CKarvoDevice::sFirmwareLayout() {
+  SDSPFirmwareLayout s;
+  s.ulBlockSize = KARVO_FIRMWARE_BLOCK;
+  s.ulExternalTimeoutMs = KARVO_PRESET_EXTERNAL_TIMEOUT_MS;
+  return s;
 }

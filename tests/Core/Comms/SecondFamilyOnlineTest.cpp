@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <mutex>
+#include <set>
 
 #include "UnitOnlineFixture.h"
 #include "Core/Core.h"
 #include "Core/Devices/DSPReports.h"
 #include "Core/ProcObjs/GainObj.h"
 #include "support/FakeProcessor.h"
+#include "support/TestSupport.h"
 
 namespace vantor_test {
 namespace {
@@ -75,6 +77,25 @@ TEST_F(SecondFamilyOnlineTest, MetersArriveAsLevels) {
   EXPECT_EQ(cLevels[1].lGetValue(), -2000);
   EXPECT_EQ(cLevels[2].lGetValue(), std::numeric_limits<LONG32>::min());
   EXPECT_EQ(cLevels[3].cGetParamRef().ulGetChannel(), 3u);
+}
+
+TEST_F(SecondFamilyOnlineTest, FirmwareUploadRunsThroughTheBase) {
+  std::string strImage;
+  for (int n = 0; n < 1300; ++n) strImage += static_cast<char>(n * 7);
+  vWriteFile(m_cPlatform.cGetTempDir().strFile("fake.bin"), strImage);
+  CFakeProcessor* pc = pcAddBound<CFakeProcessor>();
+  vGoOnline(0);
+  ASSERT_TRUE(bUntil([&] { return bIdle(pc); }));
+  pc->vStartFirmwareUpgrade(m_cPlatform.cGetTempDir().wstrFile("fake.bin"));
+  ASSERT_TRUE(m_pcUnit->unit().bWaitFor([&] { return m_pcUnit->engine().bRebooted(); }, std::chrono::seconds(5)));
+  EXPECT_EQ(m_pcUnit->engine().strFirmware(), strImage);
+  // Blocks of 512 (a late reply may make one go twice).
+  std::set<LONG32> cBlocks;
+  for (const SUnitFrame& s : m_pcUnit->unit().cFrames())
+    if (s.ulMessageID == SEND_FIRMWARE_BLOCK) cBlocks.insert(s.lSubIndex);
+  EXPECT_EQ(cBlocks, (std::set<LONG32>{0, 1, 2}));
+  EXPECT_TRUE(bUntil([&] { return pc->m_pulFirmwareProgress->load() == 10000; }));
+  EXPECT_FALSE(pc->bFirmwareUpgradeActive());
 }
 
 }  // namespace
