@@ -10,6 +10,18 @@
 
 void CDSPDevice::vWarn(const std::string& strText) { m_pcCore->bMessageBox(strText, 0); }
 
+bool CDSPDevice::bAskPin(const char* pchPrompt, ULONG32 ulCode, ULONG32 ulFlags) {
+  SPinDialogSetup s;
+  s.strPrompt = pchPrompt;
+  const ULONG32 ulAnswer = pcGetFamilyDialogs()->ulRunPinDialog(s, &ulFlags);
+  if (ulAnswer == PIN_DIALOG_CANCELLED) return false;
+  if ((ulAnswer & DSP_LOCK_PIN_MASK) != (ulCode & DSP_LOCK_PIN_MASK)) {
+    vWarn("Wrong PIN number");
+    return false;
+  }
+  return true;
+}
+
 bool CDSPDevice::bIsLocked() {
   std::lock_guard<std::mutex> cLock(m_cMutex);
   ULONG32 ulCode, ulFlags;
@@ -56,16 +68,7 @@ void CDSPDevice::vRunLockFlow() {
   }
   CFamilyDialogs* pcDialogs = pcGetFamilyDialogs();
   if ((ulCode & DSP_LOCK_PIN_MASK) != 0) {
-    SPinDialogSetup s;
-    s.strPrompt = "Enter PIN to unlock device";
-    ULONG32 ulIgnored = ulFlags;
-    const ULONG32 ulAnswer = pcDialogs->ulRunPinDialog(s, &ulIgnored);
-    if (ulAnswer == PIN_DIALOG_CANCELLED) return;
-    if ((ulAnswer & DSP_LOCK_PIN_MASK) != (ulCode & DSP_LOCK_PIN_MASK)) {
-      vWarn("Wrong PIN number");
-      return;
-    }
-    vUnlockDevice();
+    if (bAskPin("Enter PIN to unlock device", ulCode, ulFlags)) vUnlockDevice();
     return;
   }
   if (m_pcCore->bIsDeviceLinked(this)) {
@@ -109,16 +112,8 @@ void CDSPDevice::vOpenControlPanel() {
     std::lock_guard<std::mutex> cLock(m_cMutex);
     vGetLock(ulCode, ulFlags);
   }
-  if ((ulCode & DSP_LOCK_PIN_MASK) != 0 && !(ulCode & DSP_LOCK_RESTRICTED_PANEL)) {
-    SPinDialogSetup s;
-    s.strPrompt = "Enter PIN to open control panel";
-    ULONG32 ulIgnored = 0;
-    const ULONG32 ulAnswer = pcGetFamilyDialogs()->ulRunPinDialog(s, &ulIgnored);
-    if (ulAnswer == PIN_DIALOG_CANCELLED) return;
-    if ((ulAnswer & DSP_LOCK_PIN_MASK) != (ulCode & DSP_LOCK_PIN_MASK)) {
-      vWarn("Wrong PIN number");
-      return;
-    }
-  }
+  if ((ulCode & DSP_LOCK_PIN_MASK) != 0 && !(ulCode & DSP_LOCK_RESTRICTED_PANEL) &&
+      !bAskPin("Enter PIN to open control panel", ulCode, 0))
+    return;
   if (CBaseControlPanel* pcPanel = pcGetControlPanel()) m_pcCore->vShowControlPanel(pcPanel);
 }

@@ -440,6 +440,9 @@ class CDSPDevice : public CDevice {
   virtual void vPanelLockChanged() {}
   // A warning for the user (main thread, no mutex held).
   void vWarn(const std::string& strText);
+  // Asks for the PIN (the sheet gets the lock options ulFlags); true when
+  // the answer has ulCode's PIN, a wrong one is warned of.
+  bool bAskPin(const char* pchPrompt, ULONG32 ulCode, ULONG32 ulFlags);
 
   // --- what the four-input processor families read alike (m_cMutex held) ---
   // A wall-panel item event (135) from the system object (main thread; never
