@@ -134,7 +134,7 @@ CXPImage* CKarvoControlPanel::pcLogoImage() const {
 }
 
 CKarvoControlPanel::CKarvoControlPanel(CDevice* pcDevice, CCore* pcCore)
-    : CBaseControlPanel(pcCore), m_pcDevice(static_cast<CKarvoDevice*>(pcDevice)) {
+    : CDevicePanelBase(pcCore), m_pcDevice(static_cast<CKarvoDevice*>(pcDevice)) {
   XP_ASSERT(pcDevice && "pcDevice");
   const CXPSize cSize(840, 700);
   m_cClientSize = m_cViewSize = m_cReservedSize1 = m_cReservedSize2 = cSize;
@@ -559,72 +559,39 @@ void CKarvoControlPanel::vOpenChannelMenu(ULONG32 ulChannel, const CXPPoint& pt)
   else m_pcDevice->vOpenChannelMenu(static_cast<LONG32>(ulChannel), pt);
 }
 
-// --- hooks into the device model ---
-
-namespace {
-CKarvoControlPanel* pcPanelOf(CKarvoDevice* pcDevice) {
-  return dynamic_cast<CKarvoControlPanel*>(pcDevice->m_pcControlPanel);
-}
-
-// The device keeps its own record of the page, view and active channel and
-// asks for a page; the panel takes them in the order the device parameters
-// imply: a new channel first (it re-targets the DEQ controls while page 2
-// shows), then the page, then on page 2 the channel again (a page switch
-// re-targets them, and the page may have moved the channel off a locked side).
-void vShowDevicePage(CKarvoDevice* pcDevice, ULONG32 ulPage) {
-  CKarvoControlPanel* pc = pcPanelOf(pcDevice);
-  if (!pc || ulPage >= KARVO_NUM_PAGES) return;
-  pc->vSetMatrixLimitersActive(pcDevice->m_ulPanelView == KARVO_VIEW_LIMITERS ? KARVO_PARAM_VIEW_LIMITERS
-                                                                              : KARVO_PARAM_VIEW_ROUTING);
-  const ULONG32 ulChannel = pcDevice->m_ulActiveChannel;
-  if (ulChannel < pcDevice->ulGetNumChannels() && ulChannel != pc->m_ulActiveChannel) pc->vSetActiveChannel(ulChannel);
-  pc->vSetActivePage(ulPage);
-  if (ulPage == KARVO_VIEW_DEQ) pc->vSetActiveChannel(pc->m_ulActiveChannel);
-  pcDevice->m_ulActiveChannel = pc->m_ulActiveChannel;
-}
-}  // namespace
+// --- what the device asks ---
 
 void vRegisterKarvoControlPanel() {
-  CKarvoDevice::SHooks& s = CKarvoDevice::sHooks();
-  s.fnMakePanel = [](CKarvoDevice* pcDevice, CCore* pcCore) -> CBaseControlPanel* {
+  CKarvoDevice::sHooks().fnMakePanel = [](CKarvoDevice* pcDevice, CCore* pcCore) -> CDevicePanelBase* {
     return new CKarvoControlPanel(pcDevice, pcCore);
   };
-  s.fnRefreshPanel = [](CKarvoDevice* pcDevice) {
-    CKarvoControlPanel* pc = pcPanelOf(pcDevice);
-    if (!pc) return;
-    ULONG32 ulRate;
-    {
-      std::lock_guard<std::mutex> cLock(pcDevice->m_cMutex);
-      ulRate = pcDevice->m_sDeviceInfo.ulSampleRate;
-    }
-    pc->vSetSampleRate(ulRate);
-    vShowDevicePage(pcDevice, pc->m_ulActivePage);
-  };
-  s.fnPanelShowsMeter = [](CKarvoDevice* pcDevice, ULONG32 ulKind, ULONG32 ulChannel, ULONG32 ulBand) {
-    CKarvoControlPanel* pc = pcPanelOf(pcDevice);
-    return pc && pc->bShowsMeter(ulKind, ulChannel, ulBand);
-  };
-  s.fnShowPage = vShowDevicePage;
-  s.fnStartPresetRename = [](CKarvoDevice* pcDevice) {
-    if (CKarvoControlPanel* pc = pcPanelOf(pcDevice)) pc->vRenameCurrentlySelectedPreset();
-  };
-  s.fnSetPEQGraphMode = [](CKarvoDevice* pcDevice, bool bShow) {
-    if (CKarvoControlPanel* pc = pcPanelOf(pcDevice)) pc->vSetShowGlobalEQ(bShow);
-  };
-  s.fnRecomputeGraphs = [](CKarvoDevice* pcDevice, ULONG32 ulGraphs) {
-    CKarvoControlPanel* pc = pcPanelOf(pcDevice);
-    if (!pc) return;
-    if (ulGraphs & KARVO_GRAPH_COMPRESSOR) pc->vRefreshCompressorGraphs();
-    if (ulGraphs & KARVO_GRAPH_DEQ) pc->vRefreshDEQGraph();
-    if (ulGraphs & KARVO_GRAPH_PEQ) pc->vRefreshEQGraphs();
-  };
-  s.fnLayOut = [](CKarvoDevice* pcDevice) {
-    CKarvoControlPanel* pc = pcPanelOf(pcDevice);
-    if (!pc) return;
-    CXPRect rc(0, 0, pc->m_cClientSize.cx, pc->m_cClientSize.cy);
-    rc.vNormalise();
-    pc->vOnSize(rc);
-  };
+}
+
+void CKarvoControlPanel::vShowDevicePage(ULONG32 ulPage) {
+  if (ulPage >= KARVO_NUM_PAGES) return;
+  vSetMatrixLimitersActive(m_pcDevice->m_ulPanelView == KARVO_VIEW_LIMITERS ? KARVO_PARAM_VIEW_LIMITERS
+                                                                             : KARVO_PARAM_VIEW_ROUTING);
+  const ULONG32 ulChannel = m_pcDevice->m_ulActiveChannel;
+  if (ulChannel < m_pcDevice->ulGetNumChannels() && ulChannel != m_ulActiveChannel) vSetActiveChannel(ulChannel);
+  vSetActivePage(ulPage);
+  if (ulPage == KARVO_VIEW_DEQ) vSetActiveChannel(m_ulActiveChannel);
+  m_pcDevice->m_ulActiveChannel = m_ulActiveChannel;
+}
+
+void CKarvoControlPanel::vRefreshFromDevice() {
+  ULONG32 ulRate;
+  {
+    std::lock_guard<std::mutex> cLock(m_pcDevice->m_cMutex);
+    ulRate = m_pcDevice->m_sDeviceInfo.ulSampleRate;
+  }
+  vSetSampleRate(ulRate);
+  vShowDevicePage(m_ulActivePage);
+}
+
+void CKarvoControlPanel::vRecomputeGraphs(ULONG32 ulGraphs) {
+  if (ulGraphs & KARVO_GRAPH_COMPRESSOR) vRefreshCompressorGraphs();
+  if (ulGraphs & KARVO_GRAPH_DEQ) vRefreshDEQGraph();
+  if (ulGraphs & KARVO_GRAPH_PEQ) vRefreshEQGraphs();
 }
 
 bool CKarvoControlPanel::bShowsMeter(ULONG32 ulKind, ULONG32 ulChannel, ULONG32 /*ulBand*/) const {

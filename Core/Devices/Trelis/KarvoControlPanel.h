@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "Core/Controls/BaseControlPanel.h"
+#include "Core/Controls/DevicePanelBase.h"
 #include "Core/Controls/GraphImage.h"
 #include "Core/Devices/Trelis/KarvoDevice.h"
 #include "Core/XPFont.h"
@@ -69,11 +69,11 @@ bool bIsDEQPageHidden(CKarvoDevice* pcDevice);
 // Whether lock-option bit n is in force: locked, restricted panel, bit set.
 bool bKarvoLockBitInForce(CKarvoDevice* pcDevice, ULONG32 ulBit);
 
-// Installs the panel's hooks into the Karvo device model (the panel maker,
-// the refresh and the meter question). Called once at start and by tests.
+// Installs the panel maker into the Karvo device model. Called once at start
+// and by tests.
 void vRegisterKarvoControlPanel();
 
-class CKarvoControlPanel : public CBaseControlPanel {
+class CKarvoControlPanel : public CDevicePanelBase {
  public:
   CKarvoControlPanel(CDevice* pcDevice, CCore* pcCore);
   ~CKarvoControlPanel() override;
@@ -88,6 +88,20 @@ class CKarvoControlPanel : public CBaseControlPanel {
   ULONG32 ulGetPanelAltColour() override;
   CXPString strGetPanelName() override;
   virtual void vDrawBackgroundQuartzMac(CXPGraphicsContext* pcContext, const CXPRect& rcDirty);
+
+  // --- what the device asks ---
+  // Takes the sample rate and shows the current page again.
+  void vRefreshFromDevice() override;
+  // The device's record of view and channel is taken in the order the
+  // device parameters imply: a new channel first (it re-targets the DEQ
+  // controls while page 2 shows), then the page, then on page 2 the channel
+  // again (a page switch re-targets them, and the page may have moved the
+  // channel off a locked side).
+  void vShowDevicePage(ULONG32 ulPage) override;
+  void vStartPresetRename() override { vRenameCurrentlySelectedPreset(); }
+  void vSetGlobalEQShown(bool bShow) override { vSetShowGlobalEQ(bShow); }
+  // KARVO_GRAPH_* bits.
+  void vRecomputeGraphs(ULONG32 ulGraphs) override;
 
   // --- page and channel switching ---
   void vSetActivePage(ULONG32 ulPage);
@@ -111,7 +125,7 @@ class CKarvoControlPanel : public CBaseControlPanel {
 
   // Whether the current page shows a meter of the kind (object word),
   // channel and DEQ band: the device asks before it requests meters.
-  bool bShowsMeter(ULONG32 ulKind, ULONG32 ulChannel, ULONG32 ulBand) const;
+  bool bShowsMeter(ULONG32 ulKind, ULONG32 ulChannel, ULONG32 ulBand) const override;
   // The brand accent colour of the graphs.
   ULONG32 ulGetAccentColour() const;
   // The short model name drawn under the logo; empty when none.
@@ -124,10 +138,6 @@ class CKarvoControlPanel : public CBaseControlPanel {
   static std::function<void(CKarvoDevice*, ULONG32, const CXPPoint&)>& fnChannelMenu();
 
   CKarvoDevice* m_pcDevice;
-  // Atomic: the device asks on the communications thread whether the page
-  // shows a meter (bShowsMeter); written on the main thread only.
-  std::atomic<ULONG32> m_ulActiveChannel{0};
-  std::atomic<ULONG32> m_ulActivePage{0};
   // What page 0 shows in the output strips: the device parameter that
   // selects it, KARVO_PARAM_VIEW_ROUTING (8, the matrix) or
   // KARVO_PARAM_VIEW_LIMITERS (9).

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "Core/CommsMessage.h"
+#include "Core/Controls/DevicePanelBase.h"
 #include "Core/Core.h"
 #include "Core/CorePanels.h"
 #include "Core/DeviceFactory.h"
@@ -505,20 +506,11 @@ bool CKarvoDevice::bPanelOpen() const {
   return m_pcControlPanel != nullptr;
 }
 
-void CKarvoDevice::vPostPanelWork(ULONG32 ulRedrawCode) {
-  if (!m_pcControlPanel) return;
-  CCore* pcCore = m_pcCore;
-  CKarvoDevice* pcDevice = this;
-  m_pcCore->vPostToMainThread([pcCore, pcDevice, ulRedrawCode]() {
-    if (!pcCore->bContainsDevice(pcDevice)) return;
-    if (sHooks().fnRefreshPanel) sHooks().fnRefreshPanel(pcDevice);
-    pcCore->vPostUIMessage(ulRedrawCode, reinterpret_cast<uintptr_t>(pcDevice->m_pcControlPanel));
-  });
-}
+CBaseControlPanel* CKarvoDevice::pcGetControlPanel() { return m_pcControlPanel; }
 
-void CKarvoDevice::vPostPanelRefresh() { vPostPanelWork(CORE_MSG_REDRAW_DEVICE_PANEL); }
+void CKarvoDevice::vPostPanelRefresh() { CDevicePanelBase::vPostPanelWork(this, CORE_MSG_REDRAW_DEVICE_PANEL); }
 
-void CKarvoDevice::vPostPanelRedrawAll() { vPostPanelWork(CORE_MSG_REDRAW_PANEL_ALL); }
+void CKarvoDevice::vPostPanelRedrawAll() { CDevicePanelBase::vPostPanelWork(this, CORE_MSG_REDRAW_PANEL_ALL); }
 
 bool CKarvoDevice::bSystemMonitorShown() const {
   const CBaseControlPanel* pcSysMon = m_pcCore->m_pcSysMonPanel;

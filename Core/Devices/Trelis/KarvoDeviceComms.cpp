@@ -12,6 +12,7 @@
 #include <limits>
 
 #include "Core/CommsMessage.h"
+#include "Core/Controls/DevicePanelBase.h"
 #include "Core/Core.h"
 #include "Core/Devices/Trelis/KarvoDevice.h"
 #include "Core/Devices/Trelis/KarvoGlue.h"
@@ -550,7 +551,7 @@ void CKarvoDevice::vHandleMeters(ULONG32 ulLength, const UCHAR* puc) {
   const bool bSysMon = bSystemMonitorShown();
   // Whether the device's panel shows a meter is the panel's answer.
   auto bPanelShows = [this](ULONG32 ulKind, ULONG32 ulChannel, ULONG32 ulBand) {
-    return m_pcControlPanel && sHooks().fnPanelShowsMeter && sHooks().fnPanelShowsMeter(this, ulKind, ulChannel, ulBand);
+    return m_pcControlPanel && m_pcControlPanel->bShowsMeter(ulKind, ulChannel, ulBand);
   };
   std::vector<CParam> cLevels;
   auto vAdd = [&](ULONG32 ulChannel, ULONG32 ulKind, ULONG32 ulElement, LONG32 lLevel) {

@@ -3,6 +3,7 @@
 #include <climits>
 
 #include "StubSysMon.h"
+#include "Core/Controls/DevicePanelBase.h"
 #include "Core/WallPanelTargets.h"
 #include "KarvoFixture.h"
 
@@ -203,10 +204,13 @@ TEST_F(KarvoCopyTargetsTest, MeterReadings) {
   }
 
   // The compressor and DEQ meters go out only when the device's panel shows them.
-  CKarvoDevice::sHooks().fnMakePanel = [](CKarvoDevice*, CCore*) { return new CStubSysMon; };
-  CKarvoDevice::sHooks().fnPanelShowsMeter = [](CKarvoDevice*, ULONG32 ulKind, ULONG32 ulChannel, ULONG32 ulBand) {
-    return (ulKind == KARVO_OBJ_COMPRESSOR_METER && ulChannel == 1) || (ulKind == KARVO_OBJ_DEQ_METER && ulBand == 1);
+  struct CMeterPanel : CDevicePanelBase {
+    CXPString strGetPanelName() override { return CXPString("Stub Panel"); }
+    bool bShowsMeter(ULONG32 ulKind, ULONG32 ulChannel, ULONG32 ulBand) const override {
+      return (ulKind == KARVO_OBJ_COMPRESSOR_METER && ulChannel == 1) || (ulKind == KARVO_OBJ_DEQ_METER && ulBand == 1);
+    }
   };
+  CKarvoDevice::sHooks().fnMakePanel = [](CKarvoDevice*, CCore*) -> CDevicePanelBase* { return new CMeterPanel; };
   CKarvoDevice* pcPanelled = pcAdd(201);
   std::string strPanelFrame(192, '\0');
   std::memcpy(&strPanelFrame[4 * 5], strWord(1u << 23).data(), 4);          // input B compressor: 0 dB
