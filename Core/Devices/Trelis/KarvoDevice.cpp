@@ -160,7 +160,7 @@ void CKarvoDevice::vSetDefaultSettings(CKarvoProcObjs& cObjs, KarvoDeviceMemoryI
 }
 
 void CKarvoDevice::vSetPanelSampleRate(ULONG32) {
-  // The panel's EQ graphs take the rate when they refresh (fnRefreshPanel).
+  // The panel's EQ graphs take the rate when they refresh (vRefreshFromDevice).
   if (m_pcControlPanel) vPostPanelRefresh();
 }
 
