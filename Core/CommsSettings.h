@@ -52,6 +52,9 @@ struct CCommsSettings {
   // at most; beyond this, new ones are dropped (a flooding peer, a busy main
   // thread).
   ULONG32 ulMaxPendingPosts = 256;
+  // Discovery replies waiting for the main thread at most. They go over in
+  // one post, so they take one place of the posts above.
+  ULONG32 ulMaxPendingDiscoveryReplies = 4096;
 
   // Every period above and every message time-out is multiplied by this
   // percentage (100 = real time).

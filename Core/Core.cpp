@@ -164,6 +164,7 @@ void CCore::vNewSystem(bool bPost) {
   // Closing a window may take its panel out of the list itself.
   std::vector<CBaseControlPanel*> cOpen = m_cOpenPanels;
   for (CBaseControlPanel* pc : cOpen) pc->vCloseParentWindow();
+  for (CBaseControlPanel* pc : m_cOpenPanels) pc->vSetOpen(false);
   m_cOpenPanels.clear();
 
   vDeleteDevicesAndLists();
@@ -263,6 +264,7 @@ bool CCore::bIsDeviceLinked(CDevice* pcDevice) {
 ULONG32 CCore::ulAddOpenPanel(CBaseControlPanel* pcPanel) {
   for (size_t i = 0; i < m_cOpenPanels.size(); ++i)
     if (m_cOpenPanels[i] == pcPanel) return static_cast<ULONG32>(i);
+  pcPanel->vSetOpen(true);
   m_cOpenPanels.push_back(pcPanel);
   return static_cast<ULONG32>(m_cOpenPanels.size() - 1);
 }
@@ -270,6 +272,7 @@ ULONG32 CCore::ulAddOpenPanel(CBaseControlPanel* pcPanel) {
 void CCore::vRemoveOpenPanel(CBaseControlPanel* pcPanel) {
   for (auto it = m_cOpenPanels.begin(); it != m_cOpenPanels.end(); ++it) {
     if (*it == pcPanel) {
+      pcPanel->vSetOpen(false);
       m_cOpenPanels.erase(it);
       return;
     }

@@ -344,6 +344,9 @@ class CCore {
   // for the all-zero address), found through an index by MAC address that is
   // rebuilt when the device list or a device's MAC address has changed.
   CDevice* pcFindDeviceByTypeAndMAC(ULONG32 ulType, const CXPMACAddress& cMAC);
+  // Any thread: a device of the system with this type and MAC address is
+  // connected.
+  bool bIsConnectedUnit(ULONG32 ulType, const CXPMACAddress& cMAC);
 
   CCommsSettings m_cCommsSettings;
   boost::asio::steady_timer* m_pcDiscoveryTimer = nullptr;
@@ -369,6 +372,16 @@ class CCore {
   // share, since a task can outlive the system object.
   std::shared_ptr<std::atomic<ULONG32>> m_pcPendingCommsPosts = std::make_shared<std::atomic<ULONG32>>(0);
   bool m_bDroppingCommsPosts = false;  // guarded by m_cCommsMutex
+  // Discovery replies waiting for the main thread, handed over in one post;
+  // the mutex comes after m_cCommsMutex and guards the three below.
+  struct SDiscoveryReply {
+    std::vector<UCHAR> cPayload;
+    std::string strSender;
+  };
+  std::mutex m_cDiscoveryBatchMutex;
+  std::vector<SDiscoveryReply> m_cDiscoveryBatch;
+  bool m_bDiscoveryBatchPosted = false;
+  bool m_bDroppingDiscoveryReplies = false;
 
  private:
   void vStartCommsReceive(ULONG32 ulSocket);
@@ -379,6 +392,12 @@ class CCore {
   void vStartDiscoveryTimerLocked(ULONG32 ulPeriodMs);
   // Hands a task to the main thread unless ulMaxPendingPosts are waiting.
   bool bPostFromComms(std::function<void()> fnTask);
+  // Adds a reply to the batch (posting it when it is new), or drops it when
+  // ulMaxPendingDiscoveryReplies wait.
+  void vQueueDiscoveryReply(const UCHAR* pucPayload, ULONG32 ulPayload, std::string strSender);
+  // After a drop: the next request goes out within the repeat period.
+  void vAskAgainSoonLocked();
+  CDevice* pcFindDeviceByTypeAndMACListLocked(ULONG32 ulType, const CXPMACAddress& cMAC);
   // Communications thread: strSender may be a wall panel of the system.
   bool bMayBeWallPanel(const std::string& strSender);
 

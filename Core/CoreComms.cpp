@@ -250,6 +250,7 @@ bool CCore::bPostFromComms(std::function<void()> fnTask) {
       vXPTrace("vReadHandler - %u datagrams wait for the main thread, dropping new ones\n",
                static_cast<unsigned>(m_pcPendingCommsPosts->load()));
     m_bDroppingCommsPosts = true;
+    vAskAgainSoonLocked();
     return false;
   }
   m_bDroppingCommsPosts = false;
@@ -260,6 +261,56 @@ bool CCore::bPostFromComms(std::function<void()> fnTask) {
     fnTask();
   });
   return true;
+}
+
+void CCore::vQueueDiscoveryReply(const UCHAR* pucPayload, ULONG32 ulPayload, std::string strSender) {
+  // Replies wait in one batch, which is posted once: a whole period's
+  // answers reach the main thread in one task, whatever the post cap.
+  bool bPost = false;
+  {
+    std::lock_guard<std::mutex> cLock(m_cDiscoveryBatchMutex);
+    if (m_cDiscoveryBatch.size() >= m_cCommsSettings.ulMaxPendingDiscoveryReplies) {
+      if (!m_bDroppingDiscoveryReplies)
+        vXPTrace("vReadHandler - %u discovery replies wait for the main thread, dropping new ones\n",
+                 static_cast<unsigned>(m_cDiscoveryBatch.size()));
+      m_bDroppingDiscoveryReplies = true;
+      vAskAgainSoonLocked();
+      return;
+    }
+    m_bDroppingDiscoveryReplies = false;
+    m_cDiscoveryBatch.push_back({std::vector<UCHAR>(pucPayload, pucPayload + ulPayload), std::move(strSender)});
+    bPost = !m_bDiscoveryBatchPosted;
+    m_bDiscoveryBatchPosted = true;
+  }
+  if (!bPost) return;
+  const bool bPosted = bPostFromComms([this]() {
+    if (gvpCore != this) return;
+    std::vector<SDiscoveryReply> cReplies;
+    {
+      std::lock_guard<std::mutex> cLock(m_cDiscoveryBatchMutex);
+      cReplies.swap(m_cDiscoveryBatch);
+      m_bDiscoveryBatchPosted = false;
+    }
+    for (const SDiscoveryReply& s : cReplies) {
+      if (!m_bOnline) return;  // replies that arrive after going offline are dropped
+      CDevice* pcNew =
+          pcHandleDeviceInfo(s.cPayload.data(), static_cast<ULONG32>(s.cPayload.size()), s.strSender, nullptr);
+      if (pcNew) vHandleNewDiscoveredDevice(pcNew);
+    }
+  });
+  if (bPosted) return;
+  std::lock_guard<std::mutex> cLock(m_cDiscoveryBatchMutex);
+  m_cDiscoveryBatch.clear();
+  m_bDiscoveryBatchPosted = false;
+}
+
+void CCore::vAskAgainSoonLocked() {
+  // What was dropped is asked for again at the repeat period, not after
+  // the longer first one.
+  if (!m_pcDiscoveryTimer) return;
+  const auto tSoon = boost::asio::steady_timer::clock_type::now() +
+                     m_cCommsSettings.cScaled(m_cCommsSettings.ulDiscoveryRepeatMs);
+  if (m_pcDiscoveryTimer->expiry() > tSoon) vStartDiscoveryTimerLocked(m_cCommsSettings.ulDiscoveryRepeatMs);
 }
 
 bool CCore::bMayBeWallPanel(const std::string& strSender) {
@@ -293,14 +344,12 @@ void CCore::vHandleDiscoveryDatagram(const UCHAR* pucData, size_t ulLength, cons
       // Replies count only from the subnets of the interfaces in use and
       // for a type some family makes.
       if (!bIsLocalSubnetAddress(cSender)) return;
-      if (!CDeviceFactory::cInstance().bIsKnownType(ulXPGetULONG32(pucPayload + DEVICE_INFO_TYPE_OFFSET))) return;
-      std::vector<UCHAR> cPayload(pucPayload, pucPayload + ulPayload);
-      bPostFromComms([this, cPayload = std::move(cPayload), strSender = cSender.to_string()]() {
-        if (gvpCore != this || !m_bOnline) return;  // a reply that arrives after going offline is dropped
-        CDevice* pcNew =
-            pcHandleDeviceInfo(cPayload.data(), static_cast<ULONG32>(cPayload.size()), strSender, nullptr);
-        if (pcNew) vHandleNewDiscoveredDevice(pcNew);
-      });
+      const ULONG32 ulType = ulXPGetULONG32(pucPayload + DEVICE_INFO_TYPE_OFFSET);
+      if (!CDeviceFactory::cInstance().bIsKnownType(ulType)) return;
+      // A unit known and connected keeps its address: the main thread would
+      // do nothing with its reply, and every unit answers every request.
+      if (bIsConnectedUnit(ulType, CXPMACAddress(pucPayload + DEVICE_INFO_MAC_OFFSET))) return;
+      vQueueDiscoveryReply(pucPayload, ulPayload, cSender.to_string());
       break;
     }
     case CAIMO_ITEM_EVENT: {
@@ -372,6 +421,18 @@ uint64_t ullMACKey(const CXPMACAddress& c) {
 CDevice* CCore::pcFindDeviceByTypeAndMAC(ULONG32 ulType, const CXPMACAddress& cMAC) {
   if (cMAC.bIsNull()) return nullptr;
   std::shared_lock<std::shared_mutex> cListLock(m_cListMutex);
+  return pcFindDeviceByTypeAndMACListLocked(ulType, cMAC);
+}
+
+bool CCore::bIsConnectedUnit(ULONG32 ulType, const CXPMACAddress& cMAC) {
+  if (cMAC.bIsNull()) return false;
+  // The flag is read under the list lock: the device cannot leave meanwhile.
+  std::shared_lock<std::shared_mutex> cListLock(m_cListMutex);
+  const CDevice* pcDevice = pcFindDeviceByTypeAndMACListLocked(ulType, cMAC);
+  return pcDevice && pcDevice->bIsConnected();
+}
+
+CDevice* CCore::pcFindDeviceByTypeAndMACListLocked(ULONG32 ulType, const CXPMACAddress& cMAC) {
   std::lock_guard<std::mutex> cLock(m_cMACIndexMutex);
   const ULONG32 ulMACChanges = CDevice::sm_ulMACChanges.load();
   if (m_ulMACIndexListChanges != m_ulDeviceListChanges || m_ulMACIndexSize != m_cDevices.size() ||

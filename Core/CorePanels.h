@@ -18,6 +18,10 @@ class CXPRect;
 class CSysMonPanel : public CBaseControlPanel {
  public:
   using CBaseControlPanel::CBaseControlPanel;
+  // Whether the device's meters are in view while this is the main view's
+  // panel. Asked on the communications thread for every meter frame: reads
+  // only what it keeps for the purpose, never blocks.
+  virtual bool bShowsDevice(const CDevice* /*pcDevice*/) const { return true; }
 };
 class CSystemSnapshotPanel : public CBaseControlPanel {
  public:

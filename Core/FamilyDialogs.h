@@ -38,6 +38,11 @@ class CRoutingWizardDevice {
   virtual void vGetLinkBytes(UCHAR* pucLinks) = 0;
   virtual void vSetRoutingMode(ULONG32 ulRoutingMode, const UCHAR* pucLinks, const XoverInfo* pcXoverInfo,
                                bool bApplyXoverSettings, bool bResetSettingsToDefault) = 0;
+  // Brings every crossover value into the range of the object it is written
+  // to; the wizard calls it before vSetRoutingMode. The fields set no bounds
+  // of their own, and a value out of range would leave settings that no
+  // save loads again.
+  virtual void vLimitXoverInfo(XoverInfo& /*cXoverInfo*/) {}
   virtual void vAutoRenameCurrentMemoryChannelNames() = 0;
 };
 

@@ -362,7 +362,10 @@ void RoutingWizardWindowController::closeModal(ULONG32 ulResult) {
   if (ulResult == 1) {
     if (m_ulRoutingMode != m_pcDevice->ulGetRoutingMode() || bLinkingChanged() || m_bApplyXoverSettings ||
         m_bResetSettingsToDefault) {
-      if (m_bApplyXoverSettings) getXoverData();
+      if (m_bApplyXoverSettings) {
+        getXoverData();
+        m_pcDevice->vLimitXoverInfo(m_cXoverInfo);
+      }
       m_pcDevice->vSetRoutingMode(m_ulRoutingMode, m_aucLinking, &m_cXoverInfo, m_bApplyXoverSettings,
                                   m_bResetSettingsToDefault);
     }

@@ -8,18 +8,27 @@
 //    also runs the simulated units, one thread each);
 //  - per-message round trips on one unit, one distinct parameter each, queued
 //    at random moments: queued -> frame at the unit (the wait for the link's
-//    tick plus one way on the wire), frame at the unit -> acknowledgement freed
-//    (the wire path), and the whole edit, as p50 and p99;
+//    tick plus one way on the wire), frame at the unit -> reply handled and the
+//    message freed (the wire path back: the unit stamps the frame's arrival,
+//    the communications thread stamps the reply it handles), and the whole
+//    edit, as p50 and p99;
 //  - a burst of 1,000 changes of one gain: the frames that reached the unit and
 //    the time until the last value was acknowledged.
-// A bare UDP echo on loopback is measured first (p50 and p99 round trip).
+// A bare UDP echo on loopback is measured first: the round trip, and the same
+// leg as the wire path (echo server stamps the arrival, the client stamps its
+// one wake-up on the answer).
+//
+// --family=karvo (the default) runs Karvo units (the simulated Karvo unit and
+// the real device family: each device built with its model and the panel the
+// application gives it) for the online and idle figures; the round trips and
+// the burst need the fake family's echo (--family=fake).
 //
 // Discovery here is not the product's broadcast: each cycle sends one request
 // to every unit address (N sends per socket instead of one). The cost of those
 // extra sends is measured apart and printed, so the communications-thread
 // figure can be read both ways.
 //
-// Usage: comms_bench [--rcvbuf=BYTES] [N ...]   (default 1 16 64 250 500)
+// Usage: comms_bench [--family=karvo|fake] [--rcvbuf=BYTES] [N ...]   (default 1 16 64 250 500)
 // --rcvbuf replaces the discovery sockets' receive buffer setting (0 keeps
 // the system's default), to see what the setting holds.
 // Run it inside a private network namespace (unshare --net): every socket it
@@ -36,6 +45,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <future>
+#include <map>
+#include <mutex>
+#include <atomic>
 #include <memory>
 #include <random>
 #include <string>
@@ -45,9 +57,14 @@
 #include "Core/CommsMessage.h"
 #include "Core/Core.h"
 #include "Core/Devices/Device.h"
+#include "Core/Devices/Trelis/KarvoControlPanel.h"
+#include "Core/Devices/Trelis/KarvoDevice.h"
+#include "Core/DeviceFactory.h"
 #include "support/FakeFamily.h"
 #include "support/RecordingPlatform.h"
+#include "support/SimulatedKarvoUnit.h"
 #include "support/SimulatedUnit.h"
+#include "support/TestImages.h"
 
 using namespace vantor_test;
 using boost::asio::ip::udp;
@@ -81,6 +98,8 @@ struct SEcho {
   // both ends wake from sleep, which costs more than a back-to-back loop.
   double dPausedP50Us = 0, dPausedP99Us = 0;
   double dSendCpuUs = 0;  // thread CPU of one send_to to a loopback listener
+  // The way back alone after the pauses: server's arrival stamp -> client awake.
+  double dLegP50Us = 0, dLegP99Us = 0;
 };
 
 // Round trips of one small datagram between two loopback sockets, and the CPU
@@ -93,11 +112,13 @@ SEcho sEcho() {
   const udp::endpoint cServerEnd = cServer.local_endpoint();
   constexpr int ROUNDS = 5000;
   constexpr int PAUSED_ROUNDS = 100;
+  std::atomic<long long> llArrival{0};  // steady-clock ns of the last arrival at the server
   std::thread cEcho([&] {
     char ac[64];
     udp::endpoint cFrom;
     for (int i = 0; i < ROUNDS + PAUSED_ROUNDS; ++i) {
       const size_t n = cServer.receive_from(boost::asio::buffer(ac), cFrom);
+      llArrival = std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count();
       cServer.send_to(boost::asio::buffer(ac, n), cFrom);
     }
   });
@@ -115,17 +136,22 @@ SEcho sEcho() {
   cRtt.clear();
   std::mt19937 cRandom(7);
   std::uniform_int_distribution<int> cPause(0, 150);
+  std::vector<double> cLeg;
   for (int i = 0; i < PAUSED_ROUNDS; ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(cPause(cRandom)));
     const auto t0 = Clock::now();
     cClient.send_to(boost::asio::buffer(ac), cServerEnd);
     udp::endpoint cFrom;
     cClient.receive_from(boost::asio::buffer(ac), cFrom);
-    cRtt.push_back(dUs(Clock::now() - t0));
+    const auto t1 = Clock::now();
+    cRtt.push_back(dUs(t1 - t0));
+    cLeg.push_back(dUs(t1 - Clock::time_point(std::chrono::nanoseconds(llArrival.load()))));
   }
   cEcho.join();
   s.dPausedP50Us = dPercentile(cRtt, 50);
   s.dPausedP99Us = dPercentile(cRtt, 99);
+  s.dLegP50Us = dPercentile(cLeg, 50);
+  s.dLegP99Us = dPercentile(cLeg, 99);
 
   // Sends alone, drained in batches so the listener's buffer never fills.
   constexpr int SENDS = 20000;
@@ -154,21 +180,63 @@ struct SResult {
 };
 
 long long g_llReceiveBuffer = -1;  // --rcvbuf; -1 keeps the setting's default
+bool g_bKarvo = true;              // --family
+
+// A fake device that stamps, on the communications thread, every reply it is
+// handed: the link has freed the message it answers just before.
+class CStampingDevice : public CFakeDevice {
+ public:
+  using CFakeDevice::CFakeDevice;
+  bool bHandleChannelMessage(CCommsMessage* pcMessage) override {
+    const auto tNow = Clock::now();
+    {
+      std::lock_guard<std::mutex> cLock(sm_cMutex);
+      sm_cStamps[pcMessage->ulGetMessageID()] = tNow;
+    }
+    return CFakeDevice::bHandleChannelMessage(pcMessage);
+  }
+  static bool bStamp(ULONG32 ulID, Clock::time_point& t) {
+    std::lock_guard<std::mutex> cLock(sm_cMutex);
+    const auto it = sm_cStamps.find(ulID);
+    if (it == sm_cStamps.end()) return false;
+    t = it->second;
+    sm_cStamps.erase(it);
+    return true;
+  }
+  static std::mutex sm_cMutex;
+  static std::map<ULONG32, Clock::time_point> sm_cStamps;
+};
+std::mutex CStampingDevice::sm_cMutex;
+std::map<ULONG32, Clock::time_point> CStampingDevice::sm_cStamps;
 
 SResult sRun(size_t ulUnits) {
   SResult r;
   r.ulUnits = ulUnits;
   CFakeFamilyRegistration cRegistration;
+  CDeviceFactory::cInstance().vRegister(
+      FAKE_TYPE_A, 1, [](CCore* pcCore, ULONG32 ulType, ULONG32 ulID, const std::string& strName, const CXPMACAddress& c) {
+        return new CStampingDevice(pcCore, ulType, ulID, strName, c);
+      });
   CRecordingPlatform cPlatform;
   const unsigned short usUnitPort = usFreeUdpPort();
   const unsigned short usDiscoveryPort = usFreeUdpPort();
-  std::vector<std::unique_ptr<CSimulatedUnit>> cUnits;
+  std::vector<std::unique_ptr<CSimulatedUnit>> cOwnUnits;
+  std::vector<std::unique_ptr<CSimulatedKarvoUnit>> cKarvoUnits;
+  std::vector<CSimulatedUnit*> cUnits;
   std::vector<std::string> cAddresses;
   for (size_t i = 0; i < ulUnits; ++i) {
     cAddresses.push_back(strUnitAddress(i));
-    cUnits.push_back(std::make_unique<CSimulatedUnit>(
-        cAddresses.back(), usUnitPort, usDiscoveryPort, FAKE_TYPE_A,
-        std::vector<UCHAR>{0x02, 0x00, 0x00, 0x00, static_cast<UCHAR>(i >> 8), static_cast<UCHAR>(i)}));
+    const std::vector<UCHAR> cMAC{0x02, 0x00, 0x00, 0x00, static_cast<UCHAR>(i >> 8), static_cast<UCHAR>(i)};
+    if (g_bKarvo) {
+      cKarvoUnits.push_back(
+          std::make_unique<CSimulatedKarvoUnit>(cAddresses.back(), usUnitPort, usDiscoveryPort, 201, cMAC));
+      cUnits.push_back(&cKarvoUnits.back()->unit());
+    } else {
+      cOwnUnits.push_back(
+          std::make_unique<CSimulatedUnit>(cAddresses.back(), usUnitPort, usDiscoveryPort, FAKE_TYPE_A, cMAC));
+      cOwnUnits.back()->vSetReply(CSimulatedUnit::REPLY_ECHO);
+      cUnits.push_back(cOwnUnits.back().get());
+    }
   }
   auto pcCore = std::make_unique<CCore>(&cPlatform);
   CCommsSettings s = cLoopbackCommsSettings(cAddresses, usDiscoveryPort, usFreeUdpPort(), usUnitPort);
@@ -223,9 +291,9 @@ SResult sRun(size_t ulUnits) {
 
   CDevice* pcDevice = pcCore->ulGetNumDevices() > 0 ? pcCore->pcGetDevice(0) : nullptr;
   CSimulatedUnit* pcUnit = nullptr;
-  if (pcDevice)
+  if (pcDevice && !g_bKarvo)
     for (size_t i = 0; i < ulUnits; ++i)
-      if (cUnits[i]->strAddress() == pcDevice->strGetIPAddress()) pcUnit = cUnits[i].get();
+      if (cUnits[i]->strAddress() == pcDevice->strGetIPAddress()) pcUnit = cUnits[i];
   auto bDeviceIdle = [&] {
     std::lock_guard<std::mutex> cLock(pcDevice->m_cMutex);
     return pcDevice->pcGetCurrentMessage() == nullptr && pcDevice->ulGetQueueLength() == 0;
@@ -248,20 +316,15 @@ SResult sRun(size_t ulUnits) {
       std::vector<CXPRect> cRects;
       const auto tQueued = Clock::now();
       pcCore->vSetParameter(&c, cRects, nullptr, true, false, true);
-      // Polled every 2 us, holding the device's mutex only for the check: a
-      // poller preempted while holding it would stall the link and show as
-      // wire time.
+      // The communications thread stamps the reply; this thread only waits
+      // for it, sleeping, so it takes no core from the link.
       auto tFreed = tQueued;
-      for (auto tCheck = tQueued;;) {
-        const auto tNow = Clock::now();
-        if (tNow - tQueued > std::chrono::seconds(5)) break;
-        if (tNow < tCheck) continue;
-        if (bDeviceIdle()) {
-          tFreed = tNow;
-          break;
-        }
-        tCheck = tNow + std::chrono::microseconds(2);
-      }
+      bool bStamped = false;
+      while (!(bStamped = CStampingDevice::bStamp(ulID, tFreed)) && Clock::now() - tQueued < std::chrono::seconds(5))
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      while (!bDeviceIdle() && Clock::now() - tQueued < std::chrono::seconds(5))
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      if (!bStamped) continue;
       for (const SUnitFrame& f : pcUnit->cFrames()) {
         if (f.ulMessageID != ulID || f.bDropped) continue;
         r.cToUnitMs.push_back(dMs(f.tWhen - tQueued));
@@ -307,6 +370,8 @@ int main(int argc, char** argv) {
     const std::string str = argv[i];
     if (str.rfind("--rcvbuf=", 0) == 0)
       g_llReceiveBuffer = std::atoll(str.c_str() + 9);
+    else if (str.rfind("--family=", 0) == 0)
+      g_bKarvo = str.substr(9) != "fake";
     else
       cCounts.push_back(static_cast<size_t>(std::atoi(argv[i])));
   }
@@ -319,13 +384,22 @@ int main(int argc, char** argv) {
   }
   // The link's trace lines would drown the table.
   cXPSetTraceSink([](const std::string&) {});
+  // Karvo devices as the application builds them: the model and its panel
+  // (pictures stand in for the application's images).
+  CTestImageLoader cImages(true);
+  if (g_bKarvo) {
+    vRegisterKarvoFamily();
+    vRegisterKarvoControlPanel();
+  }
+  std::printf("family: %s\n", g_bKarvo ? "Karvo (type 201, with panels)" : "fake");
 
   const SEcho sEchoResult = sEcho();
   std::printf(
       "bare UDP echo round trip on loopback: back to back p50 %.1f / p99 %.1f us; after 0-150 ms pauses p50 %.1f / "
-      "p99 %.1f us; one send_to: %.2f us of CPU\n",
+      "p99 %.1f us, of which the way back (arrival at the echo -> client awake) p50 %.1f / p99 %.1f us; one "
+      "send_to: %.2f us of CPU\n",
       sEchoResult.dP50Us, sEchoResult.dP99Us, sEchoResult.dPausedP50Us, sEchoResult.dPausedP99Us,
-      sEchoResult.dSendCpuUs);
+      sEchoResult.dLegP50Us, sEchoResult.dLegP99Us, sEchoResult.dSendCpuUs);
   const CCommsSettings cDefaults;
   std::printf(
       "link periods: idle tick %u ms, message tick %u ms; discovery every %u ms (first after %u ms); discovery "
@@ -343,18 +417,19 @@ int main(int argc, char** argv) {
         "  idle CPU (ms per s):       comms thread %.2f (of which ~%.2f for the %.0f unicast discovery sends/s the "
         "product makes as one broadcast), main thread %.2f, whole process with the units %.2f\n",
         r.dCommsCpuMsPerS, dExtraSends, r.dDiscoverySendsPerS, r.dMainCpuMsPerS, r.dProcessCpuMsPerS);
-    std::printf("  edit round trips (%zu):     queued -> at unit (tick wait) p50 %.2f / p99 %.2f / max %.2f ms\n",
-                r.cTotalMs.size(), dPercentile(r.cToUnitMs, 50), dPercentile(r.cToUnitMs, 99),
-                dPercentile(r.cToUnitMs, 100));
-    const double dWire50 = dPercentile(r.cWireUs, 50), dWire99 = dPercentile(r.cWireUs, 99);
-    std::printf("                             at unit -> ack freed (wire path) p50 %.1f / p99 %.1f us = %.2fx / %.2fx "
-                "the paused echo (%.2fx / %.2fx back to back)\n",
-                dWire50, dWire99, dWire50 / sEchoResult.dPausedP50Us, dWire99 / sEchoResult.dPausedP99Us,
-                dWire50 / sEchoResult.dP50Us, dWire99 / sEchoResult.dP99Us);
-    std::printf("                             whole edit p50 %.2f / p99 %.2f ms\n", dPercentile(r.cTotalMs, 50),
-                dPercentile(r.cTotalMs, 99));
-    std::printf("  burst of 1000 changes:     %zu frames reached the unit, last acknowledged after %.1f ms\n",
-                r.ulBurstFrames, r.dBurstMs);
+    if (!g_bKarvo) {
+      std::printf("  edit round trips (%zu):     queued -> at unit (tick wait) p50 %.2f / p99 %.2f / max %.2f ms\n",
+                  r.cTotalMs.size(), dPercentile(r.cToUnitMs, 50), dPercentile(r.cToUnitMs, 99),
+                  dPercentile(r.cToUnitMs, 100));
+      const double dWire50 = dPercentile(r.cWireUs, 50), dWire99 = dPercentile(r.cWireUs, 99);
+      std::printf("                             at unit -> reply handled (way back) p50 %.1f / p99 %.1f us = %.2fx / "
+                  "%.2fx the echo's way back\n",
+                  dWire50, dWire99, dWire50 / sEchoResult.dLegP50Us, dWire99 / sEchoResult.dLegP99Us);
+      std::printf("                             whole edit p50 %.2f / p99 %.2f ms\n", dPercentile(r.cTotalMs, 50),
+                  dPercentile(r.cTotalMs, 99));
+      std::printf("  burst of 1000 changes:     %zu frames reached the unit, last acknowledged after %.1f ms\n",
+                  r.ulBurstFrames, r.dBurstMs);
+    }
     std::fflush(stdout);
   }
   return 0;

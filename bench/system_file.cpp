@@ -10,6 +10,17 @@
 //    file) stored and parsed through CXPArchive into plain variables, against
 //    a plain encoder and decoder of the same fields with the same length checks.
 // Every figure is the median over the rounds.
+//
+// --karvo [devices=250] [rounds=9]: a system of Karvo devices (type 201, each
+// with the model and the panel the application gives it; pictures stand in
+// for the application's images):
+//  - memory per device, with and without its panel (heap in use, and the
+//    resident set);
+//  - load (bOpenFile into an empty system) against open + read(2) plus a
+//    decode of every 32-bit word of the file, and the teardown;
+//  - the whole process: this program run with --open FILE (start, open the
+//    file, end) under /usr/bin/time, its wall time and peak resident set.
+// --open FILE: opens FILE as above and ends (used by --karvo).
 // Usage: bench_system_file [devices=250] [values per device=400] [rounds=9]
 #include <fcntl.h>
 #include <unistd.h>
@@ -23,8 +34,14 @@
 #include <string>
 #include <vector>
 
+#include <malloc.h>
+#include <sys/resource.h>
+
 #include "Core/Core.h"
+#include "Core/Devices/Trelis/KarvoControlPanel.h"
+#include "Core/Devices/Trelis/KarvoDevice.h"
 #include "Core/XPArchive.h"
+#include "support/TestImages.h"
 #include "support/FakeFamily.h"
 #include "support/RecordingPlatform.h"
 #include "support/TestSupport.h"
@@ -175,7 +192,154 @@ unsigned long long ullPlainParse(const std::string& strBytes, size_t ulCount) {
 
 }  // namespace
 
+// Empties the system, then opens the file into it, each timed.
+void vTimeTeardownAndLoad(CCore& cCore, CRecordingPlatform& cPlatform, const std::wstring& strPath, int iDevices,
+                          std::vector<double>& cTeardown, std::vector<double>& cLoad) {
+  double t = dNowMs();
+  cCore.vNewSystem(false);
+  cTeardown.push_back(dNowMs() - t);
+  cPlatform.ulDrain();
+  t = dNowMs();
+  vCheck(cCore.bOpenFile(strPath) && cCore.ulGetNumDevices() == static_cast<ULONG32>(iDevices), "load");
+  cLoad.push_back(dNowMs() - t);
+  cPlatform.ulDrain();
+}
+
+// Heap in use and resident set, in bytes.
+double dHeapBytes() {
+  const struct mallinfo2 s = mallinfo2();
+  return static_cast<double>(s.uordblks + s.hblkhd);
+}
+double dResidentBytes() {
+  long lPages = 0, lResident = 0;
+  if (FILE* pf = std::fopen("/proc/self/statm", "r")) {
+    if (std::fscanf(pf, "%ld %ld", &lPages, &lResident) != 2) lResident = 0;
+    std::fclose(pf);
+  }
+  return static_cast<double>(lResident) * static_cast<double>(sysconf(_SC_PAGESIZE));
+}
+
+void vRegisterKarvoAsTheApplicationDoes() {
+  vRegisterKarvoFamily();
+  vRegisterKarvoControlPanel();
+}
+
+int iOpenOnly(const char* pchPath) {
+  const double t0 = dNowMs();
+  CTestImageLoader cImages(true);
+  vRegisterKarvoAsTheApplicationDoes();
+  CRecordingPlatform cPlatform;
+  CCore cCore(&cPlatform);
+  std::filesystem::path cPath(pchPath);
+  vCheck(cCore.bOpenFile(cPath.wstring()), "open");
+  cPlatform.ulDrain();
+  rusage sUsage{};
+  getrusage(RUSAGE_SELF, &sUsage);
+  std::printf("%u devices opened in %.1f ms (from main), peak resident %.1f MB\n", cCore.ulGetNumDevices(),
+              dNowMs() - t0, sUsage.ru_maxrss / 1024.0);
+  return 0;
+}
+
+// Every little-endian word of the bytes, summed: a decode that touches all.
+unsigned long long ullDecodeWords(const std::string& str) {
+  unsigned long long ull = 0;
+  const UCHAR* puc = reinterpret_cast<const UCHAR*>(str.data());
+  for (size_t i = 0; i + 4 <= str.size(); i += 4) ull += ulXPGetULONG32(puc + i);
+  return ull;
+}
+
+int iKarvoMain(const char* pchSelf, int iDevices, int iRounds) {
+  CTestImageLoader cImages(true);
+  vRegisterKarvoAsTheApplicationDoes();
+  CRecordingPlatform cPlatform;
+  CCore cCore(&cPlatform);
+  CTempDir cDir;
+
+  // Memory: devices without panels first, then with.
+  const auto vAdd = [&](int n) {
+    for (int d = 0; d < n; ++d) vCheck(cCore.pcCreateAndAddDevice(201, "") != nullptr, "create");
+    cPlatform.ulDrain();
+  };
+  auto fnPanel = CKarvoDevice::sHooks().fnMakePanel;
+  CKarvoDevice::sHooks().fnMakePanel = nullptr;
+  double dHeap0 = dHeapBytes(), dRSS0 = dResidentBytes();
+  double t = dNowMs();
+  vAdd(iDevices);
+  const double dCreateBareMs = dNowMs() - t;
+  const double dBareHeap = (dHeapBytes() - dHeap0) / iDevices, dBareRSS = (dResidentBytes() - dRSS0) / iDevices;
+  cCore.vNewSystem(false);
+  cPlatform.ulDrain();
+  CKarvoDevice::sHooks().fnMakePanel = fnPanel;
+  dHeap0 = dHeapBytes();
+  dRSS0 = dResidentBytes();
+  t = dNowMs();
+  vAdd(iDevices);
+  const double dCreateMs = dNowMs() - t;
+  const double dHeap = (dHeapBytes() - dHeap0) / iDevices, dRSS = (dResidentBytes() - dRSS0) / iDevices;
+
+  const std::wstring strPath = cDir.wstrFile("karvo.r5t");
+  const std::string strPathUTF8 = cDir.strFile("karvo.r5t");
+  vCheck(cCore.bSaveFile(strPath), "save");
+  std::vector<double> cTeardown, cLoad, cRead, cReadDecode, cLoadBare, cTeardownBare;
+  unsigned long long ullSum = 0;
+  std::string strBytes;
+  for (int r = 0; r < iRounds; ++r) {
+    vTimeTeardownAndLoad(cCore, cPlatform, strPath, iDevices, cTeardown, cLoad);
+    t = dNowMs();
+    strBytes = strRawLoad(strPathUTF8);
+    cRead.push_back(dNowMs() - t);
+    t = dNowMs();
+    ullSum += ullDecodeWords(strRawLoad(strPathUTF8));
+    cReadDecode.push_back(dNowMs() - t);
+    // The same without panels: the devices' own part.
+    CKarvoDevice::sHooks().fnMakePanel = nullptr;
+    cCore.vNewSystem(false);
+    cPlatform.ulDrain();
+    t = dNowMs();
+    vCheck(cCore.bOpenFile(strPath), "load without panels");
+    cLoadBare.push_back(dNowMs() - t);
+    cPlatform.ulDrain();
+    t = dNowMs();
+    cCore.vNewSystem(false);
+    cTeardownBare.push_back(dNowMs() - t);
+    cPlatform.ulDrain();
+    CKarvoDevice::sHooks().fnMakePanel = fnPanel;
+    vCheck(cCore.bOpenFile(strPath), "load");
+    cPlatform.ulDrain();
+  }
+  std::printf("Karvo system: %d devices of type 201, file %zu bytes; median of %d rounds (ms)\n", iDevices,
+              strBytes.size(), iRounds);
+  std::printf("  memory per device with its panel:    heap %.2f MB, resident %.2f MB (created in %.2f ms each)\n",
+              dHeap / 1048576.0, dRSS / 1048576.0, dCreateMs / iDevices);
+  std::printf("  memory per device without a panel:   heap %.2f MB, resident %.2f MB (created in %.2f ms each)\n",
+              dBareHeap / 1048576.0, dBareRSS / 1048576.0, dCreateBareMs / iDevices);
+  const double dLoad = dMedian(cLoad), dBase = dMedian(cReadDecode);
+  std::printf("  load (bOpenFile, empty system)       %9.2f\n", dLoad);
+  std::printf("  open + read(2)                       %9.2f\n", dMedian(cRead));
+  std::printf("  open + read(2) + decode every word   %9.2f   load / this = %.1fx   (checksum %llu)\n", dBase,
+              dBase > 0 ? dLoad / dBase : 0.0, ullSum % 1000);
+  std::printf("  tear down the previous system        %9.2f  (range %.2f - %.2f)\n", dMedian(cTeardown),
+              *std::min_element(cTeardown.begin(), cTeardown.end()), *std::max_element(cTeardown.begin(), cTeardown.end()));
+  std::printf("  without panels: load %.2f (%.1fx read + decode), tear down %.2f\n", dMedian(cLoadBare),
+              dBase > 0 ? dMedian(cLoadBare) / dBase : 0.0, dMedian(cTeardownBare));
+  std::printf("  load range %.2f - %.2f\n", *std::min_element(cLoad.begin(), cLoad.end()),
+              *std::max_element(cLoad.begin(), cLoad.end()));
+  // The whole process, as a user opening the file would wait for it.
+  std::printf("  whole process (--open, /usr/bin/time: wall s, peak resident KB):\n");
+  std::fflush(stdout);
+  const std::string strKeep = cDir.strFile("karvo-keep.r5t");
+  std::filesystem::copy_file(strPathUTF8, strKeep);
+  for (int r = 0; r < 5; ++r) {
+    const std::string strCommand = "/usr/bin/time -f '    %e s, %M KB' '" + std::string(pchSelf) + "' --open '" + strKeep + "'";
+    vCheck(std::system(strCommand.c_str()) == 0, "whole-process open");
+  }
+  return 0;
+}
+
 int main(int argc, char** argv) {
+  if (argc > 2 && std::string(argv[1]) == "--open") return iOpenOnly(argv[2]);
+  if (argc > 1 && std::string(argv[1]) == "--karvo")
+    return iKarvoMain(argv[0], argc > 2 ? std::atoi(argv[2]) : 250, argc > 3 ? std::atoi(argv[3]) : 9);
   const int iDevices = argc > 1 ? std::atoi(argv[1]) : 250;
   const int iValues = argc > 2 ? std::atoi(argv[2]) : 400;
   const int iRounds = argc > 3 ? std::atoi(argv[3]) : 9;
@@ -221,15 +385,7 @@ int main(int argc, char** argv) {
     vRawSave(strRaw, strBytes);
     cRawSave.push_back(dNowMs() - t);
 
-    t = dNowMs();
-    cCore.vNewSystem(false);
-    cTeardown.push_back(dNowMs() - t);
-    cPlatform.ulDrain();
-
-    t = dNowMs();
-    vCheck(cCore.bOpenFile(strPath) && cCore.ulGetNumDevices() == static_cast<ULONG32>(iDevices), "load");
-    cLoad.push_back(dNowMs() - t);
-    cPlatform.ulDrain();
+    vTimeTeardownAndLoad(cCore, cPlatform, strPath, iDevices, cTeardown, cLoad);
 
     t = dNowMs();
     const std::string strBack = strRawLoad(strRaw);

@@ -9,6 +9,7 @@
 // controls, appends them to the lists it wants and may delete them itself,
 // taking each out of m_cControls as it goes; the base destructor deletes the
 // controls still left in m_cControls.
+#include <atomic>
 #include <vector>
 
 #include "Core/Controls/BaseControl.h"
@@ -119,10 +120,20 @@ class CBaseControlPanel {
   CXPPoint m_ptReserved;
   CCore* m_pcCore;
   bool m_bInWindow = false;
+  // Listed among the system object's open panels (its window is up). Set on
+  // the main thread; the communications thread reads it to decide which
+  // meters anybody sees.
+  bool bIsOpen() const { return m_bOpen.load(std::memory_order_relaxed); }
+  void vSetOpen(bool b) { m_bOpen.store(b, std::memory_order_relaxed); }
   CBaseControl* m_pcCaptureControl = nullptr;
   CBaseControl* m_pcFocusControl = nullptr;
   CBaseControl* m_pcMouseOverControl = nullptr;
   CControlList m_cControls;
+
+ private:
+  std::atomic<bool> m_bOpen{false};
+
+ public:
   CControlList m_cMeterControls;
   CControlList* m_pcActiveControls;
   CControlList m_cFocusControls;

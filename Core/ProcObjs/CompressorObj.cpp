@@ -25,6 +25,24 @@ void CCompressorObj::vSetDefaults() {
   m_ulFlags = 0;
 }
 
+CCompressorObj& CCompressorObj::operator=(const CCompressorObj& c) {
+  const LONG32 lReference = m_lReferenceLevel;
+  CProcObj::operator=(c);
+  m_lThreshold = c.m_lThreshold;
+  m_ulRatio = c.m_ulRatio;
+  m_ulAttack = c.m_ulAttack;
+  m_ulRelease = c.m_ulRelease;
+  m_lKnee = c.m_lKnee;
+  m_ulFlags = c.m_ulFlags;
+  m_lReferenceLevel = lReference;
+  return *this;
+}
+
+void CCompressorObj::vFitThreshold() {
+  const long long llReference = m_lReferenceLevel;
+  m_lThreshold = static_cast<LONG32>(std::clamp<long long>(m_lThreshold, llReference - THRESHOLD_SPAN, llReference));
+}
+
 void CCompressorObj::vSetReferenceLevel(LONG32 lLevel) {
   m_lReferenceLevel = lLevel;
   m_lThreshold = lWrapAdd(m_lThreshold, lLevel);
@@ -144,9 +162,8 @@ void CCompressorObj::vXPSerialise(CXPArchive* pcArchive) {
     CCompressorObj c;
     *pcArchive >> c.m_lThreshold >> c.m_ulRatio >> c.m_ulAttack >> c.m_ulRelease >> c.m_lKnee >> c.m_ulFlags;
     if (pcArchive->bFailed()) return;
-    const long long llReference = m_lReferenceLevel;
-    m_lThreshold =
-        static_cast<LONG32>(std::clamp<long long>(c.m_lThreshold, llReference - THRESHOLD_SPAN, llReference));
+    m_lThreshold = c.m_lThreshold;
+    vFitThreshold();
     m_ulRatio = c.m_ulRatio;
     m_ulAttack = c.m_ulAttack;
     m_ulRelease = c.m_ulRelease;

@@ -19,6 +19,9 @@ enum : ULONG32 {
 class CCompressorObj : public CProcObj {
  public:
   CCompressorObj() { vSetDefaults(); }
+  CCompressorObj(const CCompressorObj&) = default;
+  // Every field but the reference level, which belongs to the owning channel.
+  CCompressorObj& operator=(const CCompressorObj& c);
 
   CCommsMessage* pcSetParameter(const CParam* pcParam, bool bSend) override;
   CParam cGetParameter(const CParam* pcParam) const override;
@@ -33,6 +36,9 @@ class CCompressorObj : public CProcObj {
   // The reference level becomes lLevel and the threshold rises by lLevel, so
   // a threshold set before keeps its level relative to the reference.
   void vSetReferenceLevel(LONG32 lLevel);
+  // Brings the threshold into the window below the reference level, as a
+  // copy from a channel of another reference level needs.
+  void vFitThreshold();
 
   // Record: version 1, threshold (absolute), ratio, attack, release, knee,
   // flags; the reference level is not stored. Loading brings the threshold

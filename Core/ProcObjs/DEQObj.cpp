@@ -236,7 +236,7 @@ bool CDEQObj::bCheckRanges() const {
          m_ulAttack <= 100000 && m_ulRelease >= 200 && m_ulRelease <= 720000;
 }
 
-void CDEQObj::vRepairThreshold() {
+void CDEQObj::vFitThreshold() {
   const long long llReference = m_lReferenceLevel;
   m_lThreshold =
       static_cast<LONG32>(std::clamp<long long>(m_lThreshold, llReference - THRESHOLD_SPAN, llReference));
@@ -255,7 +255,7 @@ void CDEQObj::vXPSerialise(CXPArchive* pcArchive) {
         c.m_ulAttack >> c.m_ulRelease >> c.m_lGain >> c.m_ulMode >> c.m_ucBypass >> c.m_ucSecondByte >>
         c.m_ucThirdByte;
     if (pcArchive->bFailed()) return;
-    c.vRepairThreshold();
+    c.vFitThreshold();
     c.m_ulQ = std::clamp<ULONG32>(c.m_ulQ, 40, 12800);
     if (!c.bCheckRanges()) c.vSetDefaults();
     *this = c;

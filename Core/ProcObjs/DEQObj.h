@@ -56,6 +56,9 @@ class CDEQObj : public CProcObj {
   // the families do after resetting a band (threshold 0 then reads as the
   // reference).
   void vSetReferenceLevel(LONG32 lLevel);
+  // Brings the threshold into the window below the reference level, as
+  // loading and a copy from a channel of another reference level need.
+  void vFitThreshold();
 
   // Record: version 1, range, frequency, Q, type, threshold (absolute),
   // ratio, attack, release, gain, mode, bypass and the two spare bytes; the
@@ -81,6 +84,4 @@ class CDEQObj : public CProcObj {
   UCHAR m_ucThirdByte;   // carried through, set by no parameter
   LONG32 m_lReferenceLevel = 0;
 
- private:
-  void vRepairThreshold();
 };

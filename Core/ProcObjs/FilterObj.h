@@ -104,6 +104,8 @@ class CFilterObj : public CProcObj {
   static bool bIsLPFType(ULONG32 ulType) { return ulType >= XOVER_LPF_FIRST && ulType <= XOVER_LPF_LAST; }
   static bool bIsXoverType(ULONG32 ulType) { return bIsHPFType(ulType) || bIsLPFType(ulType); }
   static bool bIsValidType(ULONG32 ulType) { return ulType < FILTER_TYPE_EQ_END || bIsXoverType(ulType); }
+  // ulFrequency limited to the range of filters of ulType.
+  static ULONG32 ulRepairFrequency(ULONG32 ulFrequency, ULONG32 ulType);
 
   // Record: version 1, gain, frequency, Q, type, bypass, lock. Loading repairs
   // Q and frequency into the ranges of the type; another version or a record
@@ -125,7 +127,6 @@ class CFilterObj : public CProcObj {
  private:
   static ULONG32 ulClampQForSet(ULONG32 ulQ, ULONG32 ulType);
   static ULONG32 ulRepairQ(ULONG32 ulQ, ULONG32 ulType);
-  static ULONG32 ulRepairFrequency(ULONG32 ulFrequency, ULONG32 ulType);
   static UCHAR ucLockMask(ULONG32 ulParameter);
   void vApplyType(const CParam* pcParam, ULONG32 ulNewType);
 };

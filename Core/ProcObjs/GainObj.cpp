@@ -1,5 +1,7 @@
 #include "Core/ProcObjs/GainObj.h"
 
+#include <algorithm>
+
 #include "Core/XPArchive.h"
 #include "Core/XPAssert.h"
 
@@ -148,3 +150,5 @@ void CGainObj::vXPSerialise(CXPArchive* pcArchive) {
     XP_ASSERT(false);
   }
 }
+
+LONG32 CGainObj::lLimitGain(LONG32 lGain) { return std::clamp(lGain, GAIN_MIN, GAIN_MAX); }

@@ -31,6 +31,8 @@ class CGainObj : public CProcObj {
   bool bParameterHidden(const CParamRef& cParamRef) const override;
   // Gains within -30 dB to +15 dB and no flag above bit 1.
   bool bIsValid() const override;
+  // lGain limited to the range bIsValid accepts.
+  static LONG32 lLimitGain(LONG32 lGain);
 
   // Record: version 1, three gains, flags, lock. Another version or a record
   // cut short fails the archive and leaves the object unchanged.

@@ -52,6 +52,10 @@ CLimiterObj& CLimiterObj::operator=(const CLimiterObj& c) {
   return *this;
 }
 
+LONG32 CLimiterObj::lFitThreshold(LONG32 lThreshold, LONG32 lReference) {
+  return std::clamp(lThreshold, std::min(THRESHOLD_MIN, lReference), lReference);
+}
+
 void CLimiterObj::vSetReferenceLevel(LONG32 lLevel) {
   m_lReferenceLevel = lLevel;
   m_lThreshold = lWrapAdd(m_lThreshold, lLevel);

@@ -41,6 +41,11 @@ class CLimiterObj : public CProcObj {
 
   // The reference level becomes lLevel and the threshold rises by lLevel.
   void vSetReferenceLevel(LONG32 lLevel);
+  // lThreshold limited to what a limiter at lReference accepts as valid.
+  static LONG32 lFitThreshold(LONG32 lThreshold, LONG32 lReference);
+  // The threshold limited so, as a copy from a channel of another reference
+  // level needs.
+  void vFitThreshold() { m_lThreshold = lFitThreshold(m_lThreshold, m_lReferenceLevel); }
 
   // Record: version 1, threshold (absolute), attack, release multiple, clip
   // threshold, clip release multiple, auto, lock; the reference level is not

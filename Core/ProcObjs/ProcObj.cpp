@@ -16,8 +16,6 @@ ProcObjUpdateSink& cSink() {
 }
 }  // namespace
 
-CProcObj::~CProcObj() = default;
-
 void CProcObj::vSetDefaultsAtFreq(ULONG32) {}
 
 CParam CProcObj::cGetParameterOf(const CParamRef& cParamRef) const {

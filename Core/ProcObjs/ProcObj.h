@@ -26,7 +26,8 @@ class CProcObj {
   CProcObj() = default;
   CProcObj(const CProcObj&) = default;
   CProcObj& operator=(const CProcObj&) = default;
-  virtual ~CProcObj();
+  // Inline, so that freeing a settings record of a few hundred objects costs no calls.
+  virtual ~CProcObj() = default;
 
   // Applies one change. A WHOLE_OBJECT_PARAMETER request changes nothing and
   // always yields the state request; otherwise the message carrying the

@@ -20,10 +20,13 @@
 #include <string>
 #include <vector>
 
+#include "Core/Core.h"
+#include "Core/Devices/Trelis/KarvoDevice.h"
 #include "Core/FamilyDialogs.h"
 #include "VantorQt/OnlyIntegerValueFormatter.h"
 #include "VantorQt/QtFamilyDialogs.h"
 #include "VantorQt/RoutingWizardWindowController.h"
+#include "support/RecordingPlatform.h"
 #include "support/TestSupport.h"
 
 using vantor_test::strHex;
@@ -527,6 +530,55 @@ TEST(RoutingWizard, RunsWindowModalOverTheActiveWindowThroughTheFamilyDialogs) {
   EXPECT_TRUE(bSeen);
   ASSERT_EQ(cDevice.cCalls.size(), 1u);
   EXPECT_EQ(cDevice.cCalls[0].ulMode, 5u);
+}
+
+// Crossover fields beyond what the objects take are limited before anything
+// is applied: the model stays valid, so a preset saved afterwards loads.
+TEST(RoutingWizardCrossover, OutOfRangeFieldsLeaveSettingsThatASaveLoadsAgain) {
+  struct CFieldDialogs : CFamilyDialogs {
+    ULONG32 ulRunRoutingWizard(CRoutingWizardDevice* pcDevice) override {
+      RoutingWizardWindowController c(pcDevice);
+      c.routingModeButtons[ROUTING_MODE_4X2_XOVER]->click();
+      c.delayValue[0]->setText("2000");  // above 1.3 s
+      c.gainValue[1]->setText("25.0");   // above +15 dB
+      c.gainValue[0]->setText("-99.0");  // below -30 dB
+      c.limValue[0]->setText("30.0");    // above the reference level
+      c.limValue[1]->setText("-80.0");
+      c.xoverValue[1]->setText("30000");  // above 20 kHz
+      c.applySettingsXoverTab->click();
+      c.okPressed();
+      return c.result();
+    }
+  } cDialogs;
+  vRegisterKarvoFamily();
+  vantor_test::CRecordingPlatform cPlatform;
+  {
+    CCore cCore(&cPlatform);
+    auto* pcDevice = static_cast<CKarvoDevice*>(cCore.pcCreateAndAddDevice(201, ""));
+    ASSERT_TRUE(pcDevice);
+    vSetFamilyDialogs(&cDialogs);
+    pcDevice->vShowRoutingWizard();
+    vSetFamilyDialogs(nullptr);
+    cPlatform.ulDrain();
+    const CKarvoProcObjs& c = pcDevice->m_cCurrentProcObjs;
+    EXPECT_EQ(pcDevice->m_sCurrentMemoryInfo.ucRoutingMode, ROUTING_MODE_4X2_XOVER);
+    EXPECT_EQ(c.m_cDelay[4].m_ulDelay, 1300000u);
+    EXPECT_EQ(c.m_cGain[5].m_lGain, 1500);
+    EXPECT_EQ(c.m_cGain[4].m_lGain, -3000);
+    EXPECT_EQ(c.m_cLimiter[0].m_lThreshold, 2200);
+    EXPECT_EQ(c.m_cLimiter[1].m_lThreshold, -3000);
+    EXPECT_EQ(c.m_cOutputLPF[0].m_ulFrequency, 2000000u);
+    EXPECT_EQ(c.m_cOutputHPF[1].m_ulFrequency, 2000000u);
+    EXPECT_TRUE(c.bIsValid());
+
+    const std::wstring strPath = cPlatform.cGetTempDir().wstrFile("after-wizard.preset");
+    ASSERT_TRUE(pcDevice->vSavePreset(strPath));
+    auto* pcOther = static_cast<CKarvoDevice*>(cCore.pcCreateAndAddDevice(201, ""));
+    EXPECT_TRUE(pcOther->vLoadPreset(strPath));
+    EXPECT_EQ(pcOther->m_cCurrentProcObjs.m_cGain[5].m_lGain, 1500);
+    cPlatform.ulDrain();
+  }
+  cPlatform.ulDrain();
 }
 
 }  // namespace

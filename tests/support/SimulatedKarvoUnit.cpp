@@ -336,6 +336,15 @@ bool CSimulatedKarvoUnit::bSendRecall(ULONG32 ulSlot) {
   return m_pcUnit->bSendToPeer(strFrame(-1, 0, RECALL_PRESET, strWord(ulSlot)));
 }
 
+bool CSimulatedKarvoUnit::bSendDeviceInfo() {
+  std::string str;
+  {
+    std::lock_guard<std::mutex> cLock(m_cMutex);
+    str = strDeviceInfoPayload();
+  }
+  return m_pcUnit->bSendToPeer(strFrame(-1, 0, GET_DEVICE_INFO, str));
+}
+
 bool CSimulatedKarvoUnit::bSendGains() {
   std::string str;
   {

@@ -62,6 +62,8 @@ class CSimulatedKarvoUnit {
   // One meter frame with each of the 48 words given (missing ones 0).
   bool bSendMeterWords(const std::vector<ULONG32>& cWords);
   bool bSendRecall(ULONG32 ulSlot);
+  // The device information (104) as the unit answers it.
+  bool bSendDeviceInfo();
   bool bSendGains();
   bool bSendMutes();
 

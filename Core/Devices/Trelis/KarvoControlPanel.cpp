@@ -579,12 +579,7 @@ void CKarvoControlPanel::vShowDevicePage(ULONG32 ulPage) {
 }
 
 void CKarvoControlPanel::vRefreshFromDevice() {
-  ULONG32 ulRate;
-  {
-    std::lock_guard<std::mutex> cLock(m_pcDevice->m_cMutex);
-    ulRate = m_pcDevice->m_sDeviceInfo.ulSampleRate;
-  }
-  vSetSampleRate(ulRate);
+  vSetSampleRate(m_pcDevice->ulGetUnitSampleRate());
   vShowDevicePage(m_ulActivePage);
 }
 

@@ -91,7 +91,7 @@ void CKarvoControlPanel::vOnSize(const CXPRect& rcView) {
   const LONG32 Y = m_pcDeviceNameText->rcGetRect().bottom + S(2);
   LONG32 lTabX = bWideLogo ? S(6) : rcLogo.right + S(7);
   const bool bLimitersOut = bKarvoLockBitInForce(d, KARVO_LOCK_VIEW_OUTPUT_LIMITERS);
-  const bool bDEQOut = !(d->m_sDeviceInfo.ulSampleRate == 48000 && !bIsDEQPageHidden(d));
+  const bool bDEQOut = !(d->ulGetUnitSampleRate() == 48000 && !bIsDEQPageHidden(d));
   const struct {
     CButtonControl* pc;
     bool bOut;

@@ -81,14 +81,14 @@ void CKarvoControlPanel::vSetPageList(ULONG32 ulPage, bool bShow) {
 void CKarvoControlPanel::vSetHeaderRules(bool bShow) {
   vShow(m_pcLimitersViewButton, bShow && !bLocked(KARVO_LOCK_VIEW_OUTPUT_LIMITERS));
   vShow(m_pcEQPageButton, bShow && !bIsEQPageHidden(m_pcDevice));
-  vShow(m_pcDEQPageButton, bShow && m_pcDevice->m_sDeviceInfo.ulSampleRate == 48000 && !bIsDEQPageHidden(m_pcDevice));
+  vShow(m_pcDEQPageButton, bShow && m_pcDevice->ulGetUnitSampleRate() == 48000 && !bIsDEQPageHidden(m_pcDevice));
 }
 
 void CKarvoControlPanel::vShowMainPage(bool bShow) {
   vSetPageList(KARVO_VIEW_MAIN, bShow);
   const ULONG32 nIn = m_pcDevice->ulGetNumInputChannels();
   const ULONG32 nOut = m_pcDevice->ulGetNumOutputChannels();
-  const ULONG32 m = m_pcDevice->m_sCurrentMemoryInfo.ucRoutingMode;
+  const ULONG32 m = m_pcDevice->ulGetCurrentRoutingMode();
   const bool bMatrix = bShow && !bLocked(KARVO_LOCK_VIEW_MATRIX) && m_ulMatrixLimitersView == KARVO_PARAM_VIEW_ROUTING;
   for (ULONG32 i = 0; i < nIn; ++i) {
     for (ULONG32 j = 0; j < nOut; ++j) {
@@ -110,7 +110,7 @@ void CKarvoControlPanel::vShowMainPage(bool bShow) {
     vShow(m_pcEQButtons[i], bShow && !bLocked(KARVO_LOCK_VIEW_INPUT_EQ));
   }
   const bool bLimiters = bShow && m_ulMatrixLimitersView == KARVO_PARAM_VIEW_LIMITERS && !bLocked(KARVO_LOCK_VIEW_OUTPUT_LIMITERS);
-  const bool b48k = m_pcDevice->m_sDeviceInfo.ulSampleRate == 48000;
+  const bool b48k = m_pcDevice->ulGetUnitSampleRate() == 48000;
   for (ULONG32 j = 0; j < nOut; ++j) {
     const ULONG32 c = nIn + j;
     vShow(m_pcLimiterAutoButtons[j], bLimiters);
@@ -372,7 +372,7 @@ void CKarvoControlPanel::vSetSampleRate(ULONG32 ulSampleRate) {
     m_pcOutputHPFTypeButtons[j]->vShow48dBTypes(ulSampleRate == 48000);
     m_pcOutputLPFTypeButtons[j]->vShow48dBTypes(ulSampleRate == 48000);
   }
-  vShow(m_pcDEQPageButton, m_pcDevice->m_sDeviceInfo.ulSampleRate == 48000 && !bIsDEQPageHidden(m_pcDevice));
+  vShow(m_pcDEQPageButton, m_pcDevice->ulGetUnitSampleRate() == 48000 && !bIsDEQPageHidden(m_pcDevice));
   CXPRect rc(0, 0, m_cClientSize.cx, m_cClientSize.cy);
   rc.vNormalise();
   vOnSize(rc);

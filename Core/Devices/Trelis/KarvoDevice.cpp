@@ -5,6 +5,9 @@
 
 #include <cstdio>
 #include <cstring>
+#include <map>
+#include <memory>
+#include <mutex>
 
 #include "Core/CommsMessage.h"
 #include "Core/Controls/DevicePanelBase.h"
@@ -74,23 +77,36 @@ CKarvoDevice::CKarvoDevice(CCore* pcCore, ULONG32 ulDeviceType, ULONG32 ulDevice
                            const CXPMACAddress& cMACAddress, void* pvExternalLink)
     : CDSPDevice(pcCore, ulDeviceType, ulDeviceID, strName, cMACAddress) {
   m_pvExternalLink = pvExternalLink;
-  vSetDefaultSettings(m_cCurrentProcObjs, m_sCurrentMemoryInfo, "Current Settings");
-  for (ULONG32 n = 1; n <= KARVO_NUM_SAVED_PRESETS; ++n) {
-    char szName[16];
-    std::snprintf(szName, sizeof(szName), "Preset %u", static_cast<unsigned>(n));
-    vSetDefaultSettings(m_cPresetProcObjs[n - 1], m_sPresetMemoryInfo[n - 1], szName);
-  }
-  // Slots 31-100 keep the constructed settings and zero headers.
-  for (ULONG32 n = KARVO_NUM_SAVED_PRESETS; n < KARVO_MAX_NUM_PRESETS; ++n) {
-    m_sPresetMemoryInfo[n] = KarvoDeviceMemoryInfo();
-    m_sPresetMemoryInfo[n].ulSampleRate = 96000;
-  }
+  // Every device of a type starts from the same records, built once per
+  // type; a preset slot copies its default only when it is first changed
+  // (slots 31-100 keep the constructed settings and zero headers).
+  const STypeDefaults& sDefaults = sGetTypeDefaults();
+  m_cCurrentProcObjs.vCopyExactly(sDefaults.cObjs);
+  m_sCurrentMemoryInfo = sDefaults.sCurrentInfo;
+  m_cPresetProcObjs.vSetSavedDefault(&sDefaults.cObjs);
+  for (ULONG32 n = 0; n < KARVO_NUM_SAVED_PRESETS; ++n) m_sPresetMemoryInfo[n] = sDefaults.asPresetInfo[n];
   // The logo and the warning icon are drawn by the rack and panel code, which
   // loads them by name; the count tells it when the shared icon is needed.
   ++s_ulInstanceCount;
   m_sDeviceInfo.ulSampleRate = ulGetDefaultSampleRate();
   if (sHooks().fnMakePanel) m_pcControlPanel = sHooks().fnMakePanel(this, pcCore);
   vSetPanelSampleRate(m_sDeviceInfo.ulSampleRate);
+}
+
+const CKarvoDevice::STypeDefaults& CKarvoDevice::sGetTypeDefaults() {
+  static std::mutex s_cMutex;
+  static std::map<ULONG32, std::unique_ptr<STypeDefaults>> s_cByType;  // entries stay until the program ends
+  std::lock_guard<std::mutex> cLock(s_cMutex);
+  std::unique_ptr<STypeDefaults>& pc = s_cByType[m_ulDeviceType];
+  if (!pc) {
+    pc = std::make_unique<STypeDefaults>();
+    vSetDefaultSettings(pc->cObjs, pc->sCurrentInfo, "Current Settings");
+    for (ULONG32 n = 0; n < KARVO_NUM_SAVED_PRESETS; ++n) {
+      pc->asPresetInfo[n] = pc->sCurrentInfo;
+      vKarvoPutName(pc->asPresetInfo[n].ucPresetName, KARVO_PRESET_NAME_SIZE, "Preset " + std::to_string(n + 1));
+    }
+  }
+  return *pc;
 }
 
 CKarvoDevice::~CKarvoDevice() {
@@ -157,6 +173,16 @@ void CKarvoDevice::vSetDefaultSettings(CKarvoProcObjs& cObjs, KarvoDeviceMemoryI
     for (ULONG32 i = 0; i < KARVO_MAX_INPUTS; ++i) cObjs.m_cMatrixGain[i][o].vSetDefaults();
   }
   sInfo.vSetDefaults(ulGetDefaultSampleRate(), bIsAmplifierDevice(), strName);
+}
+
+ULONG32 CKarvoDevice::ulGetUnitSampleRate() {
+  std::lock_guard<std::mutex> cLock(m_cMutex);
+  return m_sDeviceInfo.ulSampleRate;
+}
+
+ULONG32 CKarvoDevice::ulGetCurrentRoutingMode() {
+  std::lock_guard<std::mutex> cLock(m_cMutex);
+  return m_sCurrentMemoryInfo.ucRoutingMode;
 }
 
 void CKarvoDevice::vSetPanelSampleRate(ULONG32) {
@@ -248,15 +274,16 @@ CDeviceSnapshotData* CKarvoDevice::pcCreateSnapshotData() {
 
 void CKarvoDevice::vRecallSnapshot(CDeviceSnapshotData* pcData) {
   if (!pcData || !pcData->pucGetData()) return;
+  // Loaded over copies, so a damaged block leaves the settings as they are.
+  // The copy is constructed, not assigned: assignment keeps the target's
+  // reference levels, and a scratch at reference 0 would squeeze every
+  // dynamics threshold into its window on loading.
   KarvoDeviceMemoryInfo sHeader;
-  CKarvoProcObjs cObjs;
-  {
+  CKarvoProcObjs cObjs = [this, &sHeader] {
     std::lock_guard<std::mutex> cLock(m_cMutex);
-    // Loaded over copies, so the reference levels are this device's and a
-    // damaged block leaves the settings as they are.
     sHeader = m_sCurrentMemoryInfo;
-    cObjs = m_cCurrentProcObjs;
-  }
+    return m_cCurrentProcObjs;
+  }();
   if (!bLoadDSPSnapshotBlock(pcData->pucGetData(), static_cast<ULONG32>(pcData->lGetLength()), sHeader, cObjs,
                              KARVO_SNAPSHOT_VERSION))
     return;
@@ -303,13 +330,13 @@ void CKarvoDevice::vCopyInput(const CKarvoProcObjs& cFrom, ULONG32 ulFrom, ULONG
   CKarvoProcObjs& cTo = m_cCurrentProcObjs;
   if (!bSkipped(ulFlags, COPY_INPUT_GAIN)) cTo.m_cGain[ulTo] = cFrom.m_cGain[ulFrom];
   if (!bSkipped(ulFlags, COPY_INPUT_DELAY)) cTo.m_cDelay[ulTo] = cFrom.m_cDelay[ulFrom];
-  if (!bSkipped(ulFlags, COPY_INPUT_COMPRESSOR)) cTo.m_cCompressor[ulTo] = cFrom.m_cCompressor[ulFrom];
+  if (!bSkipped(ulFlags, COPY_INPUT_COMPRESSOR)) vCopyDynamics(cTo.m_cCompressor[ulTo], cFrom.m_cCompressor[ulFrom]);
   if (!bSkipped(ulFlags, COPY_INPUT_EQ)) {
     for (ULONG32 b = 0; b < KARVO_NUM_INPUT_PEQ; ++b) cTo.m_cInputPEQ[ulTo][b] = cFrom.m_cInputPEQ[ulFrom][b];
     cTo.m_cInputHPF[ulTo] = cFrom.m_cInputHPF[ulFrom];
   }
   if (!bSkipped(ulFlags, COPY_INPUT_DEQ))
-    for (ULONG32 b = 0; b < KARVO_NUM_DEQ; ++b) cTo.m_cInputDEQ[ulTo][b] = cFrom.m_cInputDEQ[ulFrom][b];
+    for (ULONG32 b = 0; b < KARVO_NUM_DEQ; ++b) vCopyDynamics(cTo.m_cInputDEQ[ulTo][b], cFrom.m_cInputDEQ[ulFrom][b]);
 }
 
 void CKarvoDevice::vCopyOutput(const CKarvoProcObjs& cFrom, ULONG32 ulFrom, ULONG32 ulTo, ULONG32 ulFlags,
@@ -321,14 +348,14 @@ void CKarvoDevice::vCopyOutput(const CKarvoProcObjs& cFrom, ULONG32 ulFrom, ULON
     cTo.m_cGain[KARVO_MAX_INPUTS + ulTo] = cFrom.m_cGain[KARVO_MAX_INPUTS + ulFrom];
   if (!bSkipped(ulFlags, COPY_OUTPUT_DELAY))
     cTo.m_cDelay[KARVO_MAX_INPUTS + ulTo] = cFrom.m_cDelay[KARVO_MAX_INPUTS + ulFrom];
-  if (!bSkipped(ulFlags, COPY_LIMITER)) cTo.m_cLimiter[ulTo] = cFrom.m_cLimiter[ulFrom];
+  if (!bSkipped(ulFlags, COPY_LIMITER)) vCopyDynamics(cTo.m_cLimiter[ulTo], cFrom.m_cLimiter[ulFrom]);
   if (!bSkipped(ulFlags, COPY_OUTPUT_EQ)) {
     for (ULONG32 b = 0; b < KARVO_NUM_OUTPUT_PEQ; ++b) cTo.m_cOutputPEQ[ulTo][b] = cFrom.m_cOutputPEQ[ulFrom][b];
     cTo.m_cOutputHPF[ulTo] = cFrom.m_cOutputHPF[ulFrom];
     cTo.m_cOutputLPF[ulTo] = cFrom.m_cOutputLPF[ulFrom];
   }
   if (!bSkipped(ulFlags, COPY_OUTPUT_DEQ))
-    for (ULONG32 b = 0; b < KARVO_NUM_DEQ; ++b) cTo.m_cOutputDEQ[ulTo][b] = cFrom.m_cOutputDEQ[ulFrom][b];
+    for (ULONG32 b = 0; b < KARVO_NUM_DEQ; ++b) vCopyDynamics(cTo.m_cOutputDEQ[ulTo][b], cFrom.m_cOutputDEQ[ulFrom][b]);
 }
 
 void CKarvoDevice::vClampCrossoverTypes(const std::vector<ULONG32>& cOutputs) {
@@ -500,10 +527,14 @@ void CKarvoDevice::vGetMuteItems(std::vector<CDeviceRoutingChangeInfo>& cItems) 
 
 // --- panel work, posted to the main thread ---
 
-bool CKarvoDevice::bPanelOpen() const {
-  // The panel's window state belongs to the panel's code; a panel that
-  // exists is treated as open until that code says otherwise.
-  return m_pcControlPanel != nullptr;
+bool CKarvoDevice::bPanelOpen() const { return m_pcControlPanel && m_pcControlPanel->bIsOpen(); }
+
+bool CKarvoDevice::bPanelOnPage(ULONG32 ulPage) {
+  return m_pcControlPanel && m_pcControlPanel->m_ulActivePage == ulPage;
+}
+
+void CKarvoDevice::vPostPanelRedraw() {
+  if (bPanelOpen()) m_pcCore->vPostUIMessage(CORE_MSG_REDRAW_DEVICE_PANEL, reinterpret_cast<uintptr_t>(m_pcControlPanel));
 }
 
 CBaseControlPanel* CKarvoDevice::pcGetControlPanel() { return m_pcControlPanel; }
@@ -513,6 +544,6 @@ void CKarvoDevice::vPostPanelRefresh() { CDevicePanelBase::vPostPanelWork(this, 
 void CKarvoDevice::vPostPanelRedrawAll() { CDevicePanelBase::vPostPanelWork(this, CORE_MSG_REDRAW_PANEL_ALL); }
 
 bool CKarvoDevice::bSystemMonitorShown() const {
-  const CBaseControlPanel* pcSysMon = m_pcCore->m_pcSysMonPanel;
-  return pcSysMon && m_pcCore->m_pcMainPanel == pcSysMon;
+  const CSysMonPanel* pcSysMon = m_pcCore->m_pcSysMonPanel;
+  return pcSysMon && m_pcCore->m_pcMainPanel == pcSysMon && pcSysMon->bShowsDevice(this);
 }

@@ -293,6 +293,9 @@ class CKarvoDevice : public CDSPDevice {
   void vSetRoutingMode(ULONG32 ulRoutingMode, const UCHAR* pucLinking, const XoverInfo* pcXoverInfo,
                        bool bApplyXoverSettings, bool bResetSettingsToDefault);
   void vAutoRenameCurrentMemoryChannelNames();
+  // Every value of a crossover record limited to the range of the filter,
+  // delay, gain or limiter it goes to (vSetRoutingMode applies it too).
+  void vLimitXoverInfo(XoverInfo& x) const;
   void vCopyChannelSettings(ULONG32 ulFrom, ULONG32 ulTo);
   // The names a mode gives the twelve channels (false for a value above 7).
   bool bGetAutoNames(ULONG32 ulMode, std::string astrNames[KARVO_NUM_CHANNELS]);
@@ -312,7 +315,19 @@ class CKarvoDevice : public CDSPDevice {
 
   // --- defaults and small queries ---
   void vSetDefaultSettings(CKarvoProcObjs& cObjs, KarvoDeviceMemoryInfo& sInfo, const std::string& strName);
+  // This type's default settings and the headers of the current settings
+  // and of slots 1-30, built by vSetDefaultSettings once per type.
+  struct STypeDefaults {
+    CKarvoProcObjs cObjs;
+    KarvoDeviceMemoryInfo sCurrentInfo;
+    KarvoDeviceMemoryInfo asPresetInfo[KARVO_NUM_SAVED_PRESETS];
+  };
+  const STypeDefaults& sGetTypeDefaults();
   ULONG32 ulGetDefaultSampleRate() const;
+  // The unit's sample rate and the current routing mode, read under
+  // m_cMutex: replies on the communications thread write both.
+  ULONG32 ulGetUnitSampleRate();
+  ULONG32 ulGetCurrentRoutingMode();
   void vSetPanelSampleRate(ULONG32 ulSampleRate);
   std::string strGetDeviceInfoText();
   bool bHasAESInputs() const;
@@ -331,7 +346,7 @@ class CKarvoDevice : public CDSPDevice {
   KarvoDeviceMemoryInfo m_sCurrentMemoryInfo;
   KarvoDeviceMemoryInfo m_sPresetMemoryInfo[KARVO_MAX_NUM_PRESETS];
   UCHAR m_ucPresetUsed[KARVO_MAX_NUM_PRESETS] = {};
-  CKarvoProcObjs m_cPresetProcObjs[KARVO_MAX_NUM_PRESETS];
+  CKarvoPresetSlots m_cPresetProcObjs;
   ULONG32 m_ulSelectedPreset = 0;
   KarvoCalInfo m_sCalInfo;
   bool m_bEQBypassed[KARVO_NUM_CHANNELS] = {};
@@ -364,6 +379,10 @@ class CKarvoDevice : public CDSPDevice {
   // (send off, links on), with m_bReceivingSettings (and for crosspoints
   // m_bRoutingWizardOpen) set around them when bReport is set.
   void vPostValues(std::vector<CParam> cParams, bool bReport, bool bCrosspointsKeepMode);
+  // Runs fnApply with m_cMutex held on the main thread (at once when called
+  // there): changes of the current settings that the panel's graphs read
+  // through their pointers. Called with m_cMutex held.
+  void vApplyOnMainThread(std::function<void()> fnApply);
   // Queues a device-level request.
   void vQueueRequest(LONG32 lChannel, ULONG32 ulMessageID, const void* pPayload, ULONG32 ulLength, ULONG32 ulTimeout,
                      bool bKeep, bool bExpectReply = true);
@@ -372,6 +391,10 @@ class CKarvoDevice : public CDSPDevice {
   void vPostPanelRefresh();
   void vPostPanelRedrawAll();
   bool bPanelOpen() const;
+  // The panel shows the page (its window need not be open).
+  bool bPanelOnPage(ULONG32 ulPage);
+  // Posted: only a redraw of the open panel, no new layout.
+  void vPostPanelRedraw();
   bool bSystemMonitorShown() const;
   bool bLockedFirmware() const;
   ULONG32 ulTimeout(ULONG32 ulExternal) const;

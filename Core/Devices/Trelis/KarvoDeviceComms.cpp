@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <utility>
 
 #include "Core/CommsMessage.h"
 #include "Core/Controls/DevicePanelBase.h"
@@ -261,19 +262,36 @@ void CKarvoDevice::vPostValues(std::vector<CParam> cParams, bool bReport, bool b
   pcCore->vPostToMainThread([pcCore, pcDevice, cParams = std::move(cParams), bReport, bCrosspointsKeepMode]() mutable {
     // The device may have left the system since its unit reported.
     if (!pcCore->bContainsDevice(pcDevice)) return;
-    auto vFlag = [pcDevice](bool& b, bool bValue) {
+    // Sets a flag and answers what it held: a report can arrive inside the
+    // routing wizard's modal loop or a preset recall, whose flags it must
+    // give back as it found them.
+    auto bFlag = [pcDevice](bool& b, bool bValue) {
       std::lock_guard<std::mutex> cLock(pcDevice->m_cMutex);
-      b = bValue;
+      return std::exchange(b, bValue);
     };
-    if (bReport) vFlag(pcDevice->m_bReceivingSettings, true);
+    const bool bWasReceiving = bReport && bFlag(pcDevice->m_bReceivingSettings, true);
     for (CParam& c : cParams) {
       const bool bCrosspoint = bCrosspointsKeepMode && c.cGetParamRef().ulGetObject() == KARVO_OBJ_MATRIX;
-      if (bCrosspoint) vFlag(pcDevice->m_bRoutingWizardOpen, true);
+      const bool bWizardWasOpen = bCrosspoint && bFlag(pcDevice->m_bRoutingWizardOpen, true);
       std::vector<CXPRect> cRects;
       pcCore->vSetParameter(&c, cRects, nullptr, false, false, true);
-      if (bCrosspoint) vFlag(pcDevice->m_bRoutingWizardOpen, false);
+      if (bCrosspoint) bFlag(pcDevice->m_bRoutingWizardOpen, bWizardWasOpen);
     }
-    if (bReport) vFlag(pcDevice->m_bReceivingSettings, false);
+    if (bReport) bFlag(pcDevice->m_bReceivingSettings, bWasReceiving);
+  });
+}
+
+void CKarvoDevice::vApplyOnMainThread(std::function<void()> fnApply) {
+  if (!m_pcCore->bIsCommsThread()) {
+    fnApply();
+    return;
+  }
+  CCore* pcCore = m_pcCore;
+  CKarvoDevice* pcDevice = this;
+  pcCore->vPostToMainThread([pcCore, pcDevice, fnApply = std::move(fnApply)]() {
+    if (!pcCore->bContainsDevice(pcDevice)) return;
+    std::lock_guard<std::mutex> cLock(pcDevice->m_cMutex);
+    fnApply();
   });
 }
 
@@ -390,7 +408,10 @@ void CKarvoDevice::vHandleDeviceMessage(ULONG32 ulMessageID, ULONG32 ulLength, c
       vHandleMeters(ulLength, puc);
       break;
     case RECALL_PRESET:
-      if (ulLength >= 4) vApplyPresetRecall(ulGet(puc, 0));
+      if (ulLength >= 4) {
+        const ULONG32 ulSlot = ulGet(puc, 0);
+        vApplyOnMainThread([this, ulSlot]() { vApplyPresetRecall(ulSlot); });
+      }
       break;
     case GET_PRESET_STATUS:
       vHandlePresetStatus(ulLength, puc);
@@ -549,9 +570,11 @@ void CKarvoDevice::vHandleMeters(ULONG32 ulLength, const UCHAR* puc) {
   if (ulLength < METER_WORDS * 4) return;
   auto ulWord = [puc](ULONG32 n) { return ulGet(puc, 4 * n); };
   const bool bSysMon = bSystemMonitorShown();
-  // Whether the device's panel shows a meter is the panel's answer.
-  auto bPanelShows = [this](ULONG32 ulKind, ULONG32 ulChannel, ULONG32 ulBand) {
-    return m_pcControlPanel && m_pcControlPanel->bShowsMeter(ulKind, ulChannel, ulBand);
+  // Whether the device's open panel shows a meter is the panel's answer; a
+  // closed panel is sent none.
+  const bool bPanel = bPanelOpen();
+  auto bPanelShows = [this, bPanel](ULONG32 ulKind, ULONG32 ulChannel, ULONG32 ulBand) {
+    return bPanel && m_pcControlPanel->bShowsMeter(ulKind, ulChannel, ulBand);
   };
   std::vector<CParam> cLevels;
   auto vAdd = [&](ULONG32 ulChannel, ULONG32 ulKind, ULONG32 ulElement, LONG32 lLevel) {
@@ -596,14 +619,15 @@ void CKarvoDevice::vHandleMeters(ULONG32 ulLength, const UCHAR* puc) {
     const ULONG32 ulErrors = ulWord(METER_WORDS);
     if (ulErrors != m_ulMessageErrorCount) {
       m_ulMessageErrorCount = ulErrors;
-      vPostPanelRefresh();
+      // The count is drawn from the model: a redraw of the System page shows it.
+      if (bPanelOnPage(KARVO_PARAM_PAGE_SYSTEM)) vPostPanelRedraw();
     }
   }
   if (bSysMon) m_pcCore->vPostUIMessage(CORE_MSG_UPDATE_SYSMON_METERS, reinterpret_cast<uintptr_t>(this), 0);
 }
 
 void CKarvoDevice::vHandlePresetStatus(ULONG32 ulLength, const UCHAR* puc) {
-  if (bLockedFirmware()) m_cCurrentProcObjs.vClearLocks();
+  if (bLockedFirmware()) vApplyOnMainThread([this]() { m_cCurrentProcObjs.vClearLocks(); });
   if (ulLength < 4 + KARVO_MAX_NUM_PRESETS || ulGet(puc, 0) != KARVO_MAX_NUM_PRESETS) return;
   std::memcpy(m_ucPresetUsed, puc + 4, KARVO_MAX_NUM_PRESETS);
   ULONG32 ulAsked = 0;
@@ -641,7 +665,8 @@ void CKarvoDevice::vHandlePresetInfo(ULONG32 ulLength, const UCHAR* puc) {
     vQueueRequest(COMMS_DEVICE_LEVEL_CHANNEL, GET_PRESET_DATA, auc, 8,
                   ulTimeout(KARVO_PRESET_REQUEST_EXTERNAL_TIMEOUT_MS), true);
   }
-  vPostPanelRefresh();
+  // Only the Presets page lists the headers (a page shown again, no new layout).
+  if (bPanelOnPage(KARVO_PARAM_PAGE_PRESETS)) vPostPanelRefresh();
 }
 
 void CKarvoDevice::vHandlePresetData(ULONG32 ulLength, const UCHAR* puc) {

@@ -10,7 +10,12 @@
 
 // --- CKarvoProcObjs ---
 
-CKarvoProcObjs::CKarvoProcObjs() = default;
+CKarvoProcObjs::CKarvoProcObjs() : CKarvoProcObjs(cBlank()) {}
+
+const CKarvoProcObjs& CKarvoProcObjs::cBlank() {
+  static const CKarvoProcObjs s_cBlank{SBuildDefaults{}};
+  return s_cBlank;
+}
 
 void CKarvoProcObjs::vXPSerialise(CXPArchive* pcArchive) {
   LONG32 lVersion = 0;
@@ -59,6 +64,17 @@ void CKarvoProcObjs::vClearLocks() {
 }
 
 bool CKarvoProcObjs::bAnyLocked() const { return bDSPOutputsLocked(*this); }
+
+void CKarvoProcObjs::vFitThresholds() {
+  for (ULONG32 i = 0; i < KARVO_MAX_INPUTS; ++i) {
+    m_cCompressor[i].vFitThreshold();
+    for (CDEQObj& c : m_cInputDEQ[i]) c.vFitThreshold();
+  }
+  for (ULONG32 o = 0; o < KARVO_MAX_OUTPUTS; ++o) {
+    m_cLimiter[o].vFitThreshold();
+    for (CDEQObj& c : m_cOutputDEQ[o]) c.vFitThreshold();
+  }
+}
 
 bool CKarvoProcObjs::bIsValid() const {
   for (ULONG32 i = 0; i < KARVO_MAX_INPUTS; ++i) {

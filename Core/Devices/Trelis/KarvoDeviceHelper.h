@@ -4,6 +4,8 @@
 // family's names for the shared device information, preset header and
 // calibration record. The archive records are those of the system file,
 // snapshots and the family's own files.
+#include <memory>
+#include <new>
 #include <string>
 
 #include "Core/Devices/DSPDeviceRecords.h"
@@ -49,8 +51,19 @@ using KarvoCalInfo = SDSPCalInfo;
 
 // Every processing object of one Karvo settings state. Channel numbers:
 // inputs 0-3, outputs 4-11; per-output arrays are indexed by output 0-7.
+// A dynamics object (compressor, limiter, dynamic-EQ band) copied from a
+// channel of another reference level: the target keeps its own reference
+// level, and the threshold its level in dB limited to the target's range.
+template <class T>
+void vCopyDynamics(T& cTo, const T& cFrom) {
+  cTo = cFrom;
+  cTo.vFitThreshold();
+}
+
 class CKarvoProcObjs {
  public:
+  // A copy of one record built once: the objects' defaults are not worked
+  // out again for every record (a device holds 101).
   CKarvoProcObjs();
 
   // Version 2 is written; 1 and 2 are read alike, after 1 the locks are
@@ -61,6 +74,15 @@ class CKarvoProcObjs {
   // limiter) carries a lock.
   bool bAnyLocked() const;
   bool bIsValid() const;
+  // An exact copy, with what the objects' assignments keep (the reference
+  // levels) taken too.
+  void vCopyExactly(const CKarvoProcObjs& c) {
+    this->~CKarvoProcObjs();
+    new (this) CKarvoProcObjs(c);
+  }
+  // Every compressor, limiter and dynamic-EQ threshold brought into its
+  // object's range (after a copy from a device of other reference levels).
+  void vFitThresholds();
 
   CGainObj m_cGain[KARVO_NUM_CHANNELS];
   CMeterObj m_cLevelMeter[KARVO_NUM_CHANNELS];
@@ -79,6 +101,39 @@ class CKarvoProcObjs {
   CLimiterObj m_cLimiter[KARVO_MAX_OUTPUTS];
   CCompressorObj m_cCompressor[KARVO_MAX_INPUTS];
   CGainObj m_cMatrixGain[KARVO_MAX_INPUTS][KARVO_MAX_OUTPUTS];  // [input][output]
+
+  // The record every default-constructed one copies.
+  static const CKarvoProcObjs& cBlank();
+
+ private:
+  struct SBuildDefaults {};
+  explicit CKarvoProcObjs(SBuildDefaults) {}
+};
+
+// The 100 preset slots of a device. A slot's record is made on its first
+// change (a non-const access), as a copy of its default: the saved slots'
+// default the device names, the others' the blank record. Until then a slot
+// costs a pointer and reads as its default.
+class CKarvoPresetSlots {
+ public:
+  CKarvoPresetSlots() = default;
+  CKarvoPresetSlots(const CKarvoPresetSlots&) = delete;
+  CKarvoPresetSlots& operator=(const CKarvoPresetSlots&) = delete;
+
+  CKarvoProcObjs& operator[](size_t n) {
+    if (!m_apcSlots[n]) m_apcSlots[n] = std::make_unique<CKarvoProcObjs>(cDefault(n));
+    return *m_apcSlots[n];
+  }
+  const CKarvoProcObjs& operator[](size_t n) const { return m_apcSlots[n] ? *m_apcSlots[n] : cDefault(n); }
+  // The default of slots 1-30 (kept, not copied: it must outlive the slots).
+  void vSetSavedDefault(const CKarvoProcObjs* pc) { m_pcSavedDefault = pc; }
+
+ private:
+  const CKarvoProcObjs& cDefault(size_t n) const {
+    return n < KARVO_NUM_SAVED_PRESETS && m_pcSavedDefault ? *m_pcSavedDefault : CKarvoProcObjs::cBlank();
+  }
+  const CKarvoProcObjs* m_pcSavedDefault = nullptr;
+  std::unique_ptr<CKarvoProcObjs> m_apcSlots[KARVO_MAX_NUM_PRESETS];
 };
 
 // Settings sections of messages 120 and 126: the device blocks of the objects

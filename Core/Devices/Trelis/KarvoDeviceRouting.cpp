@@ -1,4 +1,5 @@
 // Karvo routing modes, channel names, the channel menu and copy and paste.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -109,6 +110,13 @@ void CKarvoDevice::vCopyChannelSettings(ULONG32 ulFrom, ULONG32 ulTo) {
   s.m_cLimiter[t] = s.m_cLimiter[f];
 }
 
+void CKarvoDevice::vLimitXoverInfo(XoverInfo& x) const {
+  for (ULONG32& ul : x.ulFreqs) ul = CFilterObj::ulRepairFrequency(ul, XOVER_HPF_FIRST);
+  for (ULONG32& ul : x.ulDelays) ul = std::min<ULONG32>(ul, DELAYOBJ_MAX_DELAY);
+  for (LONG32& l : x.lGains) l = CGainObj::lLimitGain(l);
+  for (LONG32& l : x.lLimiters) l = CLimiterObj::lFitThreshold(l, lGetLimiterReference());
+}
+
 void CKarvoDevice::vSetRoutingMode(ULONG32 ulRoutingMode, const UCHAR* pucLinking, const XoverInfo* pcXoverInfo,
                                    bool bApplyXoverSettings, bool bResetSettingsToDefault) {
   XP_ASSERT(ulRoutingMode < ROUTING_NUM_MODES);
@@ -157,7 +165,8 @@ void CKarvoDevice::vSetRoutingMode(ULONG32 ulRoutingMode, const UCHAR* pucLinkin
 
   const ULONG32 ulWays = ulGetXoverWays(ulRoutingMode);
   if (bApplyXoverSettings && pcXoverInfo && ulWays > 0) {
-    const XoverInfo& x = *pcXoverInfo;
+    XoverInfo x = *pcXoverInfo;
+    vLimitXoverInfo(x);
     for (ULONG32 w = 0; w < ulWays; ++w) {
       vSet(CParam(cRef(n + w, KARVO_OBJ_FILTER, FILTEROBJ_PARAM_FREQ, KARVO_OUTPUT_HPF), x.ulFreqs[w], PARAM_FREQ), false);
       vSet(CParam(cRef(n + w, KARVO_OBJ_FILTER, FILTEROBJ_PARAM_FREQ, KARVO_OUTPUT_LPF), x.ulFreqs[w + 1], PARAM_FREQ),
@@ -256,7 +265,7 @@ void CKarvoDevice::vPasteInput(ULONG32 ulChannel, ULONG32 ulWhat) {
         for (ULONG32 b = 0; b < KARVO_NUM_INPUT_PEQ; ++b) cTo.m_cInputPEQ[i][b] = cFrom.m_cInputPEQ[s][b];
         cTo.m_cInputHPF[i] = cFrom.m_cInputHPF[s];
       } else {
-        for (ULONG32 b = 0; b < KARVO_NUM_DEQ; ++b) cTo.m_cInputDEQ[i][b] = cFrom.m_cInputDEQ[s][b];
+        for (ULONG32 b = 0; b < KARVO_NUM_DEQ; ++b) vCopyDynamics(cTo.m_cInputDEQ[i][b], cFrom.m_cInputDEQ[s][b]);
       }
     }
     vAddCommsMessage(pcGetPresetSetMessage(0, KARVO_SECTION_INPUTS));
@@ -291,7 +300,7 @@ void CKarvoDevice::vPasteOutput(ULONG32 ulChannel, ULONG32 ulWhat) {
         cTo.m_cOutputHPF[g] = cFrom.m_cOutputHPF[fo];
         cTo.m_cOutputLPF[g] = cFrom.m_cOutputLPF[fo];
       } else {
-        for (ULONG32 b = 0; b < KARVO_NUM_DEQ; ++b) cTo.m_cOutputDEQ[g][b] = cFrom.m_cOutputDEQ[fo][b];
+        for (ULONG32 b = 0; b < KARVO_NUM_DEQ; ++b) vCopyDynamics(cTo.m_cOutputDEQ[g][b], cFrom.m_cOutputDEQ[fo][b]);
       }
     }
   }
@@ -315,6 +324,7 @@ void CKarvoDevice::vPasteDevice() {
   {
     std::lock_guard<std::mutex> cLock(m_cMutex);
     m_cCurrentProcObjs = pcBuffer->cProcObjs;
+    m_cCurrentProcObjs.vFitThresholds();
   }
   vClampCrossoverTypes({0, 1, 2, 3, 4, 5, 6, 7});
   {
@@ -350,7 +360,7 @@ void CKarvoDevice::vPasteBrumoOutput(ULONG32 ulChannel) {
       cOutputs.push_back(g);
       cTo.m_cGain[j] = cFrom.m_cGain[f];
       cTo.m_cDelay[j] = cFrom.m_cDelay[f];
-      cTo.m_cLimiter[g] = cFrom.m_cLimiter[fo];
+      vCopyDynamics(cTo.m_cLimiter[g], cFrom.m_cLimiter[fo]);
       // The Brumo output's first eight of its sixteen bands.
       for (ULONG32 b = 0; b < KARVO_NUM_OUTPUT_PEQ; ++b) cTo.m_cOutputPEQ[g][b] = cFrom.m_cOutputPEQ[fo][b];
       cTo.m_cOutputHPF[g] = cFrom.m_cOutputHPF[fo];

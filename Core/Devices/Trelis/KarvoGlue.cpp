@@ -55,6 +55,7 @@ class CKarvoWizardDevice : public CRoutingWizardDevice {
   void vSetRoutingMode(ULONG32 ulMode, const UCHAR* puc, const XoverInfo* pcXover, bool bApply, bool bReset) override {
     m_pc->vSetRoutingMode(ulMode, puc, pcXover, bApply, bReset);
   }
+  void vLimitXoverInfo(XoverInfo& x) override { m_pc->vLimitXoverInfo(x); }
   void vAutoRenameCurrentMemoryChannelNames() override { m_pc->vAutoRenameCurrentMemoryChannelNames(); }
 
  private:

@@ -104,6 +104,69 @@ TEST_F(DiscoveryTest, FetchModeAddsAnUnknownUnitWithAnUndoRecord) {
   EXPECT_EQ(m_pcCore->ulGetNumDevices(), 1u);
 }
 
+// More units answer than posts may wait for the main thread, which is busy
+// until every reply has reached the communications thread. The replies go
+// over together, so one request brings every unit online; when even the
+// batch overflows, the next request goes out at the repeat period rather
+// than after the long first one. A connected unit's reply is dropped before
+// anything is posted.
+TEST_F(DiscoveryTest, MoreUnitsThanThePostCapComeOnline) {
+  constexpr ULONG32 UNITS = 12;
+  struct SCase {
+    const char* pchName;
+    ULONG32 ulMaxReplies;
+    size_t ulFirstBatch;
+    bool bAskedAgain;
+  } const asCases[] = {{"one batch holds them", 4096, UNITS, false}, {"the batch overflows", 4, 4, true}};
+  for (const SCase& c : asCases) {
+    SCOPED_TRACE(c.pchName);
+    std::vector<std::unique_ptr<CSimulatedUnit>> cUnits;
+    std::vector<std::string> cAddresses;
+    for (ULONG32 i = 0; i < UNITS; ++i) {
+      cAddresses.push_back("127.0.0." + std::to_string(30 + i));
+      cUnits.push_back(pcUnit(cAddresses.back(), FAKE_TYPE_A, static_cast<UCHAR>(30 + i)));
+    }
+    CCommsSettings cSettings = cLoopbackSettings(cAddresses);
+    cSettings.ulMaxPendingPosts = 4;
+    cSettings.ulMaxPendingDiscoveryReplies = c.ulMaxReplies;
+    cSettings.ulDiscoveryFirstMs = 600000;  // a minute at the test's scale
+    m_pcCore->vSetCommsSettings(cSettings);
+    m_pcCore->vSetOnline(true);
+    const auto ulWaiting = [&] {
+      std::lock_guard<std::mutex> cLock(m_pcCore->m_cDiscoveryBatchMutex);
+      return m_pcCore->m_cDiscoveryBatch.size();
+    };
+    const auto tGiveUp = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (ulWaiting() < c.ulFirstBatch && std::chrono::steady_clock::now() < tGiveUp)
+      std::this_thread::sleep_for(milliseconds(2));
+    EXPECT_EQ(ulWaiting(), c.ulFirstBatch);
+    EXPECT_LE(*m_pcCore->m_pcPendingCommsPosts, 1u);
+
+    const auto bAllConnected = [&] {
+      if (m_pcCore->ulGetNumDevices() != UNITS) return false;
+      for (ULONG32 i = 0; i < UNITS; ++i)
+        if (!m_pcCore->pcGetDevice(i)->bIsConnected()) return false;
+      return true;
+    };
+    EXPECT_TRUE(bUntil(bAllConnected));
+    for (const auto& pc : cUnits) {
+      if (c.bAskedAgain)
+        EXPECT_GE(pc->ulDiscoveryRequests(), 2u) << pc->strAddress();
+      else
+        EXPECT_EQ(pc->ulDiscoveryRequests(), 1u) << pc->strAddress();
+    }
+
+    m_cPlatform.ulDrain();
+    const size_t ulBefore = ulWaiting();
+    const ULONG32 ulPostsBefore = *m_pcCore->m_pcPendingCommsPosts;
+    vHandOver(strDeviceInfo(FAKE_TYPE_A, 30), "127.0.0.30");
+    EXPECT_EQ(ulWaiting(), ulBefore);
+    EXPECT_EQ(*m_pcCore->m_pcPendingCommsPosts, ulPostsBefore);
+    TearDown();
+    SetUp();
+  }
+}
+
 TEST_F(DiscoveryTest, KnownUnitAtANewAddress) {
   vGoOnline(0);
   CFakeDevice* pcDevice = pcAddDevice(FAKE_TYPE_A, "127.0.0.3", 4);

@@ -4,8 +4,10 @@
 
 #include "StubSysMon.h"
 #include "Core/Controls/DevicePanelBase.h"
+#include "Core/Devices/Trelis/KarvoGlue.h"
 #include "Core/WallPanelTargets.h"
 #include "KarvoFixture.h"
+#include "support/RecordTestHelpers.h"
 
 namespace vantor_test {
 namespace {
@@ -52,6 +54,88 @@ TEST_F(KarvoCopyTargetsTest, DeviceCopyHonoursTheExclusionsAndKeepsOwnModeAndRat
   pcTo->vCopySettingsFromDevice(pcFrom, 0);
   m_cPlatform.ulDrain();
   EXPECT_EQ(pcTo->m_cCurrentProcObjs.m_cOutputLPF[0].m_ulType, 211u);
+}
+
+// The threshold word an object's block carries to the unit.
+template <class T>
+LONG32 lSentThreshold(const T& c) {
+  UCHAR auc[64] = {};
+  EXPECT_GT(c.ulWriteDeviceData(auc, sizeof(auc)), 0u);
+  return lXPGetLONG32(auc);
+}
+
+struct SSentThresholds {
+  LONG32 lCompressor, lInputDEQ, lLimiter, lOutputDEQ;
+  bool operator==(const SSentThresholds&) const = default;
+};
+SSentThresholds sSent(const CKarvoProcObjs& c) {
+  return {lSentThreshold(c.m_cCompressor[0]), lSentThreshold(c.m_cInputDEQ[0][1]), lSentThreshold(c.m_cLimiter[0]),
+          lSentThreshold(c.m_cOutputDEQ[0][1])};
+}
+void PrintTo(const SSentThresholds& s, std::ostream* pc) {
+  *pc << s.lCompressor << " " << s.lInputDEQ << " " << s.lLimiter << " " << s.lOutputDEQ;
+}
+
+// Dynamics copied between types of other reference levels keep the target's
+// reference; the threshold keeps its level (limited to the target's range),
+// and the unit gets the same word before and after the settings are saved
+// and loaded again (the reference level is not stored).
+TEST_F(KarvoCopyTargetsTest, DynamicsCopiedAcrossReferenceLevelsSendTheSameBeforeAndAfterAReload) {
+  enum EPath { DEVICE_COPY, DEVICE_PASTE, CHANNEL_COPY, CHANNEL_PASTE };
+  struct SCase {
+    EPath ePath;
+    ULONG32 ulFrom, ulTo;
+    LONG32 lThreshold;  // absolute, given to every object of the source
+    LONG32 lExpected;   // absolute, as the target holds it
+  };
+  const SCase acCases[] = {
+      {DEVICE_COPY, 216, 201, 500, 500},     {DEVICE_PASTE, 216, 201, 500, 500},
+      {CHANNEL_COPY, 216, 201, 500, 500},    {CHANNEL_PASTE, 216, 201, 500, 500},
+      {DEVICE_PASTE, 216, 201, -2900, -2900}, {DEVICE_PASTE, 201, 216, 2000, 1000},
+      {CHANNEL_PASTE, 201, 216, 2000, 1000},  {DEVICE_COPY, 201, 216, 2000, 1000},
+  };
+  for (const SCase& s : acCases) {
+    SCOPED_TRACE(::testing::Message() << s.ePath << " " << s.ulFrom << " -> " << s.ulTo);
+    CKarvoDevice* pcFrom = pcAdd(s.ulFrom);
+    CKarvoDevice* pcTo = pcAdd(s.ulTo);
+    const LONG32 lReference = pcTo->m_cCurrentProcObjs.m_cCompressor[0].m_lReferenceLevel;
+    CKarvoProcObjs& cFrom = pcFrom->m_cCurrentProcObjs;
+    cFrom.m_cCompressor[0].m_lThreshold = cFrom.m_cInputDEQ[0][1].m_lThreshold = s.lThreshold;
+    cFrom.m_cLimiter[0].m_lThreshold = cFrom.m_cOutputDEQ[0][1].m_lThreshold = s.lThreshold;
+    switch (s.ePath) {
+      case DEVICE_COPY:
+        pcTo->vCopySettingsFromDevice(pcFrom, 0);
+        break;
+      case DEVICE_PASTE:
+        pcFrom->vHandleChannelMenuSelection(KARVO_MENU_COPY_DEVICE, 0);
+        pcTo->vHandleChannelMenuSelection(KARVO_MENU_PASTE_DEVICE, 0);
+        break;
+      case CHANNEL_COPY:
+        pcTo->vCopyChannelSettingsFromDevice(pcFrom, 0, 0, 0);
+        pcTo->vCopyChannelSettingsFromDevice(pcFrom, 4, 4, 0);
+        break;
+      case CHANNEL_PASTE:
+        pcFrom->vHandleChannelMenuSelection(KARVO_MENU_COPY_INPUT, 0);
+        pcTo->vHandleChannelMenuSelection(KARVO_MENU_PASTE_INPUT, 0);
+        pcFrom->vHandleChannelMenuSelection(KARVO_MENU_COPY_OUTPUT, 4);
+        pcTo->vHandleChannelMenuSelection(KARVO_MENU_PASTE_OUTPUT, 4);
+        break;
+    }
+    m_cPlatform.ulDrain();
+    const CKarvoProcObjs& cTo = pcTo->m_cCurrentProcObjs;
+    EXPECT_EQ(cTo.m_cCompressor[0].m_lReferenceLevel, lReference);
+    EXPECT_EQ(cTo.m_cCompressor[0].m_lThreshold, s.lExpected);
+    EXPECT_EQ(cTo.m_cLimiter[0].m_lThreshold, s.lExpected);
+    EXPECT_EQ(cTo.m_cInputDEQ[0][1].m_lThreshold, s.lExpected);
+    EXPECT_TRUE(cTo.bIsValid());
+    const SSentThresholds sBefore = sSent(cTo);
+    EXPECT_EQ(sBefore.lCompressor, s.lExpected - lReference);
+
+    const std::string strRecord = strStoreArchive([pcTo](CXPArchive* pc) { pcTo->vXPSerialise(pc); });
+    CKarvoDevice* pcReloaded = pcAdd(s.ulTo);
+    ASSERT_TRUE(bLoadArchive(strRecord, [pcReloaded](CXPArchive* pc) { pcReloaded->vXPSerialise(pc); }));
+    EXPECT_EQ(sSent(pcReloaded->m_cCurrentProcObjs), sBefore);
+  }
 }
 
 TEST_F(KarvoCopyTargetsTest, ChannelCopySendsOnlyItsSections) {
@@ -203,7 +287,9 @@ TEST_F(KarvoCopyTargetsTest, MeterReadings) {
     EXPECT_TRUE(bFound);
   }
 
-  // The compressor and DEQ meters go out only when the device's panel shows them.
+  // The compressor and DEQ meters go out only while the device's panel is
+  // open and shows them: with the system monitor not in the main view, a
+  // closed panel is sent no meters at all.
   struct CMeterPanel : CDevicePanelBase {
     CXPString strGetPanelName() override { return CXPString("Stub Panel"); }
     bool bShowsMeter(ULONG32 ulKind, ULONG32 ulChannel, ULONG32 ulBand) const override {
@@ -211,13 +297,24 @@ TEST_F(KarvoCopyTargetsTest, MeterReadings) {
     }
   };
   CKarvoDevice::sHooks().fnMakePanel = [](CKarvoDevice*, CCore*) -> CDevicePanelBase* { return new CMeterPanel; };
+  m_pcCore->m_pcMainPanel = nullptr;
   CKarvoDevice* pcPanelled = pcAdd(201);
   std::string strPanelFrame(192, '\0');
   std::memcpy(&strPanelFrame[4 * 5], strWord(1u << 23).data(), 4);          // input B compressor: 0 dB
   std::memcpy(&strPanelFrame[4 * 3], strWord(0x80000000u).data(), 4);       // input A DEQ band 1: negative
   std::memcpy(&strPanelFrame[4 * (32 + 2 * 2 + 1)], strWord(1u << 22).data(), 4);  // output 3 DEQ band 1
+  const auto ulMeterPosts = [&] {
+    size_t n = 0;
+    for (const SCoreMessage& s : m_cPlatform.cMessages()) n += s.ulCode == CORE_MSG_METER_UPDATE_PARAMETER;
+    return n;
+  };
+  const size_t ulPostsBefore = ulMeterPosts();
+  vDeviceFrame(METER_DATA, strPanelFrame, pcPanelled);
+  EXPECT_EQ(ulMeterPosts(), ulPostsBefore);
+  m_pcCore->vShowControlPanel(pcPanelled->pcGetControlPanel());
   cValues.clear();
   vDeviceFrame(METER_DATA, strPanelFrame, pcPanelled);
+  m_pcCore->vRemoveOpenPanel(pcPanelled->pcGetControlPanel());
   CKarvoDevice::sHooks() = CKarvoDevice::SHooks();
   auto lFind = [&](ULONG32 ulChannel, ULONG32 ulKind, ULONG32 ulBand) {
     for (const CParam& c : cValues)

@@ -2,7 +2,9 @@
 // queue, or that it is ignored.
 #include <functional>
 
+#include "Core/Controls/DevicePanelBase.h"
 #include "KarvoFixture.h"
+#include "StubSysMon.h"
 
 namespace vantor_test {
 namespace {
@@ -342,6 +344,68 @@ TEST_F(KarvoFramesTest, RecallAppliesTheRecalledSlotsFlags) {
   // An unused slot changes nothing.
   vDeviceFrame(RECALL_PRESET, strWord(50));
   EXPECT_EQ(m_pcDevice->m_sDeviceInfo.ucCurrentPreset, 0);
+}
+
+// An error count or a preset header redraws the open panel only on the page
+// that shows it, and never makes it show its page again (a new layout)
+// except where the header list must follow.
+TEST_F(KarvoFramesTest, ErrorCountAndPresetHeadersRedrawOnlyThePageShowingThem) {
+  ULONG32 ulPage = 0;
+  ULONG32 ulRefreshes = 0;
+  // A panel that shows the test's page and counts the refreshes it is asked for.
+  struct CPagePanel : CDevicePanelBase {
+    explicit CPagePanel(ULONG32* pul) : m_pulRefreshes(pul) {}
+    CXPString strGetPanelName() override { return CXPString("Stub Panel"); }
+    void vRefreshFromDevice() override { ++*m_pulRefreshes; }
+    ULONG32* m_pulRefreshes;
+  };
+  CKarvoDevice::sHooks().fnMakePanel = [&](CKarvoDevice*, CCore*) -> CDevicePanelBase* {
+    return new CPagePanel(&ulRefreshes);
+  };
+  CKarvoDevice* pc = pcAdd(201);
+  auto* pcPanel = static_cast<CDevicePanelBase*>(pc->pcGetControlPanel());
+  m_pcCore->vShowControlPanel(pc->pcGetControlPanel());
+  m_cPlatform.ulDrain();
+  const auto ulRedraws = [&] {
+    size_t n = 0;
+    for (const SCoreMessage& s : m_cPlatform.cMessages())
+      n += s.ulCode == CORE_MSG_REDRAW_DEVICE_PANEL && s.ulData1 == reinterpret_cast<uintptr_t>(pc->pcGetControlPanel());
+    return n;
+  };
+  const std::string strMeters = std::string(192, '\0');
+  struct SCase {
+    const char* pchName;
+    ULONG32 ulPage;
+    ULONG32 ulID;
+    std::string strPayload;
+    bool bRedraw;
+    bool bShownAgain;
+  } const asCases[] = {
+      {"error count, main page", 0, METER_DATA, strMeters + strWord(1) + std::string(32, '\0'), false, false},
+      {"error count, system page", 4, METER_DATA, strMeters + strWord(2) + std::string(32, '\0'), true, false},
+      {"error count unchanged, system page", 4, METER_DATA, strMeters + strWord(2) + std::string(32, '\0'), false, false},
+      {"preset header, main page", 0, GET_PRESET_INFO, strPresetHeader(5, 256), false, false},
+      {"preset header, presets page", 3, GET_PRESET_INFO, strPresetHeader(6, 256), true, true},
+  };
+  for (const SCase& s : asCases) {
+    SCOPED_TRACE(s.pchName);
+    ulPage = s.ulPage;
+    pcPanel->m_ulActivePage = ulPage;
+    ulRefreshes = 0;
+    const size_t ulBefore = ulRedraws();
+    vDeviceFrame(s.ulID, s.strPayload, pc);
+    EXPECT_EQ(ulRedraws() - ulBefore, s.bRedraw ? 1u : 0u);
+    EXPECT_EQ(ulRefreshes, s.bShownAgain ? 1u : 0u);
+  }
+  // Closed, the System page is not redrawn for a new count.
+  m_pcCore->vRemoveOpenPanel(pc->pcGetControlPanel());
+  ulPage = 4;
+  pcPanel->m_ulActivePage = ulPage;
+  const size_t ulBefore = ulRedraws();
+  vDeviceFrame(METER_DATA, strMeters + strWord(3) + std::string(32, '\0'), pc);
+  EXPECT_EQ(ulRedraws(), ulBefore);
+  EXPECT_EQ(pc->m_ulMessageErrorCount, 3u);
+  CKarvoDevice::sHooks() = CKarvoDevice::SHooks();
 }
 
 }  // namespace

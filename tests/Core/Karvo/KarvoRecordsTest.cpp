@@ -255,5 +255,48 @@ TEST_F(KarvoModelTest, SnapshotBlockAndRecall) {
   EXPECT_EQ(m_pcDevice->m_cCurrentProcObjs.m_cGain[3].m_lGain, 10);
 }
 
+// Every compressor, limiter and dynamic-EQ threshold of the settings, in one list.
+std::vector<LONG32> cThresholds(const CKarvoProcObjs& c) {
+  std::vector<LONG32> cOut;
+  for (ULONG32 i = 0; i < KARVO_MAX_INPUTS; ++i) {
+    cOut.push_back(c.m_cCompressor[i].m_lThreshold);
+    for (const CDEQObj& d : c.m_cInputDEQ[i]) cOut.push_back(d.m_lThreshold);
+  }
+  for (ULONG32 o = 0; o < KARVO_MAX_OUTPUTS; ++o) {
+    cOut.push_back(c.m_cLimiter[o].m_lThreshold);
+    for (const CDEQObj& d : c.m_cOutputDEQ[o]) cOut.push_back(d.m_lThreshold);
+  }
+  return cOut;
+}
+
+std::vector<std::string> cQueuedPayloads(CKarvoFixture& f, CKarvoDevice* pc) {
+  std::vector<std::string> c;
+  for (size_t n = 0; n < f.cQueueIDs(pc).size(); ++n) c.push_back(f.strQueuedPayload(n, pc));
+  return c;
+}
+
+// A snapshot of the settings as they are gives back the same thresholds and
+// sends the unit the same bytes, whatever the type's reference levels.
+TEST_F(KarvoModelTest, SnapshotRecallKeepsEveryDynamicsThreshold) {
+  for (ULONG32 ulType : {201u, 216u, 206u}) {
+    SCOPED_TRACE(ulType);
+    CKarvoDevice* pc = pcAdd(ulType);
+    pc->m_cCurrentProcObjs.m_cLimiter[1].m_lThreshold -= 700;
+    const std::vector<LONG32> cBefore = cThresholds(pc->m_cCurrentProcObjs);
+    {
+      std::lock_guard<std::mutex> cLock(pc->m_cMutex);
+      pc->vSendPreset(0);
+    }
+    const std::vector<std::string> cSent = cQueuedPayloads(*this, pc);
+    ASSERT_EQ(cSent.size(), 5u);
+    vClearQueue(pc);
+
+    std::unique_ptr<CDeviceSnapshotData> pcData(pc->pcCreateSnapshotData());
+    pc->vRecallSnapshot(pcData.get());
+    EXPECT_EQ(cThresholds(pc->m_cCurrentProcObjs), cBefore);
+    EXPECT_EQ(cQueuedPayloads(*this, pc), cSent);
+  }
+}
+
 }  // namespace
 }  // namespace vantor_test

@@ -3,6 +3,7 @@
 #include "Core/LinkObject.h"
 #include "Core/UndoRedo.h"
 #include "KarvoScripted.h"
+#include "support/SimulatedKarvoUnit.h"
 
 namespace vantor_test {
 namespace {
@@ -182,6 +183,41 @@ TEST_F(KarvoRoutingTest, TheWizardCommandRunsTheWizardWithTheFlagSet) {
   m_pcDevice->vShowRoutingWizard();
   EXPECT_TRUE(bOpenDuring);
   EXPECT_FALSE(m_pcDevice->m_bRoutingWizardOpen);
+}
+
+// A report that arrives while the wizard is up (its modal loop runs the
+// posted values) leaves the wizard's flag set, so the crosspoints the wizard
+// then sets keep the crossover mode and send no extra names and links; a
+// report leaves the receiving flag as it found it, too.
+TEST_F(KarvoRoutingTest, AReportDuringTheWizardLeavesItsFlagsAsTheyWere) {
+  m_pcDevice->vSetRoutingMode(3, m_aucLinks, nullptr, false, false);
+  m_cPlatform.ulDrain();
+  auto vReport = [this] {
+    const std::string str = strKarvoOutputReport(objs(), 1, 2200, 2200);
+    EXPECT_TRUE(bChannelFrame(5, -1, GET_DEVICE_INFO, str));
+  };
+  auto cRunWizard = [&](bool bReport) {
+    vClearQueue();
+    bool bOpenAfterReport = false;
+    m_cDialogs.fnWizard = [&](CRoutingWizardDevice* pc) {
+      if (bReport) vReport();
+      bOpenAfterReport = m_pcDevice->m_bRoutingWizardOpen;
+      pc->vSetRoutingMode(3, m_aucLinks, nullptr, false, false);
+    };
+    m_pcDevice->vShowRoutingWizard();
+    m_cPlatform.ulDrain();
+    EXPECT_TRUE(bOpenAfterReport);
+    EXPECT_EQ(m_pcDevice->m_sCurrentMemoryInfo.ucRoutingMode, 3);
+    return cQueueIDs();
+  };
+  const std::vector<ULONG32> cQuiet = cRunWizard(false);
+  EXPECT_EQ(cRunWizard(true), cQuiet);
+  EXPECT_FALSE(m_pcDevice->m_bRoutingWizardOpen);
+
+  m_pcDevice->m_bReceivingSettings = true;
+  vReport();
+  EXPECT_TRUE(m_pcDevice->m_bReceivingSettings);
+  m_pcDevice->m_bReceivingSettings = false;
 }
 
 // --- locking ---
