@@ -249,7 +249,7 @@ void CKarvoDevice::vXPSerialise(CXPArchive* pcArchive) {
   // The device's MAC address (bound by discovery or the match sheet) is
   // what the record's MAC words carry, so a reload keeps the binding.
   if (pcArchive->bIsStoring()) m_sDeviceInfo.vSetMAC(m_cMACAddress.m_ucAddress);
-  vSerialiseDSPModel<CKarvoProcObjs>(pcArchive,
+  vSerialiseDSPModel<CKarvoProcObjs, CKarvoPresetSlots&>(pcArchive,
                                      {m_sDeviceInfo, m_cCurrentProcObjs, m_sCurrentMemoryInfo, m_ucPresetUsed,
                                       m_sPresetMemoryInfo, m_cPresetProcObjs, KARVO_MAX_NUM_PRESETS,
                                       KARVO_NUM_SAVED_PRESETS},
