@@ -4,7 +4,6 @@
 #include "Core/Devices/Trelis/KarvoControlPanel.h"
 
 #include <cstdio>
-#include <cstring>
 
 #include "Core/Controls/ButtonControl.h"
 #include "Core/Controls/ComboBoxControl.h"
@@ -17,6 +16,7 @@
 #include "Core/Controls/KarvoPresetControl.h"
 #include "Core/Controls/KnobControl.h"
 #include "Core/Controls/MeterControl.h"
+#include "Core/Controls/PanelToolkit.h"
 #include "Core/Controls/PEQControl.h"
 #include "Core/Controls/TextControl.h"
 #include "Core/Controls/XoverTypeButtonControl.h"
@@ -25,9 +25,6 @@
 #include "Core/XPAssert.h"
 #include "Core/XPGraphics.h"
 #include "Core/XPImage.h"
-
-ULONG32 CKarvoControlPanel::s_ulImageUseCount = 0;
-CXPImage* CKarvoControlPanel::s_apcImages[KARVO_PANEL_NUM_IMAGES] = {};
 
 namespace {
 
@@ -44,17 +41,14 @@ const char* const g_apchImageNames[KARVO_PANEL_NUM_IMAGES] = {
     "BypassButtonOn",  "TrelisButtonOn",  "FileOpenIcon",     "FileSaveIcon",
     "WarningIcon"};
 
-CXPImage* pcImg(const char* pch) { return CKarvoControlPanel::pcGetSharedImage(pch); }
-LONG32 lW(const char* pch) {
-  CXPImage* pc = pcImg(pch);
-  return pc ? pc->GetWidth() : 0;
+CSharedImageSet& cImages() {
+  static CSharedImageSet c(g_apchImageNames, KARVO_PANEL_NUM_IMAGES);
+  return c;
 }
-LONG32 lH(const char* pch) {
-  CXPImage* pc = pcImg(pch);
-  return pc ? pc->GetHeight() : 0;
-}
-
-CXPRect rcSize(LONG32 w, LONG32 h) { return CXPRect(0, 0, static_cast<LONG32>(ulScale(w)), static_cast<LONG32>(ulScale(h))); }
+CXPImage* pcImg(const char* pch) { return cImages().pcGet(pch); }
+LONG32 lW(const char* pch) { return cImages().lGetWidth(pch); }
+LONG32 lH(const char* pch) { return cImages().lGetHeight(pch); }
+using PanelLayout::rcSize;
 
 struct STitle {
   ULONG32 ulType;
@@ -88,24 +82,13 @@ const STitle* psTitle(ULONG32 ulType) {
 
 }  // namespace
 
-CXPImage* CKarvoControlPanel::pcGetSharedImage(const char* pchName) {
-  for (ULONG32 i = 0; i < KARVO_PANEL_NUM_IMAGES; ++i)
-    if (std::strcmp(g_apchImageNames[i], pchName) == 0) return s_apcImages[i];
-  return nullptr;
-}
+CXPImage* CKarvoControlPanel::pcGetSharedImage(const char* pchName) { return pcImg(pchName); }
+
+ULONG32 CKarvoControlPanel::ulGetImageUseCount() { return cImages().ulGetUseCount(); }
 
 const char* CKarvoControlPanel::pchGetModelName(ULONG32 ulDeviceType) {
   const STitle* ps = psTitle(ulDeviceType);
   return ps ? ps->pchModel : "";
-}
-
-template <class T>
-T* CKarvoControlPanel::pcAdd(T* pcControl, ULONG32 ulPages, bool bMeter) {
-  m_cControls.push_back(pcControl);
-  for (ULONG32 p = 0; p < KARVO_NUM_PAGES; ++p)
-    if (ulPages & (1u << p)) m_cPageControls[p].push_back(pcControl);
-  if (bMeter) m_cMeterControls.push_back(pcControl);
-  return pcControl;
 }
 
 namespace {
@@ -139,9 +122,8 @@ CKarvoControlPanel::CKarvoControlPanel(CDevice* pcDevice, CCore* pcCore)
   const CXPSize cSize(840, 700);
   m_cClientSize = m_cViewSize = m_cReservedSize1 = m_cReservedSize2 = cSize;
   m_cFont.vSetFont("Helvetica", CXPColour(0xFFFFFFFFu), 8.0f);
-  if (s_ulImageUseCount == 0)
-    for (ULONG32 i = 0; i < KARVO_PANEL_NUM_IMAGES; ++i) s_apcImages[i] = new CXPImage(g_apchImageNames[i]);
-  ++s_ulImageUseCount;
+  cImages().vAcquire();
+  vSetPageCount(KARVO_NUM_PAGES);
 
   vCreateHeader();
   m_ulAccentColour = ulGetAccentColour();
@@ -161,11 +143,7 @@ CKarvoControlPanel::~CKarvoControlPanel() {
   }
   m_cMeterControls.clear();
   m_cFocusControls.clear();
-  if (s_ulImageUseCount > 0 && --s_ulImageUseCount == 0)
-    for (CXPImage*& pc : s_apcImages) {
-      delete pc;
-      pc = nullptr;
-    }
+  cImages().vRelease();
 }
 
 void CKarvoControlPanel::vCreateHeader() {
@@ -520,10 +498,7 @@ CXPString CKarvoControlPanel::strGetPanelName() {
 
 // --- right-click: the channel menu ---
 
-void CKarvoControlPanel::vOnMouse(ULONG32 ulKind, const CXPPoint& pt, ULONG32 ulFlags, std::vector<CXPRect>& cUpdateRects,
-                                  LONG32 lWheelDelta) {
-  CBaseControlPanel::vOnMouse(ulKind, pt, ulFlags, cUpdateRects, lWheelDelta);
-  if (ulKind != XP_MOUSE_RBUTTONDOWN) return;
+void CKarvoControlPanel::vOnRightClick(const CXPPoint& pt) {
   const LONG32 W = m_cClientSize.cx;
   const LONG32 H = m_cClientSize.cy;
   const ULONG32 nIn = m_pcDevice->ulGetNumInputChannels();

@@ -81,8 +81,6 @@ class CKarvoControlPanel : public CDevicePanelBase {
   void vDrawQuartzMac(CXPGraphicsContext* pcContext, const CXPRect& rcDirty) override;
   void vReservedPanelHook() override {}
   void vOnSize(const CXPRect& rcView) override;
-  void vOnMouse(ULONG32 ulKind, const CXPPoint& pt, ULONG32 ulFlags, std::vector<CXPRect>& cUpdateRects,
-                LONG32 lWheelDelta) override;
   void vInvalidateAll() override;
   ULONG32 ulGetPanelColour() override;
   ULONG32 ulGetPanelAltColour() override;
@@ -131,7 +129,7 @@ class CKarvoControlPanel : public CDevicePanelBase {
   // The short model name drawn under the logo; empty when none.
   static const char* pchGetModelName(ULONG32 ulDeviceType);
   // The shared images and their use count.
-  static ULONG32 ulGetImageUseCount() { return s_ulImageUseCount; }
+  static ULONG32 ulGetImageUseCount();
   static CXPImage* pcGetSharedImage(const char* pchName);
   // Where a right-click on a channel goes when set (device channel number
   // and point); otherwise to the device's channel menu.
@@ -142,7 +140,6 @@ class CKarvoControlPanel : public CDevicePanelBase {
   // selects it, KARVO_PARAM_VIEW_ROUTING (8, the matrix) or
   // KARVO_PARAM_VIEW_LIMITERS (9).
   ULONG32 m_ulMatrixLimitersView = KARVO_PARAM_VIEW_ROUTING;
-  CControlList m_cPageControls[KARVO_NUM_PAGES];
   CXPFont m_cFont;
 
   // Header and tabs.
@@ -242,15 +239,7 @@ class CKarvoControlPanel : public CDevicePanelBase {
   CButtonControl* m_pcSaveLibraryButton = nullptr;
   CComboBoxControl* m_pcAESInputCombos[6] = {};
 
-  // The background layer is painted once per look into an off-screen image
-  // and copied from there (translucent boxes are slow to paint); tests that
-  // inspect the layer's own drawing turn it off.
-  bool m_bCacheBackground = true;
-
  private:
-  // Appends to m_cControls and the pages of the mask (bit n = page n).
-  template <class T>
-  T* pcAdd(T* pcControl, ULONG32 ulPages, bool bMeter = false);
   void vCreateHeader();
   void vCreateStrip(ULONG32 c);
   void vCreateEQPage();
@@ -259,22 +248,19 @@ class CKarvoControlPanel : public CDevicePanelBase {
   CXPImage* pcLogoImage() const;
   bool bLocked(ULONG32 ulBit) const;
   void vSetHeaderRules(bool bShow);
-  void vSetPageList(ULONG32 ulPage, bool bShow);
   void vBackgroundMain(CXPGraphicsContext* pc, const CXPRect& rcDirty, bool bMonitor);
   void vBackgroundEQ(CXPGraphicsContext* pc, const CXPRect& rcDirty);
   void vBackgroundDEQ(CXPGraphicsContext* pc, const CXPRect& rcDirty);
   void vBackgroundPresets(CXPGraphicsContext* pc, const CXPRect& rcDirty);
   void vBackgroundSystem(CXPGraphicsContext* pc, const CXPRect& rcDirty);
   bool bSkipsBackground(const CXPRect& rcDirty);
-  void vPaintBackground(CXPGraphicsContext* pc, const CXPRect& rcDirty);
-  // Everything the background layer depends on beyond the pictures.
-  std::string strBackgroundKey();
+  void vPaintBackground(CXPGraphicsContext* pc, const CXPRect& rcDirty) override;
+  std::string strBackgroundKey() override;
+  // A right click on a channel strip (main and Monitor pages) or below the
+  // EQ graph opens the channel's menu.
+  void vOnRightClick(const CXPPoint& pt) override;
   void vOpenChannelMenu(ULONG32 ulChannel, const CXPPoint& pt);
 
   ULONG32 m_ulAccentColour = 0;
-  CGraphImage m_cBackgroundImage;
-  std::string m_strBackgroundKey;
   ULONG32 m_ulLayoutCount = 0;  // moves with every layout
-  static ULONG32 s_ulImageUseCount;
-  static CXPImage* s_apcImages[KARVO_PANEL_NUM_IMAGES];
 };
