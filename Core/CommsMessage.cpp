@@ -12,6 +12,8 @@ void CCommsMessage::vInit(LONG32 lChannel, LONG32 lSubIndex, ULONG32 ulMessageID
   m_ulPayloadLength = ulPayloadLength;
   m_bExpectReply = bExpectReply;
   m_bKeep = false;
+  m_ulAddressOffset = 0;
+  m_ulAddressLength = 0;
 
   // The frame length is a 32-bit word; a payload that would wrap it is a caller's fault.
   XP_ASSERT(ulPayloadLength <= 0xFFFFFFFFu - COMMS_HEADER_LENGTH);
@@ -36,8 +38,20 @@ bool CCommsMessage::bInitFromFrame(const UCHAR* pucData, ULONG32 ulAvailable, UL
 }
 
 bool CCommsMessage::bIsRepeatOf(const CCommsMessage* pcIncoming) const {
-  return !m_bKeep && m_lChannel == pcIncoming->m_lChannel && m_lSubIndex == pcIncoming->m_lSubIndex &&
-         m_ulMessageID == pcIncoming->m_ulMessageID && m_ulPayloadLength == pcIncoming->m_ulPayloadLength;
+  if (m_bKeep || m_lChannel != pcIncoming->m_lChannel || m_lSubIndex != pcIncoming->m_lSubIndex ||
+      m_ulMessageID != pcIncoming->m_ulMessageID || m_ulPayloadLength != pcIncoming->m_ulPayloadLength)
+    return false;
+  if (m_ulAddressOffset != pcIncoming->m_ulAddressOffset || m_ulAddressLength != pcIncoming->m_ulAddressLength)
+    return false;
+  return m_ulAddressLength == 0 ||
+         std::memcmp(pchGetPayload() + m_ulAddressOffset, pcIncoming->pchGetPayload() + m_ulAddressOffset,
+                     m_ulAddressLength) == 0;
+}
+
+void CCommsMessage::vSetAddressing(ULONG32 ulOffset, ULONG32 ulLength) {
+  XP_ASSERT(m_pchFrame && ulOffset <= m_ulPayloadLength && ulLength <= m_ulPayloadLength - ulOffset);
+  m_ulAddressOffset = ulOffset;
+  m_ulAddressLength = ulLength;
 }
 
 bool CCommsMessage::bIsAck() const {

@@ -92,8 +92,8 @@ class CCommsMessage {
 
   // Builds the frame: header words then ulPayloadLength bytes from pPayload
   // (zeros when pPayload is null). Stores the header words and the reply
-  // flag, clears m_bKeep, replaces any frame already held. The time-out is
-  // left as it is.
+  // flag, clears m_bKeep and the addressing bytes, replaces any frame
+  // already held. The time-out is left as it is.
   void vInit(LONG32 lChannel, LONG32 lSubIndex, ULONG32 ulMessageID, ULONG32 ulPayloadLength, const void* pPayload,
              bool bExpectReply);
 
@@ -104,9 +104,17 @@ class CCommsMessage {
   // datagram can be taken in turn.
   bool bInitFromFrame(const UCHAR* pucData, ULONG32 ulAvailable, ULONG32& ulConsumed);
 
-  // Called on a queued message with an incoming one: true when all four
-  // header words match and this (queued) message is not marked to keep.
+  // Called on a queued message with an incoming one: true when both address
+  // the same object parameter (all four header words, the same addressing
+  // range and the same bytes in it) and this (queued) message is not marked
+  // to keep.
   bool bIsRepeatOf(const CCommsMessage* pcIncoming) const;
+
+  // Names the payload bytes that say which part of an object a message is
+  // for (a band, a crosspoint's input): two messages that differ there set
+  // different things, so neither replaces the other in the queue. The range
+  // must lie inside the payload.
+  void vSetAddressing(ULONG32 ulOffset, ULONG32 ulLength);
 
   // An acknowledgement: any frame whose payload is exactly the
   // 4-byte word 2222, or a device-level frame with message id COMMS_ACK.
@@ -136,4 +144,6 @@ class CCommsMessage {
   LONG32 m_lSubIndex = 0;
   ULONG32 m_ulMessageID = 0;
   ULONG32 m_ulPayloadLength = 0;
+  ULONG32 m_ulAddressOffset = 0;
+  ULONG32 m_ulAddressLength = 0;
 };

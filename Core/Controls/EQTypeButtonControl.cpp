@@ -87,11 +87,11 @@ void CEQTypeButtonControl::vDrawQuartzMac(CXPGraphicsContext* pc, const CXPRect&
   pc->vSaveState();
   vFillHalfBrightness(pc);
   if (bParamEnabled()) vDrawButtonFrame(pc);
+  // A band may hold a type the strip does not offer (files and units allow
+  // more): it shows no icon, and its list still opens.
   CEQTypeItem* pcButton = pcGetSelectedItem();
-  // The filter objects keep their type among the strip's codes.
-  XP_ASSERT(pcButton);
   const bool bHidden = bParamHidden();
-  if (!bHidden) {
+  if (!bHidden && pcButton) {
     CXPImage* pcIcon = m_bMouseOver ? pcButton->m_pcGlowImage : pcButton->m_pcImage;
     if (pcIcon) pcIcon->vDraw(pc, m_rcControl);
   }

@@ -118,6 +118,15 @@ bool bEndsWith(const std::string& str, const char* pchTwo) {
 
 double dLimit(double d, double dLo, double dHi) { return d < dLo ? dLo : (d > dHi ? dHi : d); }
 
+// The integer part (toward zero) of a value worked out from typed decimals.
+// Such a product can land a hair below the whole number meant ("-20.40" dB
+// gives -2039.9999999999998 hundredths), so a value that close to a whole
+// number is that number.
+double dIntegerPart(double d) {
+  const double dNearest = std::round(d);
+  return std::fabs(d - dNearest) < 1.0e-6 ? dNearest : std::trunc(d);
+}
+
 // Microseconds per unit of the delay units.
 constexpr double MM_PER_US_DIVISOR = 343.37189;
 constexpr double CM_DIVISOR = 34.337189;
@@ -390,8 +399,7 @@ CParam CTextControl::cValueFromText(const CParam& cCurrent, const std::string& E
 
   switch (ulType) {
     case PARAM_GAIN: {
-      // To the nearest 1/100 dB: "-20.40" is -2040, not -2039.
-      double dValue = std::round(dLimit(d * 100.0, -1.0e9, 1.0e9));
+      double dValue = dIntegerPart(dLimit(d * 100.0, -1.0e9, 1.0e9));
       if (m_ulStyle & TEXT_STYLE_WHOLE_DB) dValue = lRoundFloat(static_cast<float>(dValue / 100.0)) * 100.0;
       bSet = true;
       return CParam::cMakeGain(cRef, static_cast<LONG32>(dLimit(dValue, m_lMin, m_lMax)));
@@ -423,14 +431,14 @@ CParam CTextControl::cValueFromText(const CParam& cCurrent, const std::string& E
     case PARAM_MULTI:
     case PARAM_RATIO:
       bSet = true;
-      return CParam(cRef, ulLimited(std::round(dLimit(d, -1.0e10, 1.0e10))), ulType);
+      return CParam(cRef, ulLimited(dIntegerPart(dLimit(d, -1.0e10, 1.0e10))), ulType);
     case PARAM_DELAY:
       bSet = true;
-      return CParam(cRef, ulLimited(std::round(dLimit(dDelayMicroseconds(E, std::fabs(d), cPrefs.m_ulDelayUnits), 0.0, 1.0e10))),
+      return CParam(cRef, ulLimited(dIntegerPart(dLimit(dDelayMicroseconds(E, std::fabs(d), cPrefs.m_ulDelayUnits), 0.0, 1.0e10))),
                     PARAM_DELAY);
     case PARAM_TIME_US:
       bSet = true;
-      return CParam(cRef, ulLimited(std::round(dLimit(dTimeMicroseconds(E, std::fabs(d)), 0.0, 1.0e10))), PARAM_TIME_US);
+      return CParam(cRef, ulLimited(dIntegerPart(dLimit(dTimeMicroseconds(E, std::fabs(d)), 0.0, 1.0e10))), PARAM_TIME_US);
     default:
       return CParam();
   }

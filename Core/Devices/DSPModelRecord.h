@@ -14,16 +14,16 @@
 #include "Core/XPArchive.h"
 
 // The model's parts the record reads and writes; the arrays hold ulSlots
-// entries, of which the first ulSavedSlots are stored. The slots are an
-// array or a family's slot table taken by reference (anything indexable).
-template <class TObjs, class TSlots = TObjs*>
+// entries, of which the first ulSavedSlots are stored. TPresets is an array
+// or a slot container indexed like one (only used slots are touched).
+template <class TObjs, class TPresets = TObjs*>
 struct TDSPModelRecord {
   SDSPDeviceInfo& sInfo;
   TObjs& cCurrent;
   SDSPPresetHeader& sCurrentHeader;
   UCHAR* pucUsed;
   SDSPPresetHeader* psHeaders;
-  TSlots pcPresets;
+  TPresets pcPresets;
   ULONG32 ulSlots;
   ULONG32 ulSavedSlots;
 };
@@ -33,8 +33,8 @@ struct TDSPModelRecord {
 // fails the archive; what was read so far stays in the model, so the caller
 // discards a device whose record failed. The caller sets the device's MAC
 // address from sInfo after a sound load.
-template <class TObjs, class TSlots>
-void vSerialiseDSPModel(CXPArchive* pcArchive, TDSPModelRecord<TObjs, TSlots> s, LONG32 lVersion) {
+template <class TObjs, class TPresets>
+void vSerialiseDSPModel(CXPArchive* pcArchive, TDSPModelRecord<TObjs, TPresets> s, LONG32 lVersion) {
   if (pcArchive->bIsStoring()) {
     *pcArchive << lVersion;
     s.sInfo.vXPSerialise(pcArchive);

@@ -157,7 +157,9 @@ CCommsMessage* CDEQObj::pcSetParameter(const CParam* pcParam, bool bSend) {
   aucPayload[44] = m_ucBypass;
   aucPayload[45] = m_ucSecondByte;
   aucPayload[46] = m_ucThirdByte;
-  return pcMakeMessage(pcParam, 0, aucPayload, DEQOBJ_PAYLOAD_SIZE);
+  CCommsMessage* pcMessage = pcMakeMessage(pcParam, 0, aucPayload, DEQOBJ_PAYLOAD_SIZE);
+  pcMessage->vSetAddressing(0, 4);  // the band
+  return pcMessage;
 }
 
 CParam CDEQObj::cGetParameter(const CParam* pcParam) const {

@@ -147,7 +147,9 @@ CCommsMessage* CFilterObj::pcSetParameter(const CParam* pcParam, bool bSend) {
   vXPPutULONG32(aucPayload + 16, cRef.ulGetIndex());
   aucPayload[20] = m_ucBypass;
   aucPayload[21] = m_ucLock;
-  return pcMakeMessage(pcParam, 0, aucPayload, FILTEROBJ_PAYLOAD_SIZE);
+  CCommsMessage* pcMessage = pcMakeMessage(pcParam, 0, aucPayload, FILTEROBJ_PAYLOAD_SIZE);
+  pcMessage->vSetAddressing(16, 4);  // the band
+  return pcMessage;
 }
 
 CParam CFilterObj::cGetParameter(const CParam* pcParam) const {

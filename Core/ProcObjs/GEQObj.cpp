@@ -59,7 +59,9 @@ CCommsMessage* CGEQObj::pcSetParameter(const CParam* pcParam, bool bSend) {
       UCHAR aucPayload[8];
       vXPPutULONG32(aucPayload, ulBand);
       vXPPutLONG32(aucPayload + 4, m_alBandGain[ulBand]);
-      return pcMakeMessage(pcParam, GEQOBJ_PARAM_BAND_GAIN, aucPayload, sizeof aucPayload);
+      CCommsMessage* pcMessage = pcMakeMessage(pcParam, GEQOBJ_PARAM_BAND_GAIN, aucPayload, sizeof aucPayload);
+      pcMessage->vSetAddressing(0, 4);  // the band
+      return pcMessage;
     }
     case GEQOBJ_PARAM_BYPASS: {
       m_ucBypass = static_cast<UCHAR>(pcParam->ulGetValue());

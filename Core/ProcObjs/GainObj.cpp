@@ -66,8 +66,10 @@ CCommsMessage* CGainObj::pcSetParameter(const CParam* pcParam, bool bSend) {
   puc[5] = m_ucLock;
   vXPPutLONG32(puc + 6, m_lSecondGain);
   vXPPutLONG32(puc + 10, m_lThirdGain);
-  return pcMakeMessage(pcParam, ulParameter, aucPayload,
-                       bCrosspoint ? GAINOBJ_CROSSPOINT_PAYLOAD_SIZE : GAINOBJ_PAYLOAD_SIZE);
+  CCommsMessage* pcMessage =
+      pcMakeMessage(pcParam, ulParameter, aucPayload, bCrosspoint ? GAINOBJ_CROSSPOINT_PAYLOAD_SIZE : GAINOBJ_PAYLOAD_SIZE);
+  if (bCrosspoint) pcMessage->vSetAddressing(0, 8);  // index and input
+  return pcMessage;
 }
 
 CParam CGainObj::cGetParameter(const CParam* pcParam) const {

@@ -221,6 +221,12 @@ bool CFakeDevice::bParameterHidden(CParamRef cParamRef) {
   return it == m_cHidden.end() ? false : it->second;
 }
 
+void CFakeDevice::vAddCommsMessage(CCommsMessage* pcMessage) {
+  CDevice::vAddCommsMessage(pcMessage);
+  m_tLastQueued = CCommsClock::now();
+  m_tTickAfterQueue = m_pcSendTimer ? m_pcSendTimer->expiry() : CCommsClock::time_point();
+}
+
 void CFakeDevice::vGoOffline() {
   ++m_ulGoOffline;
   ++s_ulTotalGoOffline;

@@ -84,6 +84,8 @@ class CFakeDevice : public CDSPDevice {
   void vStorePreset(ULONG32 ulPreset) override;
   bool bHandleChannelMessage(CCommsMessage* pcMessage) override;
   void vSynchroniseSettings(ULONG32 ulMode) override;
+  // Queues as the base does, then notes when the send tick is due (m_cMutex held).
+  void vAddCommsMessage(CCommsMessage* pcMessage) override;
 
   // --- test controls (main thread unless noted) ---
   // Sets a value in the model without any routing or sending.
@@ -118,6 +120,11 @@ class CFakeDevice : public CDSPDevice {
   ULONG32 ulGetSynchroniseCount() const { return m_ulSynchronise.load(); }
   ULONG32 ulGetSynchroniseMode() const { return m_ulLastSyncMode.load(); }
   ULONG32 ulGetRecalls() const { return m_ulRecalls.load(); }
+  // For the last message queued (caller holds m_cMutex): when it was queued
+  // and when the send tick was then due (both on the link's clock).
+  std::pair<CCommsClock::time_point, CCommsClock::time_point> cLastQueuedTick() const {
+    return {m_tLastQueued, m_tTickAfterQueue};
+  }
 
   // Devices of this family alive in the process (catches leaks and double frees).
   static LONG32 lLiveCount() { return s_lLive.load(); }
@@ -154,6 +161,7 @@ class CFakeDevice : public CDSPDevice {
   std::atomic<ULONG32> m_ulSynchronise{0};
   std::atomic<ULONG32> m_ulLastSyncMode{0};
   std::atomic<ULONG32> m_ulRecalls{0};
+  CCommsClock::time_point m_tLastQueued, m_tTickAfterQueue;  // under m_cMutex
   static std::atomic<LONG32> s_lLive;
   static std::atomic<ULONG32> s_ulTotalGoOffline;
 };

@@ -301,9 +301,14 @@ void CSimulatedKarvoUnit::vHandle(const SUnitFrame& s, std::vector<std::string>&
       break;
     case START_FIRMWARE_LOAD:
       m.strFirmware.clear();
+      m.lLastFirmwareBlock = -1;
       cReplies.push_back(strReplyTo(s, strWord(0)));
       return;
     case SEND_FIRMWARE_BLOCK:
+      // A resend (its reply came late) carries the number of the block before.
+      if (s.lSubIndex == m.lLastFirmwareBlock) m.strFirmware.resize(m.ulLastFirmwareBlockAt);
+      m.lLastFirmwareBlock = s.lSubIndex;
+      m.ulLastFirmwareBlockAt = m.strFirmware.size();
       m.strFirmware += s.strPayload;
       cReplies.push_back(strReplyTo(s, strWord(0) + strWord(static_cast<ULONG32>(s.lSubIndex))));
       return;

@@ -24,7 +24,9 @@ struct SKarvoUnitModel {
   UCHAR ucUsed[KARVO_MAX_NUM_PRESETS] = {};
   KarvoDeviceMemoryInfo sPresetHeader[KARVO_MAX_NUM_PRESETS];
   std::vector<CKarvoProcObjs> cPresets = std::vector<CKarvoProcObjs>(KARVO_MAX_NUM_PRESETS);
-  std::string strFirmware;      // the blocks received, in order
+  std::string strFirmware;      // the blocks received, in order; a block sent again replaces itself
+  LONG32 lLastFirmwareBlock = -1;   // number of the last block taken,
+  size_t ulLastFirmwareBlockAt = 0;  // and where it starts in strFirmware
   bool bRebooted = false;       // message 108 arrived
   ULONG32 ulGlobalMute = 0;
 };

@@ -3,6 +3,9 @@
 #include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/post.hpp>
 #include <cstring>
+#include <linux/sockios.h>
+#include <sys/ioctl.h>
+#include <time.h>
 
 #include "Core/CommsMessage.h"
 
@@ -75,6 +78,10 @@ void CSimulatedUnit::vOpen() {
   const auto cAddress = asio::ip::make_address(m_strAddress);
   m_pcUnitSocket = std::make_unique<udp::socket>(m_cIO, udp::endpoint(cAddress, m_usUnitPort));
   m_usUnitPort = m_pcUnitSocket->local_endpoint().port();
+  // The first stamp request turns on the kernel's receive stamps for this
+  // socket (it has none to give yet).
+  timespec sIgnored{};
+  ::ioctl(m_pcUnitSocket->native_handle(), SIOCGSTAMPNS, &sIgnored);
   vStartUnitReceive();
   if (m_usDiscoveryPort != NO_DISCOVERY) {
     m_pcDiscoverySocket = std::make_unique<udp::socket>(m_cIO, udp::endpoint(cAddress, m_usDiscoveryPort));
@@ -95,6 +102,19 @@ void CSimulatedUnit::vClose() {
   m_strHeldForResend.clear();
 }
 
+// When the datagram just read reached the socket, on the steady clock: the
+// kernel's stamp, so a unit thread that runs late does not move it. Without a
+// stamp, now.
+std::chrono::steady_clock::time_point CSimulatedUnit::tArrived() {
+  const auto tNow = std::chrono::steady_clock::now();
+  timespec s{};
+  if (::ioctl(m_pcUnitSocket->native_handle(), SIOCGSTAMPNS, &s) != 0) return tNow;
+  const auto cStamp = std::chrono::seconds(s.tv_sec) + std::chrono::nanoseconds(s.tv_nsec);
+  const auto cAge = std::chrono::system_clock::now().time_since_epoch() - cStamp;
+  if (cAge < std::chrono::nanoseconds(0) || cAge > std::chrono::seconds(10)) return tNow;  // the wall clock moved
+  return tNow - std::chrono::duration_cast<std::chrono::steady_clock::duration>(cAge);
+}
+
 void CSimulatedUnit::vStartUnitReceive() {
   const unsigned uEpoch = m_uEpoch;
   m_pcUnitSocket->async_receive_from(asio::buffer(m_aucUnitBuffer), m_cUnitSender,
@@ -106,7 +126,7 @@ void CSimulatedUnit::vStartUnitReceive() {
                                            m_cPeer = m_cUnitSender;
                                            m_bHasPeer = true;
                                          }
-                                         vOnUnitFrame(m_aucUnitBuffer, ulBytes);
+                                         vOnUnitFrame(m_aucUnitBuffer, ulBytes, tArrived());
                                        }
                                        if (m_pcUnitSocket) vStartUnitReceive();
                                      });
@@ -146,7 +166,7 @@ void CSimulatedUnit::vStartDiscoveryReceive() {
       });
 }
 
-void CSimulatedUnit::vOnUnitFrame(const UCHAR* puc, size_t ulBytes) {
+void CSimulatedUnit::vOnUnitFrame(const UCHAR* puc, size_t ulBytes, std::chrono::steady_clock::time_point tWhen) {
   // Frames are taken one after the other within the datagram.
   size_t ulPos = 0;
   while (ulBytes - ulPos >= 16) {
@@ -157,7 +177,7 @@ void CSimulatedUnit::vOnUnitFrame(const UCHAR* puc, size_t ulBytes) {
     const ULONG32 ulPayload = ulXPGetULONG32(puc + ulPos + 12);
     if (ulPayload > ulBytes - ulPos - 16) break;
     sFrame.strPayload.assign(reinterpret_cast<const char*>(puc + ulPos + 16), ulPayload);
-    sFrame.tWhen = std::chrono::steady_clock::now();
+    sFrame.tWhen = tWhen;
     const std::string strRequest(reinterpret_cast<const char*>(puc + ulPos), 16 + ulPayload);
     sFrame.strBytes = strRequest;
     ulPos += 16 + ulPayload;

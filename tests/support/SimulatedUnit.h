@@ -43,7 +43,7 @@ struct SUnitFrame {
   ULONG32 ulMessageID = 0;
   std::string strPayload;
   std::string strBytes;  // the whole frame as it arrived, header first
-  std::chrono::steady_clock::time_point tWhen;
+  std::chrono::steady_clock::time_point tWhen;  // when it reached the unit's socket
   bool bDropped = false;  // lost on the way in (a fault); the unit never saw it
   bool bAnswered = false;  // the unit sent something back for it
 };
@@ -125,7 +125,8 @@ class CSimulatedUnit {
   void vClose();
   void vStartUnitReceive();
   void vStartDiscoveryReceive();
-  void vOnUnitFrame(const UCHAR* puc, size_t ulBytes);
+  void vOnUnitFrame(const UCHAR* puc, size_t ulBytes, std::chrono::steady_clock::time_point tWhen);
+  std::chrono::steady_clock::time_point tArrived();
   void vSendReply(const std::string& strDatagram);
   void vSendNow(const std::string& strDatagram);
 

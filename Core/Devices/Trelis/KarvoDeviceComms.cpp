@@ -322,8 +322,7 @@ bool CKarvoDevice::bDecodeChannelReport(const CCommsMessage* pcMessage, std::vec
     if (ulLength < KARVO_INPUT_REPORT_LENGTH) return false;
     r.vGain(0);
     for (ULONG32 b = 0; b < KARVO_NUM_INPUT_PEQ; ++b) r.vPEQ(14 + 18 * b, b);
-    r.vAdd(KARVO_OBJ_COMPRESSOR, COMPRESSOROBJ_PARAM_THRESHOLD, 0, PARAM_GAIN,
-           static_cast<ULONG32>(lGet(puc, 122) + lCompRef));
+    r.vAdd(KARVO_OBJ_COMPRESSOR, COMPRESSOROBJ_PARAM_THRESHOLD, 0, PARAM_GAIN, r.ulRelative(122, lCompRef));
     r.vAdd(KARVO_OBJ_COMPRESSOR, COMPRESSOROBJ_PARAM_ATTACK, 0, PARAM_TIME_US, r.ulWord(126));
     r.vAdd(KARVO_OBJ_COMPRESSOR, COMPRESSOROBJ_PARAM_RELEASE, 0, PARAM_TIME_US, r.ulWord(130));
     r.vAdd(KARVO_OBJ_COMPRESSOR, COMPRESSOROBJ_PARAM_KNEE, 0, PARAM_GAIN, r.ulWord(134));

@@ -369,8 +369,11 @@ TEST_F(DiscoveryTest, AFloodWhileTheMainThreadIsBlockedStaysBounded) {
     for (size_t i = str.find(strDropping); i != std::string::npos; i = str.find(strDropping, i + 1)) ++n;
     return n;
   };
-  // Waits until the communications thread has had the flood.
+  // Waits until the communications thread has had the flood: it has filled
+  // the bound (however late it runs), and nothing more is posted.
   const auto vSettle = [&] {
+    for (int i = 0; i < 1000 && *m_pcCore->m_pcPendingCommsPosts < 16u; ++i)
+      std::this_thread::sleep_for(milliseconds(10));
     size_t ulLast = ~size_t(0);
     for (int i = 0; i < 100 && ulLast != m_cPlatform.ulQueued(); ++i) {
       ulLast = m_cPlatform.ulQueued();
@@ -385,8 +388,9 @@ TEST_F(DiscoveryTest, AFloodWhileTheMainThreadIsBlockedStaysBounded) {
     EXPECT_LE(m_cPlatform.ulQueued(), 16u + 4u);  // and what the links posted meanwhile
     EXPECT_EQ(ulTraced(cTrace), 1u);
   }
-  m_cPlatform.ulDrain();
-  EXPECT_EQ(*m_pcCore->m_pcPendingCommsPosts, 0u);
+  // Once the main thread runs, each task gives its place back (datagrams of
+  // the flood still in the socket on a slow machine are taken as it drains).
+  EXPECT_TRUE(bUntil([&] { return *m_pcCore->m_pcPendingCommsPosts == 0u; }));
   ASSERT_EQ(m_pcCore->ulGetNumDevices(), 2u);  // the wall panel and the flooding unit, once
   {
     CTraceCapture cTrace;

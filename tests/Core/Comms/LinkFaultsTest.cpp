@@ -56,6 +56,17 @@ class LinkFaultsTest : public CCommsFixture {
     }
     return {ulAll, ulGot};
   }
+  // Frames of one id after the first are resends: each waited out ten ticks
+  // of the message's time-out (5 ms here), so it reached the unit's socket at
+  // least 50 ms after the one before.
+  void vExpectSpacedAsResends(ULONG32 ulID) {
+    std::vector<steady_clock::time_point> cSends;
+    for (const SUnitFrame& s : m_pcUnit->cFrames())
+      if (s.ulMessageID == ulID) cSends.push_back(s.tWhen);
+    for (size_t i = 1; i < cSends.size(); ++i)
+      EXPECT_GE(std::chrono::duration_cast<std::chrono::microseconds>(cSends[i] - cSends[i - 1]).count(), 49000)
+          << "send " << i;
+  }
   bool bWaitOffline(int iMs) {
     return bUntil([&] { return !m_pcDevice->bIsConnected(); }, iMs);
   }
@@ -64,25 +75,35 @@ class LinkFaultsTest : public CCommsFixture {
   CFakeDevice* m_pcDevice = nullptr;
 };
 
+// What holds however late either side's thread runs: a lost frame is sent
+// again, a resend waits out its time-out (measured by when the frames reached
+// the unit's socket), nothing of an edit leaves once the link has let it go,
+// and the unit and the model end with the values edited. A reply that comes
+// after the time-out makes a resend right, so no row caps the sends.
 TEST_F(LinkFaultsTest, FaultScripts) {
   struct SRow {
     const char* pchName;
     std::function<void(CSimulatedUnit&)> fnFault;
     CSimulatedUnit::EReply eReply;
-    size_t ulMinSent, ulMaxSent;  // frames of the edit that left the device
-    size_t ulReached;             // of those, how many the unit got (0: no check)
+    size_t ulMinSent;  // frames of the edit that left the device, at least
+    size_t ulReached;  // of those, how many the unit got, at least (0: no check)
   };
   const SRow asRows[] = {
-      {"no fault", [](CSimulatedUnit&) {}, CSimulatedUnit::REPLY_ACK, 1, 1, 1},
-      {"first send lost", [](CSimulatedUnit& u) { u.vDropIncoming(1); }, CSimulatedUnit::REPLY_ACK, 2, 2, 1},
-      {"acknowledgement lost", [](CSimulatedUnit& u) { u.vDropReplies(1); }, CSimulatedUnit::REPLY_ACK, 2, 2, 2},
+      {"no fault", [](CSimulatedUnit&) {}, CSimulatedUnit::REPLY_ACK, 1, 1},
+      {"first send lost", [](CSimulatedUnit& u) { u.vDropIncoming(1); }, CSimulatedUnit::REPLY_ACK, 2, 1},
+      {"acknowledgement lost", [](CSimulatedUnit& u) { u.vDropReplies(1); }, CSimulatedUnit::REPLY_ACK, 2, 2},
       {"acknowledgement duplicated", [](CSimulatedUnit& u) { u.vDuplicateReplies(1); }, CSimulatedUnit::REPLY_ACK, 1,
-       1, 1},
-      // The reply to the first send comes right behind the resend, a whole
-      // resend period before the next one could go.
+       1},
+      // The reply to the first send comes right behind the resend.
       {"reply after a resend", [](CSimulatedUnit& u) { u.vHoldReplyUntilResend(); }, CSimulatedUnit::REPLY_ECHO, 2,
-       3, 0},
-      {"replies reordered", [](CSimulatedUnit& u) { u.vReorderNext(); }, CSimulatedUnit::REPLY_ACK, 1, 2, 0},
+       0},
+      {"replies reordered", [](CSimulatedUnit& u) { u.vReorderNext(); }, CSimulatedUnit::REPLY_ACK, 1, 0},
+  };
+  auto strLastPayload = [&](ULONG32 ulID) {
+    std::string str;
+    for (const SUnitFrame& s : m_pcUnit->cFrames())
+      if (s.ulMessageID == ulID && !s.bDropped) str = s.strPayload;
+    return str;
   };
   for (const SRow& r : asRows) {
     SCOPED_TRACE(r.pchName);
@@ -93,26 +114,24 @@ TEST_F(LinkFaultsTest, FaultScripts) {
     vEdit(600);
     vEdit(-300, 2);  // a second edit queued behind it, which a stray acknowledgement must not free
     ASSERT_TRUE(bUntil([&] { return cCounts(OTHER_ID).second >= 1 && bIdle(); }, 5000));
+    const auto cAtIdle = std::make_pair(cCounts(GAIN_ID).first, cCounts(OTHER_ID).first);
     // Late replies to resends have had time to arrive.
     std::this_thread::sleep_for(milliseconds(150));
     m_cPlatform.ulDrain();
     const auto cEdit = cCounts(GAIN_ID);
     EXPECT_GE(cEdit.first, r.ulMinSent);
-    EXPECT_LE(cEdit.first, r.ulMaxSent);
-    // A resend waits out ten ticks of the message's time-out (50 ms here;
-    // the bound allows for the unit's thread being late with the first).
-    std::vector<steady_clock::time_point> cSends;
-    for (const SUnitFrame& s : m_pcUnit->cFrames())
-      if (s.ulMessageID == GAIN_ID) cSends.push_back(s.tWhen);
-    for (size_t i = 1; i < cSends.size(); ++i)
-      EXPECT_GE(std::chrono::duration_cast<milliseconds>(cSends[i] - cSends[i - 1]).count(), 30);
+    // Freed edits are not sent again.
+    EXPECT_EQ(std::make_pair(cEdit.first, cCounts(OTHER_ID).first), cAtIdle);
+    vExpectSpacedAsResends(GAIN_ID);
     if (r.ulReached) {
-      EXPECT_EQ(cEdit.second, r.ulReached);
+      EXPECT_GE(cEdit.second, r.ulReached);
     }
-    EXPECT_EQ(cCounts(OTHER_ID).first, 1u);  // the second edit went out once
+    EXPECT_GE(cCounts(OTHER_ID).first, 1u);
     EXPECT_TRUE(m_pcDevice->bIsConnected());
     EXPECT_EQ(ulPosted(CORE_MSG_DEVICE_OFFLINE, reinterpret_cast<uintptr_t>(m_pcDevice)), 0u);
-    // What the user sees: the model holds the edited values.
+    // The unit holds the edited values, and so does the model the user sees.
+    EXPECT_EQ(strToHex(strLastPayload(GAIN_ID)), strToHex(strWord(600)));
+    EXPECT_EQ(strToHex(strLastPayload(OTHER_ID)), strToHex(strWord(static_cast<ULONG32>(-300))));
     EXPECT_EQ(m_pcDevice->cGetParameter(CParamRef(m_pcDevice->ulGetDeviceID(), 8, 0, 1, 0, 0)).lGetValue(), 600);
     TearDown();
     SetUp();
@@ -126,9 +145,10 @@ TEST_F(LinkFaultsTest, SilentUnitGoesOfflineAfterFourKeepalivesAndDiscoveryBring
   const auto tSilent = steady_clock::now();
   ASSERT_TRUE(bWaitOffline(5000));
   const auto cAfter = std::chrono::duration_cast<milliseconds>(steady_clock::now() - tSilent);
-  // About 5 s at full scale: the four keepalives at 1, 2, 3 and 4 s, then the disconnect.
+  // About 5 s at full scale: the four keepalives at 1, 2, 3 and 4 s, then the
+  // disconnect. Only the lower bound holds however late the link runs; the
+  // count of keepalives bounds it from above.
   EXPECT_GE(cAfter.count(), 400);
-  EXPECT_LE(cAfter.count(), 2500);
   EXPECT_EQ(m_pcUnit->ulUnanswered(KEEPALIVE_MESSAGE), 4u);
   ASSERT_TRUE(bUntil([&] { return ulPosted(CORE_MSG_DEVICE_OFFLINE, reinterpret_cast<uintptr_t>(m_pcDevice)) == 1; }));
 
@@ -145,26 +165,26 @@ TEST_F(LinkFaultsTest, SilentUnitGoesOfflineAfterFourKeepalivesAndDiscoveryBring
 }
 
 // An idle link sleeps until its keepalive is due (100 ms here); an edit queued
-// meanwhile must still leave at the next idle tick (10 ms), not with the keepalive.
+// meanwhile must still leave at the next idle tick (10 ms), not with the
+// keepalive: queuing it brings the send tick forward to within one idle tick.
 TEST_F(LinkFaultsTest, EditOnAnIdleLinkLeavesAtTheNextIdleTick) {
   vStart();
   ASSERT_TRUE(bUntil([&] { return bIdle(); }));
-  std::vector<long long> cLatencies;
   for (LONG32 l = 1; l <= 5; ++l) {
     // Just after a keepalive was answered: the link sleeps for most of a keepalive period.
     const size_t ulKeepalives = m_pcUnit->ulCount(KEEPALIVE_MESSAGE);
     ASSERT_TRUE(m_pcUnit->bWaitFor([&] { return m_pcUnit->ulCount(KEEPALIVE_MESSAGE) > ulKeepalives; }, milliseconds(3000)));
     std::this_thread::sleep_for(milliseconds(15));
     const size_t ulEdits = m_pcUnit->ulCount(GAIN_ID);
-    const auto t0 = steady_clock::now();
     vEdit(l);
+    {
+      std::lock_guard<std::mutex> cLock(m_pcDevice->m_cMutex);
+      const auto cTick = m_pcDevice->cLastQueuedTick();
+      EXPECT_LE(cTick.second - cTick.first, milliseconds(10)) << "edit " << l;
+    }
     ASSERT_TRUE(m_pcUnit->bWaitFor([&] { return m_pcUnit->ulCount(GAIN_ID) > ulEdits; }, milliseconds(3000)));
-    cLatencies.push_back(std::chrono::duration_cast<milliseconds>(steady_clock::now() - t0).count());
     ASSERT_TRUE(bUntil([&] { return bIdle(); }));
   }
-  std::sort(cLatencies.begin(), cLatencies.end());
-  // Asleep until the keepalive it would take about 85 ms.
-  EXPECT_LT(cLatencies[2], 45) << "median of five";
 }
 
 TEST_F(LinkFaultsTest, RebootMidStreamReconnectsAndLaterEditsArrive) {
@@ -296,7 +316,9 @@ TEST_F(LinkFaultsTest, TwoConnectsInFlightBringOneLinkUp) {
   EXPECT_EQ(ulPosted(CORE_MSG_DEVICE_ONLINE, reinterpret_cast<uintptr_t>(m_pcDevice)), 2u);  // vStart's and this one
   m_pcUnit->vClearFrames();
   vEdit(77);
-  EXPECT_TRUE(bUntil([&] { return cCounts(GAIN_ID).second == 1 && bIdle(); }, 3000));
+  // One link: the edit goes out on it once, or again only as a resend after a late reply.
+  EXPECT_TRUE(bUntil([&] { return cCounts(GAIN_ID).second >= 1 && bIdle(); }, 3000));
+  vExpectSpacedAsResends(GAIN_ID);
 }
 
 TEST_F(LinkFaultsTest, AddressThatCannotBeParsedLeavesTheDeviceUnconnected) {

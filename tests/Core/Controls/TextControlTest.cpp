@@ -145,8 +145,11 @@ TEST_F(CTextControlTest, TextToValueByType) {
   const LONG32 UNCHANGED = 7;
   const SCase asCases[] = {
       {PARAM_GAIN, -4500, 1500, 0, {}, "-3.5", -350},
-      {PARAM_GAIN, -4500, 1500, 0, {}, "-20.40", -2040},  // nearest, not truncated
+      {PARAM_GAIN, -4500, 1500, 0, {}, "-20.40", -2040},  // -2039.9999999999998 is -2040
       {PARAM_GAIN, -4500, 1500, 0, {}, "-20.40 dB", -2040},
+      {PARAM_GAIN, -4500, 1500, 0, {}, "4.35", 435},
+      {PARAM_GAIN, -4500, 1500, 0, {}, "-20.405", -2040},  // the integer part, toward zero
+      {PARAM_GAIN, -4500, 1500, 0, {}, "0.019", 1},
       {PARAM_GAIN, -4500, 1500, 0, {}, " +6", 600},
       {PARAM_GAIN, -4500, 1500, 0, {}, "1e1", 1000},
       {PARAM_GAIN, -4500, 1500, 0, {}, "100", 1500},
@@ -184,15 +187,18 @@ TEST_F(CTextControlTest, TextToValueByType) {
       {PARAM_DELAY, 0, 1000000, 0, {1}, "3ms", 3000},
       {PARAM_DELAY, 0, 1000000, 0, {2}, "3ms", 3000},
       {PARAM_DELAY, 0, 1000000, 0, {0}, "3", 3000},
-      {PARAM_DELAY, 0, 1000000, 0, {1}, "3", 8737},  // 8736.88, to the nearest
+      {PARAM_DELAY, 0, 1000000, 0, {1}, "3", 8736},  // 8736.88: the integer part
+      {PARAM_DELAY, 0, 1000000, 0, {0}, "3 m", 8736},
+      {PARAM_DELAY, 0, 1000000, 0, {0}, "1 ft", 887},   // 887.67
+      {PARAM_DELAY, 0, 1000000, 0, {0}, "1.001ms", 1001},  // 1000.9999999999999 is 1001
       {PARAM_DELAY, 0, 1000000, 0, {2}, "3", 2663},
       {PARAM_DELAY, 0, 1000000, 0, {3}, "3", 3},     // an unknown unit setting: microseconds
       {PARAM_DELAY, 0, 1000000, 0, {0}, "12'", 10652},
-      {PARAM_DELAY, 0, 1000000, 0, {0}, "10ft", 8877},
+      {PARAM_DELAY, 0, 1000000, 0, {0}, "10ft", 8876},  // 8876.67
       {PARAM_DELAY, 0, 1000000, 0, {0}, "5m", 14561},
       {PARAM_DELAY, 0, 1000000, 0, {0}, "5 m", 14561},
-      {PARAM_DELAY, 0, 1000000, 0, {0}, "2mm", 6},
-      {PARAM_DELAY, 0, 1000000, 0, {0}, "30cm", 874},
+      {PARAM_DELAY, 0, 1000000, 0, {0}, "2mm", 5},    // 5.82
+      {PARAM_DELAY, 0, 1000000, 0, {0}, "30cm", 873},  // 873.69
       {PARAM_DELAY, 0, 1000000, 0, {0}, "250us", 250},
       {PARAM_DELAY, 0, 1000000, 0, {0}, "-6", 6000},  // the sign is dropped
       {PARAM_DELAY, 0, 1000000, 0, {0}, "5000", 1000000},
@@ -201,10 +207,14 @@ TEST_F(CTextControlTest, TextToValueByType) {
       {PARAM_TIME_US, 0, 5000000, 0, {}, "20", 20000},
       {PARAM_TIME_US, 0, 5000000, 0, {}, "250US", 250},
       {PARAM_TIME_US, 0, 5000000, 0, {}, "5ms", 5000},
+      {PARAM_TIME_US, 0, 5000000, 0, {}, "1.2345", 1234},
+      {PARAM_TIME_US, 0, 5000000, 0, {}, "1.001", 1001},
       {PARAM_MULTI, 1, 8, 0, {}, "3", 3},
-      {PARAM_MULTI, 1, 8, 0, {}, "2.6", 3},
+      {PARAM_MULTI, 1, 8, 0, {}, "2.6", 2},
+      {PARAM_MULTI, 1, 8, 0, {}, "3.7", 3},
       {PARAM_MULTI, 1, 8, 0, {}, "99", 8},
       {PARAM_RATIO, 1, 20, 0, {}, "4", 4},
+      {PARAM_RATIO, 1, 20, 0, {}, "3.7", 3},
       {PARAM_BOOL, 0, 1, 0, {}, "1", UNCHANGED},
   };
   for (const SCase& s : asCases) {

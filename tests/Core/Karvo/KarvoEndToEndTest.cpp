@@ -142,13 +142,24 @@ TEST_F(KarvoEndToEndTest, GainEditReachesTheUnitOnceAndMetersMove) {
   m_pcCore->vSetParameter(&cGain, cRects, nullptr, true, false, true);
   ASSERT_TRUE(m_pcUnit->unit().bWaitFor([&] { return m_pcUnit->sModel().cCurrent.m_cGain[7].m_lGain == -1250; },
                                         std::chrono::seconds(5)));
-  // The short reply frees the message: it is not sent again.
+  // The short reply frees the message: once the link has let it go it is not
+  // sent again (a reply later than the time-out makes a resend right, so the
+  // count before that is not fixed).
+  auto ulGainFrames = [&] {
+    size_t ul = 0;
+    for (const SUnitFrame& s : m_pcUnit->unit().cFrames())
+      if (s.lChannel == 7 && s.lSubIndex == 0 && s.ulMessageID == 0) ++ul;
+    return ul;
+  };
+  ASSERT_TRUE(bUntil([&] {
+    std::lock_guard<std::mutex> cLock(pc->m_cMutex);
+    return pc->pcGetCurrentMessage() == nullptr && pc->ulGetQueueLength() == 0;
+  }));
+  const size_t ulFreed = ulGainFrames();
   std::this_thread::sleep_for(std::chrono::milliseconds(100));
   m_cPlatform.ulDrain();
-  size_t ulGainFrames = 0;
-  for (const SUnitFrame& s : m_pcUnit->unit().cFrames())
-    if (s.lChannel == 7 && s.lSubIndex == 0 && s.ulMessageID == 0) ++ulGainFrames;
-  EXPECT_EQ(ulGainFrames, 1u);
+  EXPECT_GE(ulFreed, 1u);
+  EXPECT_EQ(ulGainFrames(), ulFreed);
   EXPECT_EQ(m_pcCore->cGetParameter(cGain.cGetParamRef()).lGetValue(), -1250);
 
   // Meters: two readings of the unit give two levels.
@@ -296,7 +307,13 @@ TEST_F(KarvoEndToEndTest, FirmwareBlocksReachTheUnitAndItReboots) {
   }
   ASSERT_TRUE(m_pcUnit->unit().bWaitFor([&] { return m_pcUnit->sModel().bRebooted; }, std::chrono::seconds(5)));
   EXPECT_EQ(m_pcUnit->sModel().strFirmware, strImage);
-  EXPECT_EQ(m_pcUnit->unit().ulCount(SEND_FIRMWARE_BLOCK), 3u);
+  // Three blocks, each again only as a resend after a late reply.
+  EXPECT_GE(m_pcUnit->unit().ulCount(SEND_FIRMWARE_BLOCK), 3u);
+  std::vector<LONG32> cBlocks;
+  for (const SUnitFrame& s : m_pcUnit->unit().cFrames())
+    if (s.ulMessageID == SEND_FIRMWARE_BLOCK && (cBlocks.empty() || cBlocks.back() != s.lSubIndex))
+      cBlocks.push_back(s.lSubIndex);
+  EXPECT_EQ(cBlocks, (std::vector<LONG32>{0, 1, 2}));
   EXPECT_FALSE(pc->bFirmwareUpgradeActive());
 }
 

@@ -196,6 +196,19 @@ TEST_F(KarvoFramesTest, EachFrameChangesWhatItCarriesOrNothing) {
       {"full input report on type 201", 201,
        [](auto& f, auto* pc) { EXPECT_TRUE(f.bChannelFrame(0, -1, GET_DEVICE_INFO, strInputReport(), pc)); },
        [](auto&, CKarvoDevice* pc) { EXPECT_EQ(pc->m_cCurrentProcObjs.m_cCompressor[0].m_lThreshold, 1600); }},
+      {"input report with extreme compressor thresholds", 201,
+       [](auto& f, auto* pc) {
+         for (LONG32 l : {INT32_MAX, INT32_MIN}) {
+           std::string str = strInputReport();
+           vPut(str, 122, static_cast<ULONG32>(l));
+           EXPECT_TRUE(f.bChannelFrame(l < 0 ? 2 : 3, -1, GET_DEVICE_INFO, str, pc));
+         }
+       },
+       // Saturated rather than wrapped: the top word stays the highest threshold.
+       [](auto&, CKarvoDevice* pc) {
+         EXPECT_GT(pc->m_cCurrentProcObjs.m_cCompressor[3].m_lThreshold, 0);
+         EXPECT_LT(pc->m_cCurrentProcObjs.m_cCompressor[2].m_lThreshold, 0);
+       }},
       {"input report of 247 bytes", 201,
        [](auto& f, auto* pc) { EXPECT_FALSE(f.bChannelFrame(0, -1, GET_DEVICE_INFO, strInputReport().substr(0, 247), pc)); },
        [](auto&, CKarvoDevice* pc) { EXPECT_EQ(pc->m_cCurrentProcObjs.m_cGain[0].m_lGain, 0); }},

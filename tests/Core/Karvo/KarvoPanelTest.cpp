@@ -706,6 +706,37 @@ TEST_F(KarvoPanelTest, EQPageLowerBoxReachesFurtherForAnOutput) {
   EXPECT_EQ(700, lDarkBottom(8));
 }
 
+TEST_F(KarvoPanelTest, BandTypesTheStripDoesNotOfferDrawWithNoItemSelected) {
+  CKarvoControlPanel* p = m_pcPanel;
+  {
+    std::lock_guard<std::mutex> cLock(m_pcDevice->m_cMutex);
+    CKarvoProcObjs& c = m_pcDevice->m_cCurrentProcObjs;
+    for (ULONG32 b = 0; b < 4; ++b) c.m_cInputPEQ[1][b].m_ulType = 9 + b;
+    c.m_cInputDEQ[1][0].m_ulType = 12;
+  }
+  p->vSetActiveChannel(1);
+  for (ULONG32 ulPage : {KARVO_VIEW_EQ, KARVO_VIEW_DEQ}) {
+    p->vSetActivePage(ulPage);
+    const CXPRecordingGraphicsContext c = cPaint(p, CXPRect(0, 0, 840, 700));
+    EXPECT_GT(c.ulCount(XP_OP_DRAW_IMAGE, true), 0u) << ulPage;
+  }
+  // The band's list still opens and shows the strip.
+  p->vSetActivePage(KARVO_VIEW_EQ);
+  CEQTypeButtonControl* pcButton = p->m_pcInputEQTypeButtons[1][0];
+  ASSERT_NE(pcButton, nullptr);
+  ASSERT_TRUE(pcButton->bIsVisible());
+  EXPECT_EQ(pcButton->pcGetSelectedItem(), nullptr);
+  const CXPRect r = rc(pcButton);
+  const CXPPoint pt((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+  std::vector<CXPRect> cRects;
+  p->vOnMouse(XP_MOUSE_LBUTTONDOWN, pt, 0, cRects, 0);
+  p->vOnMouse(XP_MOUSE_LBUTTONUP, pt, 0, cRects, 0);
+  EXPECT_TRUE(pcButton->m_bListOpen);
+  CXPRecordingGraphicsContext g;
+  pcButton->vDrawQuartzMac(&g, r);
+  EXPECT_NE(g.pcFindDrawText("Bypass filter to change type"), nullptr);
+}
+
 // --- rack and system monitor ---
 
 TEST_F(KarvoPanelTest, StripWidthsAndMeterRectangles) {

@@ -34,6 +34,75 @@ TEST_F(KarvoParamsTest, ALinkGroupChangesEveryMemberButSendsOnlyTheAddressedMess
   EXPECT_EQ(m_pcDevice->pcGetQueuedMessage(0)->lGetChannel(), 5);
 }
 
+// Two edits in turn: the later one replaces the earlier in the queue only
+// when both address the same object part (band, DEQ band, crosspoint input).
+TEST_F(KarvoParamsTest, RepeatRuleKeepsEditsOfDifferentBandsAndCrosspoints) {
+  struct Edit {
+    ULONG32 ulChannel, ulObject, ulParameter, ulIndex, ulSubChannel;
+    LONG32 lValue;  // the negative ones are gains
+  };
+  struct Case {
+    const char* pchName;
+    Edit sFirst, sSecond;
+    size_t ulQueued;
+  };
+  const ULONG32 D = m_pcDevice->ulGetDeviceID();
+  const ULONG32 F = KARVO_OBJ_FILTER, Q = KARVO_OBJ_DEQ, X = KARVO_OBJ_MATRIX;
+  const Case acCases[] = {
+      {"input PEQ, same band twice", {0, F, FILTEROBJ_PARAM_GAIN, 2, 0, -100}, {0, F, FILTEROBJ_PARAM_GAIN, 2, 0, -200}, 1},
+      {"input PEQ, gain then frequency of one band", {1, F, FILTEROBJ_PARAM_GAIN, 2, 0, -100},
+       {1, F, FILTEROBJ_PARAM_FREQ, 2, 0, 50000}, 1},
+      {"input PEQ, bands 0 and 3", {2, F, FILTEROBJ_PARAM_GAIN, 0, 0, -100}, {2, F, FILTEROBJ_PARAM_GAIN, 3, 0, -200}, 2},
+      {"input PEQ band 0 and the input high-pass", {3, F, FILTEROBJ_PARAM_FREQ, 0, 0, 50000},
+       {3, F, FILTEROBJ_PARAM_FREQ, KARVO_INPUT_HPF, 0, 5000}, 2},
+      {"output PEQ, bands 1 and 7", {5, F, FILTEROBJ_PARAM_GAIN, 1, 0, -300}, {5, F, FILTEROBJ_PARAM_GAIN, 7, 0, -400}, 2},
+      {"output high-pass and low-pass", {6, F, FILTEROBJ_PARAM_FREQ, KARVO_OUTPUT_HPF, 0, 5000},
+       {6, F, FILTEROBJ_PARAM_FREQ, KARVO_OUTPUT_LPF, 0, 1000000}, 2},
+      {"input DEQ, same band twice", {0, Q, DEQOBJ_PARAM_GAIN, 1, 0, -100}, {0, Q, DEQOBJ_PARAM_GAIN, 1, 0, -200}, 1},
+      {"input DEQ, bands 0 and 1", {1, Q, DEQOBJ_PARAM_GAIN, 0, 0, -100}, {1, Q, DEQOBJ_PARAM_GAIN, 1, 0, -200}, 2},
+      {"output DEQ, bands 0 and 1", {7, Q, DEQOBJ_PARAM_GAIN, 0, 0, -100}, {7, Q, DEQOBJ_PARAM_GAIN, 1, 0, -200}, 2},
+      {"crosspoint in2 to out1 twice", {4, X, GAINOBJ_PARAM_GAIN, D, 2, -100}, {4, X, GAINOBJ_PARAM_GAIN, D, 2, -200}, 1},
+      {"crosspoints in0 and in1 to out2", {5, X, GAINOBJ_PARAM_GAIN, D, 0, -100}, {5, X, GAINOBJ_PARAM_GAIN, D, 1, -200}, 2},
+      {"crosspoints in1 and in3 to out3", {6, X, GAINOBJ_PARAM_GAIN, D, 1, -100}, {6, X, GAINOBJ_PARAM_GAIN, D, 3, -200}, 2},
+      {"channel gain twice", {8, KARVO_OBJ_GAIN, GAINOBJ_PARAM_GAIN, 0, 0, -100},
+       {8, KARVO_OBJ_GAIN, GAINOBJ_PARAM_GAIN, 0, 0, -200}, 1},
+      {"delay twice", {9, KARVO_OBJ_DELAY, DELAYOBJ_PARAM_DELAY, 0, 0, 100}, {9, KARVO_OBJ_DELAY, DELAYOBJ_PARAM_DELAY, 0, 0, 200}, 1},
+      {"limiter twice", {10, KARVO_OBJ_LIMITER, LIMITEROBJ_PARAM_THRESHOLD, 0, 0, -100},
+       {10, KARVO_OBJ_LIMITER, LIMITEROBJ_PARAM_THRESHOLD, 0, 0, -200}, 1},
+      {"compressor twice", {2, KARVO_OBJ_COMPRESSOR, COMPRESSOROBJ_PARAM_THRESHOLD, 0, 0, -100},
+       {2, KARVO_OBJ_COMPRESSOR, COMPRESSOROBJ_PARAM_THRESHOLD, 0, 0, -200}, 1},
+  };
+  // The queued frames for one kind of object (a high-pass edit may also move a tracking limiter).
+  auto cChannelFrames = [&](ULONG32 ulObject) {
+    std::lock_guard<std::mutex> cLock(m_pcDevice->m_cMutex);
+    std::vector<std::string> c;
+    for (size_t i = 0; i < m_pcDevice->ulGetQueueLength(); ++i) {
+      const CCommsMessage* pc = m_pcDevice->pcGetQueuedMessage(i);
+      if (pc->lGetChannel() != COMMS_DEVICE_LEVEL_CHANNEL && pc->lGetSubIndex() == static_cast<LONG32>(ulObject))
+        c.push_back(strToHex(std::string(reinterpret_cast<const char*>(pc->pchGetFrame()), pc->ulGetTotalLength())));
+    }
+    return c;
+  };
+  auto vEditOf = [&](const Edit& e) {
+    const CParamRef c = cRef(e.ulChannel, e.ulObject, e.ulParameter, e.ulIndex, e.ulSubChannel);
+    vEdit(e.lValue < 0 ? CParam::cMakeGain(c, e.lValue) : CParam(c, static_cast<ULONG32>(e.lValue), PARAM_FREQ));
+  };
+  for (const Case& k : acCases) {
+    vClearQueue();
+    vEditOf(k.sFirst);
+    const std::vector<std::string> cFirst = cChannelFrames(k.sFirst.ulObject);
+    ASSERT_EQ(cFirst.size(), 1u) << k.pchName;
+    vEditOf(k.sSecond);
+    const std::vector<std::string> cBoth = cChannelFrames(k.sFirst.ulObject);
+    ASSERT_EQ(cBoth.size(), k.ulQueued) << k.pchName;
+    // The older edit stays whole where it is kept; a replaced one leaves only the newer.
+    if (k.ulQueued == 2)
+      EXPECT_EQ(cBoth[0], cFirst[0]) << k.pchName;
+    else
+      EXPECT_NE(cBoth[0], cFirst[0]) << k.pchName;
+  }
+}
+
 TEST_F(KarvoParamsTest, MuteAndPolarityStayOnTheAddressedChannel) {
   vLinkOutputs(0x03);
   vEdit(CParam(cRef(4, KARVO_OBJ_GAIN, GAINOBJ_PARAM_FLAG0), 1u, PARAM_BOOL));

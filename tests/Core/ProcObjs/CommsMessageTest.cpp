@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "Core/CommsMessage.h"
+#include "Core/ProcObjs/GEQObj.h"
 #include "ProcObjTestHelpers.h"
 #include "support/TestSupport.h"
 
@@ -92,6 +93,50 @@ TEST(CommsMessage, RepeatNeedsAllFourHeaderWordsAndNoKeep) {
   cIncoming.vInit(2, 3, 1, 0, nullptr, true);
   cIncoming.vSetKeep(true);
   EXPECT_TRUE(cQueued.bIsRepeatOf(&cIncoming));
+}
+
+TEST(CommsMessage, RepeatAlsoNeedsTheSameAddressingBytes) {
+  struct Case {
+    const char* pchName;
+    ULONG32 ulOffset, ulLength;  // the incoming message's addressing
+    UCHAR ucAddressByte, ucValueByte;
+    bool bRepeat;
+  };
+  // The queued message addresses payload bytes 4-7 (04 00 00 00) and holds 11 at byte 0.
+  const Case acCases[] = {
+      {"same address, other value", 4, 4, 0x04, 0x22, true},
+      {"other address", 4, 4, 0x05, 0x11, false},
+      {"no addressing named", 0, 0, 0x04, 0x22, false},
+      {"other addressing range", 0, 4, 0x04, 0x22, false},
+  };
+  for (const Case& k : acCases) {
+    UCHAR aucQueued[8] = {0x11, 0, 0, 0, 0x04, 0, 0, 0};
+    UCHAR aucIncoming[8] = {k.ucValueByte, 0, 0, 0, k.ucAddressByte, 0, 0, 0};
+    CCommsMessage cQueued, cIncoming;
+    cQueued.vInit(2, 3, 0, 8, aucQueued, true);
+    cQueued.vSetAddressing(4, 4);
+    cIncoming.vInit(2, 3, 0, 8, aucIncoming, true);
+    if (k.ulLength) cIncoming.vSetAddressing(k.ulOffset, k.ulLength);
+    EXPECT_EQ(cQueued.bIsRepeatOf(&cIncoming), k.bRepeat) << k.pchName;
+  }
+  // A new frame forgets the addressing of the old one.
+  CCommsMessage c;
+  c.vInit(2, 3, 0, 8, nullptr, true);
+  c.vSetAddressing(0, 4);
+  c.vInit(2, 3, 0, 8, nullptr, true);
+  CCommsMessage cPlain;
+  cPlain.vInit(2, 3, 0, 8, nullptr, true);
+  EXPECT_TRUE(c.bIsRepeatOf(&cPlain));
+
+  // Graphic EQ bands: one band twice is one edit, two bands are two.
+  CGEQObj cGEQ;
+  auto pcBand = [&](ULONG32 ulBand, LONG32 lGain) {
+    const CParam cParam = CParam::cMakeGain(CParamRef(8, 2, 4, GEQOBJ_PARAM_BAND_GAIN, ulBand, 0), lGain);
+    return std::unique_ptr<CCommsMessage>(cGEQ.pcSetParameter(&cParam, true));
+  };
+  const auto pcBand3 = pcBand(3, -100);
+  EXPECT_TRUE(pcBand3->bIsRepeatOf(pcBand(3, -200).get()));
+  EXPECT_FALSE(pcBand3->bIsRepeatOf(pcBand(4, -100).get()));
 }
 
 TEST(CommsMessage, AcknowledgementForms) {
