@@ -14,6 +14,8 @@ void CCommsMessage::vInit(LONG32 lChannel, LONG32 lSubIndex, ULONG32 ulMessageID
   m_bKeep = false;
   m_ulAddressOffset = 0;
   m_ulAddressLength = 0;
+  m_bEdit = false;
+  m_ulSends = 0;
 
   // The frame length is a 32-bit word; a payload that would wrap it is a caller's fault.
   XP_ASSERT(ulPayloadLength <= 0xFFFFFFFFu - COMMS_HEADER_LENGTH);
@@ -52,6 +54,19 @@ void CCommsMessage::vSetAddressing(ULONG32 ulOffset, ULONG32 ulLength) {
   XP_ASSERT(m_pchFrame && ulOffset <= m_ulPayloadLength && ulLength <= m_ulPayloadLength - ulOffset);
   m_ulAddressOffset = ulOffset;
   m_ulAddressLength = ulLength;
+}
+
+void CCommsMessage::vSetEditOf(ULONG32 ulChannel, ULONG32 ulObject, ULONG32 ulIndex, ULONG32 ulSubChannel) {
+  m_bEdit = true;
+  m_aulEditOf[0] = ulChannel;
+  m_aulEditOf[1] = ulObject;
+  m_aulEditOf[2] = ulIndex;
+  m_aulEditOf[3] = ulSubChannel;
+}
+
+bool CCommsMessage::bEditsObject(ULONG32 ulChannel, ULONG32 ulObject, ULONG32 ulIndex, ULONG32 ulSubChannel) const {
+  return m_bEdit && m_aulEditOf[0] == ulChannel && m_aulEditOf[1] == ulObject && m_aulEditOf[2] == ulIndex &&
+         m_aulEditOf[3] == ulSubChannel;
 }
 
 bool CCommsMessage::bIsAck() const {

@@ -115,6 +115,15 @@ class CCommsMessage {
   // different things, so neither replaces the other in the queue. The range
   // must lie inside the payload.
   void vSetAddressing(ULONG32 ulOffset, ULONG32 ulLength);
+  // An edit of one object's settings names that object (channel, object,
+  // index, sub-channel of the parameter it was built for); the link uses it
+  // to tell a late reply from a new one and a value the unit reports from a
+  // newer edit still on its way. vInit clears it.
+  void vSetEditOf(ULONG32 ulChannel, ULONG32 ulObject, ULONG32 ulIndex, ULONG32 ulSubChannel);
+  bool bIsEdit() const { return m_bEdit; }
+  bool bEditsObject(ULONG32 ulChannel, ULONG32 ulObject, ULONG32 ulIndex, ULONG32 ulSubChannel) const;
+  // The object an edit names (channel, object, index, sub-channel).
+  const ULONG32* pulEditOf() const { return m_aulEditOf; }
 
   // An acknowledgement: any frame whose payload is exactly the
   // 4-byte word 2222, or a device-level frame with message id COMMS_ACK.
@@ -146,4 +155,10 @@ class CCommsMessage {
   ULONG32 m_ulPayloadLength = 0;
   ULONG32 m_ulAddressOffset = 0;
   ULONG32 m_ulAddressLength = 0;
+  // Times the link has written it (a resend counts again).
+  ULONG32 m_ulSends = 0;
+
+ private:
+  bool m_bEdit = false;
+  ULONG32 m_aulEditOf[4] = {};
 };

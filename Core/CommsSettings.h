@@ -55,6 +55,10 @@ struct CCommsSettings {
   // Discovery replies waiting for the main thread at most. They go over in
   // one post, so they take one place of the posts above.
   ULONG32 ulMaxPendingDiscoveryReplies = 4096;
+  // Reported values waiting for the main thread, one per device and
+  // parameter (a newer value replaces the one waiting); beyond this many
+  // parameters new ones are dropped.
+  ULONG32 ulMaxPendingReportedValues = 65536;
 
   // Every period above and every message time-out is multiplied by this
   // percentage (100 = real time).

@@ -343,15 +343,75 @@ void CCore::vEndMultiUpdate() {
   m_bMeterUpdate = false;
 }
 
-void CCore::vPostReportedParameters(std::vector<CParam> cParams) {
-  vPostToMainThread([this, cParams = std::move(cParams)]() mutable {
+void CCore::vPostReportedParameters(std::vector<CParam> cParams, ULONG32 ulFlags, ULONG32 ulEditSequence) {
+  if (cParams.empty()) return;
+  bool bQueueTask = false;
+  {
+    std::lock_guard<std::mutex> cLock(m_cReportedMutex);
+    const size_t ulMax = m_cCommsSettings.ulMaxPendingReportedValues;
     for (CParam& c : cParams) {
-      // The device may have left the system since its unit reported.
-      if (!pcFindDevice(c.pcGetParamRef()->ulGetDeviceID())) continue;
-      std::vector<CXPRect> cRects;
-      vSetParameter(&c, cRects, nullptr, false, false, true);
+      const CParamRef& r = c.cGetParamRef();
+      const std::array<ULONG32, 6> aulKey = {r.ulGetDeviceID(), r.ulGetChannel(),  r.ulGetObject(),
+                                             r.ulGetParameter(), r.ulGetIndex(), r.ulGetSubChannel()};
+      const auto it = m_cReportedIndex.find(aulKey);
+      if (it != m_cReportedIndex.end()) {
+        // Not taken yet: the newer value replaces it.
+        m_cReported[it->second] = {std::move(c), ulFlags, ulEditSequence};
+        if (!m_bReportedMerged)
+          vXPTrace("vPostReportedParameters - values wait for the main thread, newer ones replace them\n");
+        m_bReportedMerged = true;
+        continue;
+      }
+      if (m_cReported.size() >= ulMax) {
+        if (!m_bReportedDropped)
+          vXPTrace("vPostReportedParameters - %u values wait for the main thread, dropping new ones\n",
+                   static_cast<unsigned>(m_cReported.size()));
+        m_bReportedDropped = true;
+        continue;
+      }
+      m_cReportedIndex.emplace(aulKey, m_cReported.size());
+      m_cReported.push_back({std::move(c), ulFlags, ulEditSequence});
     }
-  });
+    bQueueTask = !m_bReportedTaskQueued && !m_cReported.empty();
+    if (bQueueTask) m_bReportedTaskQueued = true;
+  }
+  if (bQueueTask) vPostToMainThread([this]() { vApplyReportedParameters(); });
+}
+
+size_t CCore::ulGetPendingReportedCount() {
+  std::lock_guard<std::mutex> cLock(m_cReportedMutex);
+  return m_cReported.size();
+}
+
+void CCore::vApplyReportedParameters() {
+  std::vector<SReportedValue> cValues;
+  {
+    std::lock_guard<std::mutex> cLock(m_cReportedMutex);
+    cValues.swap(m_cReported);
+    m_cReportedIndex.clear();
+    m_bReportedTaskQueued = m_bReportedMerged = m_bReportedDropped = false;
+  }
+  // One run per device and flags word, in arrival order.
+  for (size_t i = 0; i < cValues.size();) {
+    const ULONG32 ulDeviceID = cValues[i].cParam.cGetParamRef().ulGetDeviceID();
+    const ULONG32 ulFlags = cValues[i].ulFlags;
+    size_t ulEnd = i;
+    while (ulEnd < cValues.size() && cValues[ulEnd].ulFlags == ulFlags &&
+           cValues[ulEnd].cParam.cGetParamRef().ulGetDeviceID() == ulDeviceID)
+      ++ulEnd;
+    // The device may have left the system since its unit reported.
+    CDevice* pcDevice = pcFindDevice(ulDeviceID);
+    std::vector<CParam> cRun;
+    if (pcDevice) {
+      // An edit made since the unit reported stands: it sets the unit too.
+      std::lock_guard<std::mutex> cLock(pcDevice->m_cMutex);
+      for (size_t n = i; n < ulEnd; ++n)
+        if (!pcDevice->bEditSupersedes(cValues[n].cParam.cGetParamRef(), cValues[n].ulEditSequence))
+          cRun.push_back(std::move(cValues[n].cParam));
+    }
+    i = ulEnd;
+    if (!cRun.empty()) pcDevice->vApplyReportedParameters(cRun, ulFlags);
+  }
 }
 
 // --- wall panels ---

@@ -10,9 +10,11 @@
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/udp.hpp>
 #include <boost/asio/steady_timer.hpp>
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <shared_mutex>
@@ -210,11 +212,22 @@ class CCore {
   void vEndMultiUpdate();
   bool bIsMultiUpdate() const { return m_bMultiUpdate; }
   bool bIsMeterUpdate() const { return m_bMeterUpdate; }
-  // Any thread: hands values a unit reported to the main thread, which
-  // applies them through vSetParameter with the send flag clear and links on,
-  // as one batch. This is how a device's handlers pass values on without
-  // calling the routing under their own mutex.
-  void vPostReportedParameters(std::vector<CParam> cParams);
+  // Any thread: hands values a unit reported to the main thread, which hands
+  // them to their device's vApplyReportedParameters (the base writes them
+  // through vSetParameter with the send flag clear and links on). This is how
+  // a device's handlers pass values on without calling the routing under
+  // their own mutex. Values wait coalesced: per device and parameter the
+  // latest wins (with its flags), in the place the first took, and one task
+  // at a time is queued for them, so a stalled main thread costs at most one
+  // value per parameter (ulMaxPendingReportedValues in all). A value whose
+  // object has an edit queued or in flight when it is applied is dropped.
+  // ulEditSequence is the device's edit count when the unit reported
+  // (CDevice::vPostReportedValues): an edit of the object written after it
+  // wins too.
+  void vPostReportedParameters(std::vector<CParam> cParams, ULONG32 ulFlags = 0,
+                               ULONG32 ulEditSequence = 0xFFFFFFFF);
+  // Values waiting for the main thread (any thread).
+  size_t ulGetPendingReportedCount();
 
   // --- parameter routing (main thread) ---
   CParam cGetParameter(const CParamRef& cParamRef);
@@ -382,6 +395,20 @@ class CCore {
   std::vector<SDiscoveryReply> m_cDiscoveryBatch;
   bool m_bDiscoveryBatchPosted = false;
   bool m_bDroppingDiscoveryReplies = false;
+  // Reported values waiting for the main thread, under m_cReportedMutex
+  // (taken alone, never with a device's mutex waited for inside it).
+  struct SReportedValue {
+    CParam cParam;
+    ULONG32 ulFlags = 0;
+    ULONG32 ulEditSequence = 0;
+  };
+  std::mutex m_cReportedMutex;
+  std::vector<SReportedValue> m_cReported;
+  std::map<std::array<ULONG32, 6>, size_t> m_cReportedIndex;  // reference words -> place in m_cReported
+  bool m_bReportedTaskQueued = false;
+  bool m_bReportedMerged = false;   // traced once per wait
+  bool m_bReportedDropped = false;  // traced once per wait
+  void vApplyReportedParameters();
 
  private:
   void vStartCommsReceive(ULONG32 ulSocket);

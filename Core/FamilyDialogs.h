@@ -15,6 +15,9 @@
 
 class CDevice;
 
+// The progress word of an upload that ended without completing.
+constexpr ULONG32 FIRMWARE_PROGRESS_FAILED = 0xFFFFFFFF;
+
 // --- routing wizard ---
 
 // The device the wizard sets up, as the family's glue presents it: what the
@@ -125,7 +128,8 @@ class CFamilyDialogs {
   // 1 when the transfer completed, 0 when cancelled or closed.
   virtual ULONG32 ulRunFirmwareUploadSheet(CDevice* /*pcDevice*/, const std::wstring& /*strPath*/) { return 0; }
   // Any thread. Forwards the progress (hundredths of a percent; 10000 ends the
-  // sheet) to the firmware sheet that is up: 1 when one took it, else 0.
+  // sheet, FIRMWARE_PROGRESS_FAILED ends it as failed) to the firmware sheet
+  // that is up: 1 when one took it, else 0.
   virtual ULONG32 ulUpdateFirmwareUploadProgress(ULONG32 /*ulProgress*/) { return 0; }
 
   // The PIN (bits 0-15) with PIN_FRONT_PANEL_RECALL and

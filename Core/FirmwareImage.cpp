@@ -1,13 +1,15 @@
 #include "Core/FirmwareImage.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <boost/filesystem.hpp>
 #include <cstdio>
 #include <exception>
-#include <limits>
+#include <utility>
 
 #include "Core/XPAssert.h"
+#include "Core/XPFileReplace.h"
 #include "Core/XPString.h"
 #include "Core/XPTrace.h"
 
@@ -33,12 +35,22 @@ const SPrefix PREFIXES[] = {
     {"Pellin", FIRMWARE_SLOT_PELLIN}, {"Morvane", FIRMWARE_SLOT_MORVANE}, {"Tarvex", FIRMWARE_SLOT_TARVEX},
 };
 
+// A regular file opened for reading (a FIFO, a device or a folder is refused
+// without waiting), with its status; null for anything else.
+FILE* pOpenRegularFile(const std::wstring& strPath, struct stat& sStat) {
+  const int iFile = iXPOpenRegularFile(CFileSystemPath(strPath).pchGet());
+  if (iFile < 0) return nullptr;
+  FILE* pFile = fstat(iFile, &sStat) == 0 ? fdopen(iFile, "rb") : nullptr;
+  if (!pFile) close(iFile);
+  return pFile;
+}
+
 }  // namespace
 
 bool bReadFirmwareFileHeader(const std::wstring& strPath, ULONG32& ulVersion) {
   ulVersion = 0;
-  CFileSystemPath cPath(strPath);
-  FILE* pFile = fopen(cPath.pchGet(), "rb");
+  struct stat sStat;
+  FILE* pFile = pOpenRegularFile(strPath, sStat);
   if (!pFile) return false;
   UCHAR aucHeader[FIRMWARE_HEADER_LENGTH];
   const size_t ulRead = fread(aucHeader, 1, sizeof aucHeader, pFile);
@@ -143,15 +155,15 @@ bool CFirmwareUpgrade::bOpen(const std::wstring& strPath, ULONG32 ulBlockSize) {
   m_ulBlocksSent = 0;
   m_bLastBlockSent = false;
 
-  CFileSystemPath cPath(strPath);
-  FILE* pFile = fopen(cPath.pchGet(), "rb");
+  struct stat sStat;
+  FILE* pFile = pOpenRegularFile(strPath, sStat);
   if (!pFile) {
     vClose();
     return false;
   }
-  struct stat sStat;
-  if (fstat(fileno(pFile), &sStat) != 0 || !S_ISREG(sStat.st_mode) || sStat.st_size < 0 ||
-      static_cast<unsigned long long>(sStat.st_size) > std::numeric_limits<ULONG32>::max()) {
+  // Refused before reading: memory is taken only for an image a unit can take.
+  if (sStat.st_size < 0 || static_cast<unsigned long long>(sStat.st_size) > FIRMWARE_MAX_IMAGE_BYTES) {
+    vXPTrace("Firmware file too large (%lld bytes)\n", static_cast<long long>(sStat.st_size));
     fclose(pFile);
     vClose();
     return false;
@@ -171,6 +183,16 @@ bool CFirmwareUpgrade::bOpen(const std::wstring& strPath, ULONG32 ulBlockSize) {
   m_bOpen = true;
   vXPTrace("Starting Firmware upgrade\n");
   return true;
+}
+
+void CFirmwareUpgrade::vSwap(CFirmwareUpgrade& cOther) {
+  std::swap(m_bOpen, cOther.m_bOpen);
+  std::swap(m_bLastBlockSent, cOther.m_bLastBlockSent);
+  std::swap(m_ulBlockSize, cOther.m_ulBlockSize);
+  std::swap(m_ulFileLength, cOther.m_ulFileLength);
+  std::swap(m_ulBlocksSent, cOther.m_ulBlocksSent);
+  m_strFirmwareFile.swap(cOther.m_strFirmwareFile);
+  std::swap(m_pchData, cOther.m_pchData);
 }
 
 const char* CFirmwareUpgrade::pchGetNextHostDataBlock(ULONG32& ulLength) {

@@ -29,6 +29,9 @@ enum : ULONG32 {
 constexpr ULONG32 FIRMWARE_HEADER_LENGTH = 30;
 // Block size the families upgrade with.
 constexpr ULONG32 FIRMWARE_BLOCK_SIZE = 512;
+// No unit takes an image anywhere near this large; a larger file is refused
+// before anything is read.
+constexpr unsigned long long FIRMWARE_MAX_IMAGE_BYTES = 64ull << 20;
 
 // The newest image of one prefix. The path means something only while the
 // version is above 0.
@@ -37,8 +40,10 @@ struct sFirmwareInfo {
   ULONG32 ulVersion = 0;
 };
 
-// Reads an image's header: false when the file cannot be opened, is shorter
-// than the header or lacks the signature; otherwise true with the version.
+// Reads an image's header: false when the file cannot be opened, is not a
+// regular file (a FIFO, a device or a folder is refused without waiting), is
+// shorter than the header or lacks the signature; otherwise true with the
+// version.
 bool bReadFirmwareFileHeader(const std::wstring& strPath, ULONG32& ulVersion);
 
 // The version word of an image's header; 0 when the file cannot be read, is
@@ -77,10 +82,14 @@ class CFirmwareUpgrade {
   CFirmwareUpgrade& operator=(const CFirmwareUpgrade&) = delete;
 
   // Closes any image, then loads this one; false (and closed) when the file
-  // cannot be opened or read, or the block size is 0.
+  // cannot be opened or read, is not a regular file, is larger than
+  // FIRMWARE_MAX_IMAGE_BYTES, or the block size is 0.
   bool bOpen(const std::wstring& strPath, ULONG32 ulBlockSize);
   // Frees the image and clears the path, the flags and the numbers.
   void vClose();
+  // Exchanges everything with another reader (an image read elsewhere is
+  // put in place without reading under a lock).
+  void vSwap(CFirmwareUpgrade& cOther);
 
   // The next block and its length. After the last (short or empty) block:
   // null and length 0. An image that is a whole number of blocks long ends

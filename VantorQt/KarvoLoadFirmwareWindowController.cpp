@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "Core/Devices/Device.h"
+#include "Core/FamilyDialogs.h"
 #include "Core/FirmwareImage.h"
 #include "Core/XPAssert.h"
 #include "Core/XPTrace.h"
@@ -66,6 +67,18 @@ ULONG32 KarvoLoadFirmwareWindowController::updateProgressBar(unsigned long ulPro
     return 1;
   }
   bool bExpected = true;
+  if (ulProgress == FIRMWARE_PROGRESS_FAILED && m_bLoading.compare_exchange_strong(bExpected, false)) {
+    // The device has ended the upload already; the sheet ends with it.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+          vSetCloseButtonShown(true);
+          m_cQuestion("Firmware load failed.", 0);
+          closeModal(0);
+        },
+        Qt::QueuedConnection);
+    return 1;
+  }
   if (ulProgress == PROGRESS_MAXIMUM && m_bLoading.compare_exchange_strong(bExpected, false)) {
     QMetaObject::invokeMethod(
         this,
@@ -79,6 +92,12 @@ ULONG32 KarvoLoadFirmwareWindowController::updateProgressBar(unsigned long ulPro
     return 1;
   }
   return 0;
+}
+
+void KarvoLoadFirmwareWindowController::cancelPressed() {
+  // A transfer cut off here is abandoned: the unit is supervised again.
+  if (m_bLoading.exchange(false)) m_pcDevice->vAbandonFirmwareUpgrade();
+  closeModal(0);
 }
 
 void KarvoLoadFirmwareWindowController::closeModal(ULONG32 ulResult) {

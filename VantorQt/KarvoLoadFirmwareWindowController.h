@@ -4,8 +4,8 @@
 // and starts the device's upgrade; the device reports progress (hundredths of
 // a percent, 10000 = done) from the communications thread.
 //
-// While a transfer runs the window cannot be closed (Cancel still ends the
-// sheet; the device carries on and later reports find no sheet).
+// While a transfer runs the window cannot be closed. Cancel ends the sheet
+// and abandons the device's upload; a failed upload ends the sheet too.
 #include <QDialog>
 #include <atomic>
 #include <string>
@@ -36,7 +36,7 @@ class KarvoLoadFirmwareWindowController : public QDialog {
 
   // --- actions ---
   void loadFirmwarePressed();
-  void cancelPressed() { closeModal(0); }
+  void cancelPressed();
   void closeModal(ULONG32 ulResult);
   // Any thread: 1 when the value was taken, 0 when ignored. The bar, the
   // completion message and the end of the sheet are handed to the main

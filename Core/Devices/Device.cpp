@@ -323,6 +323,7 @@ void CDevice::vFreeLink() {
   delete m_pcCurrentMessage;
   m_pcCurrentMessage = nullptr;
   vClearMessageQueue();
+  m_cRepliesOwed.clear();
 }
 
 void CDevice::vGoOffline() {
@@ -552,6 +553,7 @@ void CDevice::vSendNextMessage() {
       m_cCommsMessages.erase(m_cCommsMessages.begin());
       m_ulRetryCount = 0;
       m_bExpectingReply = 0;
+      vCountSend(m_pcCurrentMessage);
       vStartWrite(m_pcCurrentMessage);
       return;
     }
@@ -572,6 +574,7 @@ void CDevice::vSendNextMessage() {
         vXPTrace("Resending message...\n");
         m_bExpectingReply = 0;
         ++m_ulRetryCount;
+        vCountSend(m_pcCurrentMessage);
         vStartWrite(m_pcCurrentMessage);
         return;
       }
@@ -605,6 +608,103 @@ void CDevice::vReadHandler(ULONG32 ulGeneration, const boost::system::error_code
   if (m_pcSocket && ulGeneration == m_ulSocketGeneration) vStartReceive();
 }
 
+void CDevice::vCountSend(CCommsMessage* pcMessage) {
+  ++pcMessage->m_ulSends;
+  if (!pcMessage->bIsEdit()) return;
+  if (pcMessage->m_ulSends == 1) {
+    const ULONG32* pul = pcMessage->pulEditOf();
+    m_cLastEditOf[{pul[0], pul[1], pul[2], pul[3]}] = ++m_ulEditSequence;
+  }
+  if (!pcMessage->bExpectReply()) return;
+  SRepliesOwed& s = m_cRepliesOwed[{pcMessage->lGetChannel(), pcMessage->lGetSubIndex(), pcMessage->ulGetMessageID()}];
+  ++s.ulCount;
+  s.tLastSend = CCommsClock::now();
+}
+
+bool CDevice::bIsStaleReply(const CCommsMessage* pcFrame) {
+  const auto it = m_cRepliesOwed.find({pcFrame->lGetChannel(), pcFrame->lGetSubIndex(), pcFrame->ulGetMessageID()});
+  if (it == m_cRepliesOwed.end()) return false;
+  // A reply owed this long is lost: the link would have given up on it.
+  const CCommsSettings& cSet = cSettings();
+  const auto cLongest = cSet.cScaled((cSet.ulRetryLimit + 1) * (cSet.ulResendTicks + 1) * COMMS_DEFAULT_TIMEOUT);
+  if (CCommsClock::now() - it->second.tLastSend > cLongest) {
+    m_cRepliesOwed.erase(it);
+    return false;
+  }
+  // Replies owed beyond the sends of the message in flight belong to older
+  // sends, and answers need not come in the order of the sends: any of them
+  // may be this one.
+  const bool bInFlight = m_pcCurrentMessage && m_pcCurrentMessage->bIsEdit() &&
+                         m_pcCurrentMessage->lGetChannel() == pcFrame->lGetChannel() &&
+                         m_pcCurrentMessage->lGetSubIndex() == pcFrame->lGetSubIndex() &&
+                         m_pcCurrentMessage->ulGetMessageID() == pcFrame->ulGetMessageID();
+  const ULONG32 ulOwn = bInFlight ? m_pcCurrentMessage->m_ulSends : 0;
+  const bool bStale = it->second.ulCount > ulOwn;
+  if (--it->second.ulCount == 0) m_cRepliesOwed.erase(it);
+  return bStale;
+}
+
+bool CDevice::bEditPendingFor(const CParamRef& cRef) const {
+  auto bFor = [&cRef](const CCommsMessage* pc) {
+    return pc->bEditsObject(cRef.ulGetChannel(), cRef.ulGetObject(), cRef.ulGetIndex(), cRef.ulGetSubChannel());
+  };
+  if (m_pcCurrentMessage && bFor(m_pcCurrentMessage)) return true;
+  for (const CCommsMessage* pc : m_cCommsMessages)
+    if (bFor(pc)) return true;
+  return false;
+}
+
+bool CDevice::bEditSupersedes(const CParamRef& cRef, ULONG32 ulSequence) const {
+  if (bEditPendingFor(cRef)) return true;
+  if (ulSequence == NO_EDIT_SEQUENCE) return false;
+  const auto it =
+      m_cLastEditOf.find({cRef.ulGetChannel(), cRef.ulGetObject(), cRef.ulGetIndex(), cRef.ulGetSubChannel()});
+  return it != m_cLastEditOf.end() && it->second > ulSequence;
+}
+
+void CDevice::vPostReportedValues(std::vector<CParam> cParams, ULONG32 ulFlags) {
+  vDropValuesWithEditsPending(cParams);
+  m_pcCore->vPostReportedParameters(std::move(cParams), ulFlags, m_ulEditSequence);
+}
+
+void CDevice::vDropValuesWithEditsPending(std::vector<CParam>& cParams) const {
+  if (!m_pcCurrentMessage && m_cCommsMessages.empty()) return;
+  std::erase_if(cParams, [this](const CParam& c) { return bEditPendingFor(c.cGetParamRef()); });
+}
+
+void CDevice::vApplyReportedParameters(std::vector<CParam>& cParams, ULONG32) {
+  for (CParam& c : cParams) {
+    std::vector<CXPRect> cRects;
+    m_pcCore->vSetParameter(&c, cRects, nullptr, false, false, true);
+  }
+}
+
+void CDevice::vAbandonFirmwareUpgrade() {
+  std::lock_guard<std::mutex> cLock(m_cMutex);
+  vAbandonFirmwareUpgradeLocked();
+}
+
+void CDevice::vAbandonFirmwareUpgradeLocked() {
+  if (m_bFirmwareUpgradeActive) vXPTrace("Firmware upgrade abandoned\n");
+  m_bFirmwareUpgradeActive = false;
+  m_pcFirmwareUpgrade->vClose();
+  auto bFirmware = [](const CCommsMessage* pc) {
+    const ULONG32 ulID = pc->ulGetMessageID();
+    return pc->lGetChannel() == COMMS_DEVICE_LEVEL_CHANNEL && ulID >= START_FIRMWARE_LOAD && ulID <= END_FIRMWARE_LOAD;
+  };
+  std::erase_if(m_cCommsMessages, [&bFirmware](CCommsMessage* pc) {
+    if (!bFirmware(pc)) return false;
+    delete pc;
+    return true;
+  });
+  // A block still waiting for its answer is not sent again (a write under
+  // way has its own copy of the frame).
+  if (m_pcCurrentMessage && bFirmware(m_pcCurrentMessage)) {
+    delete m_pcCurrentMessage;
+    m_pcCurrentMessage = nullptr;
+  }
+}
+
 void CDevice::vSignOfLife() {
   m_tLastACK = CCommsClock::now();
   m_ulRetryCount = 0;
@@ -633,12 +733,23 @@ void CDevice::vParseDatagram(const UCHAR* pucData, size_t ulLength) {
     }
     pcFrame->vSetExpectReply(true);
     m_ulFrameOffset = 0;
+    const bool bStale = bIsStaleReply(pcFrame);
     if (m_pcCurrentMessage && m_pcCurrentMessage->bExpectReply() &&
         m_pcCurrentMessage->lGetChannel() == pcFrame->lGetChannel() &&
         m_pcCurrentMessage->lGetSubIndex() == pcFrame->lGetSubIndex() &&
         m_pcCurrentMessage->ulGetMessageID() == pcFrame->ulGetMessageID()) {
       delete m_pcCurrentMessage;
       m_pcCurrentMessage = nullptr;
+    }
+    if (bStale) {
+      // It may answer an older send of an edit: the model keeps what the
+      // newest edit set, which the unit has (or gets by the resend).
+      vXPTrace("vParseDatagram - reply ch=%d, ob=%d, me=%d may be late, not applied\n", pcFrame->lGetChannel(),
+               pcFrame->lGetSubIndex(), static_cast<int>(pcFrame->ulGetMessageID()));
+      delete pcFrame;
+      vSignOfLife();
+      ulPos += ulConsumed;
+      continue;
     }
     bool bLife = false;
     if (pcFrame->bIsAck()) {
@@ -697,6 +808,10 @@ void CDevice::vDisconnect() {
   delete m_pcCurrentMessage;
   m_pcCurrentMessage = nullptr;
   vClearMessageQueue();
+  m_cRepliesOwed.clear();
+  // What the link was carrying is gone with it: no transfer or upload waits.
+  m_sGetSetPresetInfo.bBusy = false;
+  m_bFirmwareUpgradeActive = false;
   m_pcCore->vPostUIMessage(CORE_MSG_DEVICE_OFFLINE, reinterpret_cast<uintptr_t>(this), 0);
 }
 

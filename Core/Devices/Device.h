@@ -2,10 +2,13 @@
 // Base of every device model: what all units have in common, the 56 virtual
 // operations through which the system object, the panels and the link reach a
 // family, and the per-device acknowledged UDP link to the unit.
+#include <array>
 #include <atomic>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <boost/asio/io_context.hpp>
@@ -168,7 +171,31 @@ class CDevice : public CObjectProperties {
   virtual void vSynchroniseSettings(ULONG32 /*ulMode*/) {}
   virtual void vSetPresetModified(bool) {}                                                 // 55
 
+  // Not a slot: applies, on the main thread, values its unit reported, as the
+  // system object hands them over (coalesced, in arrival order, one run per
+  // flags word the family posted them with). The base writes each through the
+  // routing without the send flag; a family with state to set around a
+  // report overrides it.
+  virtual void vApplyReportedParameters(std::vector<CParam>& cParams, ULONG32 ulFlags);
+
   // --- non-virtual helpers ---
+  // Caller holds m_cMutex. True when an edit of the parameter's object is
+  // queued or in flight: a value the unit reports for it meanwhile is older
+  // than what the model holds, and the edit will set the unit to the model.
+  bool bEditPendingFor(const CParamRef& cRef) const;
+  // Caller holds m_cMutex: removes the values bEditPendingFor answers true for.
+  void vDropValuesWithEditsPending(std::vector<CParam>& cParams) const;
+  // Caller holds m_cMutex. Edits written so far (a value reported now is
+  // older than any edit written after).
+  ULONG32 ulGetEditSequence() const { return m_ulEditSequence; }
+  // Caller holds m_cMutex: a value reported when the edit sequence was
+  // ulSequence is older than the model when an edit of its object is on its
+  // way or was written since (NO_EDIT_SEQUENCE: only the first test).
+  static constexpr ULONG32 NO_EDIT_SEQUENCE = 0xFFFFFFFF;
+  bool bEditSupersedes(const CParamRef& cRef, ULONG32 ulSequence) const;
+  // Caller holds m_cMutex (a frame handler): drops the values with edits on
+  // their way and posts the rest with the edit sequence (vPostReportedParameters).
+  void vPostReportedValues(std::vector<CParam> cParams, ULONG32 ulFlags);
   // Takes m_cMutex; must not be called with it held.
   void vSetIPAddress(const std::string& strIPAddress);
   void vSetExternalLink(void* pvExternalLink) { m_pvExternalLink = pvExternalLink; }
@@ -205,6 +232,12 @@ class CDevice : public CObjectProperties {
   bool bFirmwareUpgradeActive() const { return m_bFirmwareUpgradeActive.load(); }
   void vSetFirmwareUpgradeActive(bool b) { m_bFirmwareUpgradeActive = b; }
   CFirmwareUpgrade* pcGetFirmwareUpgrade() { return m_pcFirmwareUpgrade; }
+  // Ends an upload that will not complete (refused, failed or cancelled):
+  // clears the upgrade flag, so keepalives and silence detection resume,
+  // closes the image and drops the firmware messages still queued. The
+  // Locked form is for a caller holding m_cMutex; the other takes it.
+  void vAbandonFirmwareUpgrade();
+  void vAbandonFirmwareUpgradeLocked();
   std::mutex& cGetMutex() { return m_cMutex; }
   // Caller holds m_cMutex.
   size_t ulGetQueueLength() const { return m_cCommsMessages.size(); }
@@ -221,6 +254,13 @@ class CDevice : public CObjectProperties {
   void vStartReceive();
   void vStartWrite(const CCommsMessage* pcMessage);
   void vSignOfLife();
+  // Counts a write of the message (and, for an edit, the reply it owes).
+  void vCountSend(CCommsMessage* pcMessage);
+  // True for a frame with the header of an edit while more replies are owed
+  // for that header than the message in flight was sent: it may answer an
+  // older send (the first send of one resent), so its values are not taken.
+  // It takes one owed reply off the count either way.
+  bool bIsStaleReply(const CCommsMessage* pcFrame);
   // An idle link sleeps until its keepalive or disconnect check is due; a
   // message queued meanwhile brings the send tick forward to the next idle
   // tick, when a link ticking every idle period would have taken it.
@@ -293,6 +333,18 @@ class CDevice : public CObjectProperties {
   ULONG32 m_ulRetryCount = 0;
   ULONG32 m_bExpectingReply = 0;
   CCommsMessage* m_pcCurrentMessage = nullptr;
+  // Replies still owed for edits written, per header (channel, sub-index,
+  // id): a resend makes the unit answer twice, and the answer to an older
+  // send must not pass for the answer to a newer edit of the same header.
+  struct SRepliesOwed {
+    ULONG32 ulCount = 0;
+    CCommsClock::time_point tLastSend;
+  };
+  std::map<std::tuple<LONG32, LONG32, ULONG32>, SRepliesOwed> m_cRepliesOwed;
+  // Edits written, and the number of the last one per object (channel,
+  // object, index, sub-channel).
+  ULONG32 m_ulEditSequence = 0;
+  std::map<std::array<ULONG32, 4>, ULONG32> m_cLastEditOf;
   std::vector<CCommsMessage*> m_cCommsMessages;
   std::vector<CCommsMessage*> m_cDeferredMessages;
   void* m_pvExternalLink = nullptr;

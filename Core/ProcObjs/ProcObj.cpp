@@ -40,6 +40,8 @@ CCommsMessage* CProcObj::pcMakeMessage(const CParam* pcParam, ULONG32 ulMessageI
   pcMessage->vInit(static_cast<LONG32>(pcParam->cGetParamRef().ulGetChannel()),
                    static_cast<LONG32>(pcParam->cGetParamRef().ulGetObject()), ulMessageID, ulPayloadLength, pPayload,
                    true);
+  const CParamRef& cRef = pcParam->cGetParamRef();
+  pcMessage->vSetEditOf(cRef.ulGetChannel(), cRef.ulGetObject(), cRef.ulGetIndex(), cRef.ulGetSubChannel());
   pcMessage->m_ulTimeout = ulTimeout;
   return pcMessage;
 }

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "Core/Core.h"
+#include "Core/FamilyDialogs.h"
 #include "VantorQt/KarvoLoadFirmwareWindowController.h"
 #include "VantorQt/QtFamilyDialogs.h"
 #include "support/FakeFamily.h"
@@ -163,12 +164,32 @@ TEST_F(FirmwareLoadDialog, ProgressMovesTheBarAndTheEndClosesTheSheet) {
   EXPECT_TRUE(pc->bCloseButtonShown());
 }
 
-TEST_F(FirmwareLoadDialog, CancelWhileLoadingEndsTheSheetWithZero) {
+TEST_F(FirmwareLoadDialog, CancelWhileLoadingEndsTheSheetWithZeroAndAbandonsTheUpload) {
   vantor_test::vWriteFile(m_cDir.strFile("fw"), strImage(SIGNATURE, VERSION_2000));
   auto pc = pcSheet("fw");
   pc->loadFirmwarePressed();
+  m_cDevice.vSetFirmwareUpgradeActive(true);  // what the device's start sets
   pc->cancelButton->click();
   EXPECT_EQ(pc->result(), 0u);
+  EXPECT_FALSE(m_cDevice.bFirmwareUpgradeActive()) << "supervision resumes";
+}
+
+TEST_F(FirmwareLoadDialog, AFailedUploadEndsTheSheetWithZero) {
+  vantor_test::vWriteFile(m_cDir.strFile("fw"), strImage(SIGNATURE, VERSION_2000));
+  auto pc = pcSheet("fw");
+  int iFinished = 0;
+  QObject::connect(pc.get(), &QDialog::finished, [&] { ++iFinished; });
+  EXPECT_EQ(pc->updateProgressBar(FIRMWARE_PROGRESS_FAILED), 0u) << "nothing running yet";
+  pc->loadFirmwarePressed();
+  m_cMessages.clear();
+  std::thread cComms([&] { EXPECT_EQ(pc->updateProgressBar(FIRMWARE_PROGRESS_FAILED), 1u); });
+  cComms.join();
+  EXPECT_EQ(pc->updateProgressBar(10000), 0u) << "a failed upload does not complete";
+  QCoreApplication::processEvents();
+  EXPECT_EQ(m_cMessages, std::vector<std::string>{"Firmware load failed. [OK]"});
+  EXPECT_EQ(iFinished, 1);
+  EXPECT_EQ(pc->result(), 0u);
+  EXPECT_TRUE(pc->bCloseButtonShown());
 }
 
 TEST_F(FirmwareLoadDialog, RunThroughTheFamilyDialogsWithProgressFromTheCommsThread) {

@@ -113,6 +113,14 @@ size_t CRecordingPlatform::ulQueued() {
   return m_cQueue.size();
 }
 
+size_t CRecordingPlatform::ulQueuedTasks() {
+  std::lock_guard<std::mutex> cLock(m_cMutex);
+  size_t n = 0;
+  for (const auto& s : m_cQueue)
+    if (s.bTask) ++n;
+  return n;
+}
+
 void CRecordingPlatform::vOnSetMainWindowPanel(CBaseControlPanel* pcPanel) {
   m_pcMainWindowPanel = pcPanel;
   vNote("OnSetMainWindowPanel");

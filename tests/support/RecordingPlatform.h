@@ -56,6 +56,7 @@ class CRecordingPlatform : public CCorePlatform {
   // Drains until fnDone answers true or the time is up; false on time-out.
   bool bDrainUntil(const std::function<bool()>& fnDone, int iTimeoutMs = 5000);
   size_t ulQueued();
+  size_t ulQueuedTasks();  // of those, the tasks (not the core messages)
 
   // --- what was recorded (any thread) ---
   std::vector<SCoreMessage> cMessages();            // sent and posted, in call order

@@ -183,7 +183,20 @@ CSimulatedKarvoUnit::CSimulatedKarvoUnit(const std::string& strAddress, unsigned
     std::lock_guard<std::mutex> cLock(m_cMutex);
     m_pcUnit->vSetDiscoveryPayload(strDeviceInfoPayload());
   }
-  m_pcUnit->vSetFrameHandler([this](const SUnitFrame& s, std::vector<std::string>& c) { vHandle(s, c); });
+  m_pcUnit->vSetFrameHandler([this](const SUnitFrame& s, std::vector<std::string>& c) {
+    vHandle(s, c);
+    CReplyFilter fnFilter;
+    {
+      std::lock_guard<std::mutex> cLock(m_cMutex);
+      fnFilter = m_fnReplyFilter;
+    }
+    if (fnFilter) fnFilter(s, c);
+  });
+}
+
+void CSimulatedKarvoUnit::vSetReplyFilter(CReplyFilter fnFilter) {
+  std::lock_guard<std::mutex> cLock(m_cMutex);
+  m_fnReplyFilter = std::move(fnFilter);
 }
 
 SKarvoUnitModel CSimulatedKarvoUnit::sModel() {

@@ -7,6 +7,7 @@
 // edits, the channel names with the routing mode, the link bytes), runs the
 // firmware block exchange, and on command sends meters, recalls and its gain
 // and mute reports. The faults are the simulated unit's (unit()).
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -71,6 +72,11 @@ class CSimulatedKarvoUnit {
 
   ULONG32 ulDeviceType() const { return m_ulType; }
 
+  // A broken unit: called on the unit's thread with every frame and the
+  // replies the unit made for it, which it may change or replace.
+  typedef std::function<void(const SUnitFrame&, std::vector<std::string>&)> CReplyFilter;
+  void vSetReplyFilter(CReplyFilter fnFilter);
+
  private:
   void vHandle(const SUnitFrame& sFrame, std::vector<std::string>& cReplies);
   std::string strDeviceInfoPayload();  // m_cMutex held
@@ -82,6 +88,7 @@ class CSimulatedKarvoUnit {
   LONG32 m_lLimiterRef;
   std::mutex m_cMutex;
   SKarvoUnitModel m_sModel;
+  CReplyFilter m_fnReplyFilter;  // under m_cMutex
   std::unique_ptr<CSimulatedUnit> m_pcUnit;
 };
 

@@ -214,6 +214,10 @@ class CKarvoDevice : public CDSPDevice {
   bool bHandleChannelMessage(CCommsMessage* pcMessage) override;
   void vSynchroniseSettings(ULONG32 ulMode) override;
   void vSetPresetModified(bool bModified) override;
+  // Flags of vPostValues: a channel report (never marks the preset
+  // modified), and crosspoints that keep the crossover mode.
+  enum : ULONG32 { REPORTED_CHANNEL_REPORT = 1, REPORTED_CROSSPOINTS_KEEP_MODE = 2 };
+  void vApplyReportedParameters(std::vector<CParam>& cParams, ULONG32 ulFlags) override;
 
   // --- rack and system-monitor drawing (KarvoDeviceDrawing.cpp) ---
   ULONG32 ulDrawRackDeviceQuartzMac(XPGraphicsContextRef pcContext, CXPRect* prcStrip) override;
@@ -371,6 +375,11 @@ class CKarvoDevice : public CDSPDevice {
   void vHandlePresetStatus(ULONG32 ulLength, const UCHAR* puc);
   void vHandlePresetInfo(ULONG32 ulLength, const UCHAR* puc);
   void vHandlePresetData(ULONG32 ulLength, const UCHAR* puc);
+  // Caller holds m_cMutex: clears the busy flag once no request of the
+  // preset transfer is queued or in flight.
+  void vEndPresetTransferIfDone();
+  // Caller holds m_cMutex: ends the upload as failed and tells the sheet.
+  void vFailFirmwareUpgrade();
   void vHandleItemEvent(ULONG32 ulLength, const UCHAR* puc);
   void vHandleGainsOrMutes(ULONG32 ulMessageID, ULONG32 ulLength, const UCHAR* puc);
   bool bDecodeChannelReport(const CCommsMessage* pcMessage, std::vector<CParam>& cParams);

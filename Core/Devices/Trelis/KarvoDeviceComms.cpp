@@ -17,6 +17,7 @@
 #include "Core/Core.h"
 #include "Core/Devices/Trelis/KarvoDevice.h"
 #include "Core/Devices/Trelis/KarvoGlue.h"
+#include "Core/FamilyDialogs.h"
 #include "Core/FirmwareImage.h"
 #include "Core/XPAssert.h"
 #include "Core/WallPanelTargets.h"
@@ -256,29 +257,31 @@ void CKarvoDevice::vSynchroniseSettings(ULONG32 ulMode) {
 // --- values for the main thread ---
 
 void CKarvoDevice::vPostValues(std::vector<CParam> cParams, bool bReport, bool bCrosspointsKeepMode) {
-  if (cParams.empty()) return;
-  CCore* pcCore = m_pcCore;
+  vPostReportedValues(std::move(cParams), (bReport ? REPORTED_CHANNEL_REPORT : 0) |
+                                              (bCrosspointsKeepMode ? REPORTED_CROSSPOINTS_KEEP_MODE : 0));
+}
+
+void CKarvoDevice::vApplyReportedParameters(std::vector<CParam>& cParams, ULONG32 ulFlags) {
+  const bool bReport = (ulFlags & REPORTED_CHANNEL_REPORT) != 0;
+  const bool bCrosspointsKeepMode = (ulFlags & REPORTED_CROSSPOINTS_KEEP_MODE) != 0;
   CKarvoDevice* pcDevice = this;
-  pcCore->vPostToMainThread([pcCore, pcDevice, cParams = std::move(cParams), bReport, bCrosspointsKeepMode]() mutable {
-    // The device may have left the system since its unit reported.
-    if (!pcCore->bContainsDevice(pcDevice)) return;
-    // Sets a flag and answers what it held: a report can arrive inside the
-    // routing wizard's modal loop or a preset recall, whose flags it must
-    // give back as it found them.
-    auto bFlag = [pcDevice](bool& b, bool bValue) {
-      std::lock_guard<std::mutex> cLock(pcDevice->m_cMutex);
-      return std::exchange(b, bValue);
-    };
-    const bool bWasReceiving = bReport && bFlag(pcDevice->m_bReceivingSettings, true);
-    for (CParam& c : cParams) {
-      const bool bCrosspoint = bCrosspointsKeepMode && c.cGetParamRef().ulGetObject() == KARVO_OBJ_MATRIX;
-      const bool bWizardWasOpen = bCrosspoint && bFlag(pcDevice->m_bRoutingWizardOpen, true);
-      std::vector<CXPRect> cRects;
-      pcCore->vSetParameter(&c, cRects, nullptr, false, false, true);
-      if (bCrosspoint) bFlag(pcDevice->m_bRoutingWizardOpen, bWizardWasOpen);
-    }
-    if (bReport) bFlag(pcDevice->m_bReceivingSettings, bWasReceiving);
-  });
+  CCore* pcCore = m_pcCore;
+  // Sets a flag and answers what it held: a report can arrive inside the
+  // routing wizard's modal loop or a preset recall, whose flags it must
+  // give back as it found them.
+  auto bFlag = [pcDevice](bool& b, bool bValue) {
+    std::lock_guard<std::mutex> cLock(pcDevice->m_cMutex);
+    return std::exchange(b, bValue);
+  };
+  const bool bWasReceiving = bReport && bFlag(pcDevice->m_bReceivingSettings, true);
+  for (CParam& c : cParams) {
+    const bool bCrosspoint = bCrosspointsKeepMode && c.cGetParamRef().ulGetObject() == KARVO_OBJ_MATRIX;
+    const bool bWizardWasOpen = bCrosspoint && bFlag(pcDevice->m_bRoutingWizardOpen, true);
+    std::vector<CXPRect> cRects;
+    pcCore->vSetParameter(&c, cRects, nullptr, false, false, true);
+    if (bCrosspoint) bFlag(pcDevice->m_bRoutingWizardOpen, bWizardWasOpen);
+  }
+  if (bReport) bFlag(pcDevice->m_bReceivingSettings, bWasReceiving);
 }
 
 void CKarvoDevice::vApplyOnMainThread(std::function<void()> fnApply) {
@@ -417,9 +420,11 @@ void CKarvoDevice::vHandleDeviceMessage(ULONG32 ulMessageID, ULONG32 ulLength, c
       break;
     case GET_PRESET_INFO:
       vHandlePresetInfo(ulLength, puc);
+      vEndPresetTransferIfDone();
       break;
     case GET_PRESET_DATA:
       vHandlePresetData(ulLength, puc);
+      vEndPresetTransferIfDone();
       break;
     case SET_PRESET_DATA: {
       LoadLibraryInfo& s = m_sLoadLibraryInfo;
@@ -473,7 +478,15 @@ void CKarvoDevice::vHandleDeviceMessage(ULONG32 ulMessageID, ULONG32 ulLength, c
   }
 }
 
+void CKarvoDevice::vFailFirmwareUpgrade() {
+  vAbandonFirmwareUpgradeLocked();
+  CKarvoDevice* pcDevice = this;
+  m_pcCore->vPostToMainThread([pcDevice]() { vReportFirmwareProgress(pcDevice, FIRMWARE_PROGRESS_FAILED); });
+}
+
 void CKarvoDevice::vHandleFirmwareReply(ULONG32 ulMessageID, ULONG32 ulLength, const UCHAR* puc) {
+  // An upload that ended (done, failed or cancelled) takes no more replies.
+  if (!m_bFirmwareUpgradeActive) return;
   auto vQueueBlockOrEnd = [this](bool bStart) {
     ULONG32 ulBlock = 0;
     const char* pch = m_pcFirmwareUpgrade->pchGetNextHostDataBlock(ulBlock);
@@ -492,7 +505,10 @@ void CKarvoDevice::vHandleFirmwareReply(ULONG32 ulMessageID, ULONG32 ulLength, c
       m_pcCore->vPostToMainThread([pcDevice, ulProgress]() { vReportFirmwareProgress(pcDevice, ulProgress); });
       return;
     }
-    if (bStart) return;  // an empty image: the upload ends quietly
+    if (bStart) {
+      vFailFirmwareUpgrade();  // nothing to send
+      return;
+    }
     const ULONG32 ulZero = 0;
     vQueueRequest(COMMS_DEVICE_LEVEL_CHANNEL, END_FIRMWARE_LOAD, &ulZero, 4, ulTimeout(KARVO_PRESET_EXTERNAL_TIMEOUT_MS),
                   false);
@@ -503,6 +519,7 @@ void CKarvoDevice::vHandleFirmwareReply(ULONG32 ulMessageID, ULONG32 ulLength, c
       if (ulLength < 4) return;
       if (ulGet(puc, 0) != 0) {
         vXPTrace("Received START_FIRMWARE_LOAD error code %d\n", static_cast<int>(ulGet(puc, 0)));
+        vFailFirmwareUpgrade();
         return;
       }
       vQueueBlockOrEnd(true);
@@ -511,6 +528,7 @@ void CKarvoDevice::vHandleFirmwareReply(ULONG32 ulMessageID, ULONG32 ulLength, c
       if (ulLength < 8) return;
       if (ulGet(puc, 0) != 0) {
         vXPTrace("Received SEND_FIRMWARE_BLOCK error code %d\n", static_cast<int>(ulGet(puc, 0)));
+        vFailFirmwareUpgrade();
         return;
       }
       // Only the block last sent moves the upload on (a late duplicate does not).
@@ -529,6 +547,7 @@ void CKarvoDevice::vHandleFirmwareReply(ULONG32 ulMessageID, ULONG32 ulLength, c
     }
     case FIRMWARE_LOAD_ERROR:
       if (ulLength >= 4) vXPTrace("Firmware load error code %d\n", static_cast<int>(ulGet(puc, 0)));
+      vFailFirmwareUpgrade();
       break;
     default:
       break;
@@ -681,6 +700,20 @@ void CKarvoDevice::vHandlePresetData(ULONG32 ulLength, const UCHAR* puc) {
   if (++m_sGetSetPresetInfo.ulReceivedSections >= m_sGetSetPresetInfo.ulExpectedSections)
     m_sGetSetPresetInfo.bBusy = false;
   if (bLockedFirmware()) m_cPresetProcObjs[ulSlot].vClearLocks();
+}
+
+void CKarvoDevice::vEndPresetTransferIfDone() {
+  // A reply the unit got wrong asks for nothing more, so the count it would
+  // have completed never does: the transfer ends with its last request.
+  if (!m_sGetSetPresetInfo.bBusy) return;
+  auto bTransfer = [](const CCommsMessage* pc) {
+    return pc->lGetChannel() == COMMS_DEVICE_LEVEL_CHANNEL &&
+           (pc->ulGetMessageID() == GET_PRESET_INFO || pc->ulGetMessageID() == GET_PRESET_DATA);
+  };
+  if (m_pcCurrentMessage && bTransfer(m_pcCurrentMessage)) return;
+  for (const CCommsMessage* pc : m_cCommsMessages)
+    if (bTransfer(pc)) return;
+  m_sGetSetPresetInfo.bBusy = false;
 }
 
 // --- recalls ---

@@ -580,14 +580,18 @@ void CKarvoDevice::vOpenControlPanel() {
 // --- firmware ---
 
 void CKarvoDevice::vStartFirmwareUpgrade(const std::wstring& strPath) {
+  // The image is read before the mutex is taken: the link goes on meanwhile.
+  CFirmwareUpgrade cImage;
+  const bool bRead = cImage.bOpen(strPath, KARVO_FIRMWARE_BLOCK) && cImage.ulGetFileLength() > 0;
   std::lock_guard<std::mutex> cLock(m_cMutex);
   m_strFirmwareFilePath = strPath;
-  m_bFirmwareUpgradeActive = true;
-  if (!m_pcFirmwareUpgrade->bOpen(strPath, KARVO_FIRMWARE_BLOCK)) {
-    // Nothing is sent; the link does not wait for a transfer.
-    m_bFirmwareUpgradeActive = false;
+  m_pcFirmwareUpgrade->vSwap(cImage);  // the old image is freed after the mutex
+  if (!bRead) {
+    // Nothing is sent (an empty image has nothing to send); the sheet ends.
+    vFailFirmwareUpgrade();
     return;
   }
+  m_bFirmwareUpgradeActive = true;
   const ULONG32 aulPayload[2] = {m_pcFirmwareUpgrade->ulGetFileLength(), 7};
   UCHAR auc[8];
   vXPPutULONG32(auc, aulPayload[0]);

@@ -1,6 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <future>
 
 #include <cstring>
 #include <string>
@@ -275,6 +281,51 @@ TEST(FirmwareUpgrade, FailedOpenLeavesTheReaderClosed) {
   EXPECT_FALSE(cUpgrade.m_bOpen);
   EXPECT_TRUE(cUpgrade.m_strFirmwareFile.empty());
   EXPECT_EQ(cUpgrade.m_ulFileLength, 0u);
+}
+
+// Resident memory in bytes.
+size_t ulResidentBytes() {
+  std::ifstream cStatm("/proc/self/statm");
+  size_t ulPages = 0, ulResident = 0;
+  cStatm >> ulPages >> ulResident;
+  return ulResident * static_cast<size_t>(sysconf(_SC_PAGESIZE));
+}
+
+// A FIFO nobody writes to, a character device, and a sparse file one byte
+// over the bound are refused at once by the header read and by the reader,
+// without waiting and without taking the file's size in memory.
+TEST(FirmwareUpgrade, FilesThatAreNoImageAreRefusedAtOnce) {
+  vantor_test::CTempDir cDir;
+  const std::string strFifo = cDir.strFile("fifo.bin");
+  ASSERT_EQ(mkfifo(strFifo.c_str(), 0600), 0);
+  const std::string strHuge = cDir.strFile("huge.bin");
+  vantor_test::vWriteFile(strHuge, strImage(VERSION_1000));
+  ASSERT_EQ(truncate(strHuge.c_str(), static_cast<off_t>(FIRMWARE_MAX_IMAGE_BYTES + 1)), 0);
+  const struct {
+    const char* pchName;
+    std::string strPath;
+    bool bHeaderReads;  // the header alone is fine
+  } cases[] = {{"Fifo", strFifo, false}, {"CharacterDevice", "/dev/zero", false}, {"Oversized", strHuge, true}};
+  for (const auto& t : cases) {
+    SCOPED_TRACE(t.pchName);
+    const size_t ulBefore = ulResidentBytes();
+    auto cDone = std::async(std::launch::async, [&t] {
+      ULONG32 ulVersion = 0;
+      const bool bHeader = bReadFirmwareFileHeader(wstrFromUTF8(t.strPath), ulVersion);
+      CFirmwareUpgrade cUpgrade;
+      return std::make_pair(bHeader, cUpgrade.bOpen(wstrFromUTF8(t.strPath), 512));
+    });
+    if (cDone.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+      // Release a reader stuck on the FIFO so the test can end.
+      const int iWriter = open(strFifo.c_str(), O_WRONLY | O_NONBLOCK);
+      if (iWriter >= 0) close(iWriter);
+      FAIL() << "the open waited";
+    }
+    const auto cResult = cDone.get();
+    EXPECT_EQ(cResult.first, t.bHeaderReads);
+    EXPECT_FALSE(cResult.second);
+    EXPECT_LT(ulResidentBytes(), ulBefore + (16u << 20)) << "memory stays flat";
+  }
 }
 
 }  // namespace

@@ -32,6 +32,12 @@ class CKarvoCommsFixture : public CCommsFixture {
     if (pc) pc->vSetMACAddress(cMAC(0x07));
     return static_cast<CKarvoDevice*>(pc);
   }
+  // Reads the device under its mutex.
+  template <class F>
+  auto tRead(CKarvoDevice* pc, F fn) {
+    std::lock_guard<std::mutex> cLock(pc->m_cMutex);
+    return fn(*pc);
+  }
   void vGoOnline(ULONG32 ulSyncMode) {
     m_pcCore->cGetAppPrefsRef().m_ulGoOnlineDefault = ulSyncMode;
     m_pcCore->vSetOnline(true);

@@ -17,11 +17,6 @@ namespace {
 
 class KarvoEndToEndTest : public CKarvoCommsFixture {
  protected:
-  template <class F>
-  auto tRead(CKarvoDevice* pc, F fn) {
-    std::lock_guard<std::mutex> cLock(pc->m_cMutex);
-    return fn(*pc);
-  }
   // Connected, and every request of the pull answered.
   bool bPullDone(CKarvoDevice* pc) {
     return pc->bIsConnected() && tRead(pc, [](CKarvoDevice& d) {

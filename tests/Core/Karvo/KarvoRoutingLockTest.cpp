@@ -339,7 +339,7 @@ TEST_F(KarvoLockTest, FirmwareStartSendsLengthAndSeven) {
     EXPECT_EQ(m_pcDevice->pcGetQueuedMessage(0)->ulGetTimeout(), 1000u);
   }
   EXPECT_TRUE(m_pcDevice->bFirmwareUpgradeActive());
-  // A file that cannot be read sends nothing.
+  // A file that cannot be read sends nothing, and the sheet hears of it.
   vClearQueue();
   m_pcDevice->vStartFirmwareUpgrade(m_cPlatform.cGetTempDir().wstrFile("missing.bin"));
   EXPECT_TRUE(cQueueIDs().empty());
@@ -347,7 +347,7 @@ TEST_F(KarvoLockTest, FirmwareStartSendsLengthAndSeven) {
   // Progress from the link reaches the sheet through the main thread.
   m_pcDevice->vStartFirmwareUpgrade(m_cPlatform.cGetTempDir().wstrFile("fw.bin"));
   vDeviceFrame(START_FIRMWARE_LOAD, std::string(4, '\0'));
-  EXPECT_EQ(m_cDialogs.cProgress, (std::vector<ULONG32>{3938}));
+  EXPECT_EQ(m_cDialogs.cProgress, (std::vector<ULONG32>{FIRMWARE_PROGRESS_FAILED, 3938}));
 }
 
 TEST_F(KarvoLockTest, TheFirmwareButtonTakesTheFileVersionOnlyAfterAFinishedUpload) {
