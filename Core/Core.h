@@ -265,6 +265,11 @@ class CCore {
 
   // --- undo and redo (main thread) ---
   void vAddUndoObject(CUndoRedoObject* pcUndo);
+  // A change a device makes to its settings outside the parameter routing (a
+  // paste, a file loaded into it, a routing-wizard result): runs fnChange;
+  // when the device's settings differ afterwards, one undo step puts them
+  // back and the system is marked modified.
+  void vChangeDeviceSettings(CDevice* pcDevice, const std::function<void()>& fnChange);
   void vUndo(ULONG32 ulSteps);
   void vRedo(ULONG32 ulSteps);
   bool bCanUndo() const;
@@ -441,8 +446,10 @@ class CCore {
   CSystemSnapshot* pcGetSnapshot(ULONG32 ulIndex);
   // The system file. A save writes a fresh file beside the old one and puts
   // it in place only once it is complete, so a failed save keeps the old
-  // file, the file name and the modified flag. A failed load leaves an
-  // empty system.
+  // file, the file name and the modified flag. A failed load puts back the
+  // system that was there (its undo history and open panels excepted). Each
+  // failure is told in one message naming the file and the reason.
+  static constexpr ULONG32 MAX_SYSTEM_FILE_BYTES = 64u << 20;
   bool bOpenFile(const std::wstring& strPath);
   bool bSaveFile(const std::wstring& strPath);
   bool bXPSerialise(CXPArchive* pcArchive);
@@ -508,6 +515,8 @@ class CCore {
   std::vector<CUndoRedoObject*> m_cRedoStack;  // owned, newest at the back
   LONG32 m_lSavedUndoCount = 0;
   std::wstring m_strFilename;
+  // Why the load under way failed, when its record says (shown by bOpenFile).
+  std::string m_strLoadError;
   bool m_bMultiUpdate = false;
   bool m_bMeterUpdate = false;
   ULONG32 m_ulSelectedLink = 0;

@@ -1,7 +1,10 @@
 // The system file: one archive holding the file properties, the devices,
 // the link groups, the racks and the snapshots.
 #include <algorithm>
+#include <cerrno>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <filesystem>
 #include <mutex>
@@ -31,8 +34,39 @@ LONG32 lReadCount(CXPArchive* pcArchive) {
   return pcArchive->bFailed() ? 0 : lCount;
 }
 
-// Largest system file read: an archive's sizes are 32-bit and signed here.
-constexpr size_t MAX_SYSTEM_FILE_BYTES = 0x7FFFFFFF;
+// The file's bytes, or the reason they cannot be a system file. A file far
+// larger than any system file is refused from its size, never read; a name
+// that is no regular file (a pipe, a device) is refused without blocking.
+bool bReadSystemFile(const std::string& strPath, std::string& strBytes, std::string& strReason) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const fs::file_status cStatus = fs::status(strPath, ec);
+  if (ec || !fs::exists(cStatus)) {
+    strReason = ec ? ec.message() : "No such file or directory";
+    return false;
+  }
+  if (fs::is_directory(cStatus)) {
+    strReason = "it is a folder";
+    return false;
+  }
+  const std::uintmax_t ulSize = fs::is_regular_file(cStatus) ? fs::file_size(strPath, ec) : 0;
+  if (!ec && ulSize > CCore::MAX_SYSTEM_FILE_BYTES) {
+    strReason = "it is far too large to be a system file";
+    return false;
+  }
+  EXPFileFailure eFailure = EXPFileFailure::none;
+  errno = 0;
+  if (bXPReadRegularFile(strPath, strBytes, CCore::MAX_SYSTEM_FILE_BYTES, &eFailure)) return true;
+  if (eFailure == EXPFileFailure::notRegular || eFailure == EXPFileFailure::foreignLink)
+    strReason = pchXPFileFailureText(eFailure);
+  else
+    strReason = errno ? std::strerror(errno) : "it cannot be read";
+  return false;
+}
+
+std::string strFileName(const std::wstring& strPath) {
+  return std::filesystem::path(strUTF8FromWString(strPath)).filename().string();
+}
 
 // Puts a record back as it was unless the operation reached its end.
 struct SKeepOnFailure {
@@ -48,15 +82,25 @@ struct SKeepOnFailure {
 
 bool CCore::bOpenFile(const std::wstring& strPath) {
   if (strPath.empty()) return false;
+  // What is there now, to be put back when the file cannot be opened.
+  std::string strKept;
+  const std::wstring strKeptName = m_strFilename;
+  const bool bKeptModified = m_bModified;
+  {
+    CXPArchive cArchive(&strKept);
+    if (!bXPSerialise(&cArchive) || !cArchive.bClose()) strKept.clear();
+  }
   // The caller empties the system first; doing it here as well means a load
   // never merges into what is there.
   vNewSystem(false);
+  m_strLoadError.clear();
+  std::string strReason;
   bool bResult = false;
   try {
     // Read whole and parsed from memory: length checks on a file stream
     // would seek the file for every string.
     std::string strBytes;
-    if (bXPReadRegularFile(strUTF8FromWString(strPath), strBytes, MAX_SYSTEM_FILE_BYTES)) {
+    if (bReadSystemFile(strUTF8FromWString(strPath), strBytes, strReason)) {
       CXPArchive cArchive(strBytes.data(), static_cast<ULONG32>(strBytes.size()));
       bResult = !cArchive.bFailed() && bXPSerialise(&cArchive) && !cArchive.bFailed() && cArchive.bClose();
     }
@@ -66,14 +110,27 @@ bool CCore::bOpenFile(const std::wstring& strPath) {
   } catch (...) {
     bResult = false;
   }
-  if (bResult)
+  if (bResult) {
     m_strFilename = strPath;
-  else
+  } else {
+    // The record's own text where it gives one.
+    if (!m_strLoadError.empty())
+      strReason = m_strLoadError;
+    else
+      strReason = "Cannot open file - " + (strReason.empty() ? std::string("it is damaged or not a system file") : strReason);
     vNewSystem(false);
+    if (!strKept.empty()) {
+      CXPArchive cArchive(strKept.data(), static_cast<ULONG32>(strKept.size()));
+      if (!bXPSerialise(&cArchive)) vNewSystem(false);
+    }
+    m_strFilename = strKeptName;
+    m_bModified = bKeptModified;
+  }
   vPostUIMessage(CORE_MSG_REDRAW_RACK);
   vPostUIMessage(CORE_MSG_REDRAW_TOOLBAR);
   vPostUIMessage(CORE_MSG_REDRAW_PANEL_ALL, 0);
   vPostUIMessage(CORE_MSG_UPDATE_SYSMON_METERS);
+  if (!bResult) bMessageBox("\"" + strFileName(strPath) + "\": " + strReason, 0);
   return bResult;
 }
 
@@ -84,6 +141,7 @@ bool CCore::bSaveFile(const std::wstring& strPath) {
   // name and the modified flag as they were.
   const bool bWasModified = m_bModified;
   bool bResult = false;
+  std::string strReason, strRefused;
   try {
     std::string strBytes;
     {
@@ -91,22 +149,32 @@ bool CCore::bSaveFile(const std::wstring& strPath) {
       bResult = !cArchive.bFailed() && bXPSerialise(&cArchive);
       bResult = cArchive.bClose() && bResult;
     }
+    if (!bResult) strReason = "the system could not be written";
     EXPFileFailure eFailure = EXPFileFailure::none;
-    bResult = bResult && bXPReplaceFile(strUTF8FromWString(strPath), strBytes, &eFailure);
-    // A refused name (another user's link, a pipe) is not a passing disk
-    // fault: the user must choose another name.
-    if (eFailure == EXPFileFailure::foreignLink || eFailure == EXPFileFailure::notRegular)
-      bMessageBox(std::string("Save Failed - ") + pchXPFileFailureText(eFailure), 0);
+    errno = 0;
+    if (bResult && !bXPReplaceFile(strUTF8FromWString(strPath), strBytes, &eFailure)) {
+      bResult = false;
+      // A refused name (another user's link, a pipe) says so; otherwise the
+      // system's reason (taken before anything else can change it).
+      const int iError = errno;
+      if (eFailure == EXPFileFailure::foreignLink || eFailure == EXPFileFailure::notRegular)
+        strRefused = std::string("Save Failed - ") + pchXPFileFailureText(eFailure);
+      else
+        strReason = iError ? std::strerror(iError) : pchXPFileFailureText(eFailure);
+    }
   } catch (const std::exception& e) {
     vXPTrace("bSaveFile - exception: %s\n", e.what());
+    strReason = "the system could not be written";
     bResult = false;
   } catch (...) {
+    strReason = "the system could not be written";
     bResult = false;
   }
   if (!bResult) {
     // bXPSerialise clears the flag as the record is written; a save that did
     // not reach the disk keeps it as it was.
     m_bModified = bWasModified;
+    bMessageBox(strRefused.empty() ? "\"" + strFileName(strPath) + "\": Cannot save file - " + strReason : strRefused, 0);
     return false;
   }
   m_strFilename = strPath;
@@ -150,7 +218,7 @@ bool CCore::bXPSerialise(CXPArchive* pArchive) {
       std::snprintf(achText, sizeof achText,
                     "Cannot open file (probably created in a more recent version) - ulVersion = %d",
                     static_cast<int>(ulVersion));
-      bMessageBox(achText, 0);
+      m_strLoadError = achText;
       return false;
     }
     // A failed load leaves the file properties, and with them the id counter,
@@ -177,7 +245,7 @@ bool CCore::bXPSerialise(CXPArchive* pArchive) {
       }
       CDevice* pcDevice = pcCreateDevice(ulType, ulID, std::string());
       if (!pcDevice) {
-        bMessageBox("Error opening file, aborting", 0);
+        m_strLoadError = "Error opening file, aborting";
         return false;
       }
       {

@@ -284,6 +284,7 @@ void CCore::vAddNewLink(ULONG32 ulType, const char* pchFormat) {
     std::unique_lock<std::shared_mutex> cLock(m_cListMutex);
     m_cLinks.push_back(pcLink);
   }
+  m_bModified = true;
   vPostUIMessage(CORE_MSG_REDRAW_MAIN_VIEW);
   if (m_cLinks.size() == 1) {
     if ((ulType == LINK_TYPE_DEVICE || ulType == LINK_TYPE_CHANNEL) && m_pcLinkingPanel) m_pcLinkingPanel->vRebuildLists();
@@ -297,6 +298,7 @@ void CCore::vAddRack() {
   std::snprintf(szName, sizeof(szName), "Rack %d", static_cast<int>(m_cRacks.size() + 1));
   pcRack->m_strName = CXPString(szName);
   m_cRacks.push_back(pcRack);
+  m_bModified = true;
   vPostUIMessage(CORE_MSG_REDRAW_RACK);
 }
 
@@ -309,6 +311,7 @@ void CCore::vDeleteSelectedRack() {
     for (CDevice* pc : pcRack->m_cDevices) pcBefore->vAddDevice(pc);
     m_cRacks.erase(m_cRacks.begin() + static_cast<long>(k));
     delete pcRack;
+    m_bModified = true;
     vPostThree(CORE_MSG_REDRAW_RACK, CORE_MSG_REDRAW_TOOLBAR, CORE_MSG_UPDATE_SYSMON_METERS);
     return;
   }
@@ -365,6 +368,8 @@ void CCore::vSetCoreParameter(CParam* pcParam, std::vector<CXPRect>& cUpdateRect
         pc->vSetGlobalMute(m_bGlobalMute ? 1 : 0);
       }
       vPostThree(CORE_MSG_REDRAW_TOOLBAR, CORE_MSG_REDRAW_RACK, CORE_MSG_REDRAW_MAIN_VIEW);
+      // Open panels show the global mute too (online or not).
+      for (CBaseControlPanel* pc : m_cOpenPanels) vPostUIMessage(CORE_MSG_REDRAW_PANEL_ALL, reinterpret_cast<uintptr_t>(pc));
       break;
     }
     case CORE_PARAM_UNDO:
@@ -407,6 +412,7 @@ void CCore::vSetCoreParameter(CParam* pcParam, std::vector<CXPRect>& cUpdateRect
           m_cLinks.erase(m_cLinks.begin() + m_ulSelectedLink);
         }
         delete pcLink;
+        m_bModified = true;
         if (m_pcLinkingPanel) m_pcLinkingPanel->vRebuildLists();
         vPostUIMessage(CORE_MSG_REDRAW_MAIN_VIEW);
         if (m_cLinks.empty()) vPostUIMessage(CORE_MSG_REDRAW_TOOLBAR);
@@ -421,23 +427,28 @@ void CCore::vSetCoreParameter(CParam* pcParam, std::vector<CXPRect>& cUpdateRect
         pcLink->m_ulFlags |= ulMask;
       else
         pcLink->m_ulFlags &= ~ulMask;
+      m_bModified = true;
       vPostUIMessage(CORE_MSG_REDRAW_MAIN_VIEW);
       break;
     }
     case CORE_PARAM_ADD_DEVICE_TO_LINK:
       if (m_pcLinkingPanel) m_pcLinkingPanel->vAddSelectedDeviceToLink(*pcParam);
+      m_bModified = true;
       vPostUIMessage(CORE_MSG_REDRAW_MAIN_VIEW);
       break;
     case CORE_PARAM_REMOVE_DEVICE_FROM_LINK:
       if (m_pcLinkingPanel) m_pcLinkingPanel->vRemoveSelectedDeviceFromLink();
+      m_bModified = true;
       vPostUIMessage(CORE_MSG_REDRAW_MAIN_VIEW);
       break;
     case CORE_PARAM_ADD_CHANNEL_TO_LINK:
       if (m_pcLinkingPanel) m_pcLinkingPanel->vAddSelectedChannelToLink(*pcParam, cUpdateRects);
+      m_bModified = true;
       vPostUIMessage(CORE_MSG_REDRAW_MAIN_VIEW);
       break;
     case CORE_PARAM_REMOVE_CHANNEL_FROM_LINK:
       if (m_pcLinkingPanel) m_pcLinkingPanel->vRemoveSelectedChannelFromLink();
+      m_bModified = true;
       vPostUIMessage(CORE_MSG_REDRAW_MAIN_VIEW);
       break;
     case CORE_PARAM_ADD_RACK:
@@ -467,6 +478,7 @@ void CCore::vSetCoreParameter(CParam* pcParam, std::vector<CXPRect>& cUpdateRect
     case CORE_PARAM_RENAME_SNAPSHOT:
       if (m_ulSelectedSnapshot < m_cSnapshots.size()) {
         m_cSnapshots[m_ulSelectedSnapshot]->m_strName = CXPString(pcParam->strGetValue());
+        m_bModified = true;
         vPostUIMessage(CORE_MSG_REDRAW_MAIN_VIEW);
       }
       break;

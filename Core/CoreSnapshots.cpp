@@ -26,6 +26,7 @@ void CCore::vStoreNewSnapshot() {
   CSystemSnapshot* pcSnapshot = new CSystemSnapshot(CXPString(achName));
   vCollectDeviceData(m_cDevices, pcSnapshot);
   m_cSnapshots.push_back(pcSnapshot);
+  m_bModified = true;
   vPostUIMessage(CORE_MSG_REDRAW_MAIN_VIEW);
   if (m_cSnapshots.size() == 1) vPostUIMessage(CORE_MSG_REDRAW_TOOLBAR);
 }
@@ -36,6 +37,7 @@ void CCore::vOverwriteExistingSnapshot() {
   CSystemSnapshot cTemp(pcSelected->m_strName);
   vCollectDeviceData(m_cDevices, &cTemp);
   pcSelected->vCopyDeviceDataFrom(cTemp);
+  m_bModified = true;
   vPostUIMessage(CORE_MSG_REDRAW_MAIN_VIEW);
   if (m_cSnapshots.size() == 1) vPostUIMessage(CORE_MSG_REDRAW_TOOLBAR);
 }
@@ -45,6 +47,7 @@ void CCore::vDeleteSelectedSnapshot() {
   const bool bWasLast = m_ulSelectedSnapshot + 1 == m_cSnapshots.size();
   delete m_cSnapshots[m_ulSelectedSnapshot];
   m_cSnapshots.erase(m_cSnapshots.begin() + m_ulSelectedSnapshot);
+  m_bModified = true;
   if (bWasLast) {
     if (!m_cSnapshots.empty())
       --m_ulSelectedSnapshot;
@@ -76,4 +79,5 @@ void CCore::vRecallSelectedSnapshot() {
     // Entries of devices no longer in the system are skipped.
     if (CDevice* pcDevice = pcFindDevice(pcData->ulGetDeviceID())) pcDevice->vRecallSnapshot(pcData);
   }
+  m_bModified = true;
 }

@@ -1,9 +1,13 @@
 // Undo and redo: two stacks of records, the newest at the back.
 #include "Core/Core.h"
 #include "Core/Devices/Device.h"
+#include "Core/SystemSnapshot.h"
 #include "Core/UndoRedo.h"
 #include "Core/XPAssert.h"
 #include "Core/XPRect.h"
+
+#include <cstring>
+#include <memory>
 
 namespace {
 void vDiscard(CUndoRedoObject* pcUndo) {
@@ -40,6 +44,27 @@ void CCore::vAddUndoObject(CUndoRedoObject* pcUndo) {
   cRedo.swap(m_cRedoStack);
   for (CUndoRedoObject* pc : cRedo) vDiscard(pc);
   vPostUIMessage(CORE_MSG_REDRAW_TOOLBAR);
+}
+
+namespace {
+bool bSameSettings(const CDeviceSnapshotData* pcA, const CDeviceSnapshotData* pcB) {
+  if (!pcA || !pcB) return pcA == pcB;
+  return pcA->lGetLength() == pcB->lGetLength() &&
+         (pcA->lGetLength() == 0 || std::memcmp(pcA->pucGetData(), pcB->pucGetData(), pcA->lGetLength()) == 0);
+}
+}  // namespace
+
+void CCore::vChangeDeviceSettings(CDevice* pcDevice, const std::function<void()>& fnChange) {
+  std::unique_ptr<CDeviceSnapshotData> pcBefore(pcDevice->pcCreateSnapshotData());
+  fnChange();
+  std::unique_ptr<CDeviceSnapshotData> pcAfter(pcDevice->pcCreateSnapshotData());
+  if (bSameSettings(pcBefore.get(), pcAfter.get())) return;
+  m_bModified = true;
+  if (!pcBefore) return;  // a family without a settings record: no way back
+  auto* pcUndo = new CUndoRedoObject(static_cast<unsigned long long>(UNDO_REDO_DEVICE_SETTINGS),
+                                     static_cast<unsigned long long>(pcDevice->ulGetDeviceID()));
+  pcUndo->m_pcSettings = pcBefore.release();
+  vAddUndoObject(pcUndo);
 }
 
 void CCore::vUndo(ULONG32 ulSteps) {
@@ -103,6 +128,19 @@ CUndoRedoObject* CCore::pcDoUndoRedoAction(CUndoRedoObject* pcUndo) {
         vSetParameter(pcParam, cRects, nullptr, true, false, true);
       }
       pcUndo->vClear();
+      break;
+    }
+    case UNDO_REDO_DEVICE_SETTINGS: {
+      pcInverse = new CUndoRedoObject(static_cast<unsigned long long>(UNDO_REDO_DEVICE_SETTINGS), pcUndo->m_ulData);
+      CDevice* pcDevice = pcFindDevice(static_cast<ULONG32>(pcUndo->m_ulData));
+      if (pcDevice) {
+        pcInverse->m_pcSettings = pcDevice->pcCreateSnapshotData();
+        pcDevice->vRecallSnapshot(pcUndo->m_pcSettings);
+        m_bModified = true;
+      } else {
+        // The device left by other means: the step keeps its place, doing nothing.
+        std::swap(pcInverse->m_pcSettings, pcUndo->m_pcSettings);
+      }
       break;
     }
     case UNDO_REDO_SHOW_PANEL:

@@ -1,6 +1,7 @@
 #include "Core/RackObject.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "Core/Core.h"
 #include "Core/Devices/Device.h"
@@ -49,7 +50,18 @@ CRackObject::CRackObject(CCore* pcCore)
       m_ulMetersAnimationState(RACK_ANIMATION_NONE),
       m_lMetersAnimatedWidth(0) {
   XP_ASSERT(pcCore);
+  vListChanged();
 }
+
+namespace {
+// Racks are made and edited on the main thread only; atomic for the tests'
+// systems in other threads.
+std::atomic<ULONG32> g_ulListStamps{0};
+}  // namespace
+
+void CRackObject::vListChanged() { m_ulListStamp = ++g_ulListStamps; }
+
+ULONG32 CRackObject::ulGetLastListStamp() { return g_ulListStamps.load(); }
 
 void CRackObject::vXPSerialise(CXPArchive* pcArchive, std::unordered_set<const CDevice*>* pcRacked) {
   XP_ASSERT(pcArchive);
@@ -76,24 +88,30 @@ void CRackObject::vXPSerialise(CXPArchive* pcArchive, std::unordered_set<const C
       }
       m_cDevices.push_back(pcDevice);
     }
+    vListChanged();
   } else {
     XP_ASSERT(false);
   }
 }
 
-void CRackObject::vAddDevice(CDevice* pcDevice) { m_cDevices.push_back(pcDevice); }
+void CRackObject::vAddDevice(CDevice* pcDevice) {
+  m_cDevices.push_back(pcDevice);
+  vListChanged();
+}
 
 void CRackObject::vInsertDevice(CDevice* pcDevice, ULONG32 ulIndex) {
   if (ulIndex >= m_cDevices.size())
     m_cDevices.push_back(pcDevice);
   else
     m_cDevices.insert(m_cDevices.begin() + ulIndex, pcDevice);
+  vListChanged();
 }
 
 bool CRackObject::bRemoveDevice(CDevice* pcDevice) {
   auto it = std::find(m_cDevices.begin(), m_cDevices.end(), pcDevice);
   if (it == m_cDevices.end()) return false;
   m_cDevices.erase(it);
+  vListChanged();
   return true;
 }
 
@@ -105,6 +123,7 @@ bool CRackObject::bMoveDeviceUp(CDevice* pcDevice) {
   auto it = std::find(m_cDevices.begin(), m_cDevices.end(), pcDevice);
   if (it == m_cDevices.end() || it == m_cDevices.begin()) return false;
   std::iter_swap(it, it - 1);
+  vListChanged();
   return true;
 }
 
@@ -112,6 +131,7 @@ bool CRackObject::bMoveDeviceDown(CDevice* pcDevice) {
   auto it = std::find(m_cDevices.begin(), m_cDevices.end(), pcDevice);
   if (it == m_cDevices.end() || it + 1 == m_cDevices.end()) return false;
   std::iter_swap(it, it + 1);
+  vListChanged();
   return true;
 }
 

@@ -43,6 +43,16 @@ class CRackObject {
   // the archive where it is met.
   void vXPSerialise(CXPArchive* pcArchive, std::unordered_set<const CDevice*>* pcRacked = nullptr);
 
+  // Changes whenever the list changes, and is never the same for two racks
+  // or two states of one: a view that caches a layout of the racks keeps the
+  // stamps it was built from (the list itself is public, so code that edits
+  // it directly must call vListChanged).
+  ULONG32 ulGetListStamp() const { return m_ulListStamp; }
+  void vListChanged();
+  // The last stamp given to any rack: while it stays, no rack was made or
+  // changed its list.
+  static ULONG32 ulGetLastListStamp();
+
   // --- the list ---
   ULONG32 ulGetNumDevices() const { return static_cast<ULONG32>(m_cDevices.size()); }
   CDevice* pcGetDevice(ULONG32 ulIndex) const { return ulIndex < m_cDevices.size() ? m_cDevices[ulIndex] : nullptr; }
@@ -85,4 +95,5 @@ class CRackObject {
  private:
   static ULONG32 ulMeasureDevice(CDevice* pcDevice, const CXPRect& rcAt);
   static ULONG32 ulMeasureMeters(CDevice* pcDevice, LONG32 lX, LONG32 lY);
+  ULONG32 m_ulListStamp;
 };

@@ -2,6 +2,7 @@
 
 #include "Core/Devices/Device.h"
 #include "Core/Parameter.h"
+#include "Core/SystemSnapshot.h"
 
 CUndoRedoObject::CUndoRedoObject(unsigned long long ulType, CDevice* pcObject) : m_pcObject(pcObject), m_ulType(ulType) {}
 
@@ -19,6 +20,8 @@ CUndoRedoObject::~CUndoRedoObject() { vDeleteParams(); }
 void CUndoRedoObject::vDeleteParams() {
   for (CParam* pc : m_cParams) delete pc;
   m_cParams.clear();
+  delete m_pcSettings;
+  m_pcSettings = nullptr;
 }
 
 void CUndoRedoObject::vClear() {

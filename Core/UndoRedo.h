@@ -7,6 +7,7 @@
 #include "Core/XPTypes.h"
 
 class CDevice;
+class CDeviceSnapshotData;
 class CParam;
 
 enum : ULONG32 {
@@ -14,7 +15,8 @@ enum : ULONG32 {
   UNDO_REDO_DELETE_DEVICE = 1,   // an added device, which belongs to the system
   UNDO_REDO_SET_PARAMETERS = 2,  // owned CParams with the values before the change
   UNDO_REDO_SHOW_PANEL = 3,
-  UNDO_REDO_CLOSE_PANEL = 4
+  UNDO_REDO_CLOSE_PANEL = 4,
+  UNDO_REDO_DEVICE_SETTINGS = 5  // m_ulData the device id, m_pcSettings its settings before the change
 };
 
 class CUndoRedoObject {
@@ -39,6 +41,7 @@ class CUndoRedoObject {
   CDevice* m_pcObject = nullptr;
   unsigned long long m_ulData = 0;
   std::vector<CParam*> m_cParams;  // owned
+  CDeviceSnapshotData* m_pcSettings = nullptr;  // owned
   unsigned long long m_ulType;
 
  private:

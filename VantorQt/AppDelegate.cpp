@@ -12,6 +12,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QSettings>
+#include <QScreen>
 #include <QThread>
 #include <algorithm>
 
@@ -45,7 +46,9 @@ QString qstrDisplayName() {
   return str.isEmpty() ? QStringLiteral("Vantor") : str;
 }
 
-QString qstrFilter() { return QStringLiteral("System files (*.%1)").arg(SYSTEM_FILE_EXTENSION); }
+QString qstrFilter() {
+  return QStringLiteral("System files (%1)").arg(qstrAnyCasePattern(QString::fromLatin1(SYSTEM_FILE_EXTENSION)));
+}
 
 CXPRect rcView(const QWidget* pc) { return CXPRect(0, 0, pc->width(), pc->height()); }
 
@@ -69,26 +72,42 @@ void CRecentDocuments::vClear() { QSettings().remove(kRecentKey); }
 // --- the main window ---
 
 MainWindowController::MainWindowController()
-    : m_pcToolbar(new CQtPanelView), m_pcSidebar(new CQtPanelView), m_pcMain(new CQtPanelView) {
+    : m_pcToolbar(new CQtPanelView),
+      m_pcSidebar(new CQtPanelView),
+      m_pcMain(new CQtPanelView),
+      m_pcSidebarArea(new CQtPanelScrollArea(m_pcSidebar)),
+      m_pcMainArea(new CQtPanelScrollArea(m_pcMain)) {
   QWidget* pcCentre = new QWidget;
   auto* pcGrid = new QGridLayout(pcCentre);
   pcGrid->setContentsMargins(0, 0, 0, 0);
   pcGrid->setSpacing(0);
   m_pcToolbar->setFixedHeight(TOOLBAR_HEIGHT);
-  m_pcSidebar->setFixedWidth(SIDEBAR_WIDTH);
+  m_pcSidebarArea->setFixedWidth(SIDEBAR_WIDTH);
   m_pcToolbar->setObjectName("toolBarView");
   m_pcSidebar->setObjectName("sideBarView");
   m_pcMain->setObjectName("mainView");
   pcGrid->addWidget(m_pcToolbar, 0, 0, 1, 2);
-  pcGrid->addWidget(m_pcSidebar, 1, 0);
-  pcGrid->addWidget(m_pcMain, 1, 1);
+  pcGrid->addWidget(m_pcSidebarArea, 1, 0);
+  pcGrid->addWidget(m_pcMainArea, 1, 1);
   setCentralWidget(pcCentre);
   setWindowTitle("Untitled");
+  // The toolbar's tips show also while another window is the active one.
+  setAttribute(Qt::WA_AlwaysShowToolTips);
   resize(1180, 760);
   setMinimumSize(720, 400);
+  m_cGeometryTimer.setSingleShot(true);
+  m_cGeometryTimer.setInterval(GEOMETRY_SAVE_DELAY_MS);
+  QObject::connect(&m_cGeometryTimer, &QTimer::timeout, this, [this] { vSaveGeometry(); });
 }
 
 MainWindowController::~MainWindowController() = default;
+
+void MainWindowController::vFollowSelection() {
+  m_pcSidebarArea->vFollowSelection();
+  m_pcMainArea->vFollowSelection();
+}
+
+void MainWindowController::vSaveGeometry() { QSettings().setValue(AUTOSAVE_NAME, saveGeometry()); }
 
 void MainWindowController::closeEvent(QCloseEvent* pcEvent) {
   // The window stays; the program ends only through Quit.
@@ -98,11 +117,13 @@ void MainWindowController::closeEvent(QCloseEvent* pcEvent) {
 
 void MainWindowController::moveEvent(QMoveEvent* pcEvent) {
   QMainWindow::moveEvent(pcEvent);
+  if (isVisible()) m_cGeometryTimer.start();
   if (m_fnMovedOrResized) m_fnMovedOrResized();
 }
 
 void MainWindowController::resizeEvent(QResizeEvent* pcEvent) {
   QMainWindow::resizeEvent(pcEvent);
+  if (isVisible()) m_cGeometryTimer.start();
   if (m_fnMovedOrResized) m_fnMovedOrResized();
 }
 
@@ -184,7 +205,8 @@ void AppDelegate::applicationDidFinishLaunching(const QString& strOpenPath) {
   if (!strPrefs.empty()) m_pcCore->bLoadAppPrefs(strPrefs);
   const CAppPreferences cPrefs = m_pcCore->cGetAppPrefs();
   vApplyAutosaveTime(m_cAutosaveTimer, cPrefs.m_ulAutosaveTime);
-  if (m_cUpdater.bAutomaticallyChecksForUpdates()) m_cUpdater.vCheckForUpdatesInBackground();
+  if (CQtSoftwareUpdater::bHasUpdateSource() && m_cUpdater.bAutomaticallyChecksForUpdates())
+    m_cUpdater.vCheckForUpdatesInBackground();
 
   // No question: nothing is open yet.
   if (!strOpenPath.isEmpty()) {
@@ -209,7 +231,7 @@ void AppDelegate::vQuit() {
 void AppDelegate::applicationWillTerminate() {
   m_cAutosaveTimer.stop();
   m_cSecondTimer.stop();
-  if (m_pcWindow) QSettings().setValue(MainWindowController::AUTOSAVE_NAME, m_pcWindow->saveGeometry());
+  if (m_pcWindow) m_pcWindow->vSaveGeometry();
   // From here on messages find no shell: the system object's teardown
   // closes what is left without us.
   if (m_pcPlatform) {
@@ -381,6 +403,8 @@ bool AppDelegate::OnHandleCoreMessageRedrawRack(uintptr_t, uintptr_t) {
 
 bool AppDelegate::OnHandleCoreMessageRedrawToolbar(uintptr_t, uintptr_t) {
   if (m_pcWindow) m_pcWindow->toolBarView()->vRedrawView();
+  // A selection change posts this redraw.
+  if (m_pcWindow) m_pcWindow->vFollowSelection();
   validateMenus();
   return true;
 }
@@ -401,7 +425,20 @@ ControlPanel* AppDelegate::pcWindowShowing(CBaseControlPanel* pcPanel) const {
 void AppDelegate::createControlPanel(CBaseControlPanel* pcPanel) {
   const QRect rcMain = m_pcWindow ? m_pcWindow->frameGeometry() : QRect();
   const int iSidebar = m_pcWindow ? m_pcWindow->sideBarView()->height() : 0;
-  ControlPanel* pcWindow = new ControlPanel(m_pcCore.get(), rcControlPanelFrame(rcMain, iSidebar),
+  // Placed by the main window, then kept on the screen the main window is on.
+  QScreen* pcScreen = m_pcWindow ? m_pcWindow->screen() : QGuiApplication::primaryScreen();
+  // The panel window's own frame is taken to be as thick as the main window's.
+  const QMargins cFrame = m_pcWindow ? QMargins(m_pcWindow->geometry().left() - rcMain.left(),
+                                                m_pcWindow->geometry().top() - rcMain.top(),
+                                                rcMain.right() - m_pcWindow->geometry().right(),
+                                                rcMain.bottom() - m_pcWindow->geometry().bottom())
+                                     : QMargins();
+  const QRect rcPlaced = rcControlPanelFrame(rcMain, iSidebar);
+  // A window's position is that of its frame's top-left corner.
+  const QRect rcWithFrame(rcPlaced.topLeft(), rcPlaced.size().grownBy(cFrame));
+  const QRect rcOnScreen = rcKeepInside(rcWithFrame, pcScreen ? pcScreen->availableGeometry() : QRect());
+  const QRect rcFrame(rcOnScreen.topLeft(), rcPlaced.size());
+  ControlPanel* pcWindow = new ControlPanel(m_pcCore.get(), rcFrame,
                                             [this](ControlPanel* pc) { controlPanelWillClose(pc); }, m_pcWindow.get());
   const QString strPanelName = qstrFromXPString(pcPanel->strGetPanelName());
   pcWindow->panelSubView()->setObjectName(QStringLiteral("\"%1\"").arg(strPanelName));
@@ -475,8 +512,8 @@ bool AppDelegate::OnFileNew() {
 
 void AppDelegate::vOpenPath(const QString& strPath, bool bAddToRecent) {
   vRemoveAllPanelWindows();
-  m_pcCore->vNewSystem(false);
-  m_pcCore->vClearModified();
+  // The system object clears the system itself, and puts it back (and says
+  // why) when the file cannot be opened.
   const bool bOpened = m_pcCore->bOpenFile(wstrFromQString(strPath));
   // A file that failed to open is not offered again.
   if (bOpened && bAddToRecent) CRecentDocuments::vAdd(strPath);
@@ -555,7 +592,9 @@ void AppDelegate::vBuildMenus() {
   m_pcOpen = pcFile->addAction(QStringLiteral("Open..."), QKeySequence::Open, this, [this] { OnFileOpen(); });
   m_pcRecentMenu = pcFile->addMenu(QStringLiteral("Open Recent"));
   m_pcSave = pcFile->addAction(QStringLiteral("Save"), QKeySequence::Save, this, [this] { OnFileSave(); });
-  m_pcSaveAs = pcFile->addAction(QStringLiteral("Save As..."), QKeySequence::SaveAs, this, [this] { OnFileSaveAs(); });
+  m_pcSaveAs = pcFile->addAction(QStringLiteral("Save As..."), 
+                                 // The platform's SaveAs sequence is empty here.
+                                 QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), this, [this] { OnFileSaveAs(); });
   pcFile->addSeparator();
   // Hide is the window's minimising here.
   pcFile->addAction(QStringLiteral("Hide %1").arg(strName), QKeySequence(Qt::CTRL | Qt::Key_H), this,

@@ -21,6 +21,7 @@ class CCorePanelFactory;
 class CDevice;
 class CQtCorePlatform;
 class CQtPanelView;
+class CQtPanelScrollArea;
 class ControlPanel;
 class QAction;
 class QMenu;
@@ -52,9 +53,19 @@ class MainWindowController : public QMainWindow {
   MainWindowController();
   ~MainWindowController() override;
 
+  static constexpr int GEOMETRY_SAVE_DELAY_MS = 500;
+
   CQtPanelView* toolBarView() const { return m_pcToolbar; }
   CQtPanelView* sideBarView() const { return m_pcSidebar; }
   CQtPanelView* mainView() const { return m_pcMain; }
+  CQtPanelScrollArea* sideBarScrollArea() const { return m_pcSidebarArea; }
+  CQtPanelScrollArea* mainScrollArea() const { return m_pcMainArea; }
+  // Both scrolling views show a newly selected device.
+  void vFollowSelection();
+  // The geometry goes to the settings a moment after the last move or
+  // resize, so a crash or a kill does not lose it.
+  void vSaveGeometry();
+  QTimer& geometryTimer() { return m_cGeometryTimer; }
 
   std::function<void()> m_fnMovedOrResized;
 
@@ -67,6 +78,9 @@ class MainWindowController : public QMainWindow {
   CQtPanelView* m_pcToolbar;
   CQtPanelView* m_pcSidebar;
   CQtPanelView* m_pcMain;
+  CQtPanelScrollArea* m_pcSidebarArea;
+  CQtPanelScrollArea* m_pcMainArea;
+  QTimer m_cGeometryTimer;
 };
 
 class AppDelegate : public QObject {

@@ -35,7 +35,10 @@ ApplicationPrefsDialogWindowController::ApplicationPrefsDialogWindowController(c
   m_pcAutoSaveTime = new QComboBox;
   m_pcAutoSaveTime->addItems({QStringLiteral("1 minute"), QStringLiteral("2 minutes"), QStringLiteral("5 minutes"),
                               QStringLiteral("10 minutes"), QStringLiteral("20 minutes")});
-  m_pcCheckForUpdates = new QCheckBox(QStringLiteral("Check for updates automatically"));
+  m_pcCheckForUpdates = new QCheckBox(CQtSoftwareUpdater::bHasUpdateSource()
+                                          ? QStringLiteral("Check for updates automatically")
+                                          : QStringLiteral("Check for updates automatically (no update source is "
+                                                           "configured in this build)"));
   m_pcQAsBandwidth = new QCheckBox(QStringLiteral("Show Q as bandwidth"));
   m_pcTextBoxAsFader = new QCheckBox(QStringLiteral("Text boxes work as faders"));
   m_pcGet = new QRadioButton(QStringLiteral("Get the settings from the devices"));

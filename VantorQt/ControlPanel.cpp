@@ -16,6 +16,16 @@ QRect rcControlPanelFrame(const QRect& rcMainFrame, int iSidebarHeight) {
   return QRect(rcMainFrame.left(), iTop, CONTROL_PANEL_WIDTH, CONTROL_PANEL_HEIGHT);
 }
 
+QRect rcKeepInside(const QRect& rcFrame, const QRect& rcArea) {
+  if (rcArea.isNull()) return rcFrame;
+  QRect rc = rcFrame;
+  if (rc.right() > rcArea.right()) rc.moveRight(rcArea.right());
+  if (rc.bottom() > rcArea.bottom()) rc.moveBottom(rcArea.bottom());
+  if (rc.left() < rcArea.left()) rc.moveLeft(rcArea.left());
+  if (rc.top() < rcArea.top()) rc.moveTop(rcArea.top());
+  return rc;
+}
+
 void vRemoveDuplicateRects(std::vector<CXPRect>& cRects) {
   const CXPRect rcZero(0, 0, 0, 0);
   for (size_t i = 0; i < cRects.size(); ++i) {

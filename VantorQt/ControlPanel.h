@@ -24,6 +24,9 @@ constexpr int CONTROL_PANEL_HEIGHT = 666;
 // height. (The same rule in bottom-left screen coordinates: y = F.y + H -
 // F.height.) A missing main window is a null frame.
 QRect rcControlPanelFrame(const QRect& rcMainFrame, int iSidebarHeight);
+// The frame moved the least that puts it inside the area (its top-left
+// corner first when it is larger); a null area leaves it as it is.
+QRect rcKeepInside(const QRect& rcFrame, const QRect& rcArea);
 
 // Removes every later rectangle equal to an earlier one, and every later
 // all-zero one; the first rectangle stays, and the order is kept.

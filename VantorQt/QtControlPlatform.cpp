@@ -91,7 +91,19 @@ bool CQtControlPlatform::bIsShiftDown() {
 
 void CQtControlPlatform::vBeep() { QApplication::beep(); }
 
+namespace {
+float& fPaintScale() {
+  static float s_f = 0.0f;
+  return s_f;
+}
+}  // namespace
+
+CQtPaintScale::CQtPaintScale(float fScale) : m_fOuter(fPaintScale()) { fPaintScale() = fScale; }
+CQtPaintScale::~CQtPaintScale() { fPaintScale() = m_fOuter; }
+float CQtPaintScale::fCurrent() { return fPaintScale(); }
+
 float CQtControlPlatform::fGetBackingScaleFactor() {
+  if (CQtPaintScale::fCurrent() > 0.0f) return CQtPaintScale::fCurrent();
   const QScreen* pcScreen = QGuiApplication::primaryScreen();
   return pcScreen ? static_cast<float>(pcScreen->devicePixelRatio()) : 1.0f;
 }

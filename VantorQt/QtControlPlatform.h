@@ -12,7 +12,21 @@
 
 #include "Core/Controls/ControlPlatform.h"
 
+// While a panel view paints: the backing scale of the screen its window is
+// on, which the graphs and layers then take (the primary screen's outside
+// a paint). Main thread only; nests.
+class CQtPaintScale {
+ public:
+  explicit CQtPaintScale(float fScale);
+  ~CQtPaintScale();
+  CQtPaintScale(const CQtPaintScale&) = delete;
+  CQtPaintScale& operator=(const CQtPaintScale&) = delete;
+  // 0 when no view is painting.
+  static float fCurrent();
 
+ private:
+  float m_fOuter;
+};
 
 class CQtControlPlatform : public QObject, public CControlPlatform {
  public:

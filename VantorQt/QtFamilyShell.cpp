@@ -10,6 +10,7 @@
 #include "VantorQt/PasswordDialogWindowController.h"
 #include "VantorQt/ProgressDialogWindowController.h"
 #include "VantorQt/QtSheets.h"
+#include "VantorQt/QtStrings.h"
 
 namespace {
 
@@ -37,7 +38,7 @@ CQtFamilyShell::CMenuRunner& cMenuRunner() {
 
 QString qstrFilter(const std::string& strExtension) {
   const QString q = QString::fromStdString(strExtension);
-  return q + QStringLiteral(" (*.") + q + QStringLiteral(")");
+  return q + QStringLiteral(" (") + qstrAnyCasePattern(q) + QStringLiteral(")");
 }
 
 }  // namespace
@@ -57,7 +58,7 @@ CQtFamilyShell::CMenuRunner CQtFamilyShell::cSetMenuRunner(CMenuRunner cRunner) 
 bool CQtFamilyShell::bChooseOpenFile(const std::vector<std::string>& cExtensions, std::wstring& strPath) {
   // One filter that shows every offered type.
   QStringList cPatterns;
-  for (const std::string& str : cExtensions) cPatterns << QStringLiteral("*.") + QString::fromStdString(str);
+  for (const std::string& str : cExtensions) cPatterns << qstrAnyCasePattern(QString::fromStdString(str));
   const QString qstrPath = cFileRunner()(false, {QStringLiteral("(") + cPatterns.join(' ') + QStringLiteral(")")});
   if (qstrPath.isEmpty()) return false;
   strPath = qstrPath.toStdWString();
@@ -69,7 +70,7 @@ bool CQtFamilyShell::bChooseSaveFile(const std::string& strExtension, std::wstri
   if (qstrPath.isEmpty()) return false;
   // The file carries its type, as the open panels expect.
   const QString qstrExt = QString::fromStdString(strExtension);
-  if (QFileInfo(qstrPath).suffix() != qstrExt) qstrPath += QStringLiteral(".") + qstrExt;
+  if (QFileInfo(qstrPath).suffix().compare(qstrExt, Qt::CaseInsensitive) != 0) qstrPath += QStringLiteral(".") + qstrExt;
   strPath = qstrPath.toStdWString();
   return true;
 }

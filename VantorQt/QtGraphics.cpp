@@ -383,6 +383,19 @@ void CQtGraphicsContext::vDrawLinearGradient(const CXPGradient& cGradient, doubl
         << QPointF(dX0 + dUX * dTo + dNX * XP_FAR, dY0 + dUY * dTo + dNY * XP_FAR)
         << QPointF(dX0 + dUX * dTo - dNX * XP_FAR, dY0 + dUY * dTo - dNY * XP_FAR)
         << QPointF(dX0 + dUX * dFrom - dNX * XP_FAR, dY0 + dUY * dFrom - dNY * XP_FAR);
+  // An axis-aligned band is a rectangle: cut it down to a few device pixels
+  // beyond the clip, so the raster engine fills a small rectangle instead of
+  // a path 200,000 units across (the system monitor fills one per meter
+  // rectangle). Only edges outside the clip move, so the pixels are the same.
+  if ((dDX == 0.0 || dDY == 0.0) && m_pcPainter->hasClipping()) {
+    const QTransform& t = m_pcPainter->combinedTransform();
+    const double dUnitsPerPixel = 1.0 / std::max(1e-3, std::sqrt(std::fabs(t.determinant())));
+    const double dMargin = 4.0 * dUnitsPerPixel;
+    const QRectF rcClip = m_pcPainter->clipBoundingRect().adjusted(-dMargin, -dMargin, dMargin, dMargin);
+    if (rcClip.isEmpty()) return;
+    for (QPointF& pt : cBand)
+      pt = QPointF(std::clamp(pt.x(), rcClip.left(), rcClip.right()), std::clamp(pt.y(), rcClip.top(), rcClip.bottom()));
+  }
   QPainterPath cPath;
   cPath.addPolygon(cBand);
   cPath.closeSubpath();

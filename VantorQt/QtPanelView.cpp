@@ -1,16 +1,24 @@
 #include "VantorQt/QtPanelView.h"
 
+#include <QCoreApplication>
 #include <QGuiApplication>
+#include <QScrollBar>
 #include <QKeyEvent>
 #include <QStyleHints>
+#include <QTimer>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QToolTip>
 #include <QWheelEvent>
+#include <QWindow>
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
+#include "VantorQt/QtControlPlatform.h"
 #include "VantorQt/QtGraphics.h"
+#include "VantorQt/QtStrings.h"
 
 unsigned CClickCounter::uPress(int iButton, bool bQtDoubleClick, qint64 llTimeMs, const QPointF& pt,
                               qint64 llIntervalMs, int iDistance) {
@@ -45,6 +53,13 @@ CQtPanelView::CQtPanelView(QWidget* pcParent) : QWidget(pcParent) {
   setMouseTracking(true);
   // A click takes the focus, which ends an open in-place editor.
   setFocusPolicy(Qt::ClickFocus);
+  m_cSysMonFrame.setSingleShot(true);
+  m_cSysMonFrame.setInterval(16);
+  m_cSysMonFrame.callOnTimeout([this] {
+    std::vector<CXPRect> c;
+    c.swap(m_cSysMonRects);
+    vUpdateRects(c);
+  });
 }
 
 CQtPanelView::~CQtPanelView() = default;
@@ -58,11 +73,13 @@ void CQtPanelView::vSetPanel(CBaseControlPanel* pcPanel) {
   if (m_pcPanel && m_pcPanel != pcPanel) m_pcPanel->vForgetParent(this);
   m_pcPanel = pcPanel;
   m_cMeterRects.clear();
+  m_cSysMonRects.clear();
   if (m_pcPanel) {
     m_pcPanel->vSetParent(this);
     m_pcPanel->vOnSize(CXPRect(0, 0, width(), height()));
   }
   update();
+  if (m_fnContentChanged) m_fnContentChanged();
 }
 
 void CQtPanelView::vUpdateRects(const std::vector<CXPRect>& cRects) {
@@ -90,11 +107,15 @@ void CQtPanelView::vEndMultiUpdate() {
 void CQtPanelView::vRedrawView() {
   if (m_pcPanel) m_pcPanel->vInvalidateAll();
   update();
+  if (m_fnContentChanged) m_fnContentChanged();
 }
 
 void CQtPanelView::vHandleSysMonMeterUpdate(CDevice* pcDevice, bool bFull) {
   if (!m_pcPanel) return;
-  vUpdateRects({m_pcPanel->rcGetDeviceMeterRect(pcDevice, bFull)});
+  const CXPRect rc = m_pcPanel->rcGetDeviceMeterRect(pcDevice, bFull);
+  if (rc.lGetWidth() == 0 || rc.lGetHeight() == 0) return;
+  if (std::find(m_cSysMonRects.begin(), m_cSysMonRects.end(), rc) == m_cSysMonRects.end()) m_cSysMonRects.push_back(rc);
+  if (!m_cSysMonFrame.isActive()) m_cSysMonFrame.start();
 }
 
 void CQtPanelView::vCloseWindow() {
@@ -105,6 +126,7 @@ void CQtPanelView::paintEvent(QPaintEvent* pcEvent) {
   if (!m_pcPanel) return;
   QPainter cPainter(this);
   CQtGraphicsContext cContext(&cPainter);
+  const CQtPaintScale cScale(static_cast<float>(devicePixelRatioF()));
   for (const QRect& qr : pcEvent->region()) {
     const CXPRect rc = rcFrom(qr);
     cContext.vSaveState();
@@ -118,17 +140,28 @@ void CQtPanelView::paintEvent(QPaintEvent* pcEvent) {
   m_cMeterRects.clear();
 }
 
+void CQtPanelView::showEvent(QShowEvent* pcEvent) {
+  QWidget::showEvent(pcEvent);
+  // Moved to a screen of another backing scale: everything is painted again.
+  QWindow* pcWindow = window() ? window()->windowHandle() : nullptr;
+  if (pcWindow && pcWindow != m_pcWatchedWindow) {
+    m_pcWatchedWindow = pcWindow;
+    QObject::connect(pcWindow, &QWindow::screenChanged, this, [this] { vRedrawView(); });
+  }
+}
+
 void CQtPanelView::resizeEvent(QResizeEvent* pcEvent) {
   QWidget::resizeEvent(pcEvent);
   if (m_pcPanel) m_pcPanel->vOnSize(CXPRect(0, 0, width(), height()));
 }
 
-void CQtPanelView::vMouse(ULONG32 ulKind, const QPointF& pt, LONG32 lWheelDelta) {
-  if (!m_pcPanel) return;
+bool CQtPanelView::bMouse(ULONG32 ulKind, const QPointF& pt, LONG32 lWheelDelta) {
+  if (!m_pcPanel) return false;
   std::vector<CXPRect> cRects;
   m_pcPanel->vOnMouse(ulKind, CXPPoint(static_cast<LONG32>(pt.x()), static_cast<LONG32>(pt.y())), 0, cRects,
                       lWheelDelta);
   vUpdateRects(cRects);
+  return !cRects.empty();
 }
 
 void CQtPanelView::vPress(QMouseEvent* pcEvent) {
@@ -140,9 +173,9 @@ void CQtPanelView::vPress(QMouseEvent* pcEvent) {
   if (pcEvent->button() == Qt::LeftButton) {
     setFocus(Qt::MouseFocusReason);  // ends an open editor first
     if (const ULONG32 ulKind = ulPanelMouseKind(EMouseButtonEvent::LeftDown, uCount))
-      vMouse(ulKind, pcEvent->position());
+      bMouse(ulKind, pcEvent->position());
   } else if (pcEvent->button() == Qt::RightButton) {
-    vMouse(ulPanelMouseKind(EMouseButtonEvent::RightDown, uCount), pcEvent->position());
+    bMouse(ulPanelMouseKind(EMouseButtonEvent::RightDown, uCount), pcEvent->position());
   }
 }
 
@@ -156,10 +189,10 @@ void CQtPanelView::mouseReleaseEvent(QMouseEvent* pcEvent) {
   ULONG32 ulKind = 0;
   if (pcEvent->button() == Qt::LeftButton) ulKind = ulPanelMouseKind(EMouseButtonEvent::LeftUp, uCount);
   if (pcEvent->button() == Qt::RightButton) ulKind = ulPanelMouseKind(EMouseButtonEvent::RightUp, uCount);
-  if (ulKind) vMouse(ulKind, pcEvent->position());
+  if (ulKind) bMouse(ulKind, pcEvent->position());
 }
 
-void CQtPanelView::mouseMoveEvent(QMouseEvent* pcEvent) { vMouse(XP_MOUSE_MOVE, pcEvent->position()); }
+void CQtPanelView::mouseMoveEvent(QMouseEvent* pcEvent) { bMouse(XP_MOUSE_MOVE, pcEvent->position()); }
 
 LONG32 CQtPanelView::lWheelLines(const QWheelEvent* pcEvent) {
   m_iWheelRemainder += pcEvent->angleDelta().y();
@@ -170,7 +203,12 @@ LONG32 CQtPanelView::lWheelLines(const QWheelEvent* pcEvent) {
 
 void CQtPanelView::wheelEvent(QWheelEvent* pcEvent) {
   const LONG32 lLines = lWheelLines(pcEvent);
-  if (lLines != 0) vMouse(XP_MOUSE_WHEEL, pcEvent->position(), lLines);
+  // A wheel the panel has no use for goes on to a scroll area around the view.
+  if (lLines != 0 && bMouse(XP_MOUSE_WHEEL, pcEvent->position(), lLines)) return;
+  if (m_fnUnusedWheel)
+    m_fnUnusedWheel(pcEvent);
+  else
+    pcEvent->ignore();
 }
 
 ULONG32 CQtPanelView::ulPanelKey(int iQtKey) {
@@ -190,6 +228,20 @@ ULONG32 CQtPanelView::ulPanelKey(int iQtKey) {
 }
 
 bool CQtPanelView::event(QEvent* pcEvent) {
+  if (pcEvent->type() == QEvent::ToolTip) {
+    // The panel's tip for the control under the pointer; none hides it.
+    QHelpEvent* pcHelp = static_cast<QHelpEvent*>(pcEvent);
+    const QString str = m_pcPanel ? qstrFromXPString(m_pcPanel->strGetToolTip(CXPPoint(pcHelp->pos().x(),
+                                                                                        pcHelp->pos().y())))
+                                  : QString();
+    if (str.isEmpty()) {
+      QToolTip::hideText();
+      pcEvent->ignore();
+    } else {
+      QToolTip::showText(pcHelp->globalPos(), str, this);
+    }
+    return true;
+  }
   // Tab and Shift-Tab belong to the panel, not to Qt's focus chain.
   if (m_bPassKeys && pcEvent->type() == QEvent::KeyPress) {
     QKeyEvent* pcKey = static_cast<QKeyEvent*>(pcEvent);
@@ -210,4 +262,61 @@ void CQtPanelView::keyPressEvent(QKeyEvent* pcEvent) {
   std::vector<CXPRect> cRects;
   m_pcPanel->vOnKeyDown(ulKey, 0, cRects);
   vUpdateRects(cRects);
+}
+
+// --- the scrolling view ---
+
+CQtPanelScrollArea::CQtPanelScrollArea(CQtPanelView* pcView, QWidget* pcParent)
+    : QScrollArea(pcParent), m_pcView(pcView) {
+  setFrameShape(QFrame::NoFrame);
+  setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  setWidgetResizable(false);
+  setWidget(m_pcView);
+  m_pcView->m_fnContentChanged = [this] { vFollowSelection(); };
+  m_pcView->m_fnUnusedWheel = [this](QWheelEvent* pcEvent) {
+    std::unique_ptr<QWheelEvent> pcCopy(pcEvent->clone());
+    QCoreApplication::sendEvent(verticalScrollBar(), pcCopy.get());
+  };
+}
+
+void CQtPanelScrollArea::vFit() {
+  const int iWidth = viewport()->width(), iHeight = viewport()->height();
+  int iContent = iHeight;
+  if (CBaseControlPanel* pc = m_pcView->pcGetPanel())
+    iContent = std::max(iHeight, static_cast<int>(pc->cSetViewSize(CXPSize(iWidth, iHeight)).cy));
+  if (m_pcView->size() != QSize(iWidth, iContent)) m_pcView->resize(iWidth, iContent);
+}
+
+void CQtPanelScrollArea::vFollowSelection() {
+  vFit();
+  // Nothing to follow in a view not shown yet; its first resize comes back here.
+  if (!isVisible()) return;
+  const void* pvItem = nullptr;
+  if (CBaseControlPanel* pc = m_pcView->pcGetPanel()) pc->rcGetSelectedItemRect(pvItem);
+  if (pvItem == m_pvFollowed) return;
+  m_pvFollowed = pvItem;
+  if (!pvItem) return;
+  vShowFollowed();
+  // Once more when a scroll bar that came or went has changed the width (and
+  // with it the rows of a panel that wraps).
+  QTimer::singleShot(0, this, [this, pvItem] {
+    if (m_pvFollowed == pvItem) vShowFollowed();
+  });
+}
+
+void CQtPanelScrollArea::vShowFollowed() {
+  vFit();
+  CBaseControlPanel* pc = m_pcView->pcGetPanel();
+  const void* pvItem = nullptr;
+  const CXPRect rc = pc ? pc->rcGetSelectedItemRect(pvItem) : CXPRect();
+  if (!pvItem || rc.lGetHeight() <= 0) return;
+  const int iHalfW = static_cast<int>(rc.lGetWidth() / 2), iHalfH = static_cast<int>(rc.lGetHeight() / 2);
+  ensureVisible(static_cast<int>(rc.left) + iHalfW, static_cast<int>(rc.top) + iHalfH, iHalfW, iHalfH);
+}
+
+bool CQtPanelScrollArea::viewportEvent(QEvent* pcEvent) {
+  const bool b = QScrollArea::viewportEvent(pcEvent);
+  if (pcEvent->type() == QEvent::Resize) vFollowSelection();
+  return b;
 }

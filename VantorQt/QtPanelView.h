@@ -4,7 +4,11 @@
 // (in a device control-panel window) keys, and repaints the rectangles the
 // panel answers. Rectangles queued as meter-only are painted with the
 // panel's meter drawing alone.
+#include <QTimer>
+#include <QScrollArea>
+#include <QWindow>
 #include <QWidget>
+#include <functional>
 #include <vector>
 
 #include "Core/Controls/BaseControlPanel.h"
@@ -62,9 +66,17 @@ class CQtPanelView : public QWidget, public CXPPanelView {
   // --- CXPPanelView ---
   void vCloseWindow() override;
 
+  // Runs after a new panel or a full redraw: what the panel shows may have
+  // grown or shrunk (a scroll area refits the view).
+  std::function<void()> m_fnContentChanged;
+  // Takes a wheel the panel had no use for (a scroll area); without it the
+  // event goes on to the parent.
+  std::function<void(QWheelEvent*)> m_fnUnusedWheel;
+
  protected:
   bool event(QEvent* pcEvent) override;
   void paintEvent(QPaintEvent* pcEvent) override;
+  void showEvent(QShowEvent* pcEvent) override;
   void resizeEvent(QResizeEvent* pcEvent) override;
   void mousePressEvent(QMouseEvent* pcEvent) override;
   void mouseDoubleClickEvent(QMouseEvent* pcEvent) override;
@@ -74,7 +86,8 @@ class CQtPanelView : public QWidget, public CXPPanelView {
   void keyPressEvent(QKeyEvent* pcEvent) override;
 
  private:
-  void vMouse(ULONG32 ulKind, const QPointF& pt, LONG32 lWheelDelta = 0);
+  // True when the panel answered with rectangles to repaint.
+  bool bMouse(ULONG32 ulKind, const QPointF& pt, LONG32 lWheelDelta = 0);
   // The panels take a wheel delta in lines, one a notch (a Q step of the EQ
   // graphs is 2^(delta / 10)); Qt gives eighths of a degree, 120 a notch.
   // Returns the whole lines of the event, keeping the rest of a fine wheel.
@@ -85,5 +98,33 @@ class CQtPanelView : public QWidget, public CXPPanelView {
   bool m_bPassKeys = false;
   CClickCounter m_cClicks;
   std::vector<CXPRect> m_cMeterRects;
+  // System-monitor meter updates arrive device by device at any moment; their
+  // rectangles are gathered and repainted together once a frame.
+  QTimer m_cSysMonFrame;
+  std::vector<CXPRect> m_cSysMonRects;
   int m_iWheelRemainder = 0;  // eighths of a degree not yet passed
+  QWindow* m_pcWatchedWindow = nullptr;  // whose screen changes repaint the view
+};
+
+// A panel view that scrolls vertically: the view is as wide as the viewport
+// and as high as the panel's content (its cSetViewSize at that width) or the
+// viewport, whichever is more. A wheel the panel does not use scrolls, and a
+// newly selected item of the panel is scrolled into view.
+class CQtPanelScrollArea : public QScrollArea {
+ public:
+  explicit CQtPanelScrollArea(CQtPanelView* pcView, QWidget* pcParent = nullptr);
+  CQtPanelView* pcView() const { return m_pcView; }
+  void vFit();
+  // Scrolls only when the selected item is another than the last one seen,
+  // so a redraw never takes away a place the user scrolled to.
+  void vFollowSelection();
+
+ protected:
+  bool viewportEvent(QEvent* pcEvent) override;
+
+ private:
+  void vShowFollowed();
+
+  CQtPanelView* m_pcView;
+  const void* m_pvFollowed = nullptr;
 };

@@ -9,6 +9,9 @@ class CQtSoftwareUpdater {
   // strSettingsGroup: the QSettings group (tests use their own).
   explicit CQtSoftwareUpdater(const QString& strSettingsGroup = QStringLiteral("SoftwareUpdate"));
 
+  // Whether this build knows where to look for updates (it does not); the
+  // preferences say so and the start checks nothing.
+  static constexpr bool bHasUpdateSource() { return false; }
   bool bAutomaticallyChecksForUpdates() const;
   void vSetAutomaticallyChecksForUpdates(bool b);
   void vCheckForUpdatesInBackground();

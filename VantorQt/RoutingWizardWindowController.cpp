@@ -8,6 +8,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QStyle>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -59,6 +60,15 @@ LONG32 lFieldValue(const QLineEdit* pcField, double dScale) {
 }
 
 }  // namespace
+
+int iFieldWidthFor(const QLineEdit* pcField, const QString& strText) {
+  const QMargins cText = pcField->textMargins(), cContents = pcField->contentsMargins();
+  const int iFrame = pcField->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, pcField);
+  // 2 is the line edit's own margin on each side; the cursor needs a little more.
+  return pcField->fontMetrics().horizontalAdvance(strText) + cText.left() + cText.right() + cContents.left() +
+         cContents.right() + 2 * iFrame + 2 * 2 + 4;
+}
+
 
 RoutingWizardWindowController::RoutingWizardWindowController(CRoutingWizardDevice* pcDevice, QWidget* pcParent)
     : QDialog(pcParent), m_pcDevice(pcDevice) {
@@ -187,10 +197,12 @@ void RoutingWizardWindowController::vBuildCrossoverTab() {
   m_pcGainFormatter->setFractionDigits(1, 1);
 
   // Once editing ends the field shows the value as it will be read.
-  auto fnField = [this](QWidget* pcParent, OnlyIntegerValueFormatter* pcFormatter) {
+  // Each field is wide enough for its widest usual value.
+  auto fnField = [this](QWidget* pcParent, OnlyIntegerValueFormatter* pcFormatter, const char* pchWidest) {
     auto* pcField = new QLineEdit(pcParent);
     pcField->setValidator(pcFormatter);
     pcField->setAlignment(Qt::AlignRight);
+    pcField->setMinimumWidth(iFieldWidthFor(pcField, QString::fromLatin1(pchWidest)));
     connect(pcField, &QLineEdit::editingFinished, this, [pcField, pcFormatter] {
       if (!pcField->text().isEmpty()) pcField->setText(pcFormatter->strFormat(OnlyIntegerValueFormatter::dValue(pcField->text())));
     });
@@ -200,13 +212,13 @@ void RoutingWizardWindowController::vBuildCrossoverTab() {
   for (int i = 0; i < static_cast<int>(XOVER_MAX_WAYS); ++i) {
     delayLabel[i] = new QLabel(pcWays);
     delayLabelStatic[i] = new QLabel("Delay", pcWays);
-    delayValue[i] = fnField(pcWays, m_pcDelayFormatter);
+    delayValue[i] = fnField(pcWays, m_pcDelayFormatter, "000.000");
     msLabel[i] = new QLabel("ms", pcWays);
     gainLabelStatic[i] = new QLabel("Gain", pcWays);
-    gainValue[i] = fnField(pcWays, m_pcGainFormatter);
+    gainValue[i] = fnField(pcWays, m_pcGainFormatter, "-00.0");
     dBGainLabel[i] = new QLabel("dB", pcWays);
     limLabelStatic[i] = new QLabel("Limiter", pcWays);
-    limValue[i] = fnField(pcWays, m_pcGainFormatter);
+    limValue[i] = fnField(pcWays, m_pcGainFormatter, "-00.0");
     dBLimLabel[i] = new QLabel("dB", pcWays);
     QWidget* apc[] = {delayLabel[i], delayLabelStatic[i], delayValue[i], msLabel[i], gainLabelStatic[i],
                       gainValue[i], dBGainLabel[i], limLabelStatic[i], limValue[i], dBLimLabel[i]};
@@ -219,7 +231,7 @@ void RoutingWizardWindowController::vBuildCrossoverTab() {
   const ULONG32 ulTypes = m_pcDevice->ulGetNumXoverTypes() >= XOVER_NUM_TYPES ? static_cast<ULONG32>(XOVER_NUM_TYPES) : 9u;
   for (int j = 0; j < static_cast<int>(XOVER_MAX_ROWS); ++j) {
     xoverLabel[j] = new QLabel(pcRows);
-    xoverValue[j] = fnField(pcRows, m_pcFreqFormatter);
+    xoverValue[j] = fnField(pcRows, m_pcFreqFormatter, "00000.0");
     hzLabel[j] = new QLabel("Hz", pcRows);
     xoverTypeCombo[j] = new QComboBox(pcRows);
     for (ULONG32 p = 0; p < ulTypes; ++p) xoverTypeCombo[j]->addItem(XOVER_TYPE_NAMES[p]);

@@ -23,6 +23,9 @@ class QTabWidget;
 class QWidget;
 class OnlyIntegerValueFormatter;
 
+// The width a line edit needs to show strText whole, in its own font and style.
+int iFieldWidthFor(const QLineEdit* pcField, const QString& strText);
+
 class RoutingWizardWindowController : public QDialog {
   Q_OBJECT
 

@@ -3,12 +3,18 @@
 // page, and a meter tick (every meter of the page changes, and only the
 // meters' rectangles are repainted, as the view does for meter updates),
 // beside the 16.7 ms of a 60 Hz frame.
+// First, the memory a Karvo device costs with its panel as the application
+// builds it, and without a panel: the heap growth (and the resident-set
+// growth) over 250 devices created and added as a file load does. Paint
+// figures are medians over the rounds, with the main thread's CPU time.
 // Usage: bench_karvo_panel_paint [rounds=50] [--profile] [--png DIR] [--save-system FILE.r5t]
 //        [--scale F] [--straight]
 // (--profile: the main and Monitor pages' full paints by kind of control; DIR gets one
 // picture per page; --scale: paint at F device pixels a unit, as on a
 // high-resolution screen; --straight: knobs and faders paint without their
 // layer images, to compare pictures)
+#include <malloc.h>
+
 #include <QApplication>
 #include <QImage>
 #include <QPainter>
@@ -23,6 +29,7 @@
 #include <memory>
 #include <string>
 
+#include "BenchTiming.h"
 #include "Core/Controls/FaderControl.h"
 #include "Core/Controls/GraphImage.h"
 #include "Core/Controls/KnobControl.h"
@@ -42,8 +49,36 @@ namespace {
 
 constexpr int kWidth = 840, kHeight = 700;
 
-double dNowMs() {
-  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
+using bench::dNowMs;
+
+double dHeapMB() {
+  const struct mallinfo2 s = mallinfo2();
+  return static_cast<double>(s.uordblks + s.hblkhd) / (1024.0 * 1024.0);
+}
+
+double dResidentMB() {
+  long lPages = 0, lResident = 0;
+  if (FILE* pf = std::fopen("/proc/self/statm", "r")) {
+    if (std::fscanf(pf, "%ld %ld", &lPages, &lResident) != 2) lResident = 0;
+    std::fclose(pf);
+  }
+  return static_cast<double>(lResident) * 4096.0 / (1024.0 * 1024.0);
+}
+
+// Heap and resident growth per device over n Karvo devices added to a system.
+void vMeasureMemory(ULONG32 n, const char* pchLabel) {
+  CRecordingPlatform cPlatform;
+  CCore cCore(&cPlatform);
+  malloc_trim(0);
+  const double dHeap0 = dHeapMB(), dRss0 = dResidentMB();
+  for (ULONG32 i = 0; i < n; ++i) {
+    CDevice* pc = cCore.pcCreateDevice(i % 2 ? 206 : 201, 0, "");
+    cCore.vAddDevice(pc, 0, false);
+  }
+  cPlatform.ulDrain();
+  const double dHeap = dHeapMB() - dHeap0, dRss = dResidentMB() - dRss0;
+  std::printf("memory per Karvo device, %-14s %6.3f MB heap, %6.3f MB resident (over %u devices)\n", pchLabel,
+              dHeap / n, dRss / n, n);
 }
 
 void vPaint(QImage& img, CBaseControlPanel* pcPanel, const CXPRect& rc) {
@@ -84,7 +119,10 @@ int main(int argc, char** argv) {
   CQtImageLoader cLoader(VANTOR_RESOURCE_DIR);
   pcXPSetImageLoader(&cLoader);
   vRegisterKarvoFamily();
+  bench::vPrintLoad();
+  vMeasureMemory(250, "without panel");
   vRegisterKarvoControlPanel();
+  vMeasureMemory(250, "with its panel");
   {
     CRecordingPlatform cPlatform;
     const unsigned short usUnit = usFreeUdpPort(), usDiscovery = usFreeUdpPort(), usLocal = usFreeUdpPort();
@@ -144,11 +182,10 @@ int main(int argc, char** argv) {
     for (ULONG32 ulPage = 0; ulPage < 6; ++ulPage) {
       vPress(ulPage);
       vPaint(img, pcPanel, CXPRect(0, 0, kWidth, kHeight));  // warm-up: fonts, images, graph backgrounds
-      const double d0 = dNowMs();
-      for (int i = 0; i < iRounds; ++i) vPaint(img, pcPanel, CXPRect(0, 0, kWidth, kHeight));
-      const double dFull = (dNowMs() - d0) / iRounds;
-      std::printf("full paint, page %-8s %7.3f ms  (%5.1f%% of a 60 Hz frame)\n", apchPages[ulPage], dFull,
-                  100 * dFull / dFrame);
+      bench::SRounds s;
+      s.vRun(iRounds, [&](int) { vPaint(img, pcPanel, CXPRect(0, 0, kWidth, kHeight)); });
+      std::printf("full paint, page %-8s median %7.3f ms (%.3f .. %.3f, %5.1f%% of a 60 Hz frame), main-thread cpu %7.3f ms\n",
+                  apchPages[ulPage], s.dWall(), s.dMin(), s.dMax(), 100 * s.dWall() / dFrame, s.dCpu());
     }
 
     // Where a full paint of the main page goes: the background, then each
@@ -200,7 +237,7 @@ int main(int argc, char** argv) {
     for (ULONG32 ulPage : {0u, 5u}) {
       vPress(ulPage);
       vPaint(img, pcPanel, CXPRect(0, 0, kWidth, kHeight));
-      double dPaint = 0;
+      std::vector<double> vecPaint, vecCpu;
       ULONG32 ulRects = 0;
       for (int k = 0; k < iRounds; ++k) {
         std::vector<CXPRect> cRects;
@@ -216,7 +253,7 @@ int main(int argc, char** argv) {
           cCore.vSetMeterParameter(&cLevel, c, pcPanel, false);
           cRects.push_back(pc->rcGetUpdateRect());
         }
-        const double d0 = dNowMs();
+        const double d0 = dNowMs(), dC0 = bench::dThreadCpuMs();
         {
           QPainter cPainter(&img);
           CQtGraphicsContext cContext(&cPainter);
@@ -227,12 +264,13 @@ int main(int argc, char** argv) {
             cContext.vRestoreState();
           }
         }
-        dPaint += dNowMs() - d0;
+        vecPaint.push_back(dNowMs() - d0);
+        vecCpu.push_back(bench::dThreadCpuMs() - dC0);
         ulRects = static_cast<ULONG32>(cRects.size());
       }
-      const double dTick = dPaint / iRounds;
-      std::printf("meter tick, page %-8s %7.3f ms  (%5.1f%% of a 60 Hz frame), %u meter rectangles\n",
-                  apchPages[ulPage], dTick, 100 * dTick / dFrame, ulRects);
+      const double dTick = bench::dMedian(vecPaint);
+      std::printf("meter tick, page %-8s median %7.3f ms (%5.1f%% of a 60 Hz frame), main-thread cpu %7.3f ms, %u meter rectangles\n",
+                  apchPages[ulPage], dTick, 100 * dTick / dFrame, bench::dMedian(vecCpu), ulRects);
     }
 
     if (!strPngDir.empty()) {

@@ -1,10 +1,17 @@
 // Paint times of the system panels at 1280 x 800 offscreen: a full paint of
 // the sidebar and of the system monitor, and one meter tick of the system
 // monitor (every device's meters rectangle repainted on its own, as the
-// view does for the meter updates), beside a 60 Hz frame.
+// view does for the meter updates), beside a 60 Hz frame. Then the system
+// monitor with 50, 250 and 1000 Karvo devices (online, levels lit): the
+// strips shown, a full paint, and a meter tick (each device's rectangle
+// looked up as the view does, each shown one repainted) against a baseline
+// that paints the same pixels with the layout known (background brush, logo,
+// the device's meters at its strip). Medians over the rounds, with the main
+// thread's CPU time.
 // Usage: bench_panels_paint [rounds=20] [--png DIR]  (DIR gets a picture of each panel)
 #include <QApplication>
 #include <QImage>
+#include <QLinearGradient>
 #include <QPainter>
 #include <chrono>
 #include <cstdio>
@@ -13,7 +20,10 @@
 #include <memory>
 #include <string>
 
+#include "BenchTiming.h"
 #include "Core/Controls/LinkingPanel.h"
+#include "Core/Controls/SysMonPanel.h"
+#include "Core/Devices/Trelis/KarvoDevice.h"
 #include "Core/Controls/SystemPanelFactory.h"
 #include "Core/Core.h"
 #include "Core/LinkObject.h"
@@ -29,9 +39,7 @@ namespace {
 
 constexpr int kWidth = 1280, kHeight = 800;
 
-double dNowMs() {
-  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
+using bench::dNowMs;
 
 // One paint of the rectangle as the view paints it: clipped, then drawn.
 void vPaint(QImage& img, CBaseControlPanel* pcPanel, const CXPRect& rc, bool bMeters) {
@@ -50,6 +58,102 @@ double dTimeFullPaint(CBaseControlPanel* pcPanel, int iRounds, QImage& img) {
   const double d0 = dNowMs();
   for (int i = 0; i < iRounds; ++i) vPaint(img, pcPanel, CXPRect(0, 0, kWidth, kHeight), false);
   return (dNowMs() - d0) / iRounds;
+}
+
+// Marks a device online, as a link that came up does, so that its meters light.
+struct CDeviceOnline : CDevice {
+  static void vSet(CDevice* pc) { (pc->*(&CDeviceOnline::m_bConnected)) = true; }
+};
+
+CXPRect rcShown(const CXPRect& rc) {
+  CXPRect r;
+  if (rc.bIsEmpty() || !bIntersectRect(r, rc, CXPRect(0, 0, kWidth, kHeight)) || r.bIsEmpty()) return CXPRect();
+  return r;
+}
+
+// The system monitor of n Karvo devices in racks of 10.
+void vRunKarvo(ULONG32 n, int iRounds) {
+  CRecordingPlatform cPlatform;
+  CSystemPanelFactory cFactory;
+  CCore cCore(&cPlatform, &cFactory);
+  const ULONG32 ulRacks = (n + 9) / 10;
+  for (ULONG32 r = 1; r < ulRacks; ++r) {
+    CParam c(CParamRef(CORE_DEVICE_ID, 0, 0, CORE_PARAM_ADD_RACK, 0, 0), 1, PARAM_BOOL);
+    std::vector<CXPRect> cRects;
+    cCore.vSetParameter(&c, cRects, nullptr, true, false, true);
+  }
+  const ULONG32 aTypes[] = {201, 206, 204};  // 12, 10 and 12 channels
+  for (ULONG32 i = 0; i < n; ++i) {
+    auto* pc = static_cast<CKarvoDevice*>(cCore.pcCreateDevice(aTypes[i % 3], 0, ""));
+    cCore.vAddDevice(pc, 0, false);
+    pc->vSetName("Unit " + std::to_string(i + 1));
+    cCore.pcGetRack(0)->bRemoveDevice(pc);
+    cCore.pcGetRack(i / 10)->vAddDevice(pc);
+    CDeviceOnline::vSet(pc);
+    std::lock_guard<std::mutex> cLock(pc->m_cMutex);
+    for (ULONG32 c = 0; c < KARVO_NUM_CHANNELS; ++c) pc->m_cCurrentProcObjs.m_cLevelMeter[c].m_lLevel = -600 - 150 * LONG32(c + i % 7);
+  }
+  cPlatform.ulDrain();
+  auto* pcSysMon = static_cast<CSysMonPanelImpl*>(cCore.pcGetSysMonPanel());
+  pcSysMon->vOnSize(CXPRect(0, 0, kWidth, kHeight));
+  QImage img(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
+  vPaint(img, pcSysMon, CXPRect(0, 0, kWidth, kHeight), false);  // warm-up
+
+  // The layout, known up front for the baseline.
+  struct SShown {
+    CDevice* pcDevice;
+    CXPRect rcStrip, rcMeters;
+  };
+  std::vector<SShown> vecShown;
+  for (ULONG32 i = 0; i < cCore.ulGetNumDevices(); ++i) {
+    CDevice* pc = cCore.pcGetDevice(i);
+    const CXPRect rcStrip = pcSysMon->rcGetDeviceRect(i);
+    const CXPRect rcMeters = pcSysMon->rcGetDeviceMeterRect(pc, false);
+    if (!rcShown(rcMeters).bIsNull()) vecShown.push_back({pc, rcStrip, rcMeters});
+  }
+
+  bench::SRounds sFull, sTick, sBase;
+  sFull.vRun(iRounds, [&](int) { vPaint(img, pcSysMon, CXPRect(0, 0, kWidth, kHeight), false); });
+  sTick.vRun(iRounds, [&](int) {
+    QPainter cPainter(&img);
+    CQtGraphicsContext cContext(&cPainter);
+    for (ULONG32 i = 0; i < cCore.ulGetNumDevices(); ++i) {
+      const CXPRect rc = pcSysMon->rcGetDeviceMeterRect(cCore.pcGetDevice(i), false);
+      if (rcShown(rc).bIsNull()) continue;
+      cContext.vSaveState();
+      cContext.vClipToRect(rc);
+      pcSysMon->vDrawMetersQuartzMac(&cContext, rc);
+      cContext.vRestoreState();
+    }
+  });
+  CXPImage* pcLogo = pcSysMon->m_pcLogo;
+  sBase.vRun(iRounds, [&](int) {
+    QPainter cPainter(&img);
+    CQtGraphicsContext cContext(&cPainter);
+    QLinearGradient cGradient(0, 0, 0, kHeight);
+    cGradient.setColorAt(0, QColor::fromRgbF(0.2f, 0.2f, 0.2f));
+    cGradient.setColorAt(0.5, QColor::fromRgbF(0.35f, 0.35f, 0.35f));
+    cGradient.setColorAt(1, QColor::fromRgbF(0.2f, 0.2f, 0.2f));
+    const double dScale = pcLogo && pcLogo->GetWidth() > 0 ? static_cast<double>(kWidth / 5) / pcLogo->GetWidth() : 0;
+    const LONG32 lHalfW = pcLogo ? static_cast<LONG32>(pcLogo->GetWidth() * dScale) : 0;
+    const LONG32 lHalfH = pcLogo ? static_cast<LONG32>(pcLogo->GetHeight() * dScale) : 0;
+    const CXPRect rcLogo(kWidth / 2 - lHalfW, kHeight / 2 - lHalfH, kWidth / 2 + lHalfW, kHeight / 2 + lHalfH);
+    for (const SShown& s : vecShown) {
+      cContext.vSaveState();
+      cContext.vClipToRect(s.rcMeters);
+      cPainter.fillRect(QRect(s.rcMeters.left, s.rcMeters.top, s.rcMeters.lGetWidth(), s.rcMeters.lGetHeight()), cGradient);
+      CXPRect rcBoth;
+      if (lHalfW > 0 && bIntersectRect(rcBoth, rcLogo, s.rcMeters) && !rcBoth.bIsEmpty()) pcLogo->vDrawWithAlpha(&cContext, rcLogo, 0.3f);
+      s.pcDevice->ulDrawSystemMetersQuartzMac(&cContext, true, s.rcStrip);
+      cContext.vRestoreState();
+    }
+  });
+  std::printf("system monitor, %u Karvo devices in %u racks: %zu strips shown\n", n, ulRacks, vecShown.size());
+  bench::vPrint("  full paint", sFull);
+  bench::vPrint("  meter tick", sTick);
+  bench::vPrint("  baseline, layout known", sBase);
+  std::printf("  tick / baseline %.2f (wall), %.2f (cpu)\n", sTick.dWall() / std::max(1e-9, sBase.dWall()),
+              sTick.dCpu() / std::max(1e-9, sBase.dCpu()));
 }
 
 void vSave(CBaseControlPanel* pcPanel, const std::string& strDir, const char* pchName, int iW, int iH) {
@@ -76,6 +180,7 @@ int main(int argc, char** argv) {
 
   CQtImageLoader cLoader(VANTOR_RESOURCE_DIR);
   pcXPSetImageLoader(&cLoader);
+  bench::vPrintLoad();
   {
     CFakeFamilyRegistration cFamily;
     CRecordingPlatform cPlatform;
@@ -154,6 +259,8 @@ int main(int argc, char** argv) {
       cPlatform.ulDrain();
     }
   }
+  vRegisterKarvoFamily();
+  for (ULONG32 n : {50u, 250u, 1000u}) vRunKarvo(n, iRounds);
   pcXPSetImageLoader(nullptr);
   return 0;
 }

@@ -6,8 +6,9 @@ JOBS="${JOBS:-$(nproc 2>/dev/null || echo 4)}"
 PACKAGES_BUILD=(g++ cmake ninja-build pkg-config ccache
   libboost-dev libboost-thread-dev libboost-system-dev libboost-filesystem-dev libboost-date-time-dev
   qt6-base-dev fonts-liberation2 libssl-dev)
+PACKAGES_SCREENSHOT=(xvfb xauth xdotool x11-apps imagemagick iproute2 util-linux)
 PACKAGES_TEST=(googletest libgtest-dev libgmock-dev clang libclang-rt-14-dev iproute2 util-linux
-  xvfb xauth xdotool x11-apps imagemagick)
+  "${PACKAGES_SCREENSHOT[@]}")
 
 # Installs only the packages that are missing; quick when all are there.
 install_packages() {

@@ -18,7 +18,7 @@ fi
 ip link set lo up
 ip route add 255.255.255.255/32 dev lo src 127.0.0.1 2>/dev/null || true
 for b in bench/bench_karvo_panel_paint bench/bench_karvo_demo_unit VantorQt/Vantor; do
-  [ -x "$BUILD/$b" ] || { echo "$BUILD/$b is missing (build it)" >&2; exit 1; }
+  [ -x "$BUILD/$b" ] || { echo "$BUILD/$b is missing: the test build makes it (./scripts/test.sh)" >&2; exit 1; }
 done
 mkdir -p "$OUT"
 TMP="$(mktemp -d)"

@@ -52,10 +52,13 @@ if [ -z "$APP" ]; then
     [ -x "$c" ] && { APP="$c"; break; }
   done
 fi
-[ -x "$APP" ] || { echo "no application binary (build it, or set APP)" >&2; exit 1; }
+[ -x "$APP" ] || { echo "no application binary: build it (./scripts/test.sh or ./scripts/run.sh), or set APP" >&2; exit 1; }
 for t in Xvfb xdotool xwd; do
-  command -v "$t" >/dev/null || { echo "$t is missing (the test packages of scripts/common.sh)" >&2; exit 1; }
+  command -v "$t" >/dev/null ||
+    { echo "$t is missing: ./scripts/run.sh --with-tools installs the screenshot tools" >&2; exit 1; }
 done
+[ -x /usr/bin/convert ] || command -v convert >/dev/null ||
+  { echo "convert is missing: ./scripts/run.sh --with-tools installs ImageMagick" >&2; exit 1; }
 CONVERT=/usr/bin/convert
 [ -x "$CONVERT" ] || CONVERT="$(command -v convert)"
 

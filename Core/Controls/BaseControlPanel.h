@@ -70,6 +70,12 @@ class CBaseControlPanel {
   virtual LONG32 lGetScrollY() { return m_ptScroll.y; }                                      // 21
   virtual CControlList* pcGetActiveControls() { return m_pcActiveControls; }                 // 22
   virtual CXPSize cSetViewSize(const CXPSize& cSize);                                        // 23
+  // For a view that scrolls to follow the selection: the selected item (any
+  // pointer that names it) and its rectangle; none by default.
+  virtual CXPRect rcGetSelectedItemRect(const void*& pvItem) {
+    pvItem = nullptr;
+    return CXPRect();
+  }
 
   // Key dispatch: Escape and the arrows go to the focus control, Tab moves
   // the focus (backward with Shift) without starting an edit, Return edits

@@ -265,6 +265,7 @@ SFilterSettings CCurveData::sGetSettings() const {
 void CCurveData::vCalculate(const SCurveAxis& cAxis, const SCurveRules& r) {
   SCurveAxis c = cAxis;
   if (c.ulNumPoints > PEQ_NUM_FREQS) c.ulNumPoints = PEQ_NUM_FREQS;
+  m_cPoints.assign(ulRecordPoints(cAxis, PEQ_NUM_FREQS), SCurvePoint{0.0, 0.0});
   vCalcFilterCurve(m_cPoints.data(), c, sGetSettings(), r);
   m_bRecalculate = false;
 }
@@ -288,6 +289,7 @@ SFilterSettings CDEQCurveData::sGetSettings() const {
 void CDEQCurveData::vCalculate(const SCurveAxis& cAxis) {
   SCurveAxis c = cAxis;
   if (c.ulNumPoints > DEQ_NUM_FREQS) c.ulNumPoints = DEQ_NUM_FREQS;
+  m_cPoints.assign(ulRecordPoints(cAxis, DEQ_NUM_FREQS), SCurvePoint{0.0, 0.0});
   SCurveRules r;
   r.ulKind = CURVE_RULES_DEQ;
   vCalcFilterCurve(m_cPoints.data(), c, sGetSettings(), r);
@@ -296,7 +298,7 @@ void CDEQCurveData::vCalculate(const SCurveAxis& cAxis) {
 
 void CGEQCurveData::vCalculate(const SCurveAxis& cAxis, ULONG32 ulFrequency, LONG32 lGain, ULONG32 ulQ) {
   const ULONG32 n = cAxis.ulNumPoints < GEQ_NUM_FREQS ? cAxis.ulNumPoints : GEQ_NUM_FREQS;
-  m_dMagnitude.fill(0.0);
+  m_dMagnitude.assign(ulRecordPoints(cAxis, GEQ_NUM_FREQS), 0.0);
   m_bRecalculate = false;
   SFilterSettings s;
   s.ulFrequency = ulFrequency;

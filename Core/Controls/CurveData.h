@@ -5,7 +5,7 @@
 // evaluated on a logarithmic frequency axis and added into a record of
 // magnitude (dB) and phase (radians) per point. No toolkit, no system
 // object: the controls read their filter objects and call in here.
-#include <array>
+#include <cstddef>
 #include <vector>
 
 #include "Core/XPTypes.h"
@@ -92,6 +92,16 @@ void vCalcFilterCurve(SCurvePoint* pPoints, const SCurveAxis& cAxis, const SFilt
 // The magnitude in dB of the filter alone at one frequency (no peak rule).
 double dFilterMagnitudeAt(const SFilterSettings& s, const SCurveRules& r, double dHz);
 
+// A record's points are sized when it is first computed, to what its user
+// draws (a graph its width plus one, the EQ button 100): a panel holds one
+// record per band, per graph and per button, most of them never shown.
+
+// The points a record holds for an axis: at most nMax, and at least the one
+// a graph of width 0 reads (its axis has none; the point stays 0).
+inline size_t ulRecordPoints(const SCurveAxis& cAxis, ULONG32 nMax) {
+  return cAxis.ulNumPoints < 1 ? 1 : cAxis.ulNumPoints < nMax ? cAxis.ulNumPoints : nMax;
+}
+
 // One record per filter of a channel.
 class CCurveData {
  public:
@@ -99,11 +109,15 @@ class CCurveData {
   SFilterSettings sGetSettings() const;
   // Recomputes the record and clears the flag.
   void vCalculate(const SCurveAxis& cAxis, const SCurveRules& r);
+  // Flagged, or computed for another number of points (a resized graph).
+  bool bNeedsCalculate(const SCurveAxis& cAxis) const {
+    return m_bRecalculate || m_cPoints.size() != ulRecordPoints(cAxis, PEQ_NUM_FREQS);
+  }
   // An EQ band with a non-zero lock byte is left out of the sums.
   bool bIsLockedEQ() const;
 
   bool m_bRecalculate = true;
-  std::array<SCurvePoint, PEQ_NUM_FREQS> m_cPoints{};
+  std::vector<SCurvePoint> m_cPoints;  // empty until computed
   CFilterObj* m_pcFilter;  // not owned
 };
 
@@ -115,9 +129,12 @@ class CDEQCurveData {
   SFilterSettings sGetSettings() const;
   LONG32 lGetSignedRange() const;
   void vCalculate(const SCurveAxis& cAxis);
+  bool bNeedsCalculate(const SCurveAxis& cAxis) const {
+    return m_bRecalculate || m_cPoints.size() != ulRecordPoints(cAxis, DEQ_NUM_FREQS);
+  }
 
   bool m_bRecalculate = true;
-  std::array<SCurvePoint, DEQ_NUM_FREQS> m_cPoints{};
+  std::vector<SCurvePoint> m_cPoints;  // empty until computed
   CDEQObj* m_pcFilter;  // not owned
 };
 
@@ -126,9 +143,12 @@ class CGEQCurveData {
  public:
   // The band at its centre (1/100 Hz) with its gain and proportional Q.
   void vCalculate(const SCurveAxis& cAxis, ULONG32 ulFrequency, LONG32 lGain, ULONG32 ulQ);
+  bool bNeedsCalculate(const SCurveAxis& cAxis) const {
+    return m_bRecalculate || m_dMagnitude.size() != ulRecordPoints(cAxis, GEQ_NUM_FREQS);
+  }
 
   bool m_bRecalculate = true;
-  std::array<double, GEQ_NUM_FREQS> m_dMagnitude{};
+  std::vector<double> m_dMagnitude;  // empty until computed
 };
 
 // The signed range the graphs draw a dynamic-EQ band at.

@@ -31,10 +31,10 @@ void CDEQControl::vDrawQuartzMac(CXPGraphicsContext* pcContext, const CXPRect&) 
 
 void CDEQControl::vDrawCurves(CXPGraphicsContext* pc) {
   const SEQGraphScale s = sGetScale();
-  if (s.W < 0) return;
+  if (s.W < 0 || s.W >= static_cast<LONG32>(DEQ_NUM_FREQS)) return;
   const SCurveAxis cAxis = cGraphAxis(DEQ_NUM_FREQS);
   for (CDEQCurveData* p : m_cCurveData)
-    if (p->m_bRecalculate) p->vCalculate(cAxis);
+    if (p->bNeedsCalculate(cAxis)) p->vCalculate(cAxis);
 
   if (m_lSelectedBand >= 0 && m_lSelectedBand < static_cast<LONG32>(m_cCurveData.size()) &&
       m_cCurveData[m_lSelectedBand]->m_pcFilter->m_ucBypass != 1)
@@ -61,6 +61,10 @@ void CDEQControl::vDrawCurves(CXPGraphicsContext* pc) {
     pc->vRestoreState();
   }
 
+  const size_t n = static_cast<size_t>(s.W) + 1;
+  m_dSumMagnitude.resize(n);
+  m_dSumPhase.resize(n);
+  m_ptCurve.resize(n);
   for (LONG32 k = 0; k <= s.W; ++k) {
     double M = 0.0, P = 0.0;
     for (const CDEQCurveData* p : m_cCurveData) {
@@ -73,7 +77,7 @@ void CDEQControl::vDrawCurves(CXPGraphicsContext* pc) {
   }
   pc->vSetLineWidth(3);
   pc->vSetStrokeColour(cXPTextColour(m_cCurveColour));
-  vStrokePolyline(pc, m_ptCurve, s.W + 1);
+  vStrokePolyline(pc, m_ptCurve.data(), static_cast<ULONG32>(n));
 }
 
 CXPRect CDEQControl::rcGetHandleRect(ULONG32 ulIndex) const {

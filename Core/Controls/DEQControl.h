@@ -29,9 +29,10 @@ class CDEQControl : public CEQGraphBase {
   LONG32 lGetLiveGain(ULONG32 ulBand) const;
 
   TCurveRecords<CDEQCurveData> m_cCurveData;
-  double m_dSumMagnitude[DEQ_NUM_FREQS] = {};
-  double m_dSumPhase[DEQ_NUM_FREQS] = {};
-  SGraphPoint m_ptCurve[DEQ_NUM_FREQS] = {};
+  // W + 1 points each, sized when first drawn.
+  std::vector<double> m_dSumMagnitude;
+  std::vector<double> m_dSumPhase;
+  std::vector<SGraphPoint> m_ptCurve;
 
  protected:
   // A cutting band's range is the depth below the line, a boosting band's

@@ -23,7 +23,8 @@ void CEQButtonControl::vDrawQuartzMac(CXPGraphicsContext* pcContext, const CXPRe
   const SCurveRules cRules;
   for (CCurveData* pc : m_cCurveData)
     if (pc->m_bRecalculate) pc->vCalculate(cAxis, cRules);
-  for (double& d : m_dSumMagnitude) d = 0.0;
+  m_dSumMagnitude.assign(EQ_BUTTON_NUM_POINTS, 0.0);
+  m_ptCurve.resize(EQ_BUTTON_NUM_POINTS);
   for (CCurveData* pc : m_cCurveData) {
     if (pc->bIsLockedEQ()) continue;
     for (ULONG32 k = 0; k < EQ_BUTTON_NUM_POINTS; ++k) m_dSumMagnitude[k] += pc->m_cPoints[k].dMagnitude;

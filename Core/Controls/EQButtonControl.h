@@ -29,11 +29,12 @@ class CEQButtonControl : public CButtonControl {
   bool bIsControlParam(const CParam& cParam) override;
 
   TCurveRecords<CCurveData> m_cCurveData;
-  double m_dSumMagnitude[EQ_BUTTON_NUM_POINTS] = {};
+  // EQ_BUTTON_NUM_POINTS each, sized when first drawn.
+  std::vector<double> m_dSumMagnitude;
   LONG32 m_lMaxGain = 1800;
   LONG32 m_lMinGain = -1800;
   ULONG32 m_ulMaxFreq = 2000000;
   ULONG32 m_ulMinFreq = 1000;
   CXPColour m_cCurveColour{255, 175, 255, 205};
-  SGraphPoint m_ptCurve[EQ_BUTTON_NUM_POINTS] = {};
+  std::vector<SGraphPoint> m_ptCurve;
 };

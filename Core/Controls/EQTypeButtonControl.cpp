@@ -28,6 +28,12 @@ const char* const GLOW_ORDER[9] = {"PEQButtonIcon",   "HPFButtonIcon",      "LPF
                                    "PhaseButtonIcon", "AllPassButtonIcon",  "BandPassButtonIcon"};
 const char* const VARIANTS[4] = {"", "_Glow_Trelis", "_Glow", "_Glow_Cindral"};
 const CXPColour WHITE(255, 255, 255, 255);
+
+const char* pchGlowSuffix(ULONG32 ulStyle) {
+  return (ulStyle & EQTYPE_BUTTON_TRELIS_ICONS)    ? "_Glow_Trelis"
+         : (ulStyle & EQTYPE_BUTTON_CINDRAL_ICONS) ? "_Glow_Cindral"
+                                                   : "_Glow";
+}
 }  // namespace
 
 const CSharedIcons& CEQTypeButtonControl::cGetSharedIcons() { return s_cIcons; }
@@ -35,20 +41,34 @@ const CSharedIcons& CEQTypeButtonControl::cGetSharedIcons() { return s_cIcons; }
 CEQTypeButtonControl::CEQTypeButtonControl(CBaseControlPanel* pcParent, const CXPRect& rc, const CParamRef& cParamRef,
                                            CXPImage* pcImage, CXPImage* pcImageOn, ULONG32 ulColour, ULONG32 ulStyle)
     : CFilterTypeButton(pcParent, rc, cParamRef, pcImage, pcImageOn, ulColour, ulStyle) {
-  std::vector<std::string> vecNames;
-  for (const SEQType& s : EQ_TYPES)
-    for (const char* pchVariant : VARIANTS) vecNames.push_back(std::string(s.pchIcon) + pchVariant);
-  s_cIcons.vAcquire(vecNames);
-  const char* pchGlow = (ulStyle & EQTYPE_BUTTON_TRELIS_ICONS)    ? "_Glow_Trelis"
-                        : (ulStyle & EQTYPE_BUTTON_CINDRAL_ICONS) ? "_Glow_Cindral"
-                                                                  : "_Glow";
+  static const std::vector<std::string> s_vecNames = [] {
+    std::vector<std::string> vec;
+    for (const SEQType& s : EQ_TYPES)
+      for (const char* pchVariant : VARIANTS) vec.push_back(std::string(s.pchIcon) + pchVariant);
+    return vec;
+  }();
+  s_cIcons.vAcquire(s_vecNames);
+  const char* pchGlow = pchGlowSuffix(ulStyle);
   for (int i = 0; i < 9; ++i) m_apcGlowIcons[i] = s_cIcons.pcGet(std::string(GLOW_ORDER[i]) + pchGlow);
-  const int n = (ulStyle & EQTYPE_BUTTON_SHELF_TYPES) ? 3 : 9;
-  for (int i = 0; i < n; ++i)
+}
+
+void CEQTypeButtonControl::vMakeItems() {
+  if (!m_cItems.empty()) return;
+  const char* pchGlow = pchGlowSuffix(m_ulStyle);
+  for (ULONG32 i = 0; i < ulGetNumItems(); ++i)
     m_cItems.push_back(new CEQTypeItem{static_cast<LONG32>(EQ_TYPES[i].ulType), CXPRect(),
                                        s_cIcons.pcGet(EQ_TYPES[i].pchIcon),
                                        s_cIcons.pcGet(std::string(EQ_TYPES[i].pchIcon) + pchGlow), EQ_TYPES[i].pchName});
 }
+
+ULONG32 CEQTypeButtonControl::ulGetNumItems() const { return (m_ulStyle & EQTYPE_BUTTON_SHELF_TYPES) ? 3 : 9; }
+
+CXPRect& CEQTypeButtonControl::rcItem(ULONG32 i) {
+  vMakeItems();
+  return m_cItems[i]->m_rcItem;
+}
+
+LONG32 CEQTypeButtonControl::lItemType(ULONG32 i) const { return static_cast<LONG32>(EQ_TYPES[i].ulType); }
 
 CEQTypeButtonControl::~CEQTypeButtonControl() {
   for (CEQTypeItem* pc : m_cItems) delete pc;
@@ -64,6 +84,7 @@ bool CEQTypeButtonControl::bIsBandBypassed() {
 }
 
 CEQTypeItem* CEQTypeButtonControl::pcGetSelectedItem() {
+  vMakeItems();
   const ULONG32 ulValue = cReadValue().ulGetValue();
   for (CEQTypeItem* p : m_cItems)
     if (static_cast<ULONG32>(p->m_lType) == ulValue) return p;
@@ -71,10 +92,11 @@ CEQTypeItem* CEQTypeButtonControl::pcGetSelectedItem() {
 }
 
 CXPRect CEQTypeButtonControl::rcGetListRect() {
-  return rcPopup(ulScale(50 * static_cast<ULONG32>(m_cItems.size()) + 10), ulScale(77));
+  return rcPopup(ulScale(50 * ulGetNumItems() + 10), ulScale(77));
 }
 
 void CEQTypeButtonControl::vLayoutItems(const CXPRect& P) {
+  vMakeItems();
   for (size_t i = 0; i < m_cItems.size(); ++i) {
     const LONG32 l = static_cast<LONG32>(i);
     m_cItems[i]->m_rcItem = CXPRect(P.left + ulScale(10 + 50 * l), P.top + ulScale(10), P.left + ulScale(50 + 50 * l),

@@ -33,12 +33,21 @@ class CEQTypeButtonControl : public CFilterTypeButton {
   // Parametric, High Pass Filter, Low Pass Filter, High Shelf, Low Shelf,
   // Notch, Phase, Allpass and Band Pass.
   CXPImage* m_apcGlowIcons[9] = {};
-  std::vector<CEQTypeItem*> m_cItems;  // owned
+  // The strip's items, built when the button is first drawn or its strip
+  // first used: a panel has hundreds of these buttons, most never shown.
+  const std::vector<CEQTypeItem*>& cItems() {
+    vMakeItems();
+    return m_cItems;
+  }
 
  protected:
-  ULONG32 ulGetNumItems() const override { return static_cast<ULONG32>(m_cItems.size()); }
-  CXPRect& rcItem(ULONG32 i) override { return m_cItems[i]->m_rcItem; }
-  LONG32 lItemType(ULONG32 i) const override { return m_cItems[i]->m_lType; }
+  ULONG32 ulGetNumItems() const override;
+  CXPRect& rcItem(ULONG32 i) override;
+  LONG32 lItemType(ULONG32 i) const override;
   void vLayoutItems(const CXPRect& rcList) override;
   bool bTakesChoice() override { return bIsBandBypassed(); }
+
+ private:
+  void vMakeItems();
+  std::vector<CEQTypeItem*> m_cItems;  // owned
 };

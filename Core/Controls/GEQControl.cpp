@@ -16,7 +16,7 @@ bool CGEQControl::bCalcCurves() {
   bool bAny = false;
   for (ULONG32 i = 0; i < m_cCurveData.size(); ++i) {
     CGEQCurveData* pc = m_cCurveData[i];
-    if (!pc->m_bRecalculate) continue;
+    if (!pc->bNeedsCalculate(cAxis)) continue;
     const LONG32 g = m_pcGEQObj ? m_pcGEQObj->lGetBandGain(i) : 0;
     pc->vCalculate(cAxis, i < GEQ_NUM_BANDS ? GEQ_BAND_FREQUENCIES[i] : 0, g, ulGEQProportionalQ(g));
     bAny = true;
@@ -37,14 +37,17 @@ void CGEQControl::vDrawQuartzMac(CXPGraphicsContext* pcContext, const CXPRect&) 
 void CGEQControl::vDrawCurves(CXPGraphicsContext* pc) {
   const SEQGraphScale s = sGetScale();
   const LONG32 N = s.W;
-  if (N < 0) return;
-  if (bCalcCurves())
+  if (N < 0 || N >= static_cast<LONG32>(GEQ_NUM_FREQS)) return;
+  if (bCalcCurves() || m_ptCurve.size() != static_cast<size_t>(N + 1)) {
+    m_dSumMagnitude.resize(static_cast<size_t>(N + 1));
+    m_ptCurve.resize(static_cast<size_t>(N + 1));
     for (LONG32 k = 0; k <= N; ++k) {
       double S = 0.0;
       for (const CGEQCurveData* p : m_cCurveData) S += p->m_dMagnitude[k];
       m_dSumMagnitude[k] = S;
       m_ptCurve[k] = {static_cast<double>(m_rcControl.left + m_rcGraph.left + k), dMagnitudeY(s, S)};
     }
+  }
   if (m_pcGEQObj && m_pcGEQObj->m_ucBypass == 1) {
     CXPRect rc = rcGetGraphRect();
     rc.vOffset(0, -3);
@@ -53,7 +56,7 @@ void CGEQControl::vDrawCurves(CXPGraphicsContext* pc) {
   }
   pc->vSetLineWidth(3);
   pc->vSetStrokeColour(cXPTextColour(m_cCurveColour));
-  vStrokePolyline(pc, m_ptCurve, N + 1);
+  vStrokePolyline(pc, m_ptCurve.data(), static_cast<ULONG32>(m_ptCurve.size()));
 }
 
 CXPRect CGEQControl::rcOnParamChanged(const CParam& cParam) {

@@ -36,9 +36,9 @@ class CGEQControl : public CEQGraphBase {
   bool bCalcCurves();
 
   TCurveRecords<CGEQCurveData> m_cCurveData;
-  double m_dSumMagnitude[GEQ_NUM_FREQS] = {};
-  CGEQObj* m_pcGEQObj = nullptr;  // not owned
-  SGraphPoint m_ptCurve[GEQ_NUM_FREQS] = {};
+  std::vector<double> m_dSumMagnitude;  // W + 1 points, sized when first drawn
+  CGEQObj* m_pcGEQObj = nullptr;        // not owned
+  std::vector<SGraphPoint> m_ptCurve;
   ULONG32 m_ulSampleRate = 96000;
 
  private:

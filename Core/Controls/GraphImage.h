@@ -12,7 +12,8 @@
 
 // The main screen's backing scale factor: 1 on a standard display, 2 on a
 // high-resolution one. A source set here (tests, benchmarks) wins; else the
-// control platform answers (the primary screen's ratio on Qt); 1 without.
+// control platform answers (on Qt the scale of the screen whose window is
+// being painted, else the primary screen's); 1 without.
 float fGetMainScreenBackingScaleFactor();
 // Returns the source set before; an empty function clears it.
 std::function<float()> fnXPSetBackingScaleFactorSource(std::function<float()> fnSource);

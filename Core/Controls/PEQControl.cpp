@@ -24,7 +24,7 @@ bool CPEQControl::bRecalculate() {
   cRules.dBottomDB = m_lMinGain / 100;
   bool bAny = false;
   for (CCurveData* pc : m_cCurveData)
-    if (pc->m_bRecalculate) {
+    if (pc->bNeedsCalculate(cAxis)) {
       pc->vCalculate(cAxis, cRules);
       bAny = true;
     }
@@ -34,6 +34,11 @@ bool CPEQControl::bRecalculate() {
 void CPEQControl::vBuildSums() {
   const SEQGraphScale s = sGetScale();
   if (s.W < 0 || s.W >= (LONG32)PEQ_NUM_FREQS) return;
+  const size_t n = static_cast<size_t>(s.W) + 1;
+  m_dSumMagnitude.resize(n);
+  m_dSumPhase.resize(n);
+  m_ptCurve.resize(n);
+  m_ptPhaseCurve.resize(n);
   for (LONG32 k = 0; k <= s.W; ++k) {
     double M = 0.0, P = 0.0;
     for (const CCurveData* pc : m_cCurveData) {
@@ -51,7 +56,7 @@ void CPEQControl::vBuildSums() {
 }
 
 void CPEQControl::vUpdateCurves() {
-  if (bRecalculate()) vBuildSums();
+  if (bRecalculate() || m_ptCurve.size() != static_cast<size_t>(sGetScale().W + 1)) vBuildSums();
 }
 
 void CPEQControl::vAddPhaseScale(CXPGraphicsContext* pc) {
@@ -104,26 +109,25 @@ void CPEQControl::vDrawCurves(CXPGraphicsContext* pcContext) {
   if (m_lSelectedBand >= 0 && m_lSelectedBand < static_cast<LONG32>(m_cCurveData.size()) &&
       m_cCurveData[m_lSelectedBand]->m_pcFilter->m_ucLock == 0)
     vFillSelectedArea(pcContext, s, m_cCurveData[m_lSelectedBand]->m_cPoints.data());
-  if (bAny) vBuildSums();
+  if (bAny || m_ptCurve.size() != static_cast<size_t>(s.W + 1)) vBuildSums();
   if (m_cCurveData.empty()) return;
   pcContext->vSetLineWidth(3);
   pcContext->vSetStrokeColour(cXPTextColour(m_cCurveColour));
-  vStrokePolyline(pcContext, m_ptCurve, s.W + 1);
+  vStrokePolyline(pcContext, m_ptCurve.data(), static_cast<ULONG32>(m_ptCurve.size()));
   if (m_bShowPhase) {
     pcContext->vSetStrokeColour(cXPTextColour(m_cPhaseColour));
-    vStrokePolyline(pcContext, m_ptPhaseCurve, s.W + 1);
+    vStrokePolyline(pcContext, m_ptPhaseCurve.data(), static_cast<ULONG32>(m_ptPhaseCurve.size()));
   }
 }
 
 void CPEQControl::vDrawOverlay(CXPGraphicsContext* pcContext, CPEQControl& cOther) {
   cOther.vUpdateCurves();
-  const LONG32 W = cOther.m_rcGraph.lGetWidth();
-  if (W < 0 || cOther.m_cCurveData.empty()) return;
+  if (cOther.m_ptCurve.empty() || cOther.m_cCurveData.empty()) return;
   pcContext->vSetLineWidth(3);
   CXPContextColour c = cXPTextColour(cOther.m_cCurveColour);
   c.m_dAlpha = 0.25;
   pcContext->vSetStrokeColour(c);
-  vStrokePolyline(pcContext, cOther.m_ptCurve, W + 1);
+  vStrokePolyline(pcContext, cOther.m_ptCurve.data(), static_cast<ULONG32>(cOther.m_ptCurve.size()));
 }
 
 CXPRect CPEQControl::rcGetHandleRect(ULONG32 ulIndex) const {

@@ -27,19 +27,21 @@ class CPEQControl : public CEQGraphBase {
   // Empty for a high- or low-pass filter and for a locked band.
   CXPRect rcGetHandleRect(ULONG32 ulIndex) const override;
   ULONG32 ulGetNumRecords() const override { return static_cast<ULONG32>(m_cCurveData.size()); }
-  // Recomputes what is flagged and, when anything was, the sums and points.
+  // Recomputes what is flagged and, when anything was (or the width
+  // changed), the sums and points.
   void vUpdateCurves();
 
   TCurveRecords<CCurveData> m_cCurveData;
-  double m_dSumMagnitude[PEQ_NUM_FREQS] = {};
-  double m_dSumPhase[PEQ_NUM_FREQS] = {};
+  // W + 1 points each, sized when first drawn.
+  std::vector<double> m_dSumMagnitude;
+  std::vector<double> m_dSumPhase;
   std::vector<CPEQControl*> m_cOtherGraphs;  // not owned
   bool m_bShowPhase = false;
   ULONG32 m_ulSampleRate = 96000;
   bool m_bShowOtherGraphs = false;
   CXPColour m_cPhaseColour{255, 0, 0, 0};
-  SGraphPoint m_ptCurve[PEQ_NUM_FREQS] = {};
-  SGraphPoint m_ptPhaseCurve[PEQ_NUM_FREQS] = {};
+  std::vector<SGraphPoint> m_ptCurve;
+  std::vector<SGraphPoint> m_ptPhaseCurve;
 
  protected:
   void vOnDoubleClick(const CXPPoint& pt, std::vector<CXPRect>& cUpdateRects) override;

@@ -207,8 +207,16 @@ void CScrollableListControl::vOnMouse(ULONG32 ulKind, const CXPPoint& pt, ULONG3
       }
       break;
     case XP_MOUSE_WHEEL:
-      if (bOverflow) {
-        m_ulScrollOffset = ulOffsetAfter(static_cast<LONG32>(m_ulScrollOffset), static_cast<float>(lWheelDelta));
+      // A box with no track between its arrows does not scroll.
+      if (bOverflow && ulHeight() > 2 * ulScale(LIST_SCROLLBAR_WIDTH)) {
+        // The desktop's way: a notch away from the user (positive) shows
+        // earlier rows, and moves LIST_WHEEL_ROWS rows.
+        const LONG32 lRows = static_cast<LONG32>(ulScale(LIST_ROW_HEIGHT)) * LIST_WHEEL_ROWS;
+        LONG32 lNew = static_cast<LONG32>(m_ulScrollOffset) - lWheelDelta * lRows;
+        const ULONG32 ulC = ulContentHeight(), ulH = ulHeight();
+        if (lNew < 0) lNew = 0;
+        if (static_cast<ULONG32>(lNew) + ulH > ulC) lNew = static_cast<LONG32>(ulC - ulH);
+        m_ulScrollOffset = static_cast<ULONG32>(lNew);
         cUpdateRects.push_back(m_rcControl);
       }
       break;

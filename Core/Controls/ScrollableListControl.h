@@ -14,6 +14,7 @@ class CScrollableListControl : public CBaseControl {
  public:
   enum : ULONG32 {
     LIST_ROW_HEIGHT = 14,
+    LIST_WHEEL_ROWS = 3,  // rows a wheel notch moves
     LIST_MARGIN = 2,
     LIST_SCROLLBAR_WIDTH = 15,
     LIST_ARROW_SIZE = 8,

@@ -86,6 +86,12 @@ CXPRect CSidebarViewImpl::rcGetDeviceRect(CDevice* pcDevice) {
   return CXPRect();
 }
 
+CXPRect CSidebarViewImpl::rcGetSelectedItemRect(const void*& pvItem) {
+  CDevice* pcDevice = pcGetSelectedDevice();
+  pvItem = pcDevice;
+  return pcDevice ? rcGetDeviceRect(pcDevice) : CXPRect();
+}
+
 CSidebarViewImpl::SHit CSidebarViewImpl::sHitTest(const CXPPoint& pt) {
   SHit sHit;
   CXPRect rcRunning(0, 0, m_cClientSize.cx, static_cast<LONG32>(ulTotalHeight()));
@@ -272,6 +278,7 @@ void CSidebarViewImpl::vSetTextAfterEdit(const CXPString& strText) {
   const bool bChanged = !(pcRack->m_strName == strText);
   pcRack->m_strName = strText;
   if (bChanged) {
+    m_pcCore->vSetModified();
     m_pcCore->vPostUIMessage(CORE_MSG_REDRAW_RACK);
     m_pcCore->vPostUIMessage(CORE_MSG_REDRAW_MAIN_VIEW);
   }

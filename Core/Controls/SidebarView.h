@@ -27,6 +27,7 @@ class CSidebarViewImpl : public CSidebarView {
   CXPString strGetPanelName() override { return "Sidebar View"; }
   CXPString strGetToolTip(const CXPPoint& pt) override;
   CXPSize cSetViewSize(const CXPSize& cSize) override;
+  CXPRect rcGetSelectedItemRect(const void*& pvItem) override;
   CXPRect rcAdjustRect(const CXPRect& rc) { return rc; }
 
   // --- for the system object ---

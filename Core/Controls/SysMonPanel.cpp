@@ -1,5 +1,7 @@
 #include "Core/Controls/SysMonPanel.h"
 
+#include <algorithm>
+
 #include "Core/Core.h"
 #include "Core/Devices/Device.h"
 #include "Core/RackObject.h"
@@ -20,42 +22,78 @@ CSysMonPanelImpl::~CSysMonPanelImpl() {
   m_pcLogo = nullptr;
 }
 
-void CSysMonPanelImpl::vWalk(const std::function<bool(CRackObject*, CDevice*, const CXPRect&)>& fnStrip,
-                             const std::function<void(CRackObject*, const CXPRect&)>& fnBand) {
+bool CSysMonPanelImpl::bLayoutMatches() {
+  if (!m_bLayoutValid || m_lLayoutWidth != m_cClientSize.cx) return false;
+  const ULONG32 n = m_pcCore->ulGetNumRacks();
+  if (n != m_vecRackStamps.size()) return false;
+  // No rack made or changed since: the same racks (a removed rack changes the
+  // count; one added takes a new stamp).
+  if (m_ulLastStamp == CRackObject::ulGetLastListStamp() && (n == 0 || m_vecRackStamps[0].first == m_pcCore->pcGetRack(0)))
+    return true;
+  for (ULONG32 r = 0; r < n; ++r) {
+    const CRackObject* pcRack = m_pcCore->pcGetRack(r);
+    if (m_vecRackStamps[r].first != pcRack || m_vecRackStamps[r].second != pcRack->ulGetListStamp()) return false;
+  }
+  m_ulLastStamp = CRackObject::ulGetLastListStamp();  // only other racks changed
+  return true;
+}
+
+void CSysMonPanelImpl::vUpdateLayout() {
+  if (!bLayoutMatches()) vBuildLayout();
+}
+
+void CSysMonPanelImpl::vBuildLayout() {
+  ++m_ulLayoutBuilds;
+  m_vecItems.clear();
+  m_vecRowStart.assign(1, 0);
+  m_mapStrip.clear();
+  m_vecRackStamps.clear();
+  m_lLayoutWidth = m_cClientSize.cx;
+  m_ulLastStamp = CRackObject::ulGetLastListStamp();
   const LONG32 lRow = static_cast<LONG32>(ulScale(SYSMON_ROW_HEIGHT));
   const LONG32 lStrip = static_cast<LONG32>(ulScale(SYSMON_STRIP_HEIGHT));
   LONG32 lX = 0, lY = 0;
   auto vBand = [&](CRackObject* pcRack, LONG32 lFrom) {
-    if (fnBand) fnBand(pcRack, CXPRect(lFrom, lY + lStrip, lX, lY + lRow));
+    m_vecItems.push_back({pcRack, nullptr, CXPRect(lFrom, lY + lStrip, lX, lY + lRow), 0});
   };
   for (ULONG32 r = 0; r < m_pcCore->ulGetNumRacks(); ++r) {
     CRackObject* pcRack = m_pcCore->pcGetRack(r);
+    m_vecRackStamps.push_back({pcRack, pcRack->ulGetListStamp()});
     LONG32 lBandStart = lX;
     for (CDevice* pcDevice : pcRack->m_cDevices) {
       const LONG32 lWidth = static_cast<LONG32>(pcDevice->ulDrawSystemMetersQuartzMac(nullptr, true, CXPRect()));
+      // A strip of zero width never closes a row.
       if (lWidth > 0 && m_cClientSize.cx < lX + lWidth) {
         vBand(pcRack, lBandStart);
+        m_vecRowStart.push_back(m_vecItems.size());
         lY += lRow;
         lX = 0;
         lBandStart = 0;
       }
-      if (fnStrip && fnStrip(pcRack, pcDevice, CXPRect(lX, lY, lX + lWidth, lY + lStrip))) return;
+      m_mapStrip.emplace(pcDevice, m_vecItems.size());  // the first place of a device listed twice
+      m_vecItems.push_back({pcRack, pcDevice, CXPRect(lX, lY, lX + lWidth, lY + lStrip), lWidth});
       lX += lWidth;
     }
     vBand(pcRack, lBandStart);
   }
+  m_vecRowStart.push_back(m_vecItems.size());
+  m_bLayoutValid = true;
+}
+
+const CSysMonPanelImpl::SItem* CSysMonPanelImpl::pcStripOf(CDevice* pcDevice) {
+  vUpdateLayout();
+  auto it = m_mapStrip.find(pcDevice);
+  if (it == m_mapStrip.end()) return nullptr;
+  if (m_vecItems[it->second].lWidth != static_cast<LONG32>(pcDevice->ulDrawSystemMetersQuartzMac(nullptr, true, CXPRect()))) {
+    vBuildLayout();
+    it = m_mapStrip.find(pcDevice);
+  }
+  return &m_vecItems[it->second];
 }
 
 CXPRect CSysMonPanelImpl::rcStripOf(CDevice* pcDevice) {
-  CXPRect rcFound;
-  vWalk(
-      [&](CRackObject*, CDevice* pc, const CXPRect& rc) {
-        if (pc != pcDevice) return false;
-        rcFound = rc;
-        return true;
-      },
-      nullptr);
-  return rcFound;
+  const SItem* p = pcStripOf(pcDevice);
+  return p ? p->rc : CXPRect();
 }
 
 CXPRect CSysMonPanelImpl::rcGetDeviceRect(ULONG32 ulIndex) {
@@ -96,17 +134,38 @@ void CSysMonPanelImpl::vDrawQuartzMac(CXPGraphicsContext* pcContext, const CXPRe
     if (bMeets(rcLogo, rcDirty)) m_pcLogo->vDrawWithAlpha(pcContext, rcLogo, 0.3f);
   }
 
-  vWalk(
-      [&](CRackObject*, CDevice* pcDevice, const CXPRect& rcStrip) {
-        if (pcDevice->rcGetSystemMetersRect(rcStrip) == rcDirty)
-          pcDevice->ulDrawSystemMetersQuartzMac(pcContext, true, rcStrip);
-        else if (bMeets(rcStrip, rcDirty))
-          pcDevice->ulDrawSystemMetersQuartzMac(pcContext, false, rcStrip);
-        return false;
-      },
-      [&](CRackObject* pcRack, const CXPRect& rcBand) {
-        if (bMeets(rcBand, rcDirty)) pcRack->vDrawSystemMetersHeaderQuartzMac(pcContext, rcBand);
-      });
+  // Only the rows the rectangle reaches; a strip whose device measures
+  // another width than when laid out rebuilds the layout first.
+  const LONG32 lRow = static_cast<LONG32>(ulScale(SYSMON_ROW_HEIGHT));
+  size_t ulFrom = 0, ulTo = 0;
+  for (int iPass = 0; iPass < 2; ++iPass) {
+    vUpdateLayout();
+    const LONG32 lRows = static_cast<LONG32>(m_vecRowStart.size()) - 1;
+    const LONG32 lFirst = std::max<LONG32>(0, rcDirty.top / lRow);
+    const LONG32 lLast = std::min<LONG32>(lRows - 1, std::max(rcDirty.top, rcDirty.bottom - 1) / lRow);
+    ulFrom = ulTo = 0;
+    if (lRows <= 0 || lFirst > lLast) break;
+    ulFrom = m_vecRowStart[static_cast<size_t>(lFirst)];
+    ulTo = m_vecRowStart[static_cast<size_t>(lLast) + 1];
+    bool bChanged = false;
+    for (size_t i = ulFrom; i < ulTo && !bChanged; ++i) {
+      const SItem& s = m_vecItems[i];
+      bChanged = s.pcDevice && bMeets(s.rc, rcDirty) &&
+                 s.lWidth != static_cast<LONG32>(s.pcDevice->ulDrawSystemMetersQuartzMac(nullptr, true, CXPRect()));
+    }
+    if (!bChanged) break;
+    m_bLayoutValid = false;
+  }
+  for (size_t i = ulFrom; i < ulTo; ++i) {
+    const SItem& s = m_vecItems[i];
+    if (!s.pcDevice) {
+      if (bMeets(s.rc, rcDirty)) s.pcRack->vDrawSystemMetersHeaderQuartzMac(pcContext, s.rc);
+    } else if (s.pcDevice->rcGetSystemMetersRect(s.rc) == rcDirty) {
+      s.pcDevice->ulDrawSystemMetersQuartzMac(pcContext, true, s.rc);
+    } else if (bMeets(s.rc, rcDirty)) {
+      s.pcDevice->ulDrawSystemMetersQuartzMac(pcContext, false, s.rc);
+    }
+  }
   pcContext->vRestoreState();
 }
 
@@ -120,4 +179,23 @@ void CSysMonPanelImpl::vOnMouse(ULONG32 ulKind, const CXPPoint& pt, ULONG32, std
       return;
     }
   }
+}
+
+// --- scrolling ---
+
+CXPSize CSysMonPanelImpl::cSetViewSize(const CXPSize& cSize) {
+  // The rows wrap at the width asked about, not the one last laid out.
+  const CXPSize cClient = m_cClientSize;
+  m_cClientSize.cx = cSize.cx;
+  LONG32 lBottom = 0;
+  vWalk(nullptr, [&](CRackObject*, const CXPRect& rc) { lBottom = std::max(lBottom, rc.bottom); });
+  m_cClientSize = cClient;
+  m_cViewSize = CXPSize(cSize.cx, std::max(cSize.cy, lBottom));
+  return m_cViewSize;
+}
+
+CXPRect CSysMonPanelImpl::rcGetSelectedItemRect(const void*& pvItem) {
+  CDevice* pcDevice = m_pcCore->pcGetSidebar() ? m_pcCore->pcGetSidebar()->pcGetSelectedDevice() : nullptr;
+  pvItem = pcDevice;
+  return pcDevice ? rcStripOf(pcDevice) : CXPRect();
 }

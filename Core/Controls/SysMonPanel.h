@@ -3,9 +3,15 @@
 // rows of 160 units that wrap at the panel's width, each rack's name band
 // under its strips and a faint logo behind. A dirty rectangle equal to one
 // device's meters rectangle repaints that device's meters alone, so live
-// meters refresh without redrawing the strips. Nothing is cached: every
-// drawing and query walks the current racks.
-#include <functional>
+// meters refresh without redrawing the strips.
+//
+// The layout (each strip and band, by row) is kept and built again when the
+// racks, a rack's list, the panel's width or a drawn or looked-up strip's
+// width changed: a meter tick of many devices then costs a lookup per device
+// and a drawing of the strips that meet each dirty rectangle, not a walk of
+// the whole system each time.
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "Core/CorePanels.h"
@@ -30,19 +36,47 @@ class CSysMonPanelImpl : public CSysMonPanel {
   void vOnMouse(ULONG32 ulKind, const CXPPoint& pt, ULONG32 ulFlags, std::vector<CXPRect>& cUpdateRects,
                 LONG32 lWheelDelta) override;
   CXPString strGetPanelName() override { return "System Monitor"; }
+  // The height the rows need at this width, when more than the view's.
+  CXPSize cSetViewSize(const CXPSize& cSize) override;
+  // The strip of the device selected in the sidebar.
+  CXPRect rcGetSelectedItemRect(const void*& pvItem) override;
 
   // The strip of the device at this index of the system's device list; empty
   // when it is in no rack.
   CXPRect rcGetDeviceRect(ULONG32 ulIndex);
   // One device at its place: the whole strip, or only its meters.
   void vDrawDevice(CXPGraphicsContext* pcContext, CDevice* pcDevice, bool bWhole);
+  // Drops the kept layout (a change the checks above do not see).
+  void vInvalidateLayout() { m_bLayoutValid = false; }
+  // How often the layout was built (tests).
+  ULONG32 ulGetLayoutBuilds() const { return m_ulLayoutBuilds; }
 
   CXPImage* m_pcLogo = nullptr;
 
  private:
-  // The layout, in order: each strip (rack, device, strip rectangle) and each
-  // piece of a rack's name band. A strip of zero width never closes a row.
-  void vWalk(const std::function<bool(CRackObject*, CDevice*, const CXPRect&)>& fnStrip,
-             const std::function<void(CRackObject*, const CXPRect&)>& fnBand);
+  // A strip (device set) or a piece of a rack's name band (device null), in
+  // the order of the walk: rack after rack, device after device.
+  struct SItem {
+    CRackObject* pcRack;
+    CDevice* pcDevice;
+    CXPRect rc;
+    LONG32 lWidth;  // the strip's width as the device gave it
+  };
+  // The kept layout, built again when it no longer matches the racks.
+  void vUpdateLayout();
+  bool bLayoutMatches();
+  void vBuildLayout();
+  // The item of a device's strip, or null when it is in no rack; a strip
+  // whose device now measures another width rebuilds the layout first.
+  const SItem* pcStripOf(CDevice* pcDevice);
   CXPRect rcStripOf(CDevice* pcDevice);
+
+  bool m_bLayoutValid = false;
+  ULONG32 m_ulLayoutBuilds = 0;
+  LONG32 m_lLayoutWidth = 0;
+  ULONG32 m_ulLastStamp = 0;
+  std::vector<std::pair<const CRackObject*, ULONG32>> m_vecRackStamps;
+  std::vector<SItem> m_vecItems;
+  std::vector<size_t> m_vecRowStart;  // first item of each row, and the end
+  std::unordered_map<const CDevice*, size_t> m_mapStrip;
 };

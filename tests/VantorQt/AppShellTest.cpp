@@ -4,6 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QAction>
+#include <QScreen>
+#include <QRegularExpression>
+#include <QDir>
 #include <QCloseEvent>
 #include <QFile>
 #include <QMenu>
@@ -106,6 +110,23 @@ void vPump() {
   for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
+
+// A device panel shown in its window for as long as the object lives.
+struct SShownPanel {
+  SShownPanel(CCore* pc, CFakeDevice* pcDev) : cPanel(pc), pcCore(pc), pcDevice(pcDev) {
+    pcDevice->vSetPanel(&cPanel);
+    pcCore->vShowControlPanel(&cPanel);
+    vPump();
+  }
+  ~SShownPanel() {
+    pcCore->vSendUIMessage(CORE_MSG_CLOSE_PROC_OBJ_CONTROL_PANEL, reinterpret_cast<uintptr_t>(&cPanel));
+    vPump();
+    pcDevice->vSetPanel(nullptr);
+  }
+  CDevicePanel cPanel;
+  CCore* pcCore;
+  CFakeDevice* pcDevice;
+};
 
 class AppShellTest : public ::testing::Test {
  protected:
@@ -460,15 +481,25 @@ TEST_F(AppShellTest, OpenNewSaveAndTheRecentList) {
   pcAddDevice();
   ASSERT_TRUE(pcCore()->bSaveFile(wstrFromQString(strGood)));
   const QString strBad = QString::fromStdString(m_cDir.strFile("Broken.r5t"));
-  vWriteFile(strBad.toStdString(), "not a system file");
+  vWriteFile(strBad.toStdString(), std::string("\x04\0\0\0", 4));  // a version and nothing more
   m_cSheets.m_ulAlertAnswer = 1000;
 
-  // A file that fails to open: an empty untitled system, not offered again.
+  // A file that fails to open: said in one alert, the system as it was
+  // (saved just now, so no close question), not offered again.
   m_pcDelegate->m_fnOpenPanel = [&] { return strBad; };
+  m_cSheets.m_cAlerts.clear();
   EXPECT_TRUE(m_pcDelegate->OnFileOpen());
-  EXPECT_EQ(strTitle(), "Untitled");
-  EXPECT_EQ(pcCore()->ulGetNumDevices(), 0u);
+  EXPECT_EQ(m_cSheets.m_cAlerts.join("/").toStdString(),
+            "Warning|\"Broken.r5t\": Cannot open file - it is damaged or not a system file|OK");
+  EXPECT_EQ(strTitle(), "Main Hall");
+  EXPECT_EQ(pcCore()->ulGetNumDevices(), 1u);
+  EXPECT_EQ(pcCore()->strGetFilename(), wstrFromQString(strGood));
   EXPECT_TRUE(CRecentDocuments::cGet().isEmpty());
+  // A folder given on the command line is said too.
+  m_cSheets.m_cAlerts.clear();
+  EXPECT_TRUE(m_pcDelegate->OnFileOpenRecent(QString::fromStdString(m_cDir.strPath())));
+  EXPECT_EQ(m_cSheets.m_cAlerts.size(), 1);
+  EXPECT_EQ(pcCore()->ulGetNumDevices(), 1u);
 
   m_pcDelegate->m_fnOpenPanel = [&] { return strGood; };
   EXPECT_TRUE(m_pcDelegate->OnFileOpen());
@@ -580,6 +611,122 @@ TEST_F(AppShellTest, ATerminalErrorIsShownThenTheCloseQuestionIsAsked) {
 }
 
 // --- pure parts ---
+
+TEST_F(AppShellTest, AFailedSaveSaysWhyAndKeepsTheSystemModified) {
+  vLaunch();
+  pcAddDevice();
+  // A "folder" that is a file: fails for every user, root too.
+  const std::string strNotAFolder = m_cDir.strFile("plain");
+  vWriteFile(strNotAFolder, "x");
+  m_pcDelegate->m_fnSavePanel = [&] { return QString::fromStdString(strNotAFolder + "/Show.r5t"); };
+  m_cSheets.m_cAlerts.clear();
+  EXPECT_TRUE(m_pcDelegate->OnFileSaveAs());
+  EXPECT_EQ(m_cSheets.m_cAlerts.join("/").toStdString(), "Warning|\"Show.r5t\": Cannot save file - Not a directory|OK");
+  EXPECT_EQ(strTitle(), "Untitled");
+  EXPECT_TRUE(pcCore()->bIsModified());
+  EXPECT_TRUE(pcCore()->strGetFilename().empty());
+}
+
+// A change outside the parameter routing (here the fake family's whole
+// settings) marks the system, so New asks first, and Undo takes it back.
+TEST_F(AppShellTest, ASettingsChangeMakesNewAskAndUndoesInOneStep) {
+  vLaunch();
+  CFakeDevice* pcDevice = pcAddDevice();
+  pcCore()->vClearModified();
+  pcCore()->vClearUndoRedo();
+  const CParamRef cRef(pcDevice->ulGetDeviceID(), 0, 1, 2, 0, 0);
+  pcCore()->vChangeDeviceSettings(pcDevice, [&] { pcDevice->vPutValue(CParam(cRef, 7, PARAM_MULTI)); });
+  m_cSheets.m_ulAlertAnswer = 1002;  // Cancel
+  m_cSheets.m_cAlerts.clear();
+  m_pcDelegate->OnFileNew();
+  EXPECT_EQ(m_cSheets.m_cAlerts.size(), 1) << "the close question";
+  ASSERT_EQ(pcCore()->ulGetNumDevices(), 1u);
+  EXPECT_EQ(pcDevice->cGetParameter(cRef).ulGetValue(), 7u);
+  m_pcDelegate->validateMenus();
+  m_pcDelegate->actionUndo()->trigger();
+  EXPECT_NE(pcDevice->cGetParameter(cRef).ulGetValue(), 7u);
+}
+
+TEST_F(AppShellTest, AGlobalMuteChangeRepaintsEveryOpenPanel) {
+  vLaunch();
+  SShownPanel sShown(pcCore(), pcAddDevice());
+  CDevicePanel& cPanel = sShown.cPanel;
+  for (ULONG32 ulValue : {1u, 0u}) {
+    cPanel.m_sProbe.uInvalidated = 0;
+    CParam c(cCoreParamRef(CORE_PARAM_GLOBAL_MUTE), ulValue, PARAM_BOOL);
+    std::vector<CXPRect> cRects;
+    pcCore()->vSetParameter(&c, cRects, nullptr, true, false, true);
+    vPump();
+    EXPECT_EQ(cPanel.m_sProbe.uInvalidated, 1u) << ulValue;
+  }
+}
+
+TEST_F(AppShellTest, APanelWindowOpensInsideTheScreensAvailableArea) {
+  vLaunch();
+  MainWindowController* pcMain = m_pcDelegate->pcMainWindow();
+  const QRect rcArea = pcMain->screen()->availableGeometry();
+  // Low on the screen: the placement rule alone puts the panel below it.
+  pcMain->move(rcArea.left() + 40, rcArea.bottom() - 200);
+  vPump();
+  SShownPanel sShown(pcCore(), pcAddDevice());
+  CDevicePanel& cPanel = sShown.cPanel;
+  ASSERT_EQ(m_pcDelegate->controlPanels().size(), 1u);
+  const QRect rcPanel = m_pcDelegate->controlPanels().front()->frameGeometry();
+  // Inside along each side it fits in; from the area's top or left where it does not.
+  if (rcPanel.height() <= rcArea.height()) {
+    EXPECT_GE(rcPanel.top(), rcArea.top());
+    EXPECT_LE(rcPanel.bottom(), rcArea.bottom());
+  } else {
+    EXPECT_EQ(rcPanel.top(), rcArea.top());
+  }
+  if (rcPanel.width() <= rcArea.width())
+    EXPECT_LE(rcPanel.right(), rcArea.right());
+  else
+    EXPECT_EQ(rcPanel.left(), rcArea.left());
+}
+
+TEST_F(AppShellTest, TheGeometryIsSavedSoonAfterAMoveWithoutQuitting) {
+  vLaunch();
+  MainWindowController* pcMain = m_pcDelegate->pcMainWindow();
+  QSettings().remove(MainWindowController::AUTOSAVE_NAME);
+  pcMain->move(pcMain->pos() + QPoint(30, 20));
+  vPump();
+  EXPECT_TRUE(pcMain->geometryTimer().isActive()) << "a move starts the wait";
+  // The wait runs out (driven here, not slept).
+  pcMain->geometryTimer().stop();
+  QMetaObject::invokeMethod(&pcMain->geometryTimer(), "timeout");
+  EXPECT_EQ(QSettings().value(MainWindowController::AUTOSAVE_NAME).toByteArray(), pcMain->saveGeometry());
+}
+
+TEST_F(AppShellTest, SaveAsHasTheDesktopsShortcutAndOpenAcceptsAnyCase) {
+  vLaunch();
+  EXPECT_EQ(m_pcDelegate->actionSaveAs()->shortcut(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+  EXPECT_EQ(qstrAnyCasePattern("r5t"), QStringLiteral("*.[rR]5[tT]"));
+  const QRegularExpression cPattern(QRegularExpression::wildcardToRegularExpression(qstrAnyCasePattern("karvopre")));
+  for (const char* pch : {"a.karvopre", "A.KARVOPRE", "b.KarvoPre"}) EXPECT_TRUE(cPattern.match(pch).hasMatch()) << pch;
+  EXPECT_FALSE(cPattern.match("a.karvopre2").hasMatch());
+}
+
+TEST(PanelWindowFrame, IsKeptInsideTheAvailableArea) {
+  const QRect rcArea(0, 0, 1280, 800 - 40);  // a 1280 x 800 screen with a panel bar
+  struct {
+    const char* pchName;
+    QRect rcIn;
+    QPoint ptOut;
+  } aCases[] = {
+      {"inside stays", QRect(100, 50, 824, 666), QPoint(100, 50)},
+      {"below the bottom comes up", QRect(100, 500, 824, 666), QPoint(100, 760 - 666)},
+      {"right and below", QRect(900, 700, 824, 666), QPoint(1280 - 824, 760 - 666)},
+      {"above and left of the area", QRect(-50, -300, 824, 666), QPoint(0, 0)},
+      {"taller than the area: its top shows", QRect(0, 0, 824, 900), QPoint(0, 0)},
+  };
+  for (const auto& s : aCases) {
+    const QRect rc = rcKeepInside(s.rcIn, rcArea);
+    EXPECT_EQ(rc.topLeft(), s.ptOut) << s.pchName;
+    EXPECT_EQ(rc.size(), s.rcIn.size()) << s.pchName;
+  }
+  EXPECT_EQ(rcKeepInside(QRect(5, 5, 10, 10), QRect()), QRect(5, 5, 10, 10));
+}
 
 TEST(PanelWindowFrame, OpensOnTheMainWindowsLeftEdgeBelowItsBottom) {
   // Main window 1000 x 700 at (100, 50), sidebar 600 high: the panel's

@@ -53,9 +53,16 @@ TEST(QtFamilyShell, FilePanelsOfferTheTypesAndSavesCarryTheExtension) {
   EXPECT_TRUE(cShell.bChooseOpenFile({"karvopre", "karvolpre"}, str));
   qstrAnswer.clear();
   EXPECT_FALSE(cShell.bChooseOpenFile({"karvoopc"}, str));
+  qstrAnswer = "/tmp/c.KARVOPRE";
+  EXPECT_TRUE(cShell.bChooseSaveFile("karvopre", str));
+  EXPECT_EQ(str, L"/tmp/c.KARVOPRE") << "an extension typed in capitals is kept, not doubled";
   CQtFamilyShell::cSetFileRunner(cOld);
-  EXPECT_EQ(cSeen, (QStringList{"save:karvopre (*.karvopre)", "save:karvolib (*.karvolib)",
-                                "open:(*.karvopre *.karvolpre)", "open:(*.karvoopc)"}));
+  // Extensions in any case.
+  EXPECT_EQ(cSeen, (QStringList{"save:karvopre (*.[kK][aA][rR][vV][oO][pP][rR][eE])",
+                                "save:karvolib (*.[kK][aA][rR][vV][oO][lL][iI][bB])",
+                                "open:(*.[kK][aA][rR][vV][oO][pP][rR][eE] *.[kK][aA][rR][vV][oO][lL][pP][rR][eE])",
+                                "open:(*.[kK][aA][rR][vV][oO][oO][pP][cC])",
+                                "save:karvopre (*.[kK][aA][rR][vV][oO][pP][rR][eE])"}));
 }
 
 TEST(QtFamilyShell, PasswordProgressAndErrorSheets) {

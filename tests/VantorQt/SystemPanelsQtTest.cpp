@@ -5,10 +5,18 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QPaintEvent>
+#include <QRegion>
+#include <QThread>
 #include <QImage>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QHelpEvent>
 #include <QPainter>
+#include <QToolTip>
+#include <QScrollBar>
+#include <QWheelEvent>
 #include <functional>
 #include <memory>
 
@@ -130,6 +138,63 @@ TEST_F(CSystemPanelsQtTest, MeterRectanglesArePaintedThroughTheView) {
   EXPECT_EQ(img.pixelColor(rcMeters.right + 2, rcMeters.top + 50), QColor(Qt::black));
 }
 
+// Meter updates that arrive device by device are repainted together, once a
+// frame, and every one of them is repainted.
+TEST_F(CSystemPanelsQtTest, SystemMonitorMeterUpdatesShareAFrame) {
+  std::vector<CDevice*> vec;
+  for (int i = 0; i < 40; ++i) {
+    vec.push_back(m_pcCore->pcCreateDevice(FAKE_TYPE_A, 0, ""));
+    m_pcCore->vAddDevice(vec.back(), 0, false);
+  }
+  m_cPlatform.ulDrain();
+  CBaseControlPanel* pcSysMon = m_pcCore->pcGetSysMonPanel();
+  CQtPanelView& cView = cShow(pcSysMon, 1280, 400);
+  struct CPaints : QObject {
+    int iCount = 0;
+    QRegion cPainted;
+    bool eventFilter(QObject*, QEvent* pcEvent) override {
+      if (pcEvent->type() == QEvent::Paint) {
+        ++iCount;
+        cPainted += static_cast<QPaintEvent*>(pcEvent)->region();
+      }
+      return false;
+    }
+  } cPaints;
+  cView.installEventFilter(&cPaints);
+  // Events for a while of the clock (the frame timer needs time to pass).
+  auto vRunFor = [](qint64 llMs, const std::function<bool()>& fnDone) {
+    QElapsedTimer c;
+    c.start();
+    while (c.elapsed() < llMs && !(fnDone && fnDone())) {
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+      QThread::msleep(1);
+    }
+  };
+  vRunFor(2000, [&] { return cPaints.iCount > 0; });
+  ASSERT_GT(cPaints.iCount, 0);
+  vRunFor(30, nullptr);
+  cPaints.iCount = 0;
+  cPaints.cPainted = QRegion();
+
+  QElapsedTimer cClock;
+  cClock.start();
+  for (CDevice* pc : vec) {
+    cView.vHandleSysMonMeterUpdate(pc, false);
+    QCoreApplication::processEvents();  // each update in its own pass, as posts from the link arrive
+  }
+  const qint64 llElapsed = cClock.elapsed();
+  vRunFor(2000, [&] { return cPaints.iCount > 0; });
+  vRunFor(40, nullptr);
+  EXPECT_GT(cPaints.iCount, 0);
+  EXPECT_LE(cPaints.iCount, 1 + llElapsed / 15) << llElapsed << " ms";
+  for (CDevice* pc : vec) {
+    const CXPRect rc = pcSysMon->rcGetDeviceMeterRect(pc, false);
+    if (rc.top >= 400) continue;
+    EXPECT_TRUE(cPaints.cPainted.contains(QRect(rc.left, rc.top, rc.lGetWidth(), std::min<LONG32>(rc.lGetHeight(), 400 - rc.top))));
+  }
+  cView.removeEventFilter(&cPaints);
+}
+
 TEST_F(CSystemPanelsQtTest, RackAndLinkNamesAreEditedInPlace) {
   auto* pcSidebar = static_cast<CSidebarViewImpl*>(m_pcCore->pcGetSidebar());
   cShow(pcSidebar, 220, 400);
@@ -153,6 +218,71 @@ TEST_F(CSystemPanelsQtTest, RackAndLinkNamesAreEditedInPlace) {
   ASSERT_NE(pcEdit, nullptr);
   vEnter(pcEdit, "Delays");
   ASSERT_TRUE(bProcessUntil([&] { return m_pcCore->strGetLinkName(0) == "Delays"; }));
+}
+
+// More devices than fit: both views scroll to the selected device, and a
+// wheel the panel does not use scrolls the view (later rows for a notch down).
+TEST_F(CSystemPanelsQtTest, TheSidebarAndTheSystemMonitorScrollToTheSelectedDevice) {
+  for (int i = 0; i < 30; ++i) m_pcCore->pcCreateAndAddDevice(FAKE_TYPE_A, "");
+  m_cPlatform.ulDrain();
+  auto* pcSidebar = static_cast<CSidebarViewImpl*>(m_pcCore->pcGetSidebar());
+  CQtPanelView* pcSideView = new CQtPanelView;
+  CQtPanelView* pcMonView = new CQtPanelView;
+  CQtPanelScrollArea cSide(pcSideView), cMon(pcMonView);
+  cSide.resize(320, 400);
+  cMon.resize(400, 300);
+  pcSideView->vSetPanel(pcSidebar);
+  pcMonView->vSetPanel(m_pcCore->pcGetSysMonPanel());
+  cSide.show();
+  cMon.show();
+  QCoreApplication::processEvents();
+  EXPECT_GE(pcSideView->height(), 30 * 40) << "the view is as high as its rows";
+  EXPECT_EQ(pcSideView->width(), cSide.viewport()->width());
+  EXPECT_GE(pcMonView->height(), 4 * 160);
+  ASSERT_TRUE(cSide.verticalScrollBar()->isVisible());
+
+  CDevice* pcLast = m_pcCore->pcGetDevice(29);
+  pcSidebar->vSelectDevice(pcLast);
+  for (CQtPanelScrollArea* pc : {&cSide, &cMon}) {
+    pc->vFollowSelection();
+    QCoreApplication::processEvents();
+    const void* pv = nullptr;
+    const CXPRect rc = pc->pcView()->pcGetPanel()->rcGetSelectedItemRect(pv);
+    EXPECT_EQ(pv, pcLast);
+    const QRect rcShown(0, pc->verticalScrollBar()->value(), pc->viewport()->width(), pc->viewport()->height());
+    EXPECT_TRUE(rcShown.contains(QRect(rc.left, rc.top, rc.lGetWidth(), rc.lGetHeight())))
+        << pc->verticalScrollBar()->value();
+  }
+  // A redraw does not take the user's place away; a wheel notch up shows earlier rows.
+  cSide.verticalScrollBar()->setValue(200);
+  pcSideView->vRedrawView();
+  EXPECT_EQ(cSide.verticalScrollBar()->value(), 200);
+  QWheelEvent cUp(QPointF(10, 300), cSide.mapToGlobal(QPointF(10, 100)), QPoint(), QPoint(0, 120), Qt::NoButton,
+                  Qt::NoModifier, Qt::NoScrollPhase, false);
+  QApplication::sendEvent(pcSideView, &cUp);
+  EXPECT_LT(cSide.verticalScrollBar()->value(), 200);
+}
+
+TEST_F(CSystemPanelsQtTest, ToolbarButtonsShowTheirToolTips) {
+  CBaseControlPanel* pcToolbar = m_pcCore->pcGetToolbar();
+  CQtPanelView& cView = cShow(pcToolbar, 1180, 48);
+  CControlList* pcList = pcToolbar->pcGetActiveControls();
+  ASSERT_TRUE(pcList && !pcList->empty());
+  unsigned uShown = 0;
+  for (CBaseControl* pc : *pcList) {
+    const QPoint pt(pc->m_rcControl.left + 2, pc->m_rcControl.top + 2);
+    QHelpEvent cHelp(QEvent::ToolTip, pt, cView.mapToGlobal(pt));
+    QApplication::sendEvent(&cView, &cHelp);
+    const QString str = QString::fromStdString(pc->m_strToolTip.strGetString());
+    if (str.isEmpty()) {
+      EXPECT_FALSE(cHelp.isAccepted()) << "a button without a tip shows none";
+    } else {
+      EXPECT_TRUE(QToolTip::isVisible());
+      EXPECT_EQ(QToolTip::text(), str) << str.toStdString();
+      ++uShown;
+    }
+  }
+  EXPECT_EQ(uShown, 12u) << "every button but online and global mute";
 }
 
 }  // namespace

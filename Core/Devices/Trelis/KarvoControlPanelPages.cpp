@@ -368,7 +368,7 @@ void CKarvoControlPanel::vSetSampleRate(ULONG32 ulSampleRate) {
     m_pcOutputHPFTypeButtons[j]->vShow48dBTypes(ulSampleRate == 48000);
     m_pcOutputLPFTypeButtons[j]->vShow48dBTypes(ulSampleRate == 48000);
   }
-  vShow(m_pcDEQPageButton, m_pcDevice->ulGetUnitSampleRate() == 48000 && !bIsDEQPageHidden(m_pcDevice));
+  vShow(m_pcDEQPageButton, ulSampleRate == 48000 && !bIsDEQPageHidden(m_pcDevice));
   CXPRect rc(0, 0, m_cClientSize.cx, m_cClientSize.cy);
   rc.vNormalise();
   vOnSize(rc);

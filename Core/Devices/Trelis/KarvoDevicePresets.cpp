@@ -145,7 +145,7 @@ void CKarvoDevice::vShowRoutingWizard() {
     std::lock_guard<std::mutex> cLock(m_cMutex);
     m_bRoutingWizardOpen = true;
   }
-  KarvoGlue::ulRunRoutingWizard(this);
+  m_pcCore->vChangeDeviceSettings(this, [this] { KarvoGlue::ulRunRoutingWizard(this); });
   std::lock_guard<std::mutex> cLock(m_cMutex);
   m_bRoutingWizardOpen = false;
 }

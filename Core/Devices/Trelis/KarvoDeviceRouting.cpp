@@ -1,5 +1,6 @@
 // Karvo routing modes, channel names, the channel menu and copy and paste.
 #include <algorithm>
+#include <functional>
 #include <cstdio>
 #include <cstring>
 
@@ -380,9 +381,11 @@ void CKarvoDevice::vHandleChannelMenuSelection(ULONG32 ulCommand, ULONG32 ulChan
   XP_ASSERT(ulCommand >= KARVO_MENU_LOAD_OUTPUT && ulCommand <= KARVO_MENU_PASTE_BRUMO_OUTPUT);
   if (ulChannel >= ulGetNumChannels()) return;
   const bool bInput = ulChannel < ulGetNumInputChannels();
+  // Pastes and loads change the settings wholesale: one undo step each.
+  auto vChange = [this](const std::function<void()>& fn) { m_pcCore->vChangeDeviceSettings(this, fn); };
   switch (ulCommand) {
     case KARVO_MENU_LOAD_OUTPUT:
-      if (!bInput) KarvoGlue::vOpenOutputChannelFile(this, ulChannel);
+      if (!bInput) vChange([&] { KarvoGlue::vOpenOutputChannelFile(this, ulChannel); });
       return;
     case KARVO_MENU_SAVE_OUTPUT:
       if (!bInput) KarvoGlue::bGetSaveOutputChannelPath(this, ulChannel);
@@ -399,18 +402,18 @@ void CKarvoDevice::vHandleChannelMenuSelection(ULONG32 ulCommand, ULONG32 ulChan
     case KARVO_MENU_PASTE_INPUT:
     case KARVO_MENU_PASTE_INPUT_EQ:
     case KARVO_MENU_PASTE_INPUT_DEQ:
-      if (bInput) vPasteInput(ulChannel, ulCommand);
+      if (bInput) vChange([&] { vPasteInput(ulChannel, ulCommand); });
       return;
     case KARVO_MENU_PASTE_OUTPUT:
     case KARVO_MENU_PASTE_OUTPUT_EQ:
     case KARVO_MENU_PASTE_OUTPUT_DEQ:
-      if (!bInput) vPasteOutput(ulChannel, ulCommand);
+      if (!bInput) vChange([&] { vPasteOutput(ulChannel, ulCommand); });
       return;
     case KARVO_MENU_PASTE_DEVICE:
-      vPasteDevice();
+      vChange([&] { vPasteDevice(); });
       return;
     case KARVO_MENU_PASTE_BRUMO_OUTPUT:
-      if (!bInput) vPasteBrumoOutput(ulChannel);
+      if (!bInput) vChange([&] { vPasteBrumoOutput(ulChannel); });
       return;
     default:
       return;

@@ -2,7 +2,9 @@
 // menu an operation needs and what the model does with the answer.
 #include "Core/Devices/Trelis/KarvoGlue.h"
 
+#include <algorithm>
 #include <cstring>
+#include <cwctype>
 
 #include "Core/Controls/ControlPlatform.h"
 #include "Core/Core.h"
@@ -30,7 +32,10 @@ const ULONG32 g_ulWholeDevice = g_ulInputBlock | g_ulOutputBlock | ulBits({10, 1
 bool bEndsWith(const std::wstring& str, const char* pchExtension) {
   std::wstring strExt = L".";
   for (const char* pch = pchExtension; *pch; ++pch) strExt += static_cast<wchar_t>(*pch);
-  return str.size() >= strExt.size() && str.compare(str.size() - strExt.size(), strExt.size(), strExt) == 0;
+  if (str.size() < strExt.size()) return false;
+  // The open panels accept an extension in any case ("X.KARVOPRE").
+  return std::equal(strExt.begin(), strExt.end(), str.end() - static_cast<std::ptrdiff_t>(strExt.size()),
+                    [](wchar_t a, wchar_t b) { return std::towlower(a) == std::towlower(b); });
 }
 
 // The Karvo device as the routing wizard sees it.
@@ -182,7 +187,11 @@ bool vLoadLockedPresetFile(CKarvoDevice* pcDevice, const std::wstring& strPath) 
 bool vOpenLibraryFile(CKarvoDevice* pcDevice) {
   std::wstring strPath;
   if (!pcGetFamilyShell()->bChooseOpenFile({KARVO_LIBRARY_EXTENSION}, strPath)) return false;
-  if (pcDevice->vLoadLibrary(strPath) && pcDevice->bIsConnected()) pcGetFamilyShell()->vRunLoadProgress([pcDevice] { return pcDevice->ulGetLoadProgressPercent(); });
+  if (!pcDevice->vLoadLibrary(strPath)) return true;
+  // The stored presets are part of the system file.
+  pcDevice->pcGetCore()->vSetModified();
+  if (pcDevice->bIsConnected())
+    pcGetFamilyShell()->vRunLoadProgress([pcDevice] { return pcDevice->ulGetLoadProgressPercent(); });
   return true;
 }
 
@@ -195,14 +204,16 @@ bool vOpenPresetFile(CKarvoDevice* pcDevice) {
   if (pcDevice->bLockedSettingsSupported()) cTypes.push_back(KARVO_LOCKED_PRESET_EXTENSION);
   std::wstring strPath;
   if (!pcGetFamilyShell()->bChooseOpenFile(cTypes, strPath)) return false;
-  if (bEndsWith(strPath, KARVO_LOCKED_PRESET_EXTENSION)) {
-    if (bIsShiftKeyDown())
-      vLoadLockedPresetFile(pcDevice, strPath);
-    else
-      pcDevice->vLoadLockedPreset(strPath);
-  } else {
-    pcDevice->vLoadPreset(strPath);
-  }
+  pcDevice->pcGetCore()->vChangeDeviceSettings(pcDevice, [&] {
+    if (bEndsWith(strPath, KARVO_LOCKED_PRESET_EXTENSION)) {
+      if (bIsShiftKeyDown())
+        vLoadLockedPresetFile(pcDevice, strPath);
+      else
+        pcDevice->vLoadLockedPreset(strPath);
+    } else {
+      pcDevice->vLoadPreset(strPath);
+    }
+  });
   return true;
 }
 

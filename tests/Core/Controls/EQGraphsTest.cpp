@@ -92,7 +92,7 @@ TEST_F(CEQGraphTest, EQButtonCurveAndFanOut) {
   m_vecFilters.back()->m_ucLock = 1;  // a locked crossover is summed
   CXPRecordingGraphicsContext c2 = cDraw(&cButton);
   EXPECT_EQ(c2.pcFindDrawText("No EQ"), nullptr);
-  EXPECT_NEAR(dMax(cButton.m_dSumMagnitude, 100), 6.0, 1e-5);  // the peak rule
+  EXPECT_NEAR(dMax(cButton.m_dSumMagnitude.data(), 100), 6.0, 1e-5);  // the peak rule
   EXPECT_NEAR(cButton.m_dSumMagnitude[0], 2 * -10 * std::log10(1 + 16.0), 1e-3);  // LR-24 at half its corner
   // 36 dB over 36 units: one unit per dB; 0 dB at y 2 + 18.
   EXPECT_NEAR(cButton.m_ptCurve[99].y, 20.0 - cButton.m_dSumMagnitude[99], 1e-9);
@@ -142,6 +142,35 @@ TEST_F(CEQGraphTest, ParametricCurvesSumsAndGeometry) {
   cDraw(pc2);
   EXPECT_GT(pc2->m_dSumMagnitude[0], 18);
   EXPECT_NEAR(pc2->m_ptCurve[0].y, 10, 1e-9);
+}
+
+// Curve points are held only once drawn, sized to the graph; a graph made
+// wider computes its curves again for the new width.
+TEST_F(CEQGraphTest, CurvesAreSizedWhenDrawnAndFollowTheWidth) {
+  CPEQControl* pc = pcPEQ();
+  pc->vAddFilter(pcFilter(0, 100000, 600));
+  pc->vAddFilter(pcFilter(1, 300000, 900));
+  EXPECT_TRUE(pc->m_cCurveData[0]->m_cPoints.empty());
+  EXPECT_TRUE(pc->m_dSumMagnitude.empty());
+  cDraw(pc);
+  EXPECT_EQ(pc->m_cCurveData[0]->m_cPoints.size(), 401u);
+  EXPECT_EQ(pc->m_dSumMagnitude.size(), 401u);
+
+  pc->vSetRect(CXPRect(0, 0, 880, 300));  // 800 wide
+  const CXPRecordingGraphicsContext c = cDraw(pc);
+  CPEQControl* pcFresh = pcPEQ();
+  pcFresh->vSetRect(CXPRect(0, 0, 880, 300));
+  pcFresh->vAddFilter(pcFilter(0, 100000, 600));
+  pcFresh->vAddFilter(pcFilter(1, 300000, 900));
+  cDraw(pcFresh);
+  ASSERT_EQ(pc->m_dSumMagnitude.size(), 801u);
+  for (size_t k = 0; k < 801; ++k) {
+    ASSERT_EQ(pc->m_dSumMagnitude[k], pcFresh->m_dSumMagnitude[k]) << k;
+    ASSERT_EQ(pc->m_ptCurve[k].y, pcFresh->m_ptCurve[k].y) << k;
+  }
+  const std::vector<const CXPDrawOp*> s = c.vecFind(XP_OP_STROKE_PATH, true);
+  ASSERT_FALSE(s.empty());
+  EXPECT_EQ(s[0]->m_vecPath.size(), 801u);
 }
 
 TEST_F(CEQGraphTest, ParametricHandlesDragAndUndo) {
@@ -324,7 +353,7 @@ TEST_F(CEQGraphTest, ParametricFanOutAndOverlay) {
   const std::vector<const CXPDrawOp*> s = c.vecFind(XP_OP_STROKE_PATH, true);
   ASSERT_GE(s.size(), 2u);
   EXPECT_DOUBLE_EQ(s[1]->m_cStroke.m_dAlpha, 0.25);
-  EXPECT_DOUBLE_EQ(dMin(pcOther->m_dSumMagnitude, 401), -6.0);
+  EXPECT_DOUBLE_EQ(dMin(pcOther->m_dSumMagnitude.data(), 401), -6.0);
 }
 
 TEST_F(CEQGraphTest, DynamicGraphRangesLiveAreasAndDrag) {
@@ -418,14 +447,14 @@ TEST_F(CEQGraphTest, GraphicEQCurve) {
   const double dLog = (3 - std::log10(20.0)) / 3;  // 1 kHz on 20 Hz .. 20 kHz
   const int kCentre = static_cast<int>(std::lround(dLog * 550));
   EXPECT_NEAR(c.m_dSumMagnitude[kCentre], 12.0, 0.1);
-  EXPECT_NEAR(dMax(c.m_dSumMagnitude, 551), 12.0, 0.1);
+  EXPECT_NEAR(dMax(c.m_dSumMagnitude.data(), 551), 12.0, 0.1);
 
   for (int i = 13; i <= 17; ++i) cGEQ.m_alBandGain[i] = 1200;
   // Flatten (or any value-wide change) with element 0 marks every band.
   c.rcOnParamChanged(CParam(cRef(0, 11, 2, 0), 1, PARAM_BOOL));
   for (const CGEQCurveData* p : c.m_cCurveData) EXPECT_TRUE(p->m_bRecalculate);
   const CXPRecordingGraphicsContext g = cDraw(&c);
-  EXPECT_GT(dMax(c.m_dSumMagnitude, 551), 15.0);
+  EXPECT_GT(dMax(c.m_dSumMagnitude.data(), 551), 15.0);
   EXPECT_NEAR(c.m_ptCurve[kCentre].y, 10.0, 1e-9);  // along the top edge
   EXPECT_EQ(g.vecFind(XP_OP_STROKE_PATH, true).size(), 1u);
 

@@ -132,17 +132,17 @@ TEST_F(CTypeButtonTest, EQTypeStripAndBypassRule) {
   auto* pc = pcAdd(new CEQTypeButtonControl(m_pcPanel.get(), CXPRect(300, 300, 340, 340), cType, nullptr, nullptr,
                                             0xFF3366CC, 0));
   EXPECT_EQ(m_cLoader.m_vecNamedRequests.size(), 36u);
-  ASSERT_EQ(pc->m_cItems.size(), 9u);
+  ASSERT_EQ(pc->cItems().size(), 9u);
   EXPECT_EQ(pc->rcGetListRect(), CXPRect(90, 223, 550, 293));  // 460 x 70
-  EXPECT_EQ(pc->m_cItems[3]->m_strName, "Band Pass");
-  EXPECT_EQ(pc->m_cItems[3]->m_pcGlowImage->strGetName(), "BandPassButtonIcon_Glow");
+  EXPECT_EQ(pc->cItems()[3]->m_strName, "Band Pass");
+  EXPECT_EQ(pc->cItems()[3]->m_pcGlowImage->strGetName(), "BandPassButtonIcon_Glow");
   EXPECT_EQ(pc->m_apcGlowIcons[1]->strGetName(), "HPFButtonIcon_Glow");
 
   // Not bypassed: the strip opens with the hint and the next click closes it.
   cMouse(XP_MOUSE_LBUTTONDOWN, 310, 310);
   cMouse(XP_MOUSE_LBUTTONUP, 310, 310);
   ASSERT_TRUE(pc->m_bListOpen);
-  EXPECT_EQ(pc->m_cItems[0]->m_rcItem, CXPRect(100, 233, 140, 273));
+  EXPECT_EQ(pc->cItems()[0]->m_rcItem, CXPRect(100, 233, 140, 273));
   cMouse(XP_MOUSE_MOVE, 120, 250);
   EXPECT_EQ(pc->m_lHoverItem, -1);  // no hover while not bypassed
   CXPRecordingGraphicsContext g;
@@ -176,7 +176,7 @@ TEST_F(CTypeButtonTest, EQTypeStripAndBypassRule) {
   vPut(cDEQType, 2, PARAM_MULTI);
   CEQTypeButtonControl cShelf(m_pcPanel.get(), CXPRect(300, 300, 340, 340), cDEQType, nullptr, nullptr, 0,
                               EQTYPE_BUTTON_SHELF_TYPES | EQTYPE_BUTTON_CINDRAL_ICONS);
-  EXPECT_EQ(cShelf.m_cItems.size(), 3u);
+  EXPECT_EQ(cShelf.cItems().size(), 3u);
   EXPECT_EQ(cShelf.rcGetListRect().lGetWidth(), 160);
   EXPECT_EQ(cShelf.pcGetSelectedItem()->m_strName, "High Shelf");
   EXPECT_EQ(cShelf.pcGetSelectedItem()->m_pcGlowImage->strGetName(), "HighShelfButtonIcon_Glow_Cindral");

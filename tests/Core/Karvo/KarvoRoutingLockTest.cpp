@@ -1,6 +1,7 @@
 // Routing modes and auto-rename, locking with scripted PIN answers, the
 // firmware start, the channel menu and copy and paste.
 #include "Core/LinkObject.h"
+#include "Core/SystemSnapshot.h"
 #include "Core/UndoRedo.h"
 #include "KarvoScripted.h"
 #include "support/SimulatedKarvoUnit.h"
@@ -16,6 +17,23 @@ class KarvoRoutingTest : public CKarvoScriptedFixture {
     vClearQueue();
   }
   CKarvoProcObjs& objs(CKarvoDevice* pc = nullptr) { return (pc ? pc : m_pcDevice)->m_cCurrentProcObjs; }
+  // Where two records first differ, -1 when they are the same.
+  static int iFirstDifference(const std::string& a, const std::string& b) {
+    if (a == b) return -1;
+    size_t i = 0;
+    while (i < a.size() && i < b.size() && a[i] == b[i]) ++i;
+    return static_cast<int>(i);
+  }
+  // What a paste or the wizard changes and an undo puts back: the settings
+  // header, and every channel's gain and input PEQ. (The recall behind an
+  // undo keeps the unit's reference levels, as a snapshot recall does.)
+  static std::string strSettings(CKarvoDevice* pc) {
+    std::string str(reinterpret_cast<const char*>(&pc->m_sCurrentMemoryInfo), sizeof(pc->m_sCurrentMemoryInfo));
+    for (const auto& c : pc->m_cCurrentProcObjs.m_cGain) str += std::to_string(c.m_lGain) + ",";
+    for (const auto& a : pc->m_cCurrentProcObjs.m_cInputPEQ)
+      for (const auto& c : a) str += std::to_string(c.m_lGain) + ",";
+    return str;
+  }
   // The input whose crosspoint of output k is open, or -1 (none or several).
   int iOpenInput(ULONG32 k, CKarvoDevice* pc = nullptr) {
     int iInput = -1;
@@ -493,6 +511,73 @@ TEST_F(KarvoRoutingTest, PasteBrumoOutputTakesEightBandsAndNoNameOrDynamicEQ) {
   EXPECT_EQ(objs().m_cOutputDEQ[0][0].m_ulFrequency, 12345u);
   EXPECT_EQ(m_pcDevice->strGetChannelName(4), "Output 1");
   EXPECT_EQ(cQueueIDs(), (std::vector<ULONG32>{126, 126, 126}));
+}
+
+// Changes a device makes to its settings wholesale are marked and undoable
+// one step each, as a knob drag is; one that changes nothing leaves no step.
+TEST_F(KarvoRoutingTest, PastesAndTheWizardMarkTheSystemAndUndoInOneStep) {
+  m_pcCore->m_bOnline = false;
+  objs().m_cGain[0].m_lGain = -150;
+  objs().m_cInputPEQ[0][4].m_lGain = 330;
+  m_pcDevice->vHandleChannelMenuSelection(KARVO_MENU_COPY_DEVICE, 0);
+  CKarvoDevice* pc = pcAdd(201);
+  const std::string strBefore = strSettings(pc);
+  struct {
+    const char* pchName;
+    std::function<void()> fnChange;
+  } aCases[] = {
+      {"paste device", [&] { pc->vHandleChannelMenuSelection(KARVO_MENU_PASTE_DEVICE, 0); }},
+      {"routing wizard", [&] {
+         m_cDialogs.fnWizard = [](CRoutingWizardDevice* pcWizard) {
+           const UCHAR aucLinks[16] = {0x03, 0x03, 0x04, 0x08, 0x01, 0x02, 0x04, 0x08, 0x10, 0x20, 0x40, 0x80};
+           const XoverInfo sXover{};
+           pcWizard->vSetRoutingMode(3, aucLinks, &sXover, false, false);
+         };
+         pc->vShowRoutingWizard();
+       }},
+  };
+  for (const auto& s : aCases) {
+    SCOPED_TRACE(s.pchName);
+    m_pcCore->vClearUndoRedo();
+    m_pcCore->vClearModified();
+    s.fnChange();
+    EXPECT_TRUE(m_pcCore->bIsModified());
+    ASSERT_TRUE(m_pcCore->bCanUndo());
+    EXPECT_TRUE(strSettings(pc) != strBefore);
+    m_pcCore->vUndo(1);
+    EXPECT_EQ(iFirstDifference(strSettings(pc), strBefore), -1);
+    EXPECT_FALSE(m_pcCore->bCanUndo()) << "one step";
+    m_pcCore->vRedo(1);
+    EXPECT_TRUE(strSettings(pc) != strBefore);
+    m_pcCore->vUndo(1);
+  }
+  // A paste of an input into a linked pair, undone: both inputs go back.
+  m_pcDevice->vHandleChannelMenuSelection(KARVO_MENU_COPY_INPUT, 0);
+  m_pcCore->vClearUndoRedo();
+  m_pcCore->vClearModified();
+  pc->m_sCurrentMemoryInfo.ucLinkMask[2] = pc->m_sCurrentMemoryInfo.ucLinkMask[3] = 0x0C;
+  const std::string strLinked = strSettings(pc);
+  pc->vHandleChannelMenuSelection(KARVO_MENU_PASTE_INPUT, 2);
+  EXPECT_EQ(objs(pc).m_cGain[3].m_lGain, -150);
+  EXPECT_TRUE(m_pcCore->bIsModified());
+  m_pcCore->vUndo(1);
+  EXPECT_EQ(objs(pc).m_cGain[2].m_lGain, 0);
+  EXPECT_EQ(objs(pc).m_cGain[3].m_lGain, 0);
+  EXPECT_EQ(iFirstDifference(strSettings(pc), strLinked), -1);
+  // The same paste into the source itself changes nothing: no step, not modified.
+  m_pcCore->vClearUndoRedo();
+  m_pcCore->vClearModified();
+  m_pcDevice->vHandleChannelMenuSelection(KARVO_MENU_PASTE_INPUT, 0);
+  EXPECT_FALSE(m_pcCore->bCanUndo());
+  EXPECT_FALSE(m_pcCore->bIsModified());
+  // A device that has left: its step does nothing and the stacks stay whole.
+  m_pcDevice->vHandleChannelMenuSelection(KARVO_MENU_COPY_DEVICE, 0);
+  pc->vHandleChannelMenuSelection(KARVO_MENU_PASTE_DEVICE, 0);
+  ASSERT_TRUE(m_pcCore->bCanUndo());
+  m_pcCore->vDeleteDevice(pc->ulGetDeviceID(), false);  // no undo record: the device is ours
+  m_pcCore->vUndo(1);
+  EXPECT_TRUE(m_pcCore->bCanRedo());
+  CDevice::vDestroy(pc);
 }
 
 }  // namespace

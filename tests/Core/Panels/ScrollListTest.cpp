@@ -88,9 +88,11 @@ TEST_F(CScrollListTest, ArrowsDragAndWheelStayInRange) {
       {"down arrow at the maximum", 140, XP_MOUSE_LBUTTONDOWN, 100, 155, 0, 140},
       {"down arrow", 0, XP_MOUSE_LBUTTONDOWN, 100, 155, 0, 14},
       {"double click on down arrow", 0, XP_MOUSE_LBUTTONDBLCLK, 100, 155, 0, 14},
-      {"wheel past the end", 100, XP_MOUSE_WHEEL, 50, 50, 500, 140},
-      {"wheel before the start", 30, XP_MOUSE_WHEEL, 50, 50, -500, 0},
-      {"wheel a little", 0, XP_MOUSE_WHEEL, 50, 50, 11, 28},  // 140 / 55 x 11 = 28
+      // The desktop's wheel: a notch up (+1) shows earlier rows, three at a time.
+      {"wheel down past the end", 100, XP_MOUSE_WHEEL, 50, 50, -500, 140},
+      {"wheel up past the start", 30, XP_MOUSE_WHEEL, 50, 50, 500, 0},
+      {"one notch up shows three earlier rows", 100, XP_MOUSE_WHEEL, 50, 50, 1, 58},
+      {"one notch down shows three later rows", 0, XP_MOUSE_WHEEL, 50, 50, -1, 42},
   };
   for (const auto& s : aCases) {
     cList(140, 20).m_ulScrollOffset = s.ulStart;
@@ -115,7 +117,7 @@ TEST_F(CScrollListTest, ThumbDragFollowsThePointerAndEndsOnRelease) {
 
 TEST_F(CScrollListTest, ABoxNoTallerThanItsArrowsDoesNotScroll) {
   CCountList& c = cList(30, 5);  // no track
-  cListMouse(XP_MOUSE_WHEEL, 50, 30, 100);
+  cListMouse(XP_MOUSE_WHEEL, 50, 30, -100);
   EXPECT_EQ(c.m_ulScrollOffset, 0u);
   cListMouse(XP_MOUSE_LBUTTONDOWN, 100, 36);  // on the thumb
   cListMouse(XP_MOUSE_MOVE, 100, 300);

@@ -110,5 +110,88 @@ TEST_F(CSysMonTest, AnEmptySystemDrawsBackgroundAndLogo) {
   EXPECT_EQ(c.ulCount(XP_OP_FILL_RECT), 0u);
 }
 
+// The kept layout against one built afresh, for every device.
+TEST_F(CSysMonTest, KeptRectanglesFollowMovesBetweenRacks) {
+  for (int i = 0; i < 6; ++i) pcAdd(FAKE_TYPE_A, "Amp " + std::to_string(i));
+  CRackObject* pcMain = m_pcCore->pcGetRack(0);
+  CRackObject* pcRack2 = pcAddRack();
+  vPutInRack(m_pcCore->pcGetDevice(4), pcRack2);
+  vPutInRack(m_pcCore->pcGetDevice(5), pcRack2);
+  cSysMon().vOnSize(CXPRect(0, 0, 220, 600));  // four 50-wide strips a row
+  LONG32 lWidth = 220;
+  auto vExpectFresh = [&](const char* pchStep) {
+    CSysMonPanelImpl cFresh(m_pcCore.get());
+    cFresh.vOnSize(CXPRect(0, 0, lWidth, 600));
+    for (ULONG32 i = 0; i < m_pcCore->ulGetNumDevices(); ++i) {
+      CDevice* pc = m_pcCore->pcGetDevice(i);
+      EXPECT_EQ(cSysMon().rcGetDeviceMeterRect(pc, true), cFresh.rcGetDeviceMeterRect(pc, true)) << pchStep << " " << i;
+      EXPECT_EQ(cSysMon().rcGetDeviceMeterRect(pc, false), cFresh.rcGetDeviceMeterRect(pc, false)) << pchStep << " " << i;
+    }
+  };
+  CDevice* pcMoved = m_pcCore->pcGetDevice(1);
+  const CXPRect rcBefore = cSysMon().rcGetDeviceMeterRect(pcMoved, true);
+  EXPECT_EQ(rcBefore, CXPRect(50, 0, 100, 140));
+  const ULONG32 ulBuilds = cSysMon().ulGetLayoutBuilds();
+  vExpectFresh("start");
+  EXPECT_EQ(cSysMon().ulGetLayoutBuilds(), ulBuilds);  // lookups alone build nothing
+
+  vPutInRack(pcMoved, pcRack2);  // to the end of the second rack
+  EXPECT_EQ(cSysMon().rcGetDeviceMeterRect(pcMoved, true), CXPRect(50, 160, 100, 300));
+  vExpectFresh("moved to rack 2");
+  // Its meters repaint at the new place.
+  CXPRecordingGraphicsContext c;
+  cSysMon().vDrawQuartzMac(&c, cSysMon().rcGetDeviceMeterRect(pcMoved, false));
+  EXPECT_EQ(c.ulCount(XP_OP_FILL_RECT), pcMoved->ulGetNumChannels());
+  for (const CXPDrawOp* p : c.vecFind(XP_OP_FILL_RECT)) EXPECT_GE(p->m_dY, 160);
+
+  pcRack2->bMoveDeviceUp(pcMoved);
+  vExpectFresh("moved up");
+  vPutInRack(pcMoved, pcMain);
+  vExpectFresh("moved back");
+  m_pcCore->vDeleteDevice(m_pcCore->pcGetDevice(0)->ulGetDeviceID(), true);  // the undo record keeps it
+  vSettle();
+  vExpectFresh("deleted");
+  lWidth = 120;
+  cSysMon().vOnSize(CXPRect(0, 0, lWidth, 600));
+  vExpectFresh("narrower");
+  EXPECT_EQ(cSysMon().rcGetDeviceMeterRect(pcMoved, true), CXPRect(0, 160, 50, 300));
+}
+
+// 1000 devices in racks of 10: a tick looks every device up and repaints the
+// meters rectangles in view, and draws only the strips in them.
+TEST_F(CSysMonTest, AMeterTickOfAThousandDevicesDrawsOnlyTheStripsShown) {
+  for (int r = 1; r < 100; ++r) vCore(CORE_PARAM_ADD_RACK);
+  for (int i = 0; i < 1000; ++i) {
+    CDevice* pc = m_pcCore->pcCreateDevice(FAKE_TYPE_A, 0, "");
+    m_pcCore->vAddDevice(pc, 0, false);
+    vPutInRack(pc, m_pcCore->pcGetRack(static_cast<ULONG32>(i / 10)));
+  }
+  vSettle();
+  const CXPRect rcView(0, 0, 1280, 800);
+  cSysMon().vOnSize(rcView);  // 25 strips a row, 5 rows in view
+  CXPRecordingGraphicsContext cFull;
+  cSysMon().vDrawQuartzMac(&cFull, rcView);
+  EXPECT_EQ(cFull.ulCount(XP_OP_STROKE_ROUNDED_RECT_COLOUR), 125u);  // one frame a strip shown
+
+  const ULONG32 ulBuilds = cSysMon().ulGetLayoutBuilds();
+  const ULONG32 ulChannels = m_pcCore->pcGetDevice(0)->ulGetNumChannels();
+  ASSERT_GT(ulChannels, 0u);
+  CXPRecordingGraphicsContext c;
+  ULONG32 ulShown = 0;
+  for (ULONG32 i = 0; i < m_pcCore->ulGetNumDevices(); ++i) {
+    const CXPRect rc = cSysMon().rcGetDeviceMeterRect(m_pcCore->pcGetDevice(i), false);
+    CXPRect rcIn;
+    if (!bIntersectRect(rcIn, rc, rcView) || rcIn.bIsEmpty()) continue;
+    ++ulShown;
+    const ULONG32 ulBefore = c.ulCount(XP_OP_FILL_RECT);
+    cSysMon().vDrawMetersQuartzMac(&c, rc);
+    EXPECT_EQ(c.ulCount(XP_OP_FILL_RECT) - ulBefore, ulChannels) << i;  // that device's bars alone
+  }
+  EXPECT_EQ(ulShown, 125u);
+  EXPECT_EQ(c.ulCount(XP_OP_STROKE_ROUNDED_RECT_COLOUR), 0u);
+  EXPECT_TRUE(c.vecGetShownText().empty());
+  EXPECT_EQ(cSysMon().ulGetLayoutBuilds(), ulBuilds);
+}
+
 }  // namespace
 }  // namespace vantor_test

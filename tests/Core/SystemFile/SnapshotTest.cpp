@@ -66,11 +66,13 @@ TEST_F(Snapshot, StoringNamesByCountAndRedrawsTheToolbarForTheFirst) {
   EXPECT_EQ(m_pcCore->strGetSnapshotName(0), "Snapshot 1");
   EXPECT_EQ(m_pcCore->pcGetSnapshot(0)->ulGetNumEntries(), 2u);
   EXPECT_EQ(m_cPlatform.cPostedCodes(), (std::vector<ULONG32>{CORE_MSG_REDRAW_MAIN_VIEW, CORE_MSG_REDRAW_TOOLBAR}));
-  EXPECT_FALSE(m_pcCore->bIsModified());
+  // Snapshots are part of the system file: each edit marks the system.
+  EXPECT_TRUE(m_pcCore->bIsModified());
 
+  m_pcCore->vClearModified();
   vCoreWrite(CORE_PARAM_RENAME_SNAPSHOT, 0, "Walk-in");
   EXPECT_EQ(m_pcCore->strGetSnapshotName(0), "Walk-in");
-  EXPECT_FALSE(m_pcCore->bIsModified());
+  EXPECT_TRUE(m_pcCore->bIsModified());
   m_cPlatform.vClearMessages();
   m_cPlatform.m_cSnapshotAnswers = {1};  // "Create New"
   vCoreWrite(CORE_PARAM_STORE_SNAPSHOT);
@@ -93,9 +95,10 @@ TEST_F(Snapshot, OverwriteKeepsNameAndGUIDAndReplacesEveryEntry) {
   const CGUID cGUID = m_pcCore->pcGetSnapshot(0)->m_cGUID;
   vSetGain(m_pcA, -700);
   m_cPlatform.m_cSnapshotAnswers = {2};  // "Overwrite"
+  m_pcCore->vClearModified();
   vCoreWrite(CORE_PARAM_STORE_SNAPSHOT);
   ASSERT_EQ(m_pcCore->ulGetNumSnapshots(), 1u);
-  EXPECT_FALSE(m_pcCore->bIsModified());
+  EXPECT_TRUE(m_pcCore->bIsModified());
   CSystemSnapshot* pc = m_pcCore->pcGetSnapshot(0);
   EXPECT_EQ(pc->m_strName, "Show");
   EXPECT_EQ(pc->m_cGUID, cGUID);
@@ -129,13 +132,14 @@ TEST_F(Snapshot, DeleteMovesTheSelectionAsItShould) {
     m_cPlatform.vClearMessages();
     m_cPlatform.vClearNotes();
     m_cPlatform.m_cMessageBoxAnswers = {s.bAnswer};
+    m_pcCore->vClearModified();
     vCoreWrite(CORE_PARAM_DELETE_SNAPSHOT);
     EXPECT_EQ(m_cPlatform.cNotes(), std::vector<std::string>{
                                         "bMessageBox1:This will delete the currently selected snapshot permanently. Continue?"});
     EXPECT_EQ(m_pcCore->ulGetNumSnapshots(), s.ulCountAfter);
     EXPECT_EQ(m_pcCore->ulGetSelectedSnapshot(), s.ulSelectedAfter);
     EXPECT_EQ(m_cPlatform.cPostedCodes(), s.cPosted);
-    EXPECT_FALSE(m_pcCore->bIsModified());
+    EXPECT_EQ(m_pcCore->bIsModified(), s.bAnswer) << "a deletion marks the system";
   }
   // Which snapshot went: the survivors of deleting the third and then the first.
   for (int i = 0; i < 3; ++i) m_pcCore->vStoreNewSnapshot();

@@ -1,6 +1,7 @@
 // Loading and saving the whole system, against files written by hand.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <set>
@@ -169,29 +170,53 @@ TEST_F(SystemFile, ReadsEveryEarlierVersion) {
   EXPECT_EQ(pcDevice(0)->ulGetDeviceType(), FAKE_TYPE_C);
 }
 
-TEST_F(SystemFile, NewerVersionAndUnknownDeviceTypeAreRefusedWithTheirMessage) {
+// Every failed open is told once, naming the file and why (the record's own
+// texts where it has them), and the system that was there stays.
+TEST_F(SystemFile, AFailedOpenSaysWhichFileAndWhyAndKeepsTheSystem) {
+  std::string strNewer = strSystemFileFixture("system-v4.hex");
+  strNewer[4] = 0x05;
+  std::string strUnknown = strSystemFileFixture("system-v1.hex");
+  strUnknown[34] = static_cast<char>(0xD4);
+  strUnknown[35] = 0;
+  vWriteFile(m_cDir.strFile("newer.r5t"), strNewer);
+  vWriteFile(m_cDir.strFile("unknown.r5t"), strUnknown);
+  vWriteFile(m_cDir.strFile("cut.r5t"), strSystemFileFixture("system-v4.hex").substr(0, 10));
+  std::filesystem::create_directory(m_cDir.strFile("folder.r5t"));
+  // Far larger than any system file, and sparse: refused from its size.
+  vWriteFile(m_cDir.strFile("huge.r5t"), "");
+  ASSERT_EQ(::truncate(m_cDir.strFile("huge.r5t").c_str(), 512ll << 20), 0);
   struct Case {
-    const char* pchName;
     const char* pchFile;
-    size_t ulOffset;
-    UCHAR ucValue;
     const char* pchMessage;
   } aCases[] = {
-      {"version 5", "system-v4.hex", 4, 0x05,
-       "bMessageBox0:Cannot open file (probably created in a more recent version) - ulVersion = 5"},
-      {"type code 212", "system-v1.hex", 34, 0xD4, "bMessageBox0:Error opening file, aborting"},
+      {"newer.r5t",
+       "bMessageBox0:\"newer.r5t\": Cannot open file (probably created in a more recent version) - ulVersion = 5"},
+      {"unknown.r5t", "bMessageBox0:\"unknown.r5t\": Error opening file, aborting"},
+      {"cut.r5t", "bMessageBox0:\"cut.r5t\": Cannot open file - it is damaged or not a system file"},
+      {"none.r5t", "bMessageBox0:\"none.r5t\": Cannot open file - No such file or directory"},
+      {"folder.r5t", "bMessageBox0:\"folder.r5t\": Cannot open file - it is a folder"},
+      {"huge.r5t", "bMessageBox0:\"huge.r5t\": Cannot open file - it is far too large to be a system file"},
   };
+  pcAdd(FAKE_TYPE_A)->vSetName("Kept");
+  ASSERT_TRUE(m_pcCore->bSaveFile(m_cDir.wstrFile("mine.r5t")));
+  pcAdd(FAKE_TYPE_B);
+  const std::string strBefore = strToHex(strSaveToMemory());
+  m_pcCore->vSetModified();
   for (const Case& c : aCases) {
-    SCOPED_TRACE(c.pchName);
-    std::string strBytes = strSystemFileFixture(c.pchFile);
-    strBytes[c.ulOffset] = static_cast<char>(c.ucValue);
-    strBytes[c.ulOffset + 1] = 0;
+    SCOPED_TRACE(c.pchFile);
     m_cPlatform.vClearNotes();
-    pcAdd(FAKE_TYPE_A);  // something to lose
-    EXPECT_FALSE(bOpenBytes(strBytes));
+    EXPECT_FALSE(m_pcCore->bOpenFile(m_cDir.wstrFile(c.pchFile)));
     EXPECT_EQ(m_cPlatform.cNotes(), std::vector<std::string>{c.pchMessage});
-    vExpectEmptySystem();
+    EXPECT_EQ(strToHex(strSaveToMemory()), strBefore);
+    m_pcCore->vSetModified();  // the record written above cleared it
+    EXPECT_EQ(m_pcCore->strGetFilename(), m_cDir.wstrFile("mine.r5t"));
+    EXPECT_EQ(m_pcCore->ulGetNumDevices(), 2u);
+    EXPECT_EQ(m_pcCore->pcGetDevice(0)->strGetName(), "Kept");
   }
+  // An unmodified system stays unmodified.
+  m_pcCore->vClearModified();
+  EXPECT_FALSE(m_pcCore->bOpenFile(m_cDir.wstrFile("cut.r5t")));
+  EXPECT_FALSE(m_pcCore->bIsModified());
 }
 
 // Damage at every point of a good file fails the load cleanly and leaves an
@@ -246,8 +271,10 @@ TEST_F(SystemFile, AnyFlippedByteLoadsConsistentlyOrFails) {
     SCOPED_TRACE(ul);
     std::string str = strGood;
     str[ul] = static_cast<char>(str[ul] ^ 0xFF);
+    const std::string strBefore = strSaveToMemory();
     if (!bOpenBytes(str)) {
-      ASSERT_EQ(m_pcCore->ulGetNumDevices(), 0u);
+      // Failed: the system that was there stays.
+      ASSERT_TRUE(strSaveToMemory() == strBefore);
       continue;
     }
     // Loaded: every device stands in exactly one rack.
@@ -316,6 +343,7 @@ TEST_F(SystemFile, FailedSaveKeepsTheOldFileTheNameAndTheModifiedFlag) {
   CDevice* pcThrowing = m_pcCore->pcCreateAndAddDevice(THROWING_TYPE, "");
   ASSERT_TRUE(pcThrowing);
   ASSERT_TRUE(m_pcCore->bIsModified());
+  m_cPlatform.vClearNotes();
 
   CThrowingDevice::s_bThrowOnStore = true;
   EXPECT_FALSE(m_pcCore->bSaveFile(strPath));  // an exception half way through the record
@@ -323,6 +351,12 @@ TEST_F(SystemFile, FailedSaveKeepsTheOldFileTheNameAndTheModifiedFlag) {
   EXPECT_FALSE(m_pcCore->bSaveFile(m_cDir.wstrFile("missing/other.r5t")));  // cannot open
   std::filesystem::create_directory(m_cDir.strFile("folder.r5t"));
   EXPECT_FALSE(m_pcCore->bSaveFile(m_cDir.wstrFile("folder.r5t")));  // cannot put in place
+  // Each failure is told with the system's reason.
+  const std::vector<std::string> cNotes = m_cPlatform.cNotes();
+  ASSERT_EQ(cNotes.size(), 3u);
+  EXPECT_EQ(cNotes[0], "bMessageBox0:\"mine.r5t\": Cannot save file - the system could not be written");
+  EXPECT_EQ(cNotes[1], "bMessageBox0:\"other.r5t\": Cannot save file - No such file or directory");
+  EXPECT_EQ(cNotes[2], "bMessageBox0:Save Failed - The file name is a folder, a device or a pipe, not a file");
 
   EXPECT_EQ(strReadFile(m_cDir.strFile("mine.r5t")), strOld);
   EXPECT_EQ(m_pcCore->strGetFilename(), strPath);
@@ -369,6 +403,7 @@ TEST_F(SystemFile, ExceptionWhileLoadingIsAFailedLoad) {
   pcAdd(FAKE_TYPE_A);
   pcAdd(THROWING_TYPE);
   ASSERT_TRUE(m_pcCore->bSaveFile(m_cDir.wstrFile("t.r5t")));
+  m_pcCore->vNewSystem(false);
   CThrowingDevice::s_bThrowOnLoad = true;
   EXPECT_FALSE(m_pcCore->bOpenFile(m_cDir.wstrFile("t.r5t")));
   CThrowingDevice::s_bThrowOnLoad = false;
