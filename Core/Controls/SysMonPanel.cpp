@@ -187,8 +187,9 @@ CXPSize CSysMonPanelImpl::cSetViewSize(const CXPSize& cSize) {
   // The rows wrap at the width asked about, not the one last laid out.
   const CXPSize cClient = m_cClientSize;
   m_cClientSize.cx = cSize.cx;
+  vUpdateLayout();
   LONG32 lBottom = 0;
-  vWalk(nullptr, [&](CRackObject*, const CXPRect& rc) { lBottom = std::max(lBottom, rc.bottom); });
+  for (const SItem& s : m_vecItems) lBottom = std::max(lBottom, s.rc.bottom);
   m_cClientSize = cClient;
   m_cViewSize = CXPSize(cSize.cx, std::max(cSize.cy, lBottom));
   return m_cViewSize;
