@@ -2,40 +2,35 @@
 // What every device family's control panel builds with: the pictures its
 // panels share, the placing of controls and the painting of the background
 // layer's boxes and captions. Main thread only.
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "Core/Controls/BaseControl.h"
 #include "Core/XPFont.h"
 #include "Core/XPGraphics.h"
+#include "Core/XPImage.h"
 #include "Core/XPRect.h"
 #include "Core/XPTypes.h"
 
-class CXPImage;
 
-// The named pictures a family's panels share: loaded with the family's first
-// panel, freed with its last. An unknown name, or no panel alive, gives null
-// (and width and height 0).
-class CSharedImageSet {
+// Images loaded by name on the first acquire and freed on the last release:
+// the pictures a family's panels, or a class of controls, share.
+class CSharedIcons {
  public:
-  // The names must outlive the set (a family's static table).
-  CSharedImageSet(const char* const* ppchNames, ULONG32 ulCount);
-  ~CSharedImageSet();
-  CSharedImageSet(const CSharedImageSet&) = delete;
-  CSharedImageSet& operator=(const CSharedImageSet&) = delete;
-
-  void vAcquire();
-  void vRelease();  // a release without a use is ignored
-  ULONG32 ulGetUseCount() const { return m_ulUseCount; }
-  CXPImage* pcGet(const char* pchName) const;
-  LONG32 lGetWidth(const char* pchName) const;
-  LONG32 lGetHeight(const char* pchName) const;
+  void vAcquire(const std::vector<std::string>& vecNames);
+  void vRelease();
+  // Null for a name not loaded.
+  CXPImage* pcGet(const std::string& strName) const;
+  // 0 for a name not loaded.
+  LONG32 lGetWidth(const std::string& strName) const;
+  LONG32 lGetHeight(const std::string& strName) const;
+  LONG32 lGetUseCount() const { return m_lCount; }
 
  private:
-  const char* const* m_ppchNames;
-  ULONG32 m_ulCount;
-  ULONG32 m_ulUseCount = 0;
-  std::vector<CXPImage*> m_cImages;
+  LONG32 m_lCount = 0;
+  std::map<std::string, std::unique_ptr<CXPImage>> m_mapImages;
 };
 
 namespace PanelLayout {

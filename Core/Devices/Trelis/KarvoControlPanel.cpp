@@ -4,6 +4,9 @@
 #include "Core/Devices/Trelis/KarvoControlPanel.h"
 
 #include <cstdio>
+#include <iterator>
+#include <string>
+#include <vector>
 
 #include "Core/Controls/ButtonControl.h"
 #include "Core/Controls/ComboBoxControl.h"
@@ -41,8 +44,8 @@ const char* const g_apchImageNames[KARVO_PANEL_NUM_IMAGES] = {
     "BypassButtonOn",  "TrelisButtonOn",  "FileOpenIcon",     "FileSaveIcon",
     "WarningIcon"};
 
-CSharedImageSet& cImages() {
-  static CSharedImageSet c(g_apchImageNames, KARVO_PANEL_NUM_IMAGES);
+CSharedIcons& cImages() {
+  static CSharedIcons c;
   return c;
 }
 CXPImage* pcImg(const char* pch) { return cImages().pcGet(pch); }
@@ -84,7 +87,11 @@ const STitle* psTitle(ULONG32 ulType) {
 
 CXPImage* CKarvoControlPanel::pcGetSharedImage(const char* pchName) { return pcImg(pchName); }
 
-ULONG32 CKarvoControlPanel::ulGetImageUseCount() { return cImages().ulGetUseCount(); }
+LONG32 CKarvoControlPanel::lGetSharedImageWidth(const char* pchName) { return lW(pchName); }
+
+LONG32 CKarvoControlPanel::lGetSharedImageHeight(const char* pchName) { return lH(pchName); }
+
+ULONG32 CKarvoControlPanel::ulGetImageUseCount() { return static_cast<ULONG32>(cImages().lGetUseCount()); }
 
 const char* CKarvoControlPanel::pchGetModelName(ULONG32 ulDeviceType) {
   const STitle* ps = psTitle(ulDeviceType);
@@ -122,7 +129,7 @@ CKarvoControlPanel::CKarvoControlPanel(CDevice* pcDevice, CCore* pcCore)
   const CXPSize cSize(840, 700);
   m_cClientSize = m_cViewSize = m_cReservedSize1 = m_cReservedSize2 = cSize;
   m_cFont.vSetFont("Helvetica", CXPColour(0xFFFFFFFFu), 8.0f);
-  cImages().vAcquire();
+  cImages().vAcquire(std::vector<std::string>(std::begin(g_apchImageNames), std::end(g_apchImageNames)));
   vSetPageCount(KARVO_NUM_PAGES);
 
   vCreateHeader();

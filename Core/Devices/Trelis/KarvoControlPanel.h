@@ -131,6 +131,9 @@ class CKarvoControlPanel : public CDevicePanelBase {
   // The shared images and their use count.
   static ULONG32 ulGetImageUseCount();
   static CXPImage* pcGetSharedImage(const char* pchName);
+  // 0 for a picture not loaded.
+  static LONG32 lGetSharedImageWidth(const char* pchName);
+  static LONG32 lGetSharedImageHeight(const char* pchName);
   // Where a right-click on a channel goes when set (device channel number
   // and point); otherwise to the device's channel menu.
   static std::function<void(CKarvoDevice*, ULONG32, const CXPPoint&)>& fnChannelMenu();

@@ -24,14 +24,8 @@ namespace {
 
 using namespace PanelLayout;
 
-LONG32 lImgW(const char* pch) {
-  CXPImage* pc = CKarvoControlPanel::pcGetSharedImage(pch);
-  return pc ? pc->GetWidth() : 0;
-}
-LONG32 lImgH(const char* pch) {
-  CXPImage* pc = CKarvoControlPanel::pcGetSharedImage(pch);
-  return pc ? pc->GetHeight() : 0;
-}
+LONG32 lImgW(const char* pch) { return CKarvoControlPanel::lGetSharedImageWidth(pch); }
+LONG32 lImgH(const char* pch) { return CKarvoControlPanel::lGetSharedImageHeight(pch); }
 
 }  // namespace
 
