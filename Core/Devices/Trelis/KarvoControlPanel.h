@@ -5,13 +5,11 @@
 // (KarvoControlPanelPages.cpp); vOnSize places everything
 // (KarvoControlPanelLayout.cpp); drawing is a background layer under the
 // visible controls (KarvoControlPanelDraw.cpp). Main thread only.
-#include <atomic>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "Core/Controls/DevicePanelBase.h"
-#include "Core/Controls/GraphImage.h"
 #include "Core/Devices/Trelis/KarvoDevice.h"
 #include "Core/XPFont.h"
 
