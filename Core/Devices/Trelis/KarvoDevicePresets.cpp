@@ -8,6 +8,7 @@
 #include <cstring>
 #include <memory>
 
+#include "Core/Controls/DevicePanelBase.h"
 #include "Core/Core.h"
 #include "Core/Devices/Trelis/KarvoDevice.h"
 #include "Core/Devices/Trelis/KarvoGlue.h"
@@ -485,7 +486,7 @@ void CKarvoDevice::vSetLock(ULONG32 ulLockCode, ULONG32 ulRestrictionFlags) {
 }
 
 void CKarvoDevice::vPanelLockChanged() {
-  if (sHooks().fnLayOut) sHooks().fnLayOut(this);
+  m_pcControlPanel->vLayOut();
   vShowPanelPage(m_ulPanelPage);
 }
 
