@@ -47,9 +47,17 @@ CEQTypeButtonControl::CEQTypeButtonControl(CBaseControlPanel* pcParent, const CX
       for (const char* pchVariant : VARIANTS) vec.push_back(std::string(s.pchIcon) + pchVariant);
     return vec;
   }();
+  // The glow names of each suffix, built once: a Karvo panel makes hundreds
+  // of these buttons, and building the names was a tenth of a system's load.
+  static const std::map<std::string, std::vector<std::string>> s_mapGlowNames = [] {
+    std::map<std::string, std::vector<std::string>> map;
+    for (const char* pchVariant : VARIANTS)
+      for (const char* pchName : GLOW_ORDER) map[pchVariant].push_back(std::string(pchName) + pchVariant);
+    return map;
+  }();
   s_cIcons.vAcquire(s_vecNames);
-  const char* pchGlow = pchGlowSuffix(ulStyle);
-  for (int i = 0; i < 9; ++i) m_apcGlowIcons[i] = s_cIcons.pcGet(std::string(GLOW_ORDER[i]) + pchGlow);
+  const std::vector<std::string>& vecGlow = s_mapGlowNames.at(pchGlowSuffix(ulStyle));
+  for (int i = 0; i < 9; ++i) m_apcGlowIcons[i] = s_cIcons.pcGet(vecGlow[i]);
 }
 
 void CEQTypeButtonControl::vMakeItems() {
