@@ -5,6 +5,8 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string_view>
+#include <unordered_map>
 
 #include "Core/Controls/ButtonControl.h"
 #include "Core/Controls/ComboBoxControl.h"
@@ -89,9 +91,14 @@ const STitle* psTitle(ULONG32 ulType) {
 }  // namespace
 
 CXPImage* CKarvoControlPanel::pcGetSharedImage(const char* pchName) {
-  for (ULONG32 i = 0; i < KARVO_PANEL_NUM_IMAGES; ++i)
-    if (std::strcmp(g_apchImageNames[i], pchName) == 0) return s_apcImages[i];
-  return nullptr;
+  // Asked thousands of times while a panel is built: hashed, not compared in turn.
+  static const std::unordered_map<std::string_view, ULONG32> s_mapIndex = [] {
+    std::unordered_map<std::string_view, ULONG32> map;
+    for (ULONG32 i = 0; i < KARVO_PANEL_NUM_IMAGES; ++i) map.emplace(g_apchImageNames[i], i);
+    return map;
+  }();
+  const auto it = s_mapIndex.find(pchName);
+  return it == s_mapIndex.end() ? nullptr : s_apcImages[it->second];
 }
 
 const char* CKarvoControlPanel::pchGetModelName(ULONG32 ulDeviceType) {
