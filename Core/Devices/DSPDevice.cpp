@@ -2,6 +2,7 @@
 // rule of a preset transfer and the requests with their time-outs.
 #include "Core/CommsMessage.h"
 #include "Core/Devices/Device.h"
+#include "Core/XPArchive.h"
 
 void CDSPDevice::vAddCommsMessage(CCommsMessage* pcMessage) {
   if (m_eQueueRule == EQueueRule::BEHIND_HEAD) {
@@ -28,4 +29,16 @@ void CDSPDevice::vQueueRequest(LONG32 lChannel, ULONG32 ulMessageID, const void*
   pcMessage->vSetTimeout(ulTimeoutMs);
   pcMessage->vSetKeep(bKeep);
   vAddCommsMessage(pcMessage);
+}
+
+std::string CDSPDevice::strSaveFailed(EXPFileFailure e) { return std::string("Save Failed - ") + pchXPFileFailureText(e); }
+
+bool CDSPDevice::bWriteFileImage(const std::wstring& strPath, const std::string& strImage) {
+  CXPArchive cArchive(strPath, CXPArchive::store);
+  cArchive.vWrite(strImage.data() + 4, static_cast<ULONG32>(strImage.size() - 4));
+  if (!cArchive.bClose()) {
+    vWarn(strSaveFailed(cArchive.eGetFileFailure()));
+    return false;
+  }
+  return true;
 }

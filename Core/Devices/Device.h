@@ -19,6 +19,7 @@
 #include "Core/ObjectProperties.h"
 #include "Core/CommsSettings.h"
 #include "Core/Parameter.h"
+#include "Core/XPFileReplace.h"
 #include "Core/XPRect.h"
 #include "Core/XPMACAddress.h"
 #include "Core/XPTypes.h"
@@ -440,6 +441,11 @@ class CDSPDevice : public CDevice {
   virtual void vPanelLockChanged() {}
   // A warning for the user (main thread, no mutex held).
   void vWarn(const std::string& strText);
+  // "Save Failed - " and why a device file could not be replaced.
+  static std::string strSaveFailed(EXPFileFailure e);
+  // Replaces a device file with a memory archive's image (which starts with
+  // the archive's own version word); warns with the reason on failure.
+  bool bWriteFileImage(const std::wstring& strPath, const std::string& strImage);
   // Asks for the PIN (the sheet gets the lock options ulFlags); true when
   // the answer has ulCode's PIN, a wrong one is warned of.
   bool bAskPin(const char* pchPrompt, ULONG32 ulCode, ULONG32 ulFlags);

@@ -427,9 +427,6 @@ class CKarvoDevice : public CDSPDevice {
   void vSetChannelName(ULONG32 ulChannel, const std::string& strName);
   void vRunFirmwareButton();
   bool bAsk(const std::string& strQuestion);
-  // Replaces a device file with a memory archive's image; warns with the
-  // reason on failure.
-  bool bWriteImage(const std::wstring& strPath, const std::string& strImage);
   // The menu's paste commands.
   void vPasteInput(ULONG32 ulChannel, ULONG32 ulWhat);
   void vPasteOutput(ULONG32 ulChannel, ULONG32 ulWhat);

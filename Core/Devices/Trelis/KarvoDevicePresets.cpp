@@ -29,8 +29,6 @@ const char* const SETTINGS_CORRUPT = "Load Failed - Settings file corrupt";
 const char* const UNKNOWN_VERSION = "Load Failed - Unrecognised file version";
 const char* const LOCKED_FIRMWARE =
     "Cannot load locked settings into this firmware version - update firmware to latest version";
-// The message of a failed save: why the file could not be replaced.
-std::string strSaveFailed(EXPFileFailure e) { return std::string("Save Failed - ") + pchXPFileFailureText(e); }
 
 // The objects of one output in the order of an output-channel file.
 template <class F>
@@ -178,17 +176,6 @@ void CKarvoDevice::vResetPEQ() {
 
 // --- library ---
 
-bool CKarvoDevice::bWriteImage(const std::wstring& strPath, const std::string& strImage) {
-  // The image already starts with the archive's own version word.
-  CXPArchive cArchive(strPath, CXPArchive::store);
-  cArchive.vWrite(strImage.data() + 4, static_cast<ULONG32>(strImage.size() - 4));
-  if (!cArchive.bClose()) {
-    vWarn(strSaveFailed(cArchive.eGetFileFailure()));
-    return false;
-  }
-  return true;
-}
-
 bool CKarvoDevice::vLoadLibrary(const std::wstring& strPath) {
   // Pass 1: the whole file into scratch, checked.
   struct SScratch {
@@ -273,7 +260,7 @@ bool CKarvoDevice::vSaveLibrary(const std::wstring& strPath) {
       m_cPresetProcObjs[n].vXPSerialise(&cImage);
     }
   }
-  return bWriteImage(strPath, strImage);
+  return bWriteFileImage(strPath, strImage);
 }
 
 // --- preset files ---
@@ -370,7 +357,7 @@ bool CKarvoDevice::vSavePreset(const std::wstring& strPath) {
     m_sCurrentMemoryInfo.vXPSerialise(&cImage);
     m_cCurrentProcObjs.vXPSerialise(&cImage);
   }
-  return bWriteImage(strPath, strImage);
+  return bWriteFileImage(strPath, strImage);
 }
 
 bool CKarvoDevice::vWriteLockedPresetFile(const std::wstring& strPath, const CKarvoProcObjs& cObjs,
@@ -390,7 +377,7 @@ bool CKarvoDevice::vWriteLockedPresetFile(const std::wstring& strPath, const CKa
     sCopy.vXPSerialise(&cImage);
     cCopy.vXPSerialise(&cImage);
   }
-  return bWriteImage(strPath, strImage);
+  return bWriteFileImage(strPath, strImage);
 }
 
 // --- output-channel files ---
@@ -404,7 +391,7 @@ bool CKarvoDevice::vSaveOutputChannel(ULONG32 ulChannel, const std::wstring& str
     cImage << static_cast<LONG32>(KARVO_FILE_VERSION);
     vForOutputObjects(m_cCurrentProcObjs, ulChannel - KARVO_MAX_INPUTS, [&cImage](auto& c) { c.vXPSerialise(&cImage); });
   }
-  return bWriteImage(strPath, strImage);
+  return bWriteFileImage(strPath, strImage);
 }
 
 bool CKarvoDevice::vLoadOutputChannel(ULONG32 ulChannel, const std::wstring& strPath) {
