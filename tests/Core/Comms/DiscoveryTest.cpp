@@ -141,6 +141,15 @@ TEST_F(DiscoveryTest, MoreUnitsThanThePostCapComeOnline) {
       std::this_thread::sleep_for(milliseconds(2));
     EXPECT_EQ(ulWaiting(), c.ulFirstBatch);
     EXPECT_LE(*m_pcCore->m_pcPendingCommsPosts, 1u);
+    // With the first period a minute long, only a dropped reply sends a
+    // second round; wait for it before the main thread runs, since on a
+    // slow machine the other replies may not have come yet.
+    if (c.bAskedAgain) {
+      while (m_pcCore->m_ulDiscoverySends < 2 * UNITS && std::chrono::steady_clock::now() < tGiveUp)
+        std::this_thread::sleep_for(milliseconds(2));
+      EXPECT_GE(m_pcCore->m_ulDiscoverySends, 2 * UNITS);
+      EXPECT_EQ(ulWaiting(), c.ulFirstBatch);
+    }
 
     const auto bAllConnected = [&] {
       if (m_pcCore->ulGetNumDevices() != UNITS) return false;
@@ -150,8 +159,9 @@ TEST_F(DiscoveryTest, MoreUnitsThanThePostCapComeOnline) {
     };
     EXPECT_TRUE(bUntil(bAllConnected));
     for (const auto& pc : cUnits) {
-      if (c.bAskedAgain)
-        EXPECT_GE(pc->ulDiscoveryRequests(), 2u) << pc->strAddress();
+      if (c.bAskedAgain)  // a connected unit may not have counted the second round yet
+        EXPECT_TRUE(pc->bWaitFor([&] { return pc->ulDiscoveryRequests() >= 2u; }, milliseconds(5000)))
+            << pc->strAddress();
       else
         EXPECT_EQ(pc->ulDiscoveryRequests(), 1u) << pc->strAddress();
     }
