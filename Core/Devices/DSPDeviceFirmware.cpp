@@ -44,6 +44,8 @@ void CDSPDevice::vStartFirmwareUpgrade(const std::wstring& strPath) {
   vXPTrace("Sending firmware upgrade request\n");
 }
 
+void CDSPDevice::vFirmwareUpgradeCutOff() { vPostFirmwareProgress(FIRMWARE_PROGRESS_FAILED); }
+
 void CDSPDevice::vFailFirmwareUpgrade() {
   vAbandonFirmwareUpgradeLocked();
   vPostFirmwareProgress(FIRMWARE_PROGRESS_FAILED);

@@ -811,7 +811,10 @@ void CDevice::vDisconnect() {
   m_cRepliesOwed.clear();
   // What the link was carrying is gone with it: no transfer or upload waits.
   m_sGetSetPresetInfo.bBusy = false;
-  m_bFirmwareUpgradeActive = false;
+  if (m_bFirmwareUpgradeActive.exchange(false)) {
+    m_pcFirmwareUpgrade->vClose();
+    vFirmwareUpgradeCutOff();
+  }
   m_pcCore->vPostUIMessage(CORE_MSG_DEVICE_OFFLINE, reinterpret_cast<uintptr_t>(this), 0);
 }
 

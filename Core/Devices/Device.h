@@ -240,6 +240,9 @@ class CDevice : public CObjectProperties {
   // Locked form is for a caller holding m_cMutex; the other takes it.
   void vAbandonFirmwareUpgrade();
   void vAbandonFirmwareUpgradeLocked();
+  // m_cMutex held: the link went down under a running upload, whose sheet
+  // must end (a family with a sheet tells it the upload failed).
+  virtual void vFirmwareUpgradeCutOff() {}
   std::mutex& cGetMutex() { return m_cMutex; }
   // Caller holds m_cMutex.
   size_t ulGetQueueLength() const { return m_cCommsMessages.size(); }
@@ -487,6 +490,7 @@ class CDSPDevice : public CDevice {
   void vHandleFirmwareReply(ULONG32 ulMessageID, ULONG32 ulLength, const UCHAR* puc);
   // m_cMutex held: ends the upload as failed and tells the sheet.
   void vFailFirmwareUpgrade();
+  void vFirmwareUpgradeCutOff() override;
   // Where the family's sheet takes the progress (1/100 %, 10000 done,
   // FIRMWARE_PROGRESS_FAILED): run later on the main thread, so it must not
   // reach into the device, which may be gone by then. None: no sheet.

@@ -200,6 +200,31 @@ TEST_F(KarvoLinkFaultsTest, AFailedUploadEndsAndSupervisionResumes) {
   }
 }
 
+// A unit that falls silent in the middle of an upload takes the link down
+// once a block goes unanswered: the sheet ends as failed rather than
+// waiting for blocks that will never be asked for.
+TEST_F(KarvoLinkFaultsTest, AnUploadCutOffByTheLinkGoingDownEndsTheSheet) {
+  std::vector<ULONG32> cProgress;
+  struct SHook {
+    explicit SHook(std::vector<ULONG32>& c) {
+      CKarvoDevice::sHooks().fnFirmwareProgress = [&c](CKarvoDevice*, ULONG32 ul) { c.push_back(ul); };
+    }
+    ~SHook() { CKarvoDevice::sHooks().fnFirmwareProgress = nullptr; }
+  } cHook(cProgress);
+  const std::string strPath = m_cPlatform.cGetTempDir().strFile("cut.bin");
+  vWriteFile(strPath, std::string(2000000, '\x5A'));
+  CKarvoDevice* pc = pcOnline();
+  pc->vStartFirmwareUpgrade(m_cPlatform.cGetTempDir().wstrFile("cut.bin"));
+  ASSERT_TRUE(m_pcUnit->unit().bWaitFor([&] { return m_pcUnit->unit().ulCount(SEND_FIRMWARE_BLOCK) >= 3; },
+                                        std::chrono::seconds(5)));
+  m_pcUnit->unit().vSetSilent(true);
+  ASSERT_TRUE(bUntil([&] { return !pc->bIsConnected(); }, 10000)) << "the unanswered block ends the link";
+  EXPECT_FALSE(pc->bFirmwareUpgradeActive());
+  m_cPlatform.ulDrain();
+  ASSERT_FALSE(cProgress.empty());
+  EXPECT_EQ(cProgress.back(), FIRMWARE_PROGRESS_FAILED) << "the sheet ends";
+}
+
 // The transfer of the unit's presets ends, and so does its busy flag, when
 // the replies it asks for are malformed.
 TEST_F(KarvoLinkFaultsTest, MalformedTransferRepliesEndThePresetTransfer) {
