@@ -3,21 +3,6 @@
 #include "Core/Controls/BaseControlPanel.h"
 #include "Core/XPGraphics.h"
 
-void CSharedIcons::vAcquire(const std::vector<std::string>& vecNames) {
-  if (m_lCount++ > 0) return;
-  for (const std::string& str : vecNames) m_mapImages[str] = std::make_unique<CXPImage>(str.c_str());
-}
-
-void CSharedIcons::vRelease() {
-  if (m_lCount <= 0) return;
-  if (--m_lCount == 0) m_mapImages.clear();
-}
-
-CXPImage* CSharedIcons::pcGet(const std::string& strName) const {
-  auto it = m_mapImages.find(strName);
-  return it == m_mapImages.end() ? nullptr : it->second.get();
-}
-
 CXPRect CFilterTypeButton::rcPopup(LONG32 lWidth, LONG32 lTopAbove) const {
   const CXPRect& R = m_rcControl;
   const LONG32 c = R.left + (R.right - R.left) / 2;

@@ -10,21 +10,8 @@
 #include <vector>
 
 #include "Core/Controls/ButtonControl.h"
+#include "Core/Controls/PanelToolkit.h"
 #include "Core/XPImage.h"
-
-// Images loaded by name on the first acquire and freed on the last release.
-class CSharedIcons {
- public:
-  void vAcquire(const std::vector<std::string>& vecNames);
-  void vRelease();
-  // Null for a name not loaded.
-  CXPImage* pcGet(const std::string& strName) const;
-  LONG32 lGetUseCount() const { return m_lCount; }
-
- private:
-  LONG32 m_lCount = 0;
-  std::map<std::string, std::unique_ptr<CXPImage>> m_mapImages;
-};
 
 class CFilterTypeButton : public CButtonControl {
  public:

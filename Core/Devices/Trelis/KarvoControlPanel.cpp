@@ -4,7 +4,9 @@
 #include "Core/Devices/Trelis/KarvoControlPanel.h"
 
 #include <cstdio>
-#include <cstring>
+#include <iterator>
+#include <string>
+#include <vector>
 
 #include "Core/Controls/ButtonControl.h"
 #include "Core/Controls/ComboBoxControl.h"
@@ -17,6 +19,7 @@
 #include "Core/Controls/KarvoPresetControl.h"
 #include "Core/Controls/KnobControl.h"
 #include "Core/Controls/MeterControl.h"
+#include "Core/Controls/PanelToolkit.h"
 #include "Core/Controls/PEQControl.h"
 #include "Core/Controls/TextControl.h"
 #include "Core/Controls/XoverTypeButtonControl.h"
@@ -25,9 +28,6 @@
 #include "Core/XPAssert.h"
 #include "Core/XPGraphics.h"
 #include "Core/XPImage.h"
-
-ULONG32 CKarvoControlPanel::s_ulImageUseCount = 0;
-CXPImage* CKarvoControlPanel::s_apcImages[KARVO_PANEL_NUM_IMAGES] = {};
 
 namespace {
 
@@ -44,17 +44,14 @@ const char* const g_apchImageNames[KARVO_PANEL_NUM_IMAGES] = {
     "BypassButtonOn",  "TrelisButtonOn",  "FileOpenIcon",     "FileSaveIcon",
     "WarningIcon"};
 
-CXPImage* pcImg(const char* pch) { return CKarvoControlPanel::pcGetSharedImage(pch); }
-LONG32 lW(const char* pch) {
-  CXPImage* pc = pcImg(pch);
-  return pc ? pc->GetWidth() : 0;
+CSharedIcons& cImages() {
+  static CSharedIcons c;
+  return c;
 }
-LONG32 lH(const char* pch) {
-  CXPImage* pc = pcImg(pch);
-  return pc ? pc->GetHeight() : 0;
-}
-
-CXPRect rcSize(LONG32 w, LONG32 h) { return CXPRect(0, 0, static_cast<LONG32>(ulScale(w)), static_cast<LONG32>(ulScale(h))); }
+CXPImage* pcImg(const char* pch) { return cImages().pcGet(pch); }
+LONG32 lW(const char* pch) { return cImages().lGetWidth(pch); }
+LONG32 lH(const char* pch) { return cImages().lGetHeight(pch); }
+using PanelLayout::rcSize;
 
 struct STitle {
   ULONG32 ulType;
@@ -88,24 +85,17 @@ const STitle* psTitle(ULONG32 ulType) {
 
 }  // namespace
 
-CXPImage* CKarvoControlPanel::pcGetSharedImage(const char* pchName) {
-  for (ULONG32 i = 0; i < KARVO_PANEL_NUM_IMAGES; ++i)
-    if (std::strcmp(g_apchImageNames[i], pchName) == 0) return s_apcImages[i];
-  return nullptr;
-}
+CXPImage* CKarvoControlPanel::pcGetSharedImage(const char* pchName) { return pcImg(pchName); }
+
+LONG32 CKarvoControlPanel::lGetSharedImageWidth(const char* pchName) { return lW(pchName); }
+
+LONG32 CKarvoControlPanel::lGetSharedImageHeight(const char* pchName) { return lH(pchName); }
+
+ULONG32 CKarvoControlPanel::ulGetImageUseCount() { return static_cast<ULONG32>(cImages().lGetUseCount()); }
 
 const char* CKarvoControlPanel::pchGetModelName(ULONG32 ulDeviceType) {
   const STitle* ps = psTitle(ulDeviceType);
   return ps ? ps->pchModel : "";
-}
-
-template <class T>
-T* CKarvoControlPanel::pcAdd(T* pcControl, ULONG32 ulPages, bool bMeter) {
-  m_cControls.push_back(pcControl);
-  for (ULONG32 p = 0; p < KARVO_NUM_PAGES; ++p)
-    if (ulPages & (1u << p)) m_cPageControls[p].push_back(pcControl);
-  if (bMeter) m_cMeterControls.push_back(pcControl);
-  return pcControl;
 }
 
 namespace {
@@ -134,14 +124,13 @@ CXPImage* CKarvoControlPanel::pcLogoImage() const {
 }
 
 CKarvoControlPanel::CKarvoControlPanel(CDevice* pcDevice, CCore* pcCore)
-    : CBaseControlPanel(pcCore), m_pcDevice(static_cast<CKarvoDevice*>(pcDevice)) {
+    : CDevicePanelBase(pcCore), m_pcDevice(static_cast<CKarvoDevice*>(pcDevice)) {
   XP_ASSERT(pcDevice && "pcDevice");
   const CXPSize cSize(840, 700);
   m_cClientSize = m_cViewSize = m_cReservedSize1 = m_cReservedSize2 = cSize;
   m_cFont.vSetFont("Helvetica", CXPColour(0xFFFFFFFFu), 8.0f);
-  if (s_ulImageUseCount == 0)
-    for (ULONG32 i = 0; i < KARVO_PANEL_NUM_IMAGES; ++i) s_apcImages[i] = new CXPImage(g_apchImageNames[i]);
-  ++s_ulImageUseCount;
+  cImages().vAcquire(std::vector<std::string>(std::begin(g_apchImageNames), std::end(g_apchImageNames)));
+  vSetPageCount(KARVO_NUM_PAGES);
 
   vCreateHeader();
   m_ulAccentColour = ulGetAccentColour();
@@ -161,11 +150,7 @@ CKarvoControlPanel::~CKarvoControlPanel() {
   }
   m_cMeterControls.clear();
   m_cFocusControls.clear();
-  if (s_ulImageUseCount > 0 && --s_ulImageUseCount == 0)
-    for (CXPImage*& pc : s_apcImages) {
-      delete pc;
-      pc = nullptr;
-    }
+  cImages().vRelease();
 }
 
 void CKarvoControlPanel::vCreateHeader() {
@@ -520,10 +505,7 @@ CXPString CKarvoControlPanel::strGetPanelName() {
 
 // --- right-click: the channel menu ---
 
-void CKarvoControlPanel::vOnMouse(ULONG32 ulKind, const CXPPoint& pt, ULONG32 ulFlags, std::vector<CXPRect>& cUpdateRects,
-                                  LONG32 lWheelDelta) {
-  CBaseControlPanel::vOnMouse(ulKind, pt, ulFlags, cUpdateRects, lWheelDelta);
-  if (ulKind != XP_MOUSE_RBUTTONDOWN) return;
+void CKarvoControlPanel::vOnRightClick(const CXPPoint& pt) {
   const LONG32 W = m_cClientSize.cx;
   const LONG32 H = m_cClientSize.cy;
   const ULONG32 nIn = m_pcDevice->ulGetNumInputChannels();
@@ -559,71 +541,34 @@ void CKarvoControlPanel::vOpenChannelMenu(ULONG32 ulChannel, const CXPPoint& pt)
   else m_pcDevice->vOpenChannelMenu(static_cast<LONG32>(ulChannel), pt);
 }
 
-// --- hooks into the device model ---
-
-namespace {
-CKarvoControlPanel* pcPanelOf(CKarvoDevice* pcDevice) {
-  return dynamic_cast<CKarvoControlPanel*>(pcDevice->m_pcControlPanel);
-}
-
-// The device keeps its own record of the page, view and active channel and
-// asks for a page; the panel takes them in the order the device parameters
-// imply: a new channel first (it re-targets the DEQ controls while page 2
-// shows), then the page, then on page 2 the channel again (a page switch
-// re-targets them, and the page may have moved the channel off a locked side).
-void vShowDevicePage(CKarvoDevice* pcDevice, ULONG32 ulPage) {
-  CKarvoControlPanel* pc = pcPanelOf(pcDevice);
-  if (!pc || ulPage >= KARVO_NUM_PAGES) return;
-  pc->vSetMatrixLimitersActive(pcDevice->m_ulPanelView == KARVO_VIEW_LIMITERS ? KARVO_PARAM_VIEW_LIMITERS
-                                                                              : KARVO_PARAM_VIEW_ROUTING);
-  const ULONG32 ulChannel = pcDevice->m_ulActiveChannel;
-  if (ulChannel < pcDevice->ulGetNumChannels() && ulChannel != pc->m_ulActiveChannel) pc->vSetActiveChannel(ulChannel);
-  pc->vSetActivePage(ulPage);
-  if (ulPage == KARVO_VIEW_DEQ) pc->vSetActiveChannel(pc->m_ulActiveChannel);
-  pcDevice->m_ulActiveChannel = pc->m_ulActiveChannel;
-}
-}  // namespace
+// --- what the device asks ---
 
 void vRegisterKarvoControlPanel() {
-  CKarvoDevice::SHooks& s = CKarvoDevice::sHooks();
-  s.fnMakePanel = [](CKarvoDevice* pcDevice, CCore* pcCore) -> CBaseControlPanel* {
+  CKarvoDevice::sHooks().fnMakePanel = [](CKarvoDevice* pcDevice, CCore* pcCore) -> CDevicePanelBase* {
     return new CKarvoControlPanel(pcDevice, pcCore);
   };
-  s.fnRefreshPanel = [](CKarvoDevice* pcDevice) {
-    CKarvoControlPanel* pc = pcPanelOf(pcDevice);
-    if (!pc) return;
-    pc->vSetSampleRate(pcDevice->ulGetUnitSampleRate());
-    vShowDevicePage(pcDevice, pc->m_ulActivePage);
-  };
-  s.fnPanelShowsMeter = [](CKarvoDevice* pcDevice, ULONG32 ulKind, ULONG32 ulChannel, ULONG32 ulBand) {
-    CKarvoControlPanel* pc = pcPanelOf(pcDevice);
-    return pc && pc->bShowsMeter(ulKind, ulChannel, ulBand);
-  };
-  s.fnPanelPage = [](CKarvoDevice* pcDevice) -> ULONG32 {
-    CKarvoControlPanel* pc = pcPanelOf(pcDevice);
-    return pc ? pc->m_ulActivePage.load() : ~0u;
-  };
-  s.fnShowPage = vShowDevicePage;
-  s.fnStartPresetRename = [](CKarvoDevice* pcDevice) {
-    if (CKarvoControlPanel* pc = pcPanelOf(pcDevice)) pc->vRenameCurrentlySelectedPreset();
-  };
-  s.fnSetPEQGraphMode = [](CKarvoDevice* pcDevice, bool bShow) {
-    if (CKarvoControlPanel* pc = pcPanelOf(pcDevice)) pc->vSetShowGlobalEQ(bShow);
-  };
-  s.fnRecomputeGraphs = [](CKarvoDevice* pcDevice, ULONG32 ulGraphs) {
-    CKarvoControlPanel* pc = pcPanelOf(pcDevice);
-    if (!pc) return;
-    if (ulGraphs & KARVO_GRAPH_COMPRESSOR) pc->vRefreshCompressorGraphs();
-    if (ulGraphs & KARVO_GRAPH_DEQ) pc->vRefreshDEQGraph();
-    if (ulGraphs & KARVO_GRAPH_PEQ) pc->vRefreshEQGraphs();
-  };
-  s.fnLayOut = [](CKarvoDevice* pcDevice) {
-    CKarvoControlPanel* pc = pcPanelOf(pcDevice);
-    if (!pc) return;
-    CXPRect rc(0, 0, pc->m_cClientSize.cx, pc->m_cClientSize.cy);
-    rc.vNormalise();
-    pc->vOnSize(rc);
-  };
+}
+
+void CKarvoControlPanel::vShowDevicePage(ULONG32 ulPage) {
+  if (ulPage >= KARVO_NUM_PAGES) return;
+  vSetMatrixLimitersActive(m_pcDevice->m_ulPanelView == KARVO_VIEW_LIMITERS ? KARVO_PARAM_VIEW_LIMITERS
+                                                                             : KARVO_PARAM_VIEW_ROUTING);
+  const ULONG32 ulChannel = m_pcDevice->m_ulActiveChannel;
+  if (ulChannel < m_pcDevice->ulGetNumChannels() && ulChannel != m_ulActiveChannel) vSetActiveChannel(ulChannel);
+  vSetActivePage(ulPage);
+  if (ulPage == KARVO_VIEW_DEQ) vSetActiveChannel(m_ulActiveChannel);
+  m_pcDevice->m_ulActiveChannel = m_ulActiveChannel;
+}
+
+void CKarvoControlPanel::vRefreshFromDevice() {
+  vSetSampleRate(m_pcDevice->ulGetUnitSampleRate());
+  vShowDevicePage(m_ulActivePage);
+}
+
+void CKarvoControlPanel::vRecomputeGraphs(ULONG32 ulGraphs) {
+  if (ulGraphs & KARVO_GRAPH_COMPRESSOR) vRefreshCompressorGraphs();
+  if (ulGraphs & KARVO_GRAPH_DEQ) vRefreshDEQGraph();
+  if (ulGraphs & KARVO_GRAPH_PEQ) vRefreshEQGraphs();
 }
 
 bool CKarvoControlPanel::bShowsMeter(ULONG32 ulKind, ULONG32 ulChannel, ULONG32 /*ulBand*/) const {

@@ -5,13 +5,11 @@
 // (KarvoControlPanelPages.cpp); vOnSize places everything
 // (KarvoControlPanelLayout.cpp); drawing is a background layer under the
 // visible controls (KarvoControlPanelDraw.cpp). Main thread only.
-#include <atomic>
 #include <functional>
 #include <string>
 #include <vector>
 
-#include "Core/Controls/BaseControlPanel.h"
-#include "Core/Controls/GraphImage.h"
+#include "Core/Controls/DevicePanelBase.h"
 #include "Core/Devices/Trelis/KarvoDevice.h"
 #include "Core/XPFont.h"
 
@@ -69,11 +67,11 @@ bool bIsDEQPageHidden(CKarvoDevice* pcDevice);
 // Whether lock-option bit n is in force: locked, restricted panel, bit set.
 bool bKarvoLockBitInForce(CKarvoDevice* pcDevice, ULONG32 ulBit);
 
-// Installs the panel's hooks into the Karvo device model (the panel maker,
-// the refresh and the meter question). Called once at start and by tests.
+// Installs the panel maker into the Karvo device model. Called once at start
+// and by tests.
 void vRegisterKarvoControlPanel();
 
-class CKarvoControlPanel : public CBaseControlPanel {
+class CKarvoControlPanel : public CDevicePanelBase {
  public:
   CKarvoControlPanel(CDevice* pcDevice, CCore* pcCore);
   ~CKarvoControlPanel() override;
@@ -81,13 +79,25 @@ class CKarvoControlPanel : public CBaseControlPanel {
   void vDrawQuartzMac(CXPGraphicsContext* pcContext, const CXPRect& rcDirty) override;
   void vReservedPanelHook() override {}
   void vOnSize(const CXPRect& rcView) override;
-  void vOnMouse(ULONG32 ulKind, const CXPPoint& pt, ULONG32 ulFlags, std::vector<CXPRect>& cUpdateRects,
-                LONG32 lWheelDelta) override;
   void vInvalidateAll() override;
   ULONG32 ulGetPanelColour() override;
   ULONG32 ulGetPanelAltColour() override;
   CXPString strGetPanelName() override;
   virtual void vDrawBackgroundQuartzMac(CXPGraphicsContext* pcContext, const CXPRect& rcDirty);
+
+  // --- what the device asks ---
+  // Takes the sample rate and shows the current page again.
+  void vRefreshFromDevice() override;
+  // The device's record of view and channel is taken in the order the
+  // device parameters imply: a new channel first (it re-targets the DEQ
+  // controls while page 2 shows), then the page, then on page 2 the channel
+  // again (a page switch re-targets them, and the page may have moved the
+  // channel off a locked side).
+  void vShowDevicePage(ULONG32 ulPage) override;
+  void vStartPresetRename() override { vRenameCurrentlySelectedPreset(); }
+  void vSetGlobalEQShown(bool bShow) override { vSetShowGlobalEQ(bShow); }
+  // KARVO_GRAPH_* bits.
+  void vRecomputeGraphs(ULONG32 ulGraphs) override;
 
   // --- page and channel switching ---
   void vSetActivePage(ULONG32 ulPage);
@@ -111,28 +121,26 @@ class CKarvoControlPanel : public CBaseControlPanel {
 
   // Whether the current page shows a meter of the kind (object word),
   // channel and DEQ band: the device asks before it requests meters.
-  bool bShowsMeter(ULONG32 ulKind, ULONG32 ulChannel, ULONG32 ulBand) const;
+  bool bShowsMeter(ULONG32 ulKind, ULONG32 ulChannel, ULONG32 ulBand) const override;
   // The brand accent colour of the graphs.
   ULONG32 ulGetAccentColour() const;
   // The short model name drawn under the logo; empty when none.
   static const char* pchGetModelName(ULONG32 ulDeviceType);
   // The shared images and their use count.
-  static ULONG32 ulGetImageUseCount() { return s_ulImageUseCount; }
+  static ULONG32 ulGetImageUseCount();
   static CXPImage* pcGetSharedImage(const char* pchName);
+  // 0 for a picture not loaded.
+  static LONG32 lGetSharedImageWidth(const char* pchName);
+  static LONG32 lGetSharedImageHeight(const char* pchName);
   // Where a right-click on a channel goes when set (device channel number
   // and point); otherwise to the device's channel menu.
   static std::function<void(CKarvoDevice*, ULONG32, const CXPPoint&)>& fnChannelMenu();
 
   CKarvoDevice* m_pcDevice;
-  // Atomic: the device asks on the communications thread whether the page
-  // shows a meter (bShowsMeter); written on the main thread only.
-  std::atomic<ULONG32> m_ulActiveChannel{0};
-  std::atomic<ULONG32> m_ulActivePage{0};
   // What page 0 shows in the output strips: the device parameter that
   // selects it, KARVO_PARAM_VIEW_ROUTING (8, the matrix) or
   // KARVO_PARAM_VIEW_LIMITERS (9).
   ULONG32 m_ulMatrixLimitersView = KARVO_PARAM_VIEW_ROUTING;
-  CControlList m_cPageControls[KARVO_NUM_PAGES];
   CXPFont m_cFont;
 
   // Header and tabs.
@@ -232,15 +240,7 @@ class CKarvoControlPanel : public CBaseControlPanel {
   CButtonControl* m_pcSaveLibraryButton = nullptr;
   CComboBoxControl* m_pcAESInputCombos[6] = {};
 
-  // The background layer is painted once per look into an off-screen image
-  // and copied from there (translucent boxes are slow to paint); tests that
-  // inspect the layer's own drawing turn it off.
-  bool m_bCacheBackground = true;
-
  private:
-  // Appends to m_cControls and the pages of the mask (bit n = page n).
-  template <class T>
-  T* pcAdd(T* pcControl, ULONG32 ulPages, bool bMeter = false);
   void vCreateHeader();
   void vCreateStrip(ULONG32 c);
   void vCreateEQPage();
@@ -249,22 +249,19 @@ class CKarvoControlPanel : public CBaseControlPanel {
   CXPImage* pcLogoImage() const;
   bool bLocked(ULONG32 ulBit) const;
   void vSetHeaderRules(bool bShow);
-  void vSetPageList(ULONG32 ulPage, bool bShow);
   void vBackgroundMain(CXPGraphicsContext* pc, const CXPRect& rcDirty, bool bMonitor);
   void vBackgroundEQ(CXPGraphicsContext* pc, const CXPRect& rcDirty);
   void vBackgroundDEQ(CXPGraphicsContext* pc, const CXPRect& rcDirty);
   void vBackgroundPresets(CXPGraphicsContext* pc, const CXPRect& rcDirty);
   void vBackgroundSystem(CXPGraphicsContext* pc, const CXPRect& rcDirty);
   bool bSkipsBackground(const CXPRect& rcDirty);
-  void vPaintBackground(CXPGraphicsContext* pc, const CXPRect& rcDirty);
-  // Everything the background layer depends on beyond the pictures.
-  std::string strBackgroundKey();
+  void vPaintBackground(CXPGraphicsContext* pc, const CXPRect& rcDirty) override;
+  std::string strBackgroundKey() override;
+  // A right click on a channel strip (main and Monitor pages) or below the
+  // EQ graph opens the channel's menu.
+  void vOnRightClick(const CXPPoint& pt) override;
   void vOpenChannelMenu(ULONG32 ulChannel, const CXPPoint& pt);
 
   ULONG32 m_ulAccentColour = 0;
-  CGraphImage m_cBackgroundImage;
-  std::string m_strBackgroundKey;
   ULONG32 m_ulLayoutCount = 0;  // moves with every layout
-  static ULONG32 s_ulImageUseCount;
-  static CXPImage* s_apcImages[KARVO_PANEL_NUM_IMAGES];
 };

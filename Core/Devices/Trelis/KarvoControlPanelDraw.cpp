@@ -17,6 +17,7 @@
 #include "Core/Controls/KarvoPresetControl.h"
 #include "Core/Controls/KnobControl.h"
 #include "Core/Controls/MeterControl.h"
+#include "Core/Controls/PanelToolkit.h"
 #include "Core/Controls/PEQControl.h"
 #include "Core/Controls/TextControl.h"
 #include "Core/Controls/XoverTypeButtonControl.h"
@@ -29,48 +30,18 @@
 
 namespace {
 
-LONG32 S(LONG32 l) { return static_cast<LONG32>(ulScale(static_cast<ULONG32>(l))); }
+using PanelLayout::rcAbove;
+using PanelLayout::S;
+using SPainter = SPanelPainter;
 
-const CXPColour g_cWhite(255, 255, 255, 255);
+const CXPColour& g_cWhite = SPanelPainter::cWhite();
 const CXPColour g_cYellow(255, 255, 255, 0);
 
-bool bMeets(const CXPRect& rc, const CXPRect& rcDirty) {
-  return rc.left <= rcDirty.right && rc.right >= rcDirty.left && rc.bottom >= rcDirty.top && rc.top <= rcDirty.bottom;
-}
-
-// The drawing of one background: the context and the dirty rectangle, so
-// that every item is tested against it.
-struct SPainter {
-  CXPGraphicsContext* pc;
-  CXPRect rcDirty;
-  CXPFont& cFont;
-
-  void vDarkBox(const CXPRect& rc) const {
-    if (bMeets(rc, rcDirty)) vFillRoundedRectRGBA(pc, rc, S(5), 0.1f, 0.1f, 0.1f, 0.5f);
-  }
-  void vGreyBox(const CXPRect& rc) const {
-    if (bMeets(rc, rcDirty)) vFillRoundedRectRGBA(pc, rc, S(3), 0.5f, 0.5f, 0.5f, 0.5f);
-  }
-  void vBox(const CXPRect& rc, ULONG32 ulRadius, float r, float g, float b, float a) const {
-    if (bMeets(rc, rcDirty)) vFillRoundedRectRGBA(pc, rc, S(static_cast<LONG32>(ulRadius)), r, g, b, a);
-  }
-  void vText(const CXPRect& rc, LONG32 lSize, const std::string& str, ULONG32 ulAlign,
-             const CXPColour& cColour = g_cWhite) const {
-    if (!bMeets(rc, rcDirty)) return;
-    cFont.vSetFont(cFont.strGetFace(), cFont.cGetColour(), static_cast<float>(lSize));
-    vDrawText(pc, rc, cFont.strGetFace(), S(lSize), str, ulAlign, cColour);
-  }
-};
+bool bMeets(const CXPRect& rc, const CXPRect& rcDirty) { return bRectsMeet(rc, rcDirty); }
 
 constexpr ULONG32 LM = 0x21, CM = 0x22, CT = 0x12, CB = 0x42, LT = 0x11, RM = 0x24;
 
-LONG32 lHeightOf(CBaseControl* pc) { return pc->rcGetRect().lGetHeight(); }
-
-// The caption above a control: (left, top - h, right, top), or widened.
-CXPRect rcAbove(CBaseControl* pc, LONG32 h, LONG32 lWiden = 0) {
-  const CXPRect& r = pc->rcGetRect();
-  return CXPRect(r.left - lWiden, r.top - h, r.right + lWiden, r.top);
-}
+LONG32 lHeightOf(CBaseControl* pc) { return PanelLayout::lHeight(pc); }
 
 }  // namespace
 
@@ -143,36 +114,12 @@ std::string CKarvoControlPanel::strBackgroundKey() {
 
 void CKarvoControlPanel::vDrawBackgroundQuartzMac(CXPGraphicsContext* pc, const CXPRect& rcDirty) {
   if (bSkipsBackground(rcDirty)) return;
-  if (!m_bCacheBackground) {
-    vPaintBackground(pc, rcDirty);
-    return;
-  }
-  const CXPRect rcPanel(0, 0, m_cClientSize.cx, m_cClientSize.cy);
-  std::string strKey = strBackgroundKey();
-  if (!m_cBackgroundImage.bIsBuiltFor(rcPanel) || strKey != m_strBackgroundKey) {
-    CXPGraphicsContext* pcImage = m_cBackgroundImage.pcBegin(pc, rcPanel);
-    m_strBackgroundKey.clear();
-    if (!pcImage) {
-      vPaintBackground(pc, rcDirty);
-      return;
-    }
-    vPaintBackground(pcImage, rcPanel);
-    m_strBackgroundKey = std::move(strKey);
-  }
-  // Beyond the panel's size (a view larger than the panel) the fill alone.
-  const ULONG32 ulAlt = ulGetPanelAltColour();
-  if (rcDirty.right > rcPanel.right || rcDirty.bottom > rcPanel.bottom) {
-    pc->vSetFillColour(((ulAlt >> 16) & 0xFF) / 255.0, ((ulAlt >> 8) & 0xFF) / 255.0, (ulAlt & 0xFF) / 255.0, 1.0);
-    pc->vFillRect(rcDirty);
-  }
-  m_cBackgroundImage.vDraw(pc, rcPanel);
+  vDrawCachedBackground(pc, rcDirty);
 }
 
 void CKarvoControlPanel::vPaintBackground(CXPGraphicsContext* pc, const CXPRect& rcDirty) {
   const LONG32 Wc = m_cClientSize.cx, Hc = m_cClientSize.cy;
-  const ULONG32 ulAlt = ulGetPanelAltColour();
-  pc->vSetFillColour(((ulAlt >> 16) & 0xFF) / 255.0, ((ulAlt >> 8) & 0xFF) / 255.0, (ulAlt & 0xFF) / 255.0, 1.0);
-  pc->vFillRect(rcDirty);
+  vFillAltColour(pc, rcDirty);
   if (m_pcCore && m_pcCore->bGetGlobalMute()) {
     pc->vSetStrokeColour(1.0, 0.0, 0.0, 1.0);
     pc->vSetLineWidth(S(6));

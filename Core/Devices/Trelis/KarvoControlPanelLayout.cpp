@@ -11,6 +11,7 @@
 #include "Core/Controls/KarvoPresetControl.h"
 #include "Core/Controls/KnobControl.h"
 #include "Core/Controls/MeterControl.h"
+#include "Core/Controls/PanelToolkit.h"
 #include "Core/Controls/PEQControl.h"
 #include "Core/Controls/TextControl.h"
 #include "Core/Controls/XoverTypeButtonControl.h"
@@ -21,35 +22,10 @@
 
 namespace {
 
-LONG32 S(LONG32 l) { return static_cast<LONG32>(ulScale(static_cast<ULONG32>(l))); }
+using namespace PanelLayout;
 
-LONG32 lWidth(CBaseControl* pc) { return pc->rcGetRect().lGetWidth(); }
-LONG32 lHeight(CBaseControl* pc) { return pc->rcGetRect().lGetHeight(); }
-
-// Keeps the control's size, top-left corner at (x, y).
-void vPlace(CBaseControl* pc, LONG32 x, LONG32 y) {
-  if (pc) pc->vSetRect(CXPRect(x, y, x + lWidth(pc), y + lHeight(pc)));
-}
-// Horizontally centred on c (halves toward zero), top y, given height.
-void vCentre(CBaseControl* pc, LONG32 c, LONG32 y, LONG32 h) {
-  if (!pc) return;
-  const LONG32 w = lWidth(pc);
-  pc->vSetRect(CXPRect(c - w / 2, y, c + w / 2, y + h));
-}
-void vCentre(CBaseControl* pc, LONG32 c, LONG32 y) {
-  if (pc) vCentre(pc, c, y, lHeight(pc));
-}
-void vSet(CBaseControl* pc, LONG32 l, LONG32 t, LONG32 r, LONG32 b) {
-  if (pc) pc->vSetRect(CXPRect(l, t, r, b));
-}
-LONG32 lImgW(const char* pch) {
-  CXPImage* pc = CKarvoControlPanel::pcGetSharedImage(pch);
-  return pc ? pc->GetWidth() : 0;
-}
-LONG32 lImgH(const char* pch) {
-  CXPImage* pc = CKarvoControlPanel::pcGetSharedImage(pch);
-  return pc ? pc->GetHeight() : 0;
-}
+LONG32 lImgW(const char* pch) { return CKarvoControlPanel::lGetSharedImageWidth(pch); }
+LONG32 lImgH(const char* pch) { return CKarvoControlPanel::lGetSharedImageHeight(pch); }
 
 }  // namespace
 

@@ -74,10 +74,6 @@ void CKarvoControlPanel::vSetActivePage(ULONG32 ulPage) {
   m_pcActiveControls = &m_cPageControls[ulPage];
 }
 
-void CKarvoControlPanel::vSetPageList(ULONG32 ulPage, bool bShow) {
-  for (CBaseControl* pc : m_cPageControls[ulPage]) pc->vSetVisible(bShow);
-}
-
 void CKarvoControlPanel::vSetHeaderRules(bool bShow) {
   vShow(m_pcLimitersViewButton, bShow && !bLocked(KARVO_LOCK_VIEW_OUTPUT_LIMITERS));
   vShow(m_pcEQPageButton, bShow && !bIsEQPageHidden(m_pcDevice));

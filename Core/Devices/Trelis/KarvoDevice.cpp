@@ -10,6 +10,7 @@
 #include <mutex>
 
 #include "Core/CommsMessage.h"
+#include "Core/Controls/DevicePanelBase.h"
 #include "Core/Core.h"
 #include "Core/CorePanels.h"
 #include "Core/DeviceFactory.h"
@@ -185,7 +186,7 @@ ULONG32 CKarvoDevice::ulGetCurrentRoutingMode() {
 }
 
 void CKarvoDevice::vSetPanelSampleRate(ULONG32) {
-  // The panel's EQ graphs take the rate when they refresh (fnRefreshPanel).
+  // The panel's EQ graphs take the rate when they refresh (vRefreshFromDevice).
   if (m_pcControlPanel) vPostPanelRefresh();
 }
 
@@ -529,27 +530,18 @@ void CKarvoDevice::vGetMuteItems(std::vector<CDeviceRoutingChangeInfo>& cItems) 
 bool CKarvoDevice::bPanelOpen() const { return m_pcControlPanel && m_pcControlPanel->bIsOpen(); }
 
 bool CKarvoDevice::bPanelOnPage(ULONG32 ulPage) {
-  return m_pcControlPanel && sHooks().fnPanelPage && sHooks().fnPanelPage(this) == ulPage;
+  return m_pcControlPanel && m_pcControlPanel->m_ulActivePage == ulPage;
 }
 
 void CKarvoDevice::vPostPanelRedraw() {
   if (bPanelOpen()) m_pcCore->vPostUIMessage(CORE_MSG_REDRAW_DEVICE_PANEL, reinterpret_cast<uintptr_t>(m_pcControlPanel));
 }
 
-void CKarvoDevice::vPostPanelWork(ULONG32 ulRedrawCode) {
-  if (!m_pcControlPanel) return;
-  CCore* pcCore = m_pcCore;
-  CKarvoDevice* pcDevice = this;
-  m_pcCore->vPostToMainThread([pcCore, pcDevice, ulRedrawCode]() {
-    if (!pcCore->bContainsDevice(pcDevice)) return;
-    if (sHooks().fnRefreshPanel) sHooks().fnRefreshPanel(pcDevice);
-    pcCore->vPostUIMessage(ulRedrawCode, reinterpret_cast<uintptr_t>(pcDevice->m_pcControlPanel));
-  });
-}
+CBaseControlPanel* CKarvoDevice::pcGetControlPanel() { return m_pcControlPanel; }
 
-void CKarvoDevice::vPostPanelRefresh() { vPostPanelWork(CORE_MSG_REDRAW_DEVICE_PANEL); }
+void CKarvoDevice::vPostPanelRefresh() { CDevicePanelBase::vPostPanelWork(this, CORE_MSG_REDRAW_DEVICE_PANEL); }
 
-void CKarvoDevice::vPostPanelRedrawAll() { vPostPanelWork(CORE_MSG_REDRAW_PANEL_ALL); }
+void CKarvoDevice::vPostPanelRedrawAll() { CDevicePanelBase::vPostPanelWork(this, CORE_MSG_REDRAW_PANEL_ALL); }
 
 bool CKarvoDevice::bSystemMonitorShown() const {
   const CSysMonPanel* pcSysMon = m_pcCore->m_pcSysMonPanel;

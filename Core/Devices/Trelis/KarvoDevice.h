@@ -18,6 +18,7 @@
 #include "Core/XPPoint.h"
 
 class CBaseControlPanel;
+class CDevicePanelBase;
 class CXPImage;
 
 enum : ULONG32 {
@@ -152,33 +153,16 @@ const std::vector<ULONG32>& cKarvoDeviceTypes();
 class CKarvoDevice : public CDSPDevice {
  public:
   // What the control panel's and the platform glue's code plug in. Until they
-  // are set, devices have no panel and the glue's reports go nowhere.
+  // are set, devices have no panel and the glue's reports go nowhere. What
+  // the device asks of its panel is CDevicePanelBase's virtuals.
   struct SHooks {
     // A new control panel for the device (owned by the device), or null.
-    std::function<CBaseControlPanel*(CKarvoDevice*, CCore*)> fnMakePanel;
-    // Main thread, posted: the panel must show its current page again (and
-    // take the sample rate) before it is redrawn.
-    std::function<void(CKarvoDevice*)> fnRefreshPanel;
-    // Communications thread, with the device's mutex held: whether the open
-    // panel's current page shows a meter (kind, channel, DEQ band). Reads
-    // only the panel's page and active channel; must not block.
-    std::function<bool(CKarvoDevice*, ULONG32, ULONG32, ULONG32)> fnPanelShowsMeter;
-    // Communications thread, as above: the page (0-5) the panel shows.
-    std::function<ULONG32(CKarvoDevice*)> fnPanelPage;
+    std::function<CDevicePanelBase*(CKarvoDevice*, CCore*)> fnMakePanel;
     // Main thread, posted: firmware upload progress in 1/100 % (10000 done).
     std::function<void(CKarvoDevice*, ULONG32)> fnFirmwareProgress;
     // Main thread, posted: a warning for the user (no question is asked
     // under the device mutex or from the communications thread).
     std::function<void(const std::string&)> fnWarning;
-
-    // Main thread, never with the device's mutex held: the panel's page,
-    // view and active channel, and what the device asks of it. Without them
-    // the device keeps a plain record of the page, view and channel.
-    std::function<void(CKarvoDevice*, ULONG32)> fnShowPage;       // shows the page (0-5)
-    std::function<void(CKarvoDevice*)> fnStartPresetRename;       // in-place rename of the selected preset
-    std::function<void(CKarvoDevice*, bool)> fnSetPEQGraphMode;   // "Show Global EQ"
-    std::function<void(CKarvoDevice*, ULONG32)> fnRecomputeGraphs;  // KARVO_GRAPH_* bits
-    std::function<void(CKarvoDevice*)> fnLayOut;                  // lays itself out again for its size
   };
   static SHooks& sHooks();
 
@@ -194,7 +178,7 @@ class CKarvoDevice : public CDSPDevice {
   ULONG32 ulGetNumChannels() override { return ulGetNumInputChannels() + ulGetNumOutputChannels(); }
   ULONG32 ulGetNumInputChannels() override;
   ULONG32 ulGetNumOutputChannels() override;
-  CBaseControlPanel* pcGetControlPanel() override { return m_pcControlPanel; }
+  CBaseControlPanel* pcGetControlPanel() override;
   void vSetParameter(CParam* pcParam, bool bSend, bool bKeep) override;
   CParam cGetParameter(CParamRef cParamRef) override;
   void vGoOffline() override;
@@ -267,7 +251,8 @@ class CKarvoDevice : public CDSPDevice {
   // Queue 122 (names, routing mode) and 127 (link masks); m_cMutex held.
   void vSendChannelNamesAndLinks();
   void vSendWallPanelGains();
-  // The panel's state as the device sees it (kept by the hooks' code).
+  // The panel's state as the device sees it; the panel takes it on a page
+  // switch (CDevicePanelBase::vShowDevicePage).
   ULONG32 m_ulPanelPage = 0;
   ULONG32 m_ulPanelView = KARVO_VIEW_MATRIX;
   ULONG32 m_ulActiveChannel = 0;
@@ -370,7 +355,7 @@ class CKarvoDevice : public CDSPDevice {
   KarvoCalInfo m_sCalInfo;
   bool m_bEQBypassed[KARVO_NUM_CHANNELS] = {};
   ULONG32 m_ulEQBypassMask[KARVO_NUM_CHANNELS] = {};
-  CBaseControlPanel* m_pcControlPanel = nullptr;  // owned
+  CDevicePanelBase* m_pcControlPanel = nullptr;  // owned
   bool m_bRoutingWizardOpen = false;
   bool m_bPEQGraphMode = false;
   ULONG32 m_ulMessageErrorCount = 0;
@@ -412,7 +397,6 @@ class CKarvoDevice : public CDSPDevice {
                      bool bKeep, bool bExpectReply = true);
   void vQueueChannelReports();
   // Posted panel work (main thread), when a panel exists.
-  void vPostPanelWork(ULONG32 ulRedrawCode);
   void vPostPanelRefresh();
   void vPostPanelRedrawAll();
   bool bPanelOpen() const;

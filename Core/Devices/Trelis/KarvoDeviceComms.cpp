@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "Core/CommsMessage.h"
+#include "Core/Controls/DevicePanelBase.h"
 #include "Core/Core.h"
 #include "Core/Devices/Trelis/KarvoDevice.h"
 #include "Core/Devices/Trelis/KarvoGlue.h"
@@ -589,9 +590,9 @@ void CKarvoDevice::vHandleMeters(ULONG32 ulLength, const UCHAR* puc) {
   const bool bSysMon = bSystemMonitorShown();
   // Whether the device's open panel shows a meter is the panel's answer; a
   // closed panel is sent none.
-  const bool bPanel = bPanelOpen() && sHooks().fnPanelShowsMeter;
+  const bool bPanel = bPanelOpen();
   auto bPanelShows = [this, bPanel](ULONG32 ulKind, ULONG32 ulChannel, ULONG32 ulBand) {
-    return bPanel && sHooks().fnPanelShowsMeter(this, ulKind, ulChannel, ulBand);
+    return bPanel && m_pcControlPanel->bShowsMeter(ulKind, ulChannel, ulBand);
   };
   std::vector<CParam> cLevels;
   auto vAdd = [&](ULONG32 ulChannel, ULONG32 ulKind, ULONG32 ulElement, LONG32 lLevel) {

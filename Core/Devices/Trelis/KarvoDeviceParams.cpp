@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "Core/Controls/ControlPlatform.h"
+#include "Core/Controls/DevicePanelBase.h"
 #include "Core/Core.h"
 #include "Core/Devices/Trelis/KarvoDevice.h"
 #include "Core/Devices/Trelis/KarvoGlue.h"
@@ -222,11 +223,11 @@ void CKarvoDevice::vRedrawPanelAllNow() {
 void CKarvoDevice::vShowPanelPage(ULONG32 ulPage) {
   if (!m_pcControlPanel) return;
   m_ulPanelPage = ulPage;
-  if (sHooks().fnShowPage) sHooks().fnShowPage(this, ulPage);
+  m_pcControlPanel->vShowDevicePage(ulPage);
 }
 
 void CKarvoDevice::vRecomputePanelGraphs(ULONG32 ulGraphs) {
-  if (m_pcControlPanel && sHooks().fnRecomputeGraphs) sHooks().fnRecomputeGraphs(this, ulGraphs);
+  if (m_pcControlPanel) m_pcControlPanel->vRecomputeGraphs(ulGraphs);
 }
 
 bool CKarvoDevice::bAsk(const std::string& strQuestion) { return m_pcCore->bMessageBox(strQuestion, 1); }
@@ -549,7 +550,7 @@ void CKarvoDevice::vSetDeviceParameter(CParam* pcParam, bool bSend, bool /*bKeep
       if (bAsk("This will permanently delete the currently selected preset. Continue?")) vDeleteSelectedPreset();
       return;
     case KARVO_PARAM_RENAME:
-      if (m_pcControlPanel && bSelectedUsed() && sHooks().fnStartPresetRename) sHooks().fnStartPresetRename(this);
+      if (m_pcControlPanel && bSelectedUsed()) m_pcControlPanel->vStartPresetRename();
       return;
     case KARVO_PARAM_PRESET_NAME:
       vSetPresetName(e, pcParam->strGetValue());
@@ -620,7 +621,7 @@ void CKarvoDevice::vSetDeviceParameter(CParam* pcParam, bool bSend, bool /*bKeep
         std::lock_guard<std::mutex> cLock(m_cMutex);
         m_bPEQGraphMode = !m_bPEQGraphMode;
       }
-      if (sHooks().fnSetPEQGraphMode) sHooks().fnSetPEQGraphMode(this, m_bPEQGraphMode);
+      m_pcControlPanel->vSetGlobalEQShown(m_bPEQGraphMode);
       vRedrawPanelAllNow();
       return;
     case KARVO_PARAM_EQ_BYPASS:

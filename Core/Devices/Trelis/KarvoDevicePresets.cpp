@@ -8,6 +8,7 @@
 #include <cstring>
 #include <memory>
 
+#include "Core/Controls/DevicePanelBase.h"
 #include "Core/Core.h"
 #include "Core/Devices/Trelis/KarvoDevice.h"
 #include "Core/Devices/Trelis/KarvoGlue.h"
@@ -481,7 +482,7 @@ void CKarvoDevice::vLockDevice(ULONG32 ulLockCode, ULONG32 ulRestrictionFlags) {
     vXPTrace("CKarvoDevice::vLockDevice lock flags = %x\n", static_cast<unsigned>(ulRestrictionFlags));
   }
   if (m_pcControlPanel) {
-    if (sHooks().fnLayOut) sHooks().fnLayOut(this);
+    m_pcControlPanel->vLayOut();
     vShowPanelPage(m_ulPanelPage);
     m_pcCore->vPostUIMessage(CORE_MSG_REDRAW_DEVICE_PANEL, reinterpret_cast<uintptr_t>(m_pcControlPanel));
   }
@@ -496,7 +497,7 @@ void CKarvoDevice::vUnlockDevice() {
     vQueueRequest(COMMS_DEVICE_LEVEL_CHANNEL, SET_LOCK_CODE, &ulCode, 4, KARVO_PRESET_TIMEOUT_MS, false);
   }
   if (m_pcControlPanel) {
-    if (sHooks().fnLayOut) sHooks().fnLayOut(this);
+    m_pcControlPanel->vLayOut();
     vShowPanelPage(m_ulPanelPage);
     m_pcCore->vPostUIMessage(CORE_MSG_REDRAW_DEVICE_PANEL, reinterpret_cast<uintptr_t>(m_pcControlPanel));
   }

@@ -3,6 +3,7 @@
 #include <climits>
 
 #include "StubSysMon.h"
+#include "Core/Controls/DevicePanelBase.h"
 #include "Core/Devices/Trelis/KarvoGlue.h"
 #include "Core/WallPanelTargets.h"
 #include "KarvoFixture.h"
@@ -289,10 +290,13 @@ TEST_F(KarvoCopyTargetsTest, MeterReadings) {
   // The compressor and DEQ meters go out only while the device's panel is
   // open and shows them: with the system monitor not in the main view, a
   // closed panel is sent no meters at all.
-  CKarvoDevice::sHooks().fnMakePanel = [](CKarvoDevice*, CCore*) { return new CStubSysMon; };
-  CKarvoDevice::sHooks().fnPanelShowsMeter = [](CKarvoDevice*, ULONG32 ulKind, ULONG32 ulChannel, ULONG32 ulBand) {
-    return (ulKind == KARVO_OBJ_COMPRESSOR_METER && ulChannel == 1) || (ulKind == KARVO_OBJ_DEQ_METER && ulBand == 1);
+  struct CMeterPanel : CDevicePanelBase {
+    CXPString strGetPanelName() override { return CXPString("Stub Panel"); }
+    bool bShowsMeter(ULONG32 ulKind, ULONG32 ulChannel, ULONG32 ulBand) const override {
+      return (ulKind == KARVO_OBJ_COMPRESSOR_METER && ulChannel == 1) || (ulKind == KARVO_OBJ_DEQ_METER && ulBand == 1);
+    }
   };
+  CKarvoDevice::sHooks().fnMakePanel = [](CKarvoDevice*, CCore*) -> CDevicePanelBase* { return new CMeterPanel; };
   m_pcCore->m_pcMainPanel = nullptr;
   CKarvoDevice* pcPanelled = pcAdd(201);
   std::string strPanelFrame(192, '\0');

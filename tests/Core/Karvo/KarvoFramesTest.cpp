@@ -2,6 +2,7 @@
 // queue, or that it is ignored.
 #include <functional>
 
+#include "Core/Controls/DevicePanelBase.h"
 #include "KarvoFixture.h"
 #include "StubSysMon.h"
 
@@ -364,10 +365,18 @@ TEST_F(KarvoFramesTest, RecallAppliesTheRecalledSlotsFlags) {
 TEST_F(KarvoFramesTest, ErrorCountAndPresetHeadersRedrawOnlyThePageShowingThem) {
   ULONG32 ulPage = 0;
   ULONG32 ulRefreshes = 0;
-  CKarvoDevice::sHooks().fnMakePanel = [](CKarvoDevice*, CCore*) { return new CStubSysMon; };
-  CKarvoDevice::sHooks().fnPanelPage = [&](CKarvoDevice*) { return ulPage; };
-  CKarvoDevice::sHooks().fnRefreshPanel = [&](CKarvoDevice*) { ++ulRefreshes; };
+  // A panel that shows the test's page and counts the refreshes it is asked for.
+  struct CPagePanel : CDevicePanelBase {
+    explicit CPagePanel(ULONG32* pul) : m_pulRefreshes(pul) {}
+    CXPString strGetPanelName() override { return CXPString("Stub Panel"); }
+    void vRefreshFromDevice() override { ++*m_pulRefreshes; }
+    ULONG32* m_pulRefreshes;
+  };
+  CKarvoDevice::sHooks().fnMakePanel = [&](CKarvoDevice*, CCore*) -> CDevicePanelBase* {
+    return new CPagePanel(&ulRefreshes);
+  };
   CKarvoDevice* pc = pcAdd(201);
+  auto* pcPanel = static_cast<CDevicePanelBase*>(pc->pcGetControlPanel());
   m_pcCore->vShowControlPanel(pc->pcGetControlPanel());
   m_cPlatform.ulDrain();
   const auto ulRedraws = [&] {
@@ -394,6 +403,7 @@ TEST_F(KarvoFramesTest, ErrorCountAndPresetHeadersRedrawOnlyThePageShowingThem) 
   for (const SCase& s : asCases) {
     SCOPED_TRACE(s.pchName);
     ulPage = s.ulPage;
+    pcPanel->m_ulActivePage = ulPage;
     ulRefreshes = 0;
     const size_t ulBefore = ulRedraws();
     vDeviceFrame(s.ulID, s.strPayload, pc);
@@ -403,6 +413,7 @@ TEST_F(KarvoFramesTest, ErrorCountAndPresetHeadersRedrawOnlyThePageShowingThem) 
   // Closed, the System page is not redrawn for a new count.
   m_pcCore->vRemoveOpenPanel(pc->pcGetControlPanel());
   ulPage = 4;
+  pcPanel->m_ulActivePage = ulPage;
   const size_t ulBefore = ulRedraws();
   vDeviceFrame(METER_DATA, strMeters + strWord(3) + std::string(32, '\0'), pc);
   EXPECT_EQ(ulRedraws(), ulBefore);

@@ -1,12 +1,12 @@
 #pragma once
 // Scripted stand-ins for the shell and the family dialogs, installed for the
-// life of a test, and a stub control panel whose hooks record the device's
+// life of a test, and a stub control panel that records the device's
 // requests.
 #include <deque>
 #include <string>
 #include <vector>
 
-#include "Core/Controls/BaseControlPanel.h"
+#include "Core/Controls/DevicePanelBase.h"
 #include "Core/Devices/Trelis/KarvoGlue.h"
 #include "KarvoFixture.h"
 
@@ -103,10 +103,25 @@ class CScriptedShell : public CFamilyShell {
   std::vector<std::string> cErrors;
 };
 
-class CStubKarvoPanel : public CBaseControlPanel {
+// What the stub panel was asked.
+struct SPanelRequests {
+  std::vector<ULONG32> cPages;
+  std::vector<ULONG32> cGraphs;
+  ULONG32 ulLayOuts = 0;
+  ULONG32 ulRenames = 0;
+};
+
+class CStubKarvoPanel : public CDevicePanelBase {
  public:
-  explicit CStubKarvoPanel(CCore* pc) : CBaseControlPanel(pc) {}
+  CStubKarvoPanel(CCore* pc, SPanelRequests* ps) : CDevicePanelBase(pc), m_ps(ps) {}
   CXPString strGetPanelName() override { return CXPString("Stub Karvo Panel"); }
+  void vShowDevicePage(ULONG32 ul) override { m_ps->cPages.push_back(ul); }
+  void vLayOut() override { ++m_ps->ulLayOuts; }
+  void vRecomputeGraphs(ULONG32 ul) override { m_ps->cGraphs.push_back(ul); }
+  void vStartPresetRename() override { ++m_ps->ulRenames; }
+
+ private:
+  SPanelRequests* m_ps;
 };
 
 // A Karvo fixture with the scripted shell and dialogs installed and, when
@@ -125,14 +140,10 @@ class CKarvoScriptedFixture : public CKarvoFixture {
     vSetFamilyDialogs(nullptr);
     vSetFamilyShell(nullptr);
   }
-  // A device of the type with a stub panel whose hooks record pages shown.
+  // A device of the type with a stub panel that records what it is asked.
   CKarvoDevice* pcAddWithPanel(ULONG32 ulType = 201) {
     CKarvoDevice::SHooks& s = CKarvoDevice::sHooks();
-    s.fnMakePanel = [](CKarvoDevice*, CCore* pc) -> CBaseControlPanel* { return new CStubKarvoPanel(pc); };
-    s.fnShowPage = [this](CKarvoDevice*, ULONG32 ul) { m_cPages.push_back(ul); };
-    s.fnLayOut = [this](CKarvoDevice*) { ++m_ulLayOuts; };
-    s.fnRecomputeGraphs = [this](CKarvoDevice*, ULONG32 ul) { m_cGraphs.push_back(ul); };
-    s.fnStartPresetRename = [this](CKarvoDevice*) { ++m_ulRenames; };
+    s.fnMakePanel = [this](CKarvoDevice*, CCore* pc) -> CDevicePanelBase* { return new CStubKarvoPanel(pc, &m_sPanel); };
     CKarvoDevice* pc = pcAdd(ulType);
     s.fnMakePanel = nullptr;
     return pc;
@@ -167,10 +178,11 @@ class CKarvoScriptedFixture : public CKarvoFixture {
 
   CScriptedDialogs m_cDialogs;
   CScriptedShell m_cShell;
-  std::vector<ULONG32> m_cPages;
-  std::vector<ULONG32> m_cGraphs;
-  ULONG32 m_ulLayOuts = 0;
-  ULONG32 m_ulRenames = 0;
+  SPanelRequests m_sPanel;
+  std::vector<ULONG32>& m_cPages = m_sPanel.cPages;
+  std::vector<ULONG32>& m_cGraphs = m_sPanel.cGraphs;
+  ULONG32& m_ulLayOuts = m_sPanel.ulLayOuts;
+  ULONG32& m_ulRenames = m_sPanel.ulRenames;
 };
 
 }  // namespace vantor_test

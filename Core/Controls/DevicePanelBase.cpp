@@ -1,0 +1,66 @@
+#include "Core/Controls/DevicePanelBase.h"
+
+#include <utility>
+
+#include "Core/Controls/ControlPlatform.h"
+#include "Core/Core.h"
+#include "Core/Devices/Device.h"
+#include "Core/XPGraphics.h"
+
+void CDevicePanelBase::vLayOut() {
+  CXPRect rc(0, 0, m_cClientSize.cx, m_cClientSize.cy);
+  rc.vNormalise();
+  vOnSize(rc);
+}
+
+CDevicePanelBase* CDevicePanelBase::pcPanelOf(CDevice* pcDevice) {
+  return pcDevice ? dynamic_cast<CDevicePanelBase*>(pcDevice->pcGetControlPanel()) : nullptr;
+}
+
+void CDevicePanelBase::vPostPanelWork(CDevice* pcDevice, ULONG32 ulRedrawCode) {
+  if (!pcDevice || !pcDevice->pcGetControlPanel()) return;
+  CCore* pcCore = pcDevice->pcGetCore();
+  pcCore->vPostToMainThread([pcCore, pcDevice, ulRedrawCode]() {
+    if (!pcCore->bContainsDevice(pcDevice)) return;
+    if (CDevicePanelBase* pcPanel = pcPanelOf(pcDevice)) pcPanel->vRefreshFromDevice();
+    pcCore->vPostUIMessage(ulRedrawCode, reinterpret_cast<uintptr_t>(pcDevice->pcGetControlPanel()));
+  });
+}
+
+void CDevicePanelBase::vOnMouse(ULONG32 ulKind, const CXPPoint& pt, ULONG32 ulFlags, std::vector<CXPRect>& cUpdateRects,
+                                LONG32 lWheelDelta) {
+  CBaseControlPanel::vOnMouse(ulKind, pt, ulFlags, cUpdateRects, lWheelDelta);
+  if (ulKind == XP_MOUSE_RBUTTONDOWN) vOnRightClick(pt);
+}
+
+void CDevicePanelBase::vSetPageList(ULONG32 ulPage, bool bShow) {
+  if (ulPage >= m_cPageControls.size()) return;
+  for (CBaseControl* pc : m_cPageControls[ulPage]) pc->vSetVisible(bShow);
+}
+
+void CDevicePanelBase::vFillAltColour(CXPGraphicsContext* pc, const CXPRect& rc) {
+  const ULONG32 ulAlt = ulGetPanelAltColour();
+  pc->vSetFillColour(((ulAlt >> 16) & 0xFF) / 255.0, ((ulAlt >> 8) & 0xFF) / 255.0, (ulAlt & 0xFF) / 255.0, 1.0);
+  pc->vFillRect(rc);
+}
+
+void CDevicePanelBase::vDrawCachedBackground(CXPGraphicsContext* pc, const CXPRect& rcDirty) {
+  if (!m_bCacheBackground) {
+    vPaintBackground(pc, rcDirty);
+    return;
+  }
+  const CXPRect rcPanel(0, 0, m_cClientSize.cx, m_cClientSize.cy);
+  std::string strKey = strBackgroundKey();
+  if (!m_cBackgroundImage.bIsBuiltFor(rcPanel) || strKey != m_strBackgroundKey) {
+    CXPGraphicsContext* pcImage = m_cBackgroundImage.pcBegin(pc, rcPanel);
+    m_strBackgroundKey.clear();
+    if (!pcImage) {
+      vPaintBackground(pc, rcDirty);
+      return;
+    }
+    vPaintBackground(pcImage, rcPanel);
+    m_strBackgroundKey = std::move(strKey);
+  }
+  if (rcDirty.right > rcPanel.right || rcDirty.bottom > rcPanel.bottom) vFillAltColour(pc, rcDirty);
+  m_cBackgroundImage.vDraw(pc, rcPanel);
+}

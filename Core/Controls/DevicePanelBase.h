@@ -1,0 +1,93 @@
+#pragma once
+// Base of every device family's control panel: what the device asks of its
+// panel. A family's panel overrides the questions it answers; the defaults
+// do nothing, so a panel without graphs or presets writes none of them.
+//
+// Threads: bShowsMeter is asked on the communications thread with the
+// device's mutex held and reads only the two atomic words below; every other
+// call comes on the main thread without the device's mutex.
+#include <atomic>
+#include <string>
+#include <vector>
+
+#include "Core/Controls/BaseControlPanel.h"
+#include "Core/Controls/GraphImage.h"
+
+class CDevicePanelBase : public CBaseControlPanel {
+ public:
+  explicit CDevicePanelBase(CCore* pcCore = nullptr) : CBaseControlPanel(pcCore) {}
+
+  // Posted before a redraw: the panel shows its current page again with
+  // what changed on the device (sample rate, locks, channel count).
+  virtual void vRefreshFromDevice() {}
+  // Whether the current page shows a meter of the kind (the family's object
+  // word), channel and band. Must not block.
+  virtual bool bShowsMeter(ULONG32 /*ulKind*/, ULONG32 /*ulChannel*/, ULONG32 /*ulBand*/) const { return false; }
+  // Shows the page the device asks for, with the device's view and channel.
+  virtual void vShowDevicePage(ULONG32 /*ulPage*/) {}
+  // Starts the in-place rename of the selected preset.
+  virtual void vStartPresetRename() {}
+  // The equaliser graphs show the global curve, or the channel's own.
+  virtual void vSetGlobalEQShown(bool /*bShow*/) {}
+  // Recomputes the graphs of the family's graph bits.
+  virtual void vRecomputeGraphs(ULONG32 /*ulGraphs*/) {}
+  // Lays the panel out again for its current size (locks hide controls).
+  virtual void vLayOut();
+
+  // Posts, for the main thread, the device panel's refresh and then the
+  // redraw message; nothing when the device has no such panel or is gone by
+  // then.
+  static void vPostPanelWork(CDevice* pcDevice, ULONG32 ulRedrawCode);
+  // The device's panel when it is a device panel, else null.
+  static CDevicePanelBase* pcPanelOf(CDevice* pcDevice);
+
+  // The base's dispatch, then a right click goes to vOnRightClick.
+  void vOnMouse(ULONG32 ulKind, const CXPPoint& pt, ULONG32 ulFlags, std::vector<CXPRect>& cUpdateRects,
+                LONG32 lWheelDelta) override;
+
+  // Written on the main thread only; atomic because bShowsMeter reads them
+  // on the communications thread.
+  std::atomic<ULONG32> m_ulActiveChannel{0};
+  std::atomic<ULONG32> m_ulActivePage{0};
+  // The controls of each page; a control may be on several. A page switch
+  // points m_pcActiveControls at one of them.
+  std::vector<CControlList> m_cPageControls;
+  // The background layer is painted once per look into an off-screen image
+  // and copied from there (translucent boxes are slow to paint); tests that
+  // inspect the layer's own drawing turn it off.
+  bool m_bCacheBackground = true;
+
+ protected:
+  // Sets the number of pages; before the first control is added.
+  void vSetPageCount(ULONG32 ulPages) { m_cPageControls.assign(ulPages, CControlList()); }
+  // Appends to m_cControls, to the pages of the mask (bit n = page n) and,
+  // for a meter, to m_cMeterControls.
+  template <class T>
+  T* pcAdd(T* pcControl, ULONG32 ulPages, bool bMeter = false) {
+    m_cControls.push_back(pcControl);
+    for (size_t p = 0; p < m_cPageControls.size(); ++p)
+      if (ulPages & (1u << p)) m_cPageControls[p].push_back(pcControl);
+    if (bMeter) m_cMeterControls.push_back(pcControl);
+    return pcControl;
+  }
+  // Shows or hides every control of the page.
+  void vSetPageList(ULONG32 ulPage, bool bShow);
+  // A right click at the point, after the controls had it.
+  virtual void vOnRightClick(const CXPPoint& /*pt*/) {}
+
+  // The background layer for the dirty rectangle: copied from the cached
+  // image, which is painted again when the panel's size or
+  // strBackgroundKey changes; painted straight when the cache is off or no
+  // image can be made. Beyond the panel's size, the alternate colour alone.
+  void vDrawCachedBackground(CXPGraphicsContext* pc, const CXPRect& rcDirty);
+  // Paints the layer (fill included) for the dirty rectangle.
+  virtual void vPaintBackground(CXPGraphicsContext* /*pc*/, const CXPRect& /*rcDirty*/) {}
+  // Everything the layer depends on beyond the panel's size and pictures.
+  virtual std::string strBackgroundKey() { return std::string(); }
+  // Fills the rectangle with the panel's alternate colour.
+  void vFillAltColour(CXPGraphicsContext* pc, const CXPRect& rc);
+
+ private:
+  CGraphImage m_cBackgroundImage;
+  std::string m_strBackgroundKey;
+};

@@ -1,0 +1,103 @@
+#pragma once
+// What every device family's control panel builds with: the pictures its
+// panels share, the placing of controls and the painting of the background
+// layer's boxes and captions. Main thread only.
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Core/Controls/BaseControl.h"
+#include "Core/XPFont.h"
+#include "Core/XPGraphics.h"
+#include "Core/XPImage.h"
+#include "Core/XPRect.h"
+#include "Core/XPTypes.h"
+
+
+// Images loaded by name on the first acquire and freed on the last release:
+// the pictures a family's panels, or a class of controls, share.
+class CSharedIcons {
+ public:
+  void vAcquire(const std::vector<std::string>& vecNames);
+  void vRelease();
+  // Null for a name not loaded.
+  CXPImage* pcGet(const std::string& strName) const;
+  // 0 for a name not loaded.
+  LONG32 lGetWidth(const std::string& strName) const;
+  LONG32 lGetHeight(const std::string& strName) const;
+  LONG32 lGetUseCount() const { return m_lCount; }
+
+ private:
+  LONG32 m_lCount = 0;
+  std::map<std::string, std::unique_ptr<CXPImage>> m_mapImages;
+};
+
+namespace PanelLayout {
+
+// A length in layout units scaled for the screen.
+inline LONG32 S(LONG32 l) { return static_cast<LONG32>(ulScale(static_cast<ULONG32>(l))); }
+// A rectangle of w x h layout units at the origin: a control's first size.
+inline CXPRect rcSize(LONG32 w, LONG32 h) {
+  return CXPRect(0, 0, static_cast<LONG32>(ulScale(w)), static_cast<LONG32>(ulScale(h)));
+}
+inline LONG32 lWidth(CBaseControl* pc) { return pc->rcGetRect().lGetWidth(); }
+inline LONG32 lHeight(CBaseControl* pc) { return pc->rcGetRect().lGetHeight(); }
+// Keeps the control's size, top-left corner at (x, y).
+inline void vPlace(CBaseControl* pc, LONG32 x, LONG32 y) {
+  if (pc) pc->vSetRect(CXPRect(x, y, x + lWidth(pc), y + lHeight(pc)));
+}
+// Horizontally centred on c (halves toward zero), top y, given height.
+inline void vCentre(CBaseControl* pc, LONG32 c, LONG32 y, LONG32 h) {
+  if (!pc) return;
+  const LONG32 w = lWidth(pc);
+  pc->vSetRect(CXPRect(c - w / 2, y, c + w / 2, y + h));
+}
+inline void vCentre(CBaseControl* pc, LONG32 c, LONG32 y) {
+  if (pc) vCentre(pc, c, y, lHeight(pc));
+}
+inline void vSet(CBaseControl* pc, LONG32 l, LONG32 t, LONG32 r, LONG32 b) {
+  if (pc) pc->vSetRect(CXPRect(l, t, r, b));
+}
+// The caption above a control: (left, top - h, right, top), or widened.
+inline CXPRect rcAbove(CBaseControl* pc, LONG32 h, LONG32 lWiden = 0) {
+  const CXPRect& r = pc->rcGetRect();
+  return CXPRect(r.left - lWiden, r.top - h, r.right + lWiden, r.top);
+}
+
+}  // namespace PanelLayout
+
+// Edges touching count as meeting: a caption on a dirty rectangle's border
+// is repainted.
+inline bool bRectsMeet(const CXPRect& rc, const CXPRect& rcDirty) {
+  return rc.left <= rcDirty.right && rc.right >= rcDirty.left && rc.bottom >= rcDirty.top && rc.top <= rcDirty.bottom;
+}
+
+// The painting of one background layer: each item is tested against the
+// dirty rectangle and skipped when it does not meet it.
+struct SPanelPainter {
+  CXPGraphicsContext* pc;
+  CXPRect rcDirty;
+  CXPFont& cFont;
+
+  static const CXPColour& cWhite() {
+    static const CXPColour c(255, 255, 255, 255);
+    return c;
+  }
+  void vDarkBox(const CXPRect& rc) const {
+    if (bRectsMeet(rc, rcDirty)) vFillRoundedRectRGBA(pc, rc, PanelLayout::S(5), 0.1f, 0.1f, 0.1f, 0.5f);
+  }
+  void vGreyBox(const CXPRect& rc) const {
+    if (bRectsMeet(rc, rcDirty)) vFillRoundedRectRGBA(pc, rc, PanelLayout::S(3), 0.5f, 0.5f, 0.5f, 0.5f);
+  }
+  void vBox(const CXPRect& rc, ULONG32 ulRadius, float r, float g, float b, float a) const {
+    if (bRectsMeet(rc, rcDirty)) vFillRoundedRectRGBA(pc, rc, PanelLayout::S(static_cast<LONG32>(ulRadius)), r, g, b, a);
+  }
+  // Text of lSize layout points in the panel's font face.
+  void vText(const CXPRect& rc, LONG32 lSize, const std::string& str, ULONG32 ulAlign,
+             const CXPColour& cColour = cWhite()) const {
+    if (!bRectsMeet(rc, rcDirty)) return;
+    cFont.vSetFont(cFont.strGetFace(), cFont.cGetColour(), static_cast<float>(lSize));
+    vDrawText(pc, rc, cFont.strGetFace(), PanelLayout::S(lSize), str, ulAlign, cColour);
+  }
+};
