@@ -1,6 +1,8 @@
 #include "VantorQt/ControlPanel.h"
 
 #include <QCloseEvent>
+#include <QMoveEvent>
+#include <QScreen>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -84,4 +86,13 @@ void ControlPanel::redrawView() { m_pcPanelSubView->vRedrawView(); }
 void ControlPanel::closeEvent(QCloseEvent* pcEvent) {
   QWidget::closeEvent(pcEvent);
   if (pcEvent->isAccepted() && m_fnWillClose) m_fnWillClose(this);
+}
+
+void ControlPanel::moveEvent(QMoveEvent* pcEvent) {
+  QWidget::moveEvent(pcEvent);
+  const QRect rcFramed = frameGeometry();
+  if (m_bFrameChecked || !isVisible() || rcFramed == geometry()) return;
+  m_bFrameChecked = true;
+  const QRect rcInside = rcKeepInside(rcFramed, screen() ? screen()->availableGeometry() : QRect());
+  if (rcInside != rcFramed) move(rcInside.topLeft());
 }

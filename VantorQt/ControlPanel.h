@@ -51,10 +51,15 @@ class ControlPanel : public QWidget {
 
  protected:
   void closeEvent(QCloseEvent* pcEvent) override;
+  void moveEvent(QMoveEvent* pcEvent) override;
 
  private:
   CCore* m_pcCore;
   CBaseControlPanel* m_pcPanel = nullptr;  // not owned
   CQtPanelView* m_pcPanelSubView;          // owned by the window
   std::function<void(ControlPanel*)> m_fnWillClose;
+  // The window manager's frame is known only once the window is shown (the
+  // main window's, taken as its measure, may not be known yet either): the
+  // first move that shows a frame keeps the framed window on screen once.
+  bool m_bFrameChecked = false;
 };

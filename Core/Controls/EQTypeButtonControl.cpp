@@ -1,5 +1,8 @@
 #include "Core/Controls/EQTypeButtonControl.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "Core/ProcObjs/FilterObj.h"
 #include "Core/XPAssert.h"
 #include "Core/XPGraphics.h"
@@ -29,10 +32,9 @@ const char* const GLOW_ORDER[9] = {"PEQButtonIcon",   "HPFButtonIcon",      "LPF
 const char* const VARIANTS[4] = {"", "_Glow_Trelis", "_Glow", "_Glow_Cindral"};
 const CXPColour WHITE(255, 255, 255, 255);
 
-const char* pchGlowSuffix(ULONG32 ulStyle) {
-  return (ulStyle & EQTYPE_BUTTON_TRELIS_ICONS)    ? "_Glow_Trelis"
-         : (ulStyle & EQTYPE_BUTTON_CINDRAL_ICONS) ? "_Glow_Cindral"
-                                                   : "_Glow";
+// The index in VARIANTS of a style's glow icons.
+int iGlowVariant(ULONG32 ulStyle) {
+  return (ulStyle & EQTYPE_BUTTON_TRELIS_ICONS) ? 1 : (ulStyle & EQTYPE_BUTTON_CINDRAL_ICONS) ? 3 : 2;
 }
 }  // namespace
 
@@ -48,13 +50,19 @@ CEQTypeButtonControl::CEQTypeButtonControl(CBaseControlPanel* pcParent, const CX
     return vec;
   }();
   s_cIcons.vAcquire(s_vecNames);
-  const char* pchGlow = pchGlowSuffix(ulStyle);
-  for (int i = 0; i < 9; ++i) m_apcGlowIcons[i] = s_cIcons.pcGet(std::string(GLOW_ORDER[i]) + pchGlow);
+  // A Karvo panel makes hundreds of these buttons: the glow icons of each
+  // suffix are looked up once per loading of the shared icons, not per button.
+  static CXPImage* s_apcGlow[4][9] = {};
+  if (s_cIcons.lGetUseCount() == 1)
+    for (int v = 0; v < 4; ++v)
+      for (int i = 0; i < 9; ++i) s_apcGlow[v][i] = s_cIcons.pcGet(std::string(GLOW_ORDER[i]) + VARIANTS[v]);
+  const int v = iGlowVariant(ulStyle);
+  std::copy(std::begin(s_apcGlow[v]), std::end(s_apcGlow[v]), m_apcGlowIcons);
 }
 
 void CEQTypeButtonControl::vMakeItems() {
   if (!m_cItems.empty()) return;
-  const char* pchGlow = pchGlowSuffix(m_ulStyle);
+  const char* pchGlow = VARIANTS[iGlowVariant(m_ulStyle)];
   for (ULONG32 i = 0; i < ulGetNumItems(); ++i)
     m_cItems.push_back(new CEQTypeItem{static_cast<LONG32>(EQ_TYPES[i].ulType), CXPRect(),
                                        s_cIcons.pcGet(EQ_TYPES[i].pchIcon),

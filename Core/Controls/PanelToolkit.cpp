@@ -10,17 +10,17 @@ void CSharedIcons::vRelease() {
   if (--m_lCount == 0) m_mapImages.clear();
 }
 
-CXPImage* CSharedIcons::pcGet(const std::string& strName) const {
+CXPImage* CSharedIcons::pcGet(std::string_view strName) const {
   auto it = m_mapImages.find(strName);
   return it == m_mapImages.end() ? nullptr : it->second.get();
 }
 
-LONG32 CSharedIcons::lGetWidth(const std::string& strName) const {
+LONG32 CSharedIcons::lGetWidth(std::string_view strName) const {
   CXPImage* pc = pcGet(strName);
   return pc ? pc->GetWidth() : 0;
 }
 
-LONG32 CSharedIcons::lGetHeight(const std::string& strName) const {
+LONG32 CSharedIcons::lGetHeight(std::string_view strName) const {
   CXPImage* pc = pcGet(strName);
   return pc ? pc->GetHeight() : 0;
 }

@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "Core/Controls/BaseControl.h"
@@ -21,16 +22,17 @@ class CSharedIcons {
  public:
   void vAcquire(const std::vector<std::string>& vecNames);
   void vRelease();
-  // Null for a name not loaded.
-  CXPImage* pcGet(const std::string& strName) const;
+  // Null for a name not loaded. Looked up without building a string: panels
+  // ask for their pictures by literal name at every construction.
+  CXPImage* pcGet(std::string_view strName) const;
   // 0 for a name not loaded.
-  LONG32 lGetWidth(const std::string& strName) const;
-  LONG32 lGetHeight(const std::string& strName) const;
+  LONG32 lGetWidth(std::string_view strName) const;
+  LONG32 lGetHeight(std::string_view strName) const;
   LONG32 lGetUseCount() const { return m_lCount; }
 
  private:
   LONG32 m_lCount = 0;
-  std::map<std::string, std::unique_ptr<CXPImage>> m_mapImages;
+  std::map<std::string, std::unique_ptr<CXPImage>, std::less<>> m_mapImages;
 };
 
 namespace PanelLayout {

@@ -205,9 +205,7 @@ CTextControl::CTextControl(CBaseControlPanel* pcParent, const CXPRect& rc, const
       m_cFont("Helvetica", m_cTextColour, 10.0f),
       m_pcBackground(pcBackground),
       m_lMax(lMax),
-      m_lMin(lMin) {
-  vCreateDelegate();
-}
+      m_lMin(lMin) {}
 
 CTextControl::~CTextControl() { vDeleteDelegate(); }
 
@@ -475,8 +473,8 @@ void CTextControl::vTabToNextControl(bool bBackward) {
 
 void CTextControl::vEditControlData() {
   m_bEditStarted = true;
-  XP_ASSERT(m_textControlDelegateImpl);
-  XP_ASSERT(m_textControlDelegateImpl->wrapped);
+  // Made at the first edit: a Karvo panel holds hundreds of boxes, most never edited.
+  if (!m_textControlDelegateImpl) vCreateDelegate();
   CTextControlDelegate* pcDelegate = m_textControlDelegateImpl->wrapped.get();
   pcDelegate->vReset();
   SInPlaceEdit sEdit;

@@ -22,8 +22,10 @@ CXoverTypeButtonControl::CXoverTypeButtonControl(CBaseControlPanel* pcParent, co
                                                  ULONG32 ulColour, ULONG32 ulStyle)
     : CFilterTypeButton(pcParent, rc, cParamRef, pcImage, pcImageOn, ulColour, ulStyle) {
   if (!(ulStyle & (XOVER_BUTTON_HPF | XOVER_BUTTON_LPF))) XP_ASSERT(false);
-  s_cIcons.vAcquire({"HPFButtonIcon", "HPFButtonIcon_Glow_Trelis", "HPFButtonIcon_Glow", "HPFButtonIcon_Glow_Cindral",
-                     "LPFButtonIcon", "LPFButtonIcon_Glow_Trelis", "LPFButtonIcon_Glow", "LPFButtonIcon_Glow_Cindral"});
+  static const std::vector<std::string> s_vecNames = {
+      "HPFButtonIcon", "HPFButtonIcon_Glow_Trelis", "HPFButtonIcon_Glow", "HPFButtonIcon_Glow_Cindral",
+      "LPFButtonIcon", "LPFButtonIcon_Glow_Trelis", "LPFButtonIcon_Glow", "LPFButtonIcon_Glow_Cindral"};
+  s_cIcons.vAcquire(s_vecNames);
   const char* pchGlow = (ulStyle & XOVER_BUTTON_TRELIS_ICONS)    ? "_Glow_Trelis"
                         : (ulStyle & XOVER_BUTTON_CINDRAL_ICONS) ? "_Glow_Cindral"
                                                                  : "_Glow";

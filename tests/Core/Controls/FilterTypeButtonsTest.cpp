@@ -191,5 +191,33 @@ TEST_F(CTypeButtonTest, EQTypeStripAndBypassRule) {
   EXPECT_FALSE(cShelf.m_bListOpen);
 }
 
+// The glow icons follow each button's style, and a button made after every
+// other one was gone (the icons loaded again) holds the new images.
+TEST_F(CTypeButtonTest, EQTypeGlowIconsByStyleAcrossReloads) {
+  const CParamRef cType = cRef(2, 3, 4, 1);
+  vPut(cType, 0, PARAM_MULTI);
+  const struct {
+    ULONG32 ulStyle;
+    const char* pchHPF;
+  } aCases[] = {{0, "HPFButtonIcon_Glow"},
+                {EQTYPE_BUTTON_TRELIS_ICONS, "HPFButtonIcon_Glow_Trelis"},
+                {EQTYPE_BUTTON_CINDRAL_ICONS, "HPFButtonIcon_Glow_Cindral"}};
+  for (int iRound = 0; iRound < 2; ++iRound) {
+    m_cLoader.m_vecNamedRequests.clear();
+    std::vector<std::unique_ptr<CEQTypeButtonControl>> vec;
+    for (const auto& c : aCases) {
+      vec.push_back(std::make_unique<CEQTypeButtonControl>(m_pcPanel.get(), CXPRect(), cType, nullptr, nullptr, 0,
+                                                           c.ulStyle));
+      const CEQTypeButtonControl& b = *vec.back();
+      ASSERT_NE(b.m_apcGlowIcons[1], nullptr) << c.ulStyle;
+      EXPECT_EQ(b.m_apcGlowIcons[1]->strGetName(), c.pchHPF);
+      EXPECT_EQ(b.m_apcGlowIcons[1], CEQTypeButtonControl::cGetSharedIcons().pcGet(c.pchHPF));
+      EXPECT_EQ(b.m_apcGlowIcons[8], CEQTypeButtonControl::cGetSharedIcons().pcGet(
+                                         std::string("BandPassButtonIcon") + (c.pchHPF + 13)));
+    }
+    EXPECT_EQ(m_cLoader.m_vecNamedRequests.size(), 36u);  // loaded once per round
+  }
+}
+
 }  // namespace
 }  // namespace vantor_test
