@@ -1,9 +1,9 @@
 #include "Core/Devices/Trelis/KarvoDeviceHelper.h"
 
 #include <cstring>
-#include <type_traits>
 
 #include "Core/CommsMessage.h"
+#include "Core/Devices/DSPSections.h"
 #include "Core/Devices/DSPSettingsBlock.h"
 #include "Core/XPArchive.h"
 #include "Core/XPAssert.h"
@@ -159,31 +159,12 @@ void vWalkSection(Objs& cObjs, ULONG32 ulSection, ULONG32 ulInputs, Visit fnVisi
 ULONG32 ulWriteKarvoSection(const CKarvoProcObjs& cObjs, ULONG32 ulSection, ULONG32 ulInputs, UCHAR* puc,
                             ULONG32 ulSpace) {
   if (ulInputs > KARVO_MAX_INPUTS) ulInputs = KARVO_MAX_INPUTS;
-  ULONG32 ulPos = 0;
-  vWalkSection(cObjs, ulSection, ulInputs, [&](const auto& cObj, bool bXover) {
-    const ULONG32 ulLeft = ulSpace - ulPos;
-    if constexpr (std::is_same_v<std::decay_t<decltype(cObj)>, CFilterObj>) {
-      ulPos += bXover ? cObj.ulWriteXoverData(puc + ulPos, ulLeft) : cObj.ulWriteDeviceData(puc + ulPos, ulLeft);
-    } else {
-      ulPos += cObj.ulWriteDeviceData(puc + ulPos, ulLeft);
-    }
-  });
-  return ulPos;
+  return ulWriteDSPSection([&](auto fnVisit) { vWalkSection(cObjs, ulSection, ulInputs, fnVisit); }, puc, ulSpace);
 }
 
 bool bReadKarvoSection(CKarvoProcObjs& cObjs, ULONG32 ulSection, ULONG32 ulInputs, const UCHAR* puc,
                        ULONG32 ulLength) {
   if (ulInputs > KARVO_MAX_INPUTS) ulInputs = KARVO_MAX_INPUTS;
-  const ULONG32 ulNeed = ulKarvoSectionLength(ulSection, ulInputs);
-  if (ulNeed == 0 || ulLength < ulNeed) return false;
-  ULONG32 ulPos = 0;
-  vWalkSection(cObjs, ulSection, ulInputs, [&](auto& cObj, bool bXover) {
-    const ULONG32 ulLeft = ulLength - ulPos;
-    if constexpr (std::is_same_v<std::decay_t<decltype(cObj)>, CFilterObj>) {
-      ulPos += bXover ? cObj.ulReadXoverData(puc + ulPos, ulLeft) : cObj.ulReadDeviceData(puc + ulPos, ulLeft);
-    } else {
-      ulPos += cObj.ulReadDeviceData(puc + ulPos, ulLeft);
-    }
-  });
-  return true;
+  return bReadDSPSection([&](auto fnVisit) { vWalkSection(cObjs, ulSection, ulInputs, fnVisit); },
+                         ulKarvoSectionLength(ulSection, ulInputs), puc, ulLength);
 }
