@@ -4,58 +4,20 @@
 #include <cstdint>
 
 #include "Core/CommsMessage.h"
+#include "Core/Devices/DSPReports.h"
 
 namespace {
 
-// Reads fields of one report and appends the values, with the field offsets
-// the Brumo blocks share with the other four-input family.
-class CReader {
+// The shared report reader at the Brumo reference level, with the Brumo DEQ
+// band, whose fields are laid out apart from the other family's.
+class CReader : public CDSPReportReader {
  public:
   CReader(ULONG32 ulDeviceID, ULONG32 ulChannel, const UCHAR* puc, std::vector<CParam>& cOut)
-      : m_ulDeviceID(ulDeviceID), m_ulChannel(ulChannel), m_puc(puc), m_cOut(cOut) {}
-  ULONG32 ulWord(ULONG32 ulOffset) const { return ulXPGetULONG32(m_puc + ulOffset); }
-  UCHAR ucByte(ULONG32 ulOffset) const { return m_puc[ulOffset]; }
-  void vAdd(ULONG32 ulKind, ULONG32 ulParameter, ULONG32 ulElement, ULONG32 ulType, ULONG32 ulValue,
-            ULONG32 ulSecond = 0) {
-    const CParamRef cRef(m_ulDeviceID, m_ulChannel, ulKind, ulParameter, ulElement, ulSecond);
-    m_cOut.push_back(ulType == PARAM_GAIN ? CParam::cMakeGain(cRef, static_cast<LONG32>(ulValue))
-                                          : CParam(cRef, ulValue, ulType));
-  }
-  // A level sent relative to the reference; a hostile word saturates instead of overflowing.
+      : CDSPReportReader(ulDeviceID, ulChannel, puc, cOut), m_ulDeviceID(ulDeviceID) {}
   ULONG32 ulRelative(ULONG32 ulOffset) const {
-    const long long ll = static_cast<long long>(lXPGetLONG32(m_puc + ulOffset)) + BRUMO_MAX_OUTPUT_LEVEL;
-    return static_cast<ULONG32>(static_cast<LONG32>(std::clamp<long long>(ll, INT32_MIN, INT32_MAX)));
+    return CDSPReportReader::ulRelative(ulOffset, BRUMO_MAX_OUTPUT_LEVEL);
   }
-  // type, frequency, gain, Q, bypass of a PEQ band at ulOffset.
-  void vPEQ(ULONG32 ulOffset, ULONG32 ulBand) {
-    vAdd(BRUMO_OBJ_FILTER, FILTEROBJ_PARAM_TYPE, ulBand, PARAM_MULTI, ulWord(ulOffset));
-    vAdd(BRUMO_OBJ_FILTER, FILTEROBJ_PARAM_FREQ, ulBand, PARAM_FREQ, ulWord(ulOffset + 4));
-    vAdd(BRUMO_OBJ_FILTER, FILTEROBJ_PARAM_GAIN, ulBand, PARAM_GAIN, ulWord(ulOffset + 8));
-    vAdd(BRUMO_OBJ_FILTER, FILTEROBJ_PARAM_Q, ulBand, PARAM_Q, ulWord(ulOffset + 12));
-    vAdd(BRUMO_OBJ_FILTER, FILTEROBJ_PARAM_BYPASS, ulBand, PARAM_BOOL, ucByte(ulOffset + 16));
-  }
-  // type, frequency, bypass of a crossover filter at ulOffset.
-  void vXover(ULONG32 ulOffset, ULONG32 ulFilter) {
-    vAdd(BRUMO_OBJ_FILTER, FILTEROBJ_PARAM_TYPE, ulFilter, PARAM_MULTI, ulWord(ulOffset));
-    vAdd(BRUMO_OBJ_FILTER, FILTEROBJ_PARAM_FREQ, ulFilter, PARAM_FREQ, ulWord(ulOffset + 4));
-    vAdd(BRUMO_OBJ_FILTER, FILTEROBJ_PARAM_BYPASS, ulFilter, PARAM_BOOL, ucByte(ulOffset + 8));
-  }
-  // auto, threshold, attack, release multiple, clip threshold, clip release
-  // multiple of a limiter block at ulOffset (threshold first, auto at + 20).
-  void vLimiter(ULONG32 ulOffset) {
-    vAdd(BRUMO_OBJ_LIMITER, LIMITEROBJ_PARAM_AUTO, 0, PARAM_BOOL, ulWord(ulOffset + 20));
-    vAdd(BRUMO_OBJ_LIMITER, LIMITEROBJ_PARAM_THRESHOLD, 0, PARAM_GAIN, ulRelative(ulOffset));
-    vAdd(BRUMO_OBJ_LIMITER, LIMITEROBJ_PARAM_ATTACK, 0, PARAM_TIME_US, ulWord(ulOffset + 4));
-    vAdd(BRUMO_OBJ_LIMITER, LIMITEROBJ_PARAM_RELEASE, 0, PARAM_MULTI, ulWord(ulOffset + 8));
-    vAdd(BRUMO_OBJ_LIMITER, LIMITEROBJ_PARAM_CLIP_THRESHOLD, 0, PARAM_GAIN, ulWord(ulOffset + 12));
-    vAdd(BRUMO_OBJ_LIMITER, LIMITEROBJ_PARAM_CLIP_RELEASE, 0, PARAM_MULTI, ulWord(ulOffset + 16));
-  }
-  // gain, mute, polarity of a gain block at ulOffset (flags at + 12).
-  void vGain(ULONG32 ulOffset) {
-    vAdd(BRUMO_OBJ_GAIN, GAINOBJ_PARAM_GAIN, 0, PARAM_GAIN, ulWord(ulOffset));
-    vAdd(BRUMO_OBJ_GAIN, GAINOBJ_PARAM_FLAG0, 0, PARAM_BOOL, ucByte(ulOffset + 12) & 1);
-    vAdd(BRUMO_OBJ_GAIN, GAINOBJ_PARAM_FLAG1, 0, PARAM_BOOL, (ucByte(ulOffset + 12) >> 1) & 1);
-  }
+  void vLimiter(ULONG32 ulOffset) { CDSPReportReader::vLimiter(ulOffset, BRUMO_MAX_OUTPUT_LEVEL); }
   // One 44-byte Brumo DEQ band at ulOffset: its fields are word-aligned.
   void vDEQ(ULONG32 ulOffset, ULONG32 ulBand) {
     vAdd(BRUMO_OBJ_DEQ, DEQOBJ_PARAM_TYPE, ulBand, PARAM_MULTI, ulWord(ulOffset));
@@ -76,9 +38,6 @@ class CReader {
 
  private:
   ULONG32 m_ulDeviceID;
-  ULONG32 m_ulChannel;
-  const UCHAR* m_puc;
-  std::vector<CParam>& m_cOut;
 };
 
 void vInputReport(CReader& r) {
