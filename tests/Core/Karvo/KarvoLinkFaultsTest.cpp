@@ -218,11 +218,11 @@ TEST_F(KarvoLinkFaultsTest, AnUploadCutOffByTheLinkGoingDownEndsTheSheet) {
   ASSERT_TRUE(m_pcUnit->unit().bWaitFor([&] { return m_pcUnit->unit().ulCount(SEND_FIRMWARE_BLOCK) >= 3; },
                                         std::chrono::seconds(5)));
   m_pcUnit->unit().vSetSilent(true);
-  ASSERT_TRUE(bUntil([&] { return !pc->bIsConnected(); }, 10000)) << "the unanswered block ends the link";
+  // The sheet is told on the main thread once the link has come down.
+  EXPECT_TRUE(bUntil([&] { return !cProgress.empty() && cProgress.back() == FIRMWARE_PROGRESS_FAILED; }, 10000))
+      << "the sheet ends";
+  EXPECT_FALSE(pc->bIsConnected()) << "the unanswered block ended the link";
   EXPECT_FALSE(pc->bFirmwareUpgradeActive());
-  m_cPlatform.ulDrain();
-  ASSERT_FALSE(cProgress.empty());
-  EXPECT_EQ(cProgress.back(), FIRMWARE_PROGRESS_FAILED) << "the sheet ends";
 }
 
 // The transfer of the unit's presets ends, and so does its busy flag, when
