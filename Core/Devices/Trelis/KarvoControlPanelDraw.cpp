@@ -45,21 +45,6 @@ LONG32 lHeightOf(CBaseControl* pc) { return PanelLayout::lHeight(pc); }
 
 }  // namespace
 
-void CKarvoControlPanel::vDrawQuartzMac(CXPGraphicsContext* pcContext, const CXPRect& rcDirty) {
-  if (rcDirty.lGetWidth() == 0 || rcDirty.lGetHeight() == 0) return;
-  pcContext->vSaveState();
-  pcContext->vClipToRect(rcDirty);
-  vDrawBackgroundQuartzMac(pcContext, rcDirty);
-  if (m_pcCore)
-    for (CBaseControl* pc : m_cControls) {
-      if (!pc->bIsVisible()) continue;
-      const CXPRect rc = pc->rcGetUpdateRect();
-      if (rc.left <= rcDirty.right && rc.right >= rcDirty.left && rc.bottom >= rcDirty.top && rc.top <= rcDirty.bottom)
-        pc->vDrawQuartzMac(pcContext, rcDirty);
-    }
-  pcContext->vRestoreState();
-}
-
 bool CKarvoControlPanel::bSkipsBackground(const CXPRect& rcDirty) {
   const ULONG32 nIn = m_pcDevice->ulGetNumInputChannels();
   const ULONG32 nCh = m_pcDevice->ulGetNumChannels();
@@ -110,11 +95,6 @@ std::string CKarvoControlPanel::strBackgroundKey() {
     str += d->strGetDeviceInfoText();
   }
   return str;
-}
-
-void CKarvoControlPanel::vDrawBackgroundQuartzMac(CXPGraphicsContext* pc, const CXPRect& rcDirty) {
-  if (bSkipsBackground(rcDirty)) return;
-  vDrawCachedBackground(pc, rcDirty);
 }
 
 void CKarvoControlPanel::vPaintBackground(CXPGraphicsContext* pc, const CXPRect& rcDirty) {
