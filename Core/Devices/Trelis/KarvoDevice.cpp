@@ -508,8 +508,3 @@ CBaseControlPanel* CKarvoDevice::pcGetControlPanel() { return m_pcControlPanel; 
 void CKarvoDevice::vPostPanelRefresh() { CDevicePanelBase::vPostPanelWork(this, CORE_MSG_REDRAW_DEVICE_PANEL); }
 
 void CKarvoDevice::vPostPanelRedrawAll() { CDevicePanelBase::vPostPanelWork(this, CORE_MSG_REDRAW_PANEL_ALL); }
-
-bool CKarvoDevice::bSystemMonitorShown() const {
-  const CSysMonPanel* pcSysMon = m_pcCore->m_pcSysMonPanel;
-  return pcSysMon && m_pcCore->m_pcMainPanel == pcSysMon && pcSysMon->bShowsDevice(this);
-}
