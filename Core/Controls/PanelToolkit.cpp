@@ -1,5 +1,9 @@
 #include "Core/Controls/PanelToolkit.h"
 
+#include "Core/Controls/ButtonControl.h"
+#include "Core/Controls/EQGraphBase.h"
+#include "Core/Controls/PEQControl.h"
+
 void CSharedIcons::vAcquire(const std::vector<std::string>& vecNames) {
   if (m_lCount++ > 0) return;
   for (const std::string& str : vecNames) m_mapImages[str] = std::make_unique<CXPImage>(str.c_str());
@@ -23,4 +27,22 @@ LONG32 CSharedIcons::lGetWidth(std::string_view strName) const {
 LONG32 CSharedIcons::lGetHeight(std::string_view strName) const {
   CXPImage* pc = pcGet(strName);
   return pc ? pc->GetHeight() : 0;
+}
+
+CButtonControl* pcWithCaption(CButtonControl* pc, const char* pchText, ULONG32 ulFontSize) {
+  pc->m_strText = pchText;
+  pc->m_ulFontSize = ulFontSize;
+  return pc;
+}
+
+void vSetGraphLook(CEQGraphBase* pc, ULONG32 ulAccentColour, ULONG32 ulMarginColour) {
+  pc->m_cGradientColour = CXPColour(ulAccentColour);
+  pc->m_cCurveColour = CXPColour(0xFFD0D0D0u);
+  pc->m_cMarginColour = CXPColour(ulMarginColour);
+}
+
+void vLinkGlobalGraphs(CPEQControl* const* apcGraphs, ULONG32 ulCount) {
+  for (ULONG32 c = 0; c < ulCount; ++c)
+    for (ULONG32 k = 0; k < ulCount; ++k)
+      if (k != c) apcGraphs[c]->m_cOtherGraphs.push_back(apcGraphs[k]);
 }

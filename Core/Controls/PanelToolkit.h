@@ -35,6 +35,19 @@ class CSharedIcons {
   std::map<std::string, std::unique_ptr<CXPImage>, std::less<>> m_mapImages;
 };
 
+class CButtonControl;
+class CEQGraphBase;
+class CPEQControl;
+
+// The caption of a button and its font size in points; returns the button.
+CButtonControl* pcWithCaption(CButtonControl* pc, const char* pchText, ULONG32 ulFontSize);
+// The look of a family's EQ graph: the brand accent under the curves, light
+// curves, the panel's alternate colour in the margins.
+void vSetGraphLook(CEQGraphBase* pc, ULONG32 ulAccentColour, ULONG32 ulMarginColour);
+// Each of the n graphs gets the others, in order, as the curves it shows in
+// the global view.
+void vLinkGlobalGraphs(CPEQControl* const* apcGraphs, ULONG32 ulCount);
+
 namespace PanelLayout {
 
 // A length in layout units scaled for the screen.
