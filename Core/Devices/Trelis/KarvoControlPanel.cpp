@@ -431,7 +431,7 @@ void CKarvoControlPanel::vCreateOtherPages() {
   m_pcDeletePresetButton = pcButton(14, 60, 20, "Delete", 3);
   m_pcRenamePresetButton = pcButton(15, 60, 20, "Rename", 3);
   m_pcPresetList = pcAdd(new CKarvoPresetControl(this, rcSize(300, 250), cDev(17), KARVO_PANEL_PRESET_ROWS, 0), PG(3));
-  m_pcPresetList->m_cSelectionColour = CXPColour(ulColour);
+  m_pcPresetList->vSetSelectionColour(CXPColour(ulColour));
   m_pcSavePresetButton = pcIcon(24, "FileSaveIcon");
   m_pcOpenPresetButton = pcIcon(23, "FileOpenIcon");
   m_pcResetSettingsButton = pcButton(25, 200, 30, "Reset Current Settings to Default", 3);
