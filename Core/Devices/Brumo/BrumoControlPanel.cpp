@@ -59,46 +59,12 @@ constexpr ULONG32 PG(ULONG32 p) { return 1u << p; }
 constexpr ULONG32 STRIP_PAGES = PG(BRUMO_VIEW_ROUTING) | PG(BRUMO_VIEW_MONITOR);
 constexpr ULONG32 SELECT_PAGES = PG(BRUMO_VIEW_EQ) | PG(BRUMO_VIEW_DEQ) | PG(BRUMO_VIEW_GEQ);
 
-// Device-level parameters the controls are bound to.
-enum : ULONG32 {
-  P_PAGE_EQ = 1,
-  P_PAGE_DEQ = 2,
-  P_PAGE_GEQ = 3,
-  P_PAGE_PRESETS = 4,
-  P_PAGE_SYSTEM = 5,
-  P_PAGE_MONITOR = 6,
-  P_SELECT_CHANNEL = 7,
-  P_DEVICE_NAME = 8,
-  P_VIEW_ROUTING = 9,
-  P_VIEW_LIMITERS = 10,
-  P_UPGRADE_FIRMWARE = 11,
-  P_IDENTIFY = 12,
-  P_STORE = 13,
-  P_RECALL = 14,
-  P_DELETE = 15,
-  P_RENAME = 16,
-  P_PRESET_LIST = 18,
-  P_CHANNEL_NAME = 21,
-  P_ROUTING_WIZARD = 22,
-  P_ROUTING_MODE_TEXT = 23,
-  P_OPEN_PRESET = 24,
-  P_SAVE_PRESET = 25,
-  P_RESET_SETTINGS = 26,
-  P_PAIR_MODE = 27,
-  P_SAVE_LIBRARY = 28,
-  P_OPEN_LIBRARY = 29,
-  P_CHANNEL_TITLE = 30,
-  P_PRESET_NAME = 31,
-  P_LOCK = 32,
-  P_SHOW_GLOBAL_EQ = 33,
-  P_EQ_ALL_BYPASS = 34,
-  P_GEQ_FLAT = 35,
-  P_RESET_PEQ = 36
-};
-
 CParamRef cDev(ULONG32 id, ULONG32 p, ULONG32 e = 0, ULONG32 s = 0, ULONG32 o = 0) {
   return CParamRef(id, DEVICE_LEVEL_CHANNEL, o, p, e, s);
 }
+
+// The output-level ceiling of thresholds, the same on every Brumo type.
+LONG32 lCeiling() { return BRUMO_MAX_OUTPUT_LEVEL; }
 
 // The filter of a channel by its number: bands from 0, then the crossovers.
 CFilterObj* pcFilter(CBrumoDevice* d, ULONG32 c, ULONG32 f) {
@@ -181,19 +147,19 @@ void CBrumoControlPanel::vCreateHeader() {
   auto pcLine = [&](ULONG32 p) {
     return pcAdd(new CTextControl(this, rcSize(300, 15), cDev(id, p), 0, 0, nullptr, 0x440004), ALL_PAGES);
   };
-  m_pcIdentifyButton = pcButton(P_IDENTIFY, 50, 20, nullptr, "ID", 9, ALL_PAGES);
-  m_pcEQPageButton = pcTab(P_PAGE_EQ, "EQ");
-  m_pcDEQPageButton = pcTab(P_PAGE_DEQ, "DEQ");
-  m_pcGEQPageButton = pcTab(P_PAGE_GEQ, "GEQ");
-  m_pcPresetsPageButton = pcTab(P_PAGE_PRESETS, "Presets");
-  m_pcSystemPageButton = pcTab(P_PAGE_SYSTEM, "System");
-  m_pcMonitorPageButton = pcTab(P_PAGE_MONITOR, "Monitor");
-  m_pcRoutingModeText = pcLine(P_ROUTING_MODE_TEXT);
-  m_pcPresetNameText = pcLine(P_PRESET_NAME);
-  m_pcRoutingPageButton = pcTab(P_VIEW_ROUTING, "Routing");
-  m_pcLimitersPageButton = pcTab(P_VIEW_LIMITERS, "Limiters");
-  m_pcRoutingWizardButton = pcButton(P_ROUTING_WIZARD, 100, 15, nullptr, "Routing Wizard", 8, PG(BRUMO_VIEW_ROUTING));
-  m_pcShowGlobalEQButton = pcButton(P_SHOW_GLOBAL_EQ, 100, 15, pcTrelisOn, "Show Global EQ", 8, PG(BRUMO_VIEW_EQ));
+  m_pcIdentifyButton = pcButton(BRUMO_PARAM_IDENTIFY, 50, 20, nullptr, "ID", 9, ALL_PAGES);
+  m_pcEQPageButton = pcTab(BRUMO_PARAM_PAGE_EQ, "EQ");
+  m_pcDEQPageButton = pcTab(BRUMO_PARAM_PAGE_DEQ, "DEQ");
+  m_pcGEQPageButton = pcTab(BRUMO_PARAM_PAGE_GEQ, "GEQ");
+  m_pcPresetsPageButton = pcTab(BRUMO_PARAM_PAGE_PRESETS, "Presets");
+  m_pcSystemPageButton = pcTab(BRUMO_PARAM_PAGE_SYSTEM, "System");
+  m_pcMonitorPageButton = pcTab(BRUMO_PARAM_PAGE_MONITOR, "Monitor");
+  m_pcRoutingModeText = pcLine(BRUMO_PARAM_ROUTING_MODE_TEXT);
+  m_pcPresetNameText = pcLine(BRUMO_PARAM_CURRENT_PRESET_NAME);
+  m_pcRoutingPageButton = pcTab(BRUMO_PARAM_VIEW_MATRIX, "Routing");
+  m_pcLimitersPageButton = pcTab(BRUMO_PARAM_VIEW_LIMITERS, "Limiters");
+  m_pcRoutingWizardButton = pcButton(BRUMO_PARAM_ROUTING_WIZARD, 100, 15, nullptr, "Routing Wizard", 8, PG(BRUMO_VIEW_ROUTING));
+  m_pcShowGlobalEQButton = pcButton(BRUMO_PARAM_SHOW_GLOBAL_EQ, 100, 15, pcTrelisOn, "Show Global EQ", 8, PG(BRUMO_VIEW_EQ));
 }
 
 void CBrumoControlPanel::vCreateStrip(ULONG32 c) {
@@ -204,7 +170,6 @@ void CBrumoControlPanel::vCreateStrip(ULONG32 c) {
   const bool bInput = c < nIn;
   const ULONG32 o = c - nIn;
   const ULONG32 ulColour = ulGetPanelColour();
-  const LONG32 lCeiling = d->lGetMaxOutputLevel();
   CXPImage* pcGainBack = pcImg("GainTextBackground");
   CXPImage* pcTrelisOn = d->bIsTrelisDevice() ? pcImg("TrelisButtonOn") : nullptr;
   auto cRef = [id](ULONG32 ch, ULONG32 ob, ULONG32 p, ULONG32 e = 0, ULONG32 s = 0) {
@@ -216,7 +181,7 @@ void CBrumoControlPanel::vCreateStrip(ULONG32 c) {
   };
 
   CTextControl* pcTitle =
-      pcAdd(new CTextControl(this, rcSize(250, 25), cDev(id, P_CHANNEL_TITLE, 0, 0, c), 0, 0, nullptr, 0x840004),
+      pcAdd(new CTextControl(this, rcSize(250, 25), cDev(id, BRUMO_PARAM_LINKED_CHANNEL_NAMES, 0, 0, c), 0, 0, nullptr, 0x840004),
             SELECT_PAGES);
   pcTitle->m_cFont.vSetFont(pcTitle->m_cFont.strGetFace(), pcTitle->m_cFont.cGetColour(), 11.0f);
   m_pcChannelTitleText[c] = pcTitle;
@@ -224,7 +189,7 @@ void CBrumoControlPanel::vCreateStrip(ULONG32 c) {
   if (bInput) std::snprintf(szCaption, sizeof(szCaption), "%c", static_cast<char>('A' + c));
   else std::snprintf(szCaption, sizeof(szCaption), "%d", static_cast<int>(o + 1));
   m_pcChannelSelectButton[c] = pcAdd(
-      pcWithCaption(new CButtonControl(this, rcSize(30, 20), cDev(id, P_SELECT_CHANNEL, 0, 0, c), nullptr, pcTrelisOn,
+      pcWithCaption(new CButtonControl(this, rcSize(30, 20), cDev(id, BRUMO_PARAM_SELECT_CHANNEL, 0, 0, c), nullptr, pcTrelisOn,
                                        ulColour, 0),
                     szCaption, 10),
       SELECT_PAGES);
@@ -245,7 +210,7 @@ void CBrumoControlPanel::vCreateStrip(ULONG32 c) {
     m_pcMonitorGRMeter[o] = pcAdd(new CGRMeterControl(this, rcSize(15, 200), cRef(c, BRUMO_OBJ_LIMITER_METER, 0), 1, 1000),
                                   PG(BRUMO_VIEW_MONITOR), true);
   }
-  CTextControl* pcName = pcAdd(new CTextControl(this, rcSize(60, 15), cDev(id, P_CHANNEL_NAME, 0, 0, c), 0, 1300000,
+  CTextControl* pcName = pcAdd(new CTextControl(this, rcSize(60, 15), cDev(id, BRUMO_PARAM_CHANNEL_NAME, 0, 0, c), 0, 1300000,
                                                 pcImg("GainTextBackgroundInverse"), 0x4A3101),
                                STRIP_PAGES);
   pcName->m_cFont.vSetFont(pcName->m_cFont.strGetFace(), pcName->m_cFont.cGetColour(), 8.0f);
@@ -260,7 +225,7 @@ void CBrumoControlPanel::vCreateStrip(ULONG32 c) {
                                                 pcImg("PhaseButtonOff"), pcImg("PhaseButtonOn"), 0xFFD0D000u, 0),
                              STRIP_PAGES);
   if (bInput) {
-    const LONG32 t = lCeiling;
+    const LONG32 t = lCeiling();
     m_pcCompGraph[c] = pcAdd(new CCompGraphControl(this, rcSize(52, 52), cRef(c, BRUMO_OBJ_COMPRESSOR, 0), 1, t, t - 5200,
                                                    CXPColour(0xFFCCCCCCu), CXPColour(m_ulAccentColour)),
                              PG(BRUMO_VIEW_ROUTING), true);
@@ -289,13 +254,13 @@ void CBrumoControlPanel::vCreateStrip(ULONG32 c) {
     m_pcLimiterAutoButton[o] = pcAdd(new CButtonControl(this, rcSize(52, 15), cRef(c, BRUMO_OBJ_LIMITER, 5),
                                                         pcImg("AutoButtonOff"), pcImg("AutoButtonOn"), 0, 0),
                                      P0);
-    m_pcLimiterThresholdText[o] = pcText(cRef(c, BRUMO_OBJ_LIMITER, 0), -3000, lCeiling, STRIP_PAGES);
+    m_pcLimiterThresholdText[o] = pcText(cRef(c, BRUMO_OBJ_LIMITER, 0), -3000, lCeiling(), STRIP_PAGES);
     m_pcLimiterAttackText[o] = pcText(cRef(c, BRUMO_OBJ_LIMITER, 1), 100, 100000, P0);
     m_pcLimiterReleaseText[o] = pcText(cRef(c, BRUMO_OBJ_LIMITER, 2), 2, 32, P0);
     m_pcLimiterClipThresholdText[o] = pcText(cRef(c, BRUMO_OBJ_LIMITER, 3), 200, 1200, P0);
     m_pcLimiterClipReleaseText[o] = pcText(cRef(c, BRUMO_OBJ_LIMITER, 4), 2, 32, P0);
   }
-  CEQButtonControl* pcEQ = pcAdd(new CEQButtonControl(this, rcSize(50, 30), cDev(id, P_PAGE_EQ, 1, c), nullptr, nullptr,
+  CEQButtonControl* pcEQ = pcAdd(new CEQButtonControl(this, rcSize(50, 30), cDev(id, BRUMO_PARAM_PAGE_EQ, 1, c), nullptr, nullptr,
                                                       0xFF008000u, 0x10001),
                                  STRIP_PAGES);
   pcEQ->m_cCurveColour = CXPColour(0xFFD0D0D0u);
@@ -335,11 +300,11 @@ void CBrumoControlPanel::vCreateEQ(ULONG32 c) {
   vSetGraphLook(pcGraph, m_ulAccentColour, ulGetPanelAltColour());
   pcGraph->m_cPhaseColour = CXPColour(0xFF009CBEu);
   m_pcPEQGraph[c] = pcGraph;
-  CButtonControl* pcAll = pcBypass(cDev(id, P_EQ_ALL_BYPASS, c), "BypassButtonOff", "BypassButtonOn");
+  CButtonControl* pcAll = pcBypass(cDev(id, BRUMO_PARAM_BYPASS_ALL_EQ, c), "BypassButtonOff", "BypassButtonOn");
   if (bInput) m_pcInputEQAllBypassButton[c] = pcAll;
   else m_pcOutputEQAllBypassButton[o] = pcAll;
   m_pcResetPEQButton[c] = pcAdd(
-      pcWithCaption(new CButtonControl(this, rcSize(50, 30), cDev(id, P_RESET_PEQ, c), nullptr, pcTrelisOn, 0, 0),
+      pcWithCaption(new CButtonControl(this, rcSize(50, 30), cDev(id, BRUMO_PARAM_RESET_PEQ, c), nullptr, pcTrelisOn, 0, 0),
                     "Force Flat", 7),
       P1);
 
@@ -386,7 +351,7 @@ void CBrumoControlPanel::vCreateDEQPage() {
   CBrumoDevice* d = m_pcDevice;
   const ULONG32 id = d->ulGetDeviceID();
   const ULONG32 ulColour = ulGetPanelColour();
-  const LONG32 t = d->lGetMaxOutputLevel();
+  const LONG32 t = lCeiling();
   const ULONG32 P2 = PG(BRUMO_VIEW_DEQ);
   CXPImage* pcGainBack = pcImg("GainTextBackground");
   auto cRef = [id](ULONG32 p, ULONG32 b) { return CParamRef(id, 0, BRUMO_OBJ_DEQ, p, b, 0); };
@@ -431,7 +396,7 @@ void CBrumoControlPanel::vCreateGEQPage() {
                                                  pcImg("BypassButtonOff"), pcImg("BypassButtonOn"), 0, 0),
                               P3);
   m_pcGEQFlatButton = pcAdd(
-      pcWithCaption(new CButtonControl(this, rcSize(50, 30), cDev(id, P_GEQ_FLAT), nullptr, pcTrelisOn, 0, 0),
+      pcWithCaption(new CButtonControl(this, rcSize(50, 30), cDev(id, BRUMO_PARAM_GEQ_FLAT), nullptr, pcTrelisOn, 0, 0),
                     "Force Flat", 7),
       P3);
   for (ULONG32 b = 0; b < BRUMO_PANEL_GEQ_BANDS; ++b)
@@ -454,27 +419,27 @@ void CBrumoControlPanel::vCreateOtherPages() {
   };
   m_pcLogoImage = pcAdd(new CImageControl(this, CXPRect(), CParamRef(id, 0, 0, 0, 0, 0), pcLogoImage(), 0), ALL_PAGES);
   CTextControl* pcName =
-      pcAdd(new CTextControl(this, rcSize(500, 25), cDev(id, P_DEVICE_NAME), 0, 0, nullptr, 0x440000), ALL_PAGES);
+      pcAdd(new CTextControl(this, rcSize(500, 25), cDev(id, BRUMO_PARAM_DEVICE_NAME), 0, 0, nullptr, 0x440000), ALL_PAGES);
   pcName->m_cFont.vSetFont(pcName->m_cFont.strGetFace(), pcName->m_cFont.cGetColour(), 14.0f);
   m_pcDeviceNameText = pcName;
-  m_pcUpgradeFirmwareButton = pcButton(P_UPGRADE_FIRMWARE, 120, 15, "Upgrade Firmware", P5);
+  m_pcUpgradeFirmwareButton = pcButton(BRUMO_PARAM_UPGRADE_FIRMWARE, 120, 15, "Upgrade Firmware", P5);
   // Its caption is set by the System page's routine.
-  m_pcLockButton = pcButton(P_LOCK, 120, 15, "", P5);
-  m_pcPresetStoreButton = pcButton(P_STORE, 60, 20, "Store", P4);
-  m_pcPresetRecallButton = pcButton(P_RECALL, 60, 20, "Recall", P4);
-  m_pcPresetDeleteButton = pcButton(P_DELETE, 60, 20, "Delete", P4);
-  m_pcPresetRenameButton = pcButton(P_RENAME, 60, 20, "Rename", P4);
+  m_pcLockButton = pcButton(BRUMO_PARAM_LOCK, 120, 15, "", P5);
+  m_pcPresetStoreButton = pcButton(BRUMO_PARAM_STORE_PRESET, 60, 20, "Store", P4);
+  m_pcPresetRecallButton = pcButton(BRUMO_PARAM_RECALL_PRESET, 60, 20, "Recall", P4);
+  m_pcPresetDeleteButton = pcButton(BRUMO_PARAM_DELETE_PRESET, 60, 20, "Delete", P4);
+  m_pcPresetRenameButton = pcButton(BRUMO_PARAM_RENAME_PRESET, 60, 20, "Rename", P4);
   m_pcPresetList =
-      pcAdd(new CBrumoPresetControl(this, rcSize(300, 250), cDev(id, P_PRESET_LIST), BRUMO_PANEL_PRESET_ROWS, 0), P4);
+      pcAdd(new CBrumoPresetControl(this, rcSize(300, 250), cDev(id, BRUMO_PARAM_PRESET_LIST), BRUMO_PANEL_PRESET_ROWS, 0), P4);
   m_pcPresetList->m_cSelectionColour = CXPColour(ulColour);
-  m_pcPresetFileSaveButton = pcIcon(P_SAVE_PRESET, "FileSaveIcon");
-  m_pcPresetFileOpenButton = pcIcon(P_OPEN_PRESET, "FileOpenIcon");
-  m_pcResetSettingsButton = pcButton(P_RESET_SETTINGS, 200, 30, "Reset Current Settings to Default", P4);
-  m_pcLibraryOpenButton = pcIcon(P_OPEN_LIBRARY, "FileOpenIcon");
-  m_pcLibrarySaveButton = pcIcon(P_SAVE_LIBRARY, "FileSaveIcon");
+  m_pcPresetFileSaveButton = pcIcon(BRUMO_PARAM_SAVE_PRESET_FILE, "FileSaveIcon");
+  m_pcPresetFileOpenButton = pcIcon(BRUMO_PARAM_OPEN_PRESET_FILE, "FileOpenIcon");
+  m_pcResetSettingsButton = pcButton(BRUMO_PARAM_RESET_SETTINGS, 200, 30, "Reset Current Settings to Default", P4);
+  m_pcLibraryOpenButton = pcIcon(BRUMO_PARAM_OPEN_LIBRARY, "FileOpenIcon");
+  m_pcLibrarySaveButton = pcIcon(BRUMO_PARAM_SAVE_LIBRARY, "FileSaveIcon");
   for (LONG32 k = BRUMO_PANEL_PAIRS - 1; k >= 0; --k) {
     CComboBoxControl* pc = pcAdd(
-        new CComboBoxControl(this, rcSize(100, 15), cDev(id, P_PAIR_MODE, static_cast<ULONG32>(k)), ulColour, 0), P5);
+        new CComboBoxControl(this, rcSize(100, 15), cDev(id, BRUMO_PARAM_AES_MODE, static_cast<ULONG32>(k)), ulColour, 0), P5);
     pc->vAddItem("Analogue", 0);
     pc->vAddItem("AES", 1);
     m_pcAESModeCombo[k] = pc;

@@ -108,6 +108,10 @@ class CBrumoControlPanel : public CDevicePanelBase {
 
 
 
+  // --- what the device asks (BrumoControlPanelPages.cpp) ---
+  // Takes the unit's sample rate and shows the current page again.
+  void vRefreshFromDevice() override;
+
   // --- pages, Tab order and channel (BrumoControlPanelPages.cpp) ---
   // Rebuilds the Tab list, lays pages 0 and 6 out again, hides the other
   // six pages and shows this one, and points the drawn list at its page.

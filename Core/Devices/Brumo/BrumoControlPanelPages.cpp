@@ -22,6 +22,7 @@
 #include "Core/Core.h"
 #include "Core/Devices/Brumo/BrumoControlPanel.h"
 #include "Core/Devices/Brumo/BrumoDevice.h"
+#include "Core/Devices/DSPParams.h"
 #include "Core/XPAssert.h"
 
 namespace {
@@ -35,14 +36,21 @@ void vShowAll(bool b, T*... pc) {
 }  // namespace
 
 bool bBrumoRestricted(CBrumoDevice* d, ULONG32 ulBit) {
-  std::lock_guard<std::mutex> cLock(d->m_cMutex);
-  const ULONG32 ulCode = d->m_sDeviceInfo.ulLockCode;
-  return (ulCode & BRUMO_LOCK_PIN_MASK) != 0 && (ulCode & BRUMO_LOCK_RESTRICTED_PANEL) != 0 &&
-         (d->m_sDeviceInfo.ulRestrictionFlags & (1u << ulBit)) != 0;
+  ULONG32 ulCode, ulFlags;
+  {
+    std::lock_guard<std::mutex> cLock(d->m_cMutex);
+    d->vGetLock(ulCode, ulFlags);
+  }
+  return bDSPLockOptionSet(ulCode, ulFlags, 1u << ulBit);
 }
 
 bool bEQPageLocked(CBrumoDevice* d) {
   return bBrumoRestricted(d, BRUMO_VIEW_LOCK_INPUT_EQ) && bBrumoRestricted(d, BRUMO_VIEW_LOCK_OUTPUT_EQ);
+}
+
+void CBrumoControlPanel::vRefreshFromDevice() {
+  vSetSampleRate(m_pcDevice->ulGetUnitSampleRate());
+  vSetActivePage(m_ulActivePage);
 }
 
 // --- the page switch ---
@@ -315,7 +323,7 @@ void CBrumoControlPanel::vSetActiveChannel(ULONG32 ulChannel) {
     for (ULONG32 b = 0; b < BRUMO_PANEL_GEQ_BANDS; ++b)
       m_pcGEQFader[b]->vSetParamRef(CParamRef(id, ulChannel, BRUMO_OBJ_GEQ, 0, b, 0));
     m_pcGEQBypassButton->vSetParamRef(CParamRef(id, ulChannel, BRUMO_OBJ_GEQ, 1, 0, 0));
-    m_pcGEQFlatButton->vSetParamRef(CParamRef(id, DEVICE_LEVEL_CHANNEL, 0, 35, ulChannel, 0));
+    m_pcGEQFlatButton->vSetParamRef(CParamRef(id, DEVICE_LEVEL_CHANNEL, 0, BRUMO_PARAM_GEQ_FLAT, ulChannel, 0));
     m_pcGEQGraph->vInvalidateCurves();
   } else if (m_ulActivePage == BRUMO_VIEW_DEQ) {
     m_pcDEQGraph->vRemoveAllFilters();
