@@ -22,6 +22,7 @@
 #include "Core/Devices/Device.h"
 #include "Core/Devices/Trelis/KarvoControlPanel.h"
 #include "Core/Devices/Trelis/KarvoDevice.h"
+#include "Core/Devices/Brumo/BrumoControlPanel.h"
 #include "Core/Devices/Brumo/BrumoDevice.h"
 #include "Core/XPImage.h"
 #include "Core/XPPlatformPaths.h"
@@ -136,6 +137,7 @@ int main(int argc, char** argv) {
   vRegisterKarvoFamily();
   vRegisterKarvoControlPanel();
   vRegisterBrumoFamily();
+  vRegisterBrumoControlPanel();
 
   CQtCorePlatform cPlatform(qstrResources);
   CQtFamilyDialogs cFamilyDialogs;

@@ -2,6 +2,9 @@
 
 #include <cstdio>
 
+#include "Core/Controls/ButtonControl.h"
+#include "Core/Controls/EQGraphBase.h"
+#include "Core/Controls/PEQControl.h"
 #include "Core/XPPoint.h"
 
 void CSharedIcons::vAcquire(const std::vector<std::string>& vecNames) {
@@ -79,4 +82,22 @@ void SPanelPainter::vSystemPage(const std::string& strInfo, CBaseControl* pcUpgr
     const CXPRect& rc = apcPairs[k]->rcGetRect();
     vText(CXPRect(S(11), rc.top, rc.left - S(5), rc.bottom), 10, apch[k], LM);
   }
+}
+
+CButtonControl* pcWithCaption(CButtonControl* pc, const char* pchText, ULONG32 ulFontSize) {
+  pc->m_strText = pchText;
+  pc->m_ulFontSize = ulFontSize;
+  return pc;
+}
+
+void vSetGraphLook(CEQGraphBase* pc, ULONG32 ulAccentColour, ULONG32 ulMarginColour) {
+  pc->m_cGradientColour = CXPColour(ulAccentColour);
+  pc->m_cCurveColour = CXPColour(0xFFD0D0D0u);
+  pc->m_cMarginColour = CXPColour(ulMarginColour);
+}
+
+void vLinkGlobalGraphs(CPEQControl* const* apcGraphs, ULONG32 ulCount) {
+  for (ULONG32 c = 0; c < ulCount; ++c)
+    for (ULONG32 k = 0; k < ulCount; ++k)
+      if (k != c) apcGraphs[c]->m_cOtherGraphs.push_back(apcGraphs[k]);
 }

@@ -35,6 +35,19 @@ class CSharedIcons {
   std::map<std::string, std::unique_ptr<CXPImage>, std::less<>> m_mapImages;
 };
 
+class CButtonControl;
+class CEQGraphBase;
+class CPEQControl;
+
+// The caption of a button and its font size in points; returns the button.
+CButtonControl* pcWithCaption(CButtonControl* pc, const char* pchText, ULONG32 ulFontSize);
+// The look of a family's EQ graph: the brand accent under the curves, light
+// curves, the panel's alternate colour in the margins.
+void vSetGraphLook(CEQGraphBase* pc, ULONG32 ulAccentColour, ULONG32 ulMarginColour);
+// Each of the n graphs gets the others, in order, as the curves it shows in
+// the global view.
+void vLinkGlobalGraphs(CPEQControl* const* apcGraphs, ULONG32 ulCount);
+
 namespace PanelLayout {
 
 // A length in layout units scaled for the screen.
@@ -115,6 +128,21 @@ struct SPanelPainter {
   // 1&2 to 7&8) the device has.
   void vSystemPage(const std::string& strInfo, CBaseControl* pcUpgrade, ULONG32 ulVersion, bool bModeBox,
                    bool bInputPairs, bool bOutputPairs, const std::vector<CBaseControl*>& apcPairs) const;
+  // The width of the text drawn at lSize layout points in the panel's face.
+  LONG32 lTextWidth(const std::string& str, LONG32 lSize) const {
+    pc->vSaveState();
+    pc->vSelectFont(cFont.strGetFace(), PanelLayout::S(lSize) * 1.1);
+    const LONG32 l = static_cast<LONG32>(pc->dGetTextWidth(str));
+    pc->vRestoreState();
+    return l;
+  }
+  // Text that belongs to a box already tested: drawn without a test of its
+  // own.
+  void vTextUntested(const CXPRect& rc, LONG32 lSize, const std::string& str, ULONG32 ulAlign,
+                     const CXPColour& cColour = cWhite()) const {
+    cFont.vSetFont(cFont.strGetFace(), cFont.cGetColour(), static_cast<float>(lSize));
+    vDrawText(pc, rc, cFont.strGetFace(), PanelLayout::S(lSize), str, ulAlign, cColour);
+  }
   // Text of lSize layout points in the panel's font face.
   void vText(const CXPRect& rc, LONG32 lSize, const std::string& str, ULONG32 ulAlign,
              const CXPColour& cColour = cWhite()) const {

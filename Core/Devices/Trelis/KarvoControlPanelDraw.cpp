@@ -256,10 +256,7 @@ void CKarvoControlPanel::vBackgroundEQ(CXPGraphicsContext* pc, const CXPRect& rc
   CButtonControl* pcBypass = bInput ? m_pcInputBypassEQButtons[a] : m_pcOutputBypassEQButtons[a - nIn];
   const CXPRect& rb = pcBypass->rcGetRect();
   // The box holds its caption whatever the face's width.
-  pc->vSaveState();
-  pc->vSelectFont(m_cFont.strGetFace(), S(10) * 1.1);
-  const LONG32 lCaption = static_cast<LONG32>(pc->dGetTextWidth("Bypass All EQ"));
-  pc->vRestoreState();
+  const LONG32 lCaption = p.lTextWidth("Bypass All EQ", 10);
   const LONG32 lBoxLeft = std::min(rb.left - rb.lGetWidth() - S(35), rb.left - S(5) - lCaption - S(6));
   p.vGreyBox(CXPRect(lBoxLeft, rb.top, rb.right, rb.bottom));
   p.vText(CXPRect(lBoxLeft, rb.top, rb.left - S(5), rb.bottom), 10, "Bypass All EQ", RM);
