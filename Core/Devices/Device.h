@@ -493,6 +493,9 @@ class CDSPDevice : public CDevice {
   void vEndPresetTransferIfDone();
   // The system monitor is the main view's panel and shows this device.
   bool bSystemMonitorShown() const;
+  // Main thread, no mutex held: writes each value through the routing
+  // without the send flag, links applied, pcPanel named as the caller.
+  void vWriteWithoutSend(std::vector<CParam>& cParams, CBaseControlPanel* pcPanel);
 
  public:
   // --- the firmware upload ---

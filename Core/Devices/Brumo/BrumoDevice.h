@@ -242,6 +242,30 @@ class CBrumoDevice : public CDSPDevice {
   // -------------------------------------------------------------------------
   // Information, copies, targets (BrumoDeviceInfo.cpp)
   // -------------------------------------------------------------------------
+  // The System page's lines about the unit (takes m_cMutex).
+  std::string strGetDeviceInfoText();
+  // 35, 36: a link group copies its master's settings (a Brumo device) into
+  // this one, by the group's flags; the master is read under its own mutex
+  // first. The whole copy leaves no current preset, the channel copy keeps it.
+  void vCopySettingsFromDevice(CDevice* pcSource, ULONG32 ulFlags) override;
+  void vCopyChannelSettingsFromDevice(CDevice* pcSource, ULONG32 ulSourceChannel, ULONG32 ulChannel,
+                                      ULONG32 ulFlags) override;
+  // 37-42: the wall-panel targets (none while the MAC address is null).
+  std::string strGetPresetItemText(ULONG32 ulPreset) override;
+  void vGetPresetItems(std::vector<CDevicePresetRecallInfo>& cItems) override;
+  std::string strGetGainItemText(ULONG32 ulChannel, ULONG32 ulMatrixInput, ULONG32 ulKind) override;
+  void vGetGainItems(std::vector<CDeviceGainChangeInfo>& cItems, ULONG32 ulSelector) override;
+  std::string strGetMuteItemText(ULONG32 ulChannel, ULONG32 ulMatrixInput, ULONG32 ulKind) override;
+  void vGetMuteItems(std::vector<CDeviceRoutingChangeInfo>& cItems) override;
+
+ private:
+  // One input or output of a master's settings into this device's; m_cMutex held.
+  void vCopyInput(const CBrumoProcObjs& cFrom, ULONG32 ulFrom, ULONG32 ulTo, ULONG32 ulFlags);
+  void vCopyOutput(const CBrumoProcObjs& cFrom, ULONG32 ulFrom, ULONG32 ulTo, ULONG32 ulFlags, bool bMatrix);
+  // Main thread, no mutex held: the 96 kHz crossover rule for the outputs.
+  void vClampCrossoverTypes(const std::vector<ULONG32>& cOutputs);
+
+ public:
   // end of the information block
 
 

@@ -120,15 +120,7 @@ void CBrumoDevice::vSynchroniseSettings(ULONG32 ulMode) {
 
 void CBrumoDevice::vCopyPresetHeader(BrumoDeviceMemoryInfo& sTo, const BrumoDeviceMemoryInfo& sFrom,
                                      ULONG32 ulRecallFlags) {
-  std::memcpy(sTo.ucPresetName, sFrom.ucPresetName, sizeof(sTo.ucPresetName));
-  for (ULONG32 n = 0; n < BRUMO_NUM_CHANNELS; ++n) {
-    const bool bInput = n < BRUMO_MAX_INPUTS;
-    if (ulRecallFlags & (bInput ? BRUMO_RECALL_NO_INPUTS : BRUMO_RECALL_NO_OUTPUTS)) continue;
-    std::memcpy(sTo.ucChannelNames[n], sFrom.ucChannelNames[n], DSP_CHANNEL_NAME_SIZE);
-    sTo.ucLinkMask[n] = sFrom.ucLinkMask[n];
-  }
-  sTo.vCopySettingsWords(sFrom, true);
-  std::memcpy(sTo.ucReserved5, sFrom.ucReserved5, sizeof(sTo.ucReserved5));
+  sTo.vCopyRecalled(sFrom, ulRecallFlags);
 }
 
 void CBrumoDevice::vApplyPresetRecall(ULONG32 ulSlot) {

@@ -461,15 +461,7 @@ void CKarvoDevice::vHandlePresetData(ULONG32 ulLength, const UCHAR* puc) {
 
 void CKarvoDevice::vCopyRecalledMemoryInfo(KarvoDeviceMemoryInfo& sTo, const KarvoDeviceMemoryInfo& sFrom,
                                            ULONG32 ulRecallFlags) {
-  std::memcpy(sTo.ucPresetName, sFrom.ucPresetName, sizeof(sTo.ucPresetName));
-  for (ULONG32 n = 0; n < KARVO_NUM_CHANNELS; ++n) {
-    const bool bInput = n < KARVO_MAX_INPUTS;
-    if ((bInput && (ulRecallFlags & 0x2)) || (!bInput && (ulRecallFlags & 0x8))) continue;
-    std::memcpy(sTo.ucChannelNames[n], sFrom.ucChannelNames[n], KARVO_CHANNEL_NAME_SIZE);
-    sTo.ucLinkMask[n] = sFrom.ucLinkMask[n];
-  }
-  sTo.vCopySettingsWords(sFrom, true);
-  std::memcpy(sTo.ucReserved5, sFrom.ucReserved5, sizeof(sTo.ucReserved5));
+  sTo.vCopyRecalled(sFrom, ulRecallFlags);
 }
 
 void CKarvoDevice::vApplyPresetRecall(ULONG32 ulSlot) {
