@@ -227,3 +227,10 @@ bool CDSPDevice::bSystemMonitorShown() const {
   const CSysMonPanel* pcSysMon = m_pcCore->m_pcSysMonPanel;
   return pcSysMon && m_pcCore->m_pcMainPanel == pcSysMon && pcSysMon->bShowsDevice(this);
 }
+
+void CDSPDevice::vWriteWithoutSend(std::vector<CParam>& cParams, CBaseControlPanel* pcPanel) {
+  for (CParam& c : cParams) {
+    std::vector<CXPRect> cRects;
+    m_pcCore->vSetParameter(&c, cRects, pcPanel, false, false, true);
+  }
+}

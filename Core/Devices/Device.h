@@ -495,6 +495,31 @@ class CDSPDevice : public CDevice {
   void vEndPresetTransferIfDone();
   // The system monitor is the main view's panel and shows this device.
   bool bSystemMonitorShown() const;
+  // --- the settings sequences of going online (m_cMutex held) ---
+  // What the family queues: its name message and a settings block (preset
+  // 0 the current settings, n a saved slot) in its own section order.
+  virtual void vSendDeviceName() {}
+  virtual void vSendPreset(ULONG32 /*ulPreset*/) {}
+  struct SDSPSyncLayout {
+    const UCHAR* pucUsed = nullptr;  // used flags of the saved slots
+    ULONG32 ulSavedSlots = 0;
+    ULONG32 ulSettingsSentExternalTimeoutMs = 250;
+    ULONG32 ulPresetStatusExternalTimeoutMs = 200;
+  };
+  // Push (ulMode 1): the name, the current settings, GET_DEVICE_INFO,
+  // CURRENT_SETTINGS_SENT, then each used saved slot in slot order. With
+  // bPushRefused (locked settings the unit's firmware cannot hold) the
+  // warning goes to fnWarning, else the system's message box, on the main
+  // thread, and the device pulls at once. Pull: GET_DEVICE_INFO,
+  // GET_PRESET_INFO of the current header, each channel's report,
+  // GET_PRESET_STATUS. A new session starts with no transfer running.
+  void vSynchroniseDSP(ULONG32 ulMode, bool bPushRefused, const SDSPSyncLayout& s,
+                       std::function<void(const std::string&)> fnWarning);
+  // GET_DEVICE_INFO of each channel (its whole-channel report).
+  void vQueueChannelReports();
+  // Main thread, no mutex held: writes each value through the routing
+  // without the send flag, links applied, pcPanel named as the caller.
+  void vWriteWithoutSend(std::vector<CParam>& cParams, CBaseControlPanel* pcPanel);
 
  public:
   // --- the firmware upload ---

@@ -184,9 +184,9 @@ class CBrumoDevice : public CDSPDevice {
   // null for another section. The caller queues it; m_cMutex held.
   CCommsMessage* pcGetPresetSetMessage(ULONG32 ulPreset, ULONG32 ulSection);
   // Queues sections 125, 0, 1, 3, 4, 2 of the preset; m_cMutex held.
-  void vSendPreset(ULONG32 ulPreset);
+  void vSendPreset(ULONG32 ulPreset) override;
   // Queues SET_DEVICE_NAME; m_cMutex held.
-  void vSendDeviceName();
+  void vSendDeviceName() override;
   // The firmware can take locked settings (takes m_cMutex).
   bool bLockedSettingsSupported();
   // 54: with m_cMutex held (vGoOnline).
@@ -232,7 +232,6 @@ class CBrumoDevice : public CDSPDevice {
   bool bPanelOnPage(ULONG32 ulPage) const;
   // Posted: the panels showing the current preset's name redraw it.
   void vPostCurrentPresetNameUpdate();
-  void vQueueChannelReports();
 
  public:
   // end of the comms block
@@ -242,6 +241,30 @@ class CBrumoDevice : public CDSPDevice {
   // -------------------------------------------------------------------------
   // Information, copies, targets (BrumoDeviceInfo.cpp)
   // -------------------------------------------------------------------------
+  // The System page's lines about the unit (takes m_cMutex).
+  std::string strGetDeviceInfoText();
+  // 35, 36: a link group copies its master's settings (a Brumo device) into
+  // this one, by the group's flags; the master is read under its own mutex
+  // first. The whole copy leaves no current preset, the channel copy keeps it.
+  void vCopySettingsFromDevice(CDevice* pcSource, ULONG32 ulFlags) override;
+  void vCopyChannelSettingsFromDevice(CDevice* pcSource, ULONG32 ulSourceChannel, ULONG32 ulChannel,
+                                      ULONG32 ulFlags) override;
+  // 37-42: the wall-panel targets (none while the MAC address is null).
+  std::string strGetPresetItemText(ULONG32 ulPreset) override;
+  void vGetPresetItems(std::vector<CDevicePresetRecallInfo>& cItems) override;
+  std::string strGetGainItemText(ULONG32 ulChannel, ULONG32 ulMatrixInput, ULONG32 ulKind) override;
+  void vGetGainItems(std::vector<CDeviceGainChangeInfo>& cItems, ULONG32 ulSelector) override;
+  std::string strGetMuteItemText(ULONG32 ulChannel, ULONG32 ulMatrixInput, ULONG32 ulKind) override;
+  void vGetMuteItems(std::vector<CDeviceRoutingChangeInfo>& cItems) override;
+
+ private:
+  // One input or output of a master's settings into this device's; m_cMutex held.
+  void vCopyInput(const CBrumoProcObjs& cFrom, ULONG32 ulFrom, ULONG32 ulTo, ULONG32 ulFlags);
+  void vCopyOutput(const CBrumoProcObjs& cFrom, ULONG32 ulFrom, ULONG32 ulTo, ULONG32 ulFlags, bool bMatrix);
+  // Main thread, no mutex held: the 96 kHz crossover rule for the outputs.
+  void vClampCrossoverTypes(const std::vector<ULONG32>& cOutputs);
+
+ public:
   // end of the information block
 
 

@@ -72,63 +72,25 @@ void CBrumoDevice::vSendDeviceName() {
 
 bool CBrumoDevice::bLockedSettingsSupported() {
   std::lock_guard<std::mutex> cLock(m_cMutex);
-  const ULONG32 ulVersion = m_sDeviceInfo.ulFirmwareVersion;
-  return ulVersion == 0 || ulVersion > BRUMO_LOCKED_SETTINGS_MIN_FIRMWARE;
+  return !bLockedFirmware();
 }
 
 void CBrumoDevice::vSynchroniseSettings(ULONG32 ulMode) {
-  // A new session starts with no transfer running (a link that dropped in
-  // the middle of one leaves the flag behind).
-  m_sGetSetPresetInfo = GetSetPresetInfo();
-  const ULONG32 ulZero = 0;
-  if (ulMode == 1) {
-    bool bLocked = m_cCurrentSettings.bAnyLocked();
-    for (ULONG32 n = 0; n < BRUMO_NUM_SAVED_PRESETS && !bLocked; ++n) bLocked = m_cPresetSettings[n].bAnyLocked();
-    const ULONG32 ulVersion = m_sDeviceInfo.ulFirmwareVersion;
-    const bool bLockedFirmware = ulVersion >= 1 && ulVersion <= BRUMO_LOCKED_SETTINGS_MIN_FIRMWARE;
-    if (!(bLocked && bLockedFirmware)) {
-      vSendDeviceName();
-      vSendPreset(0);
-      vQueueRequest(COMMS_DEVICE_LEVEL_CHANNEL, GET_DEVICE_INFO, &ulZero, 4, BRUMO_TIMEOUT_MS, false);
-      vQueueRequest(COMMS_DEVICE_LEVEL_CHANNEL, CURRENT_SETTINGS_SENT, &ulZero, 4,
-                    ulTimeout(BRUMO_SETTINGS_SENT_EXTERNAL_TIMEOUT_MS), false);
-      for (ULONG32 n = 1; n <= BRUMO_NUM_SAVED_PRESETS; ++n)
-        if (m_ucPresetUsed[n - 1] == 1) vSendPreset(n);
-      return;
-    }
-    // The warning is shown on the main thread, never under this mutex; the
-    // pull starts at once.
-    CCore* pcCore = m_pcCore;
-    pcCore->vPostToMainThread([pcCore]() {
-      const std::string strText =
-          "Cannot load locked settings into this firmware version. Getting settings from device instead";
-      if (sHooks().fnWarning)
-        sHooks().fnWarning(strText);
-      else
-        pcCore->bMessageBox(strText, 0);
-    });
-  }
-  vQueueRequest(COMMS_DEVICE_LEVEL_CHANNEL, GET_DEVICE_INFO, &ulZero, 4, BRUMO_TIMEOUT_MS, false);
-  vQueueRequest(COMMS_DEVICE_LEVEL_CHANNEL, GET_PRESET_INFO, &ulZero, 4, BRUMO_TIMEOUT_MS, false);
-  for (ULONG32 c = 0; c < ulGetNumChannels(); ++c)
-    vQueueRequest(static_cast<LONG32>(c), GET_DEVICE_INFO, &ulZero, 4, BRUMO_TIMEOUT_MS, false);
-  vQueueRequest(COMMS_DEVICE_LEVEL_CHANNEL, GET_PRESET_STATUS, &ulZero, 4,
-                ulTimeout(BRUMO_PRESET_STATUS_EXTERNAL_TIMEOUT_MS), false);
+  bool bLocked = m_cCurrentSettings.bAnyLocked();
+  for (ULONG32 n = 0; n < BRUMO_NUM_SAVED_PRESETS && !bLocked; ++n) bLocked = m_cPresetSettings[n].bAnyLocked();
+  SDSPSyncLayout s;
+  s.pucUsed = m_ucPresetUsed;
+  s.ulSavedSlots = BRUMO_NUM_SAVED_PRESETS;
+  s.ulSettingsSentExternalTimeoutMs = BRUMO_SETTINGS_SENT_EXTERNAL_TIMEOUT_MS;
+  s.ulPresetStatusExternalTimeoutMs = BRUMO_PRESET_STATUS_EXTERNAL_TIMEOUT_MS;
+  vSynchroniseDSP(ulMode, bLocked && bLockedFirmware(), s, sHooks().fnWarning);
 }
 
 // --- recalls ---
 
 void CBrumoDevice::vCopyPresetHeader(BrumoDeviceMemoryInfo& sTo, const BrumoDeviceMemoryInfo& sFrom,
                                      ULONG32 ulRecallFlags) {
-  std::memcpy(sTo.ucPresetName, sFrom.ucPresetName, sizeof(sTo.ucPresetName));
-  for (ULONG32 n = 0; n < BRUMO_NUM_CHANNELS; ++n) {
-    const bool bInput = n < BRUMO_MAX_INPUTS;
-    if (ulRecallFlags & (bInput ? BRUMO_RECALL_NO_INPUTS : BRUMO_RECALL_NO_OUTPUTS)) continue;
-    std::memcpy(sTo.ucChannelNames[n], sFrom.ucChannelNames[n], DSP_CHANNEL_NAME_SIZE);
-    sTo.ucLinkMask[n] = sFrom.ucLinkMask[n];
-  }
-  sTo.vCopySettingsWords(sFrom, true);
-  std::memcpy(sTo.ucReserved5, sFrom.ucReserved5, sizeof(sTo.ucReserved5));
+  sTo.vCopyRecalled(sFrom, ulRecallFlags);
 }
 
 void CBrumoDevice::vApplyPresetRecall(ULONG32 ulSlot) {
@@ -192,12 +154,6 @@ void CBrumoDevice::vPostCurrentPresetNameUpdate() {
     std::vector<CXPRect> cRects;
     pcCore->vUpdatePanelsForParameter(&cName, cRects, nullptr);
   });
-}
-
-void CBrumoDevice::vQueueChannelReports() {
-  const ULONG32 ulZero = 0;
-  for (ULONG32 c = 0; c < ulGetNumChannels(); ++c)
-    vQueueRequest(static_cast<LONG32>(c), GET_DEVICE_INFO, &ulZero, 4, BRUMO_TIMEOUT_MS, false);
 }
 
 CDSPDevice::SDSPFirmwareLayout CBrumoDevice::sFirmwareLayout() {

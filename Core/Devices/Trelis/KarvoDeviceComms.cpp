@@ -93,46 +93,15 @@ bool CKarvoDevice::bLockedFirmware() const {
   return ulVersion >= 1 && ulVersion <= KARVO_LOCKED_SETTINGS_FIRMWARE;
 }
 
-void CKarvoDevice::vQueueChannelReports() {
-  const ULONG32 ulZero = 0;
-  for (ULONG32 c = 0; c < ulGetNumChannels(); ++c)
-    vQueueRequest(static_cast<LONG32>(c), GET_DEVICE_INFO, &ulZero, 4, KARVO_PRESET_TIMEOUT_MS, false);
-}
-
 void CKarvoDevice::vSynchroniseSettings(ULONG32 ulMode) {
-  // A new session starts with no transfer running (a link that dropped in
-  // the middle of one leaves the flag behind).
-  m_sGetSetPresetInfo = GetSetPresetInfo();
-  const ULONG32 ulZero = 0;
-  if (ulMode == 1) {
-    bool bLocked = m_cCurrentProcObjs.bAnyLocked();
-    for (ULONG32 n = 0; n < KARVO_NUM_SAVED_PRESETS && !bLocked; ++n) bLocked = m_cPresetProcObjs[n].bAnyLocked();
-    if (!(bLocked && bLockedFirmware())) {
-      vSendDeviceName();
-      vSendPreset(0);
-      vQueueRequest(COMMS_DEVICE_LEVEL_CHANNEL, GET_DEVICE_INFO, &ulZero, 4, KARVO_PRESET_TIMEOUT_MS, false);
-      vQueueRequest(COMMS_DEVICE_LEVEL_CHANNEL, CURRENT_SETTINGS_SENT, &ulZero, 4,
-                    ulTimeout(KARVO_SETTINGS_SENT_EXTERNAL_TIMEOUT_MS), false);
-      for (ULONG32 n = 1; n <= KARVO_NUM_SAVED_PRESETS; ++n)
-        if (m_ucPresetUsed[n - 1] == 1) vSendPreset(n);
-      return;
-    }
-    // The question is shown on the main thread, never under this mutex.
-    CCore* pcCore = m_pcCore;
-    pcCore->vPostToMainThread([pcCore]() {
-      const std::string strText =
-          "Cannot load locked settings into this firmware version. Getting settings from device instead";
-      if (sHooks().fnWarning)
-        sHooks().fnWarning(strText);
-      else
-        pcCore->bMessageBox(strText, 0);
-    });
-  }
-  vQueueRequest(COMMS_DEVICE_LEVEL_CHANNEL, GET_DEVICE_INFO, &ulZero, 4, KARVO_PRESET_TIMEOUT_MS, false);
-  vQueueRequest(COMMS_DEVICE_LEVEL_CHANNEL, GET_PRESET_INFO, &ulZero, 4, KARVO_PRESET_TIMEOUT_MS, false);
-  vQueueChannelReports();
-  vQueueRequest(COMMS_DEVICE_LEVEL_CHANNEL, GET_PRESET_STATUS, &ulZero, 4,
-                ulTimeout(KARVO_PRESET_STATUS_EXTERNAL_TIMEOUT_MS), false);
+  bool bLocked = m_cCurrentProcObjs.bAnyLocked();
+  for (ULONG32 n = 0; n < KARVO_NUM_SAVED_PRESETS && !bLocked; ++n) bLocked = m_cPresetProcObjs[n].bAnyLocked();
+  SDSPSyncLayout s;
+  s.pucUsed = m_ucPresetUsed;
+  s.ulSavedSlots = KARVO_NUM_SAVED_PRESETS;
+  s.ulSettingsSentExternalTimeoutMs = KARVO_SETTINGS_SENT_EXTERNAL_TIMEOUT_MS;
+  s.ulPresetStatusExternalTimeoutMs = KARVO_PRESET_STATUS_EXTERNAL_TIMEOUT_MS;
+  vSynchroniseDSP(ulMode, bLocked && bLockedFirmware(), s, sHooks().fnWarning);
 }
 
 // --- values for the main thread ---
@@ -461,15 +430,7 @@ void CKarvoDevice::vHandlePresetData(ULONG32 ulLength, const UCHAR* puc) {
 
 void CKarvoDevice::vCopyRecalledMemoryInfo(KarvoDeviceMemoryInfo& sTo, const KarvoDeviceMemoryInfo& sFrom,
                                            ULONG32 ulRecallFlags) {
-  std::memcpy(sTo.ucPresetName, sFrom.ucPresetName, sizeof(sTo.ucPresetName));
-  for (ULONG32 n = 0; n < KARVO_NUM_CHANNELS; ++n) {
-    const bool bInput = n < KARVO_MAX_INPUTS;
-    if ((bInput && (ulRecallFlags & 0x2)) || (!bInput && (ulRecallFlags & 0x8))) continue;
-    std::memcpy(sTo.ucChannelNames[n], sFrom.ucChannelNames[n], KARVO_CHANNEL_NAME_SIZE);
-    sTo.ucLinkMask[n] = sFrom.ucLinkMask[n];
-  }
-  sTo.vCopySettingsWords(sFrom, true);
-  std::memcpy(sTo.ucReserved5, sFrom.ucReserved5, sizeof(sTo.ucReserved5));
+  sTo.vCopyRecalled(sFrom, ulRecallFlags);
 }
 
 void CKarvoDevice::vApplyPresetRecall(ULONG32 ulSlot) {
