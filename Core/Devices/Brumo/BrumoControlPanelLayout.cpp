@@ -262,7 +262,9 @@ void CBrumoControlPanel::vOnSize(const CXPRect& rcView) {
     const CXPRect rcGraph = m_pcGEQGraph->rcGetRect();
     const LONG32 L = S(40), R = rcGraph.lGetWidth() - S(10);
     const LONG32 lStep = (R - L - S(45)) / 28;
-    const LONG32 s = static_cast<LONG32>(static_cast<ULONG32>(lStep) / 2);
+    // A panel too narrow for the faders has a negative step: its half is
+    // taken signed, not as a wrapped unsigned value.
+    const LONG32 s = lStep / 2;
     const LONG32 kw = static_cast<LONG32>(static_cast<ULONG32>(lImgW("FaderKnobSmall")) / 2);
     for (LONG32 k = 0; k < static_cast<LONG32>(GEQ_NUM_BANDS); ++k)
       vRect(m_pcGEQFader[k], L + S(50) + s - kw + k * lStep, rcGraph.bottom + S(20), L + S(50) + s + kw + k * lStep,

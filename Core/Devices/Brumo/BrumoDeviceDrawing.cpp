@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "Core/Core.h"
+#include "Core/Devices/Brumo/BrumoControlPanel.h"
 #include "Core/Devices/Brumo/BrumoDevice.h"
 #include "Core/XPAssert.h"
 #include "Core/XPColour.h"
@@ -72,7 +73,8 @@ ULONG32 CBrumoDevice::ulDrawRackDeviceQuartzMac(XPGraphicsContextRef pc, CXPRect
 
   // 2. Logo, loaded on first drawing; a picture that failed to load (size
   // 0) is not drawn and never divided by.
-  if (!m_piLogoImage) m_piLogoImage = new CXPImage(pchLogoName());
+  // The same pictures as the panel's logo.
+  if (!m_piLogoImage) m_piLogoImage = new CXPImage(CBrumoControlPanel::pchLogoName(this));
   XP_ASSERT(m_piLogoImage);
   const LONG32 w = m_piLogoImage->GetWidth(), v = m_piLogoImage->GetHeight();
   CXPRect rcLogo;

@@ -79,7 +79,7 @@ class BrumoDrawingTest : public ::testing::Test {
  protected:
   void SetUp() override {
     vRegisterBrumoFamily();
-    for (const char* pch : {"BrumoLogo", "TrelisLogo", "SendraLogo", "VardelLogo", "WendelLogo", "GreltLogo"})
+    for (const char* pch : {"BrumoLogo", "BrumoLogoTrelis", "BrumoLogoSendra", "BrumoLogoVardel", "BrumoLogoWendel", "BrumoLogoGrelt"})
       m_cImages.vAddNamed(pch, cMakeSolidPixels(120, 40, 0xFF808080u));
     m_cImages.vAddNamed("WarningIcon", cMakeSolidPixels(16, 16, 0xFFFFFF00u));
     m_pcCore = std::make_unique<CCore>(&m_cPlatform);
