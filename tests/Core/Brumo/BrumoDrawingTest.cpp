@@ -1,13 +1,17 @@
 // A Brumo device in the racks and the system monitor, through the recording
 // context: the rack item per brand group, the status lamp and update sign,
 // the strip's frames and scale, and the twelve meter bars with their lamps.
+// Then the panel's background layer: the meter-only repaints that skip it,
+// and what each page paints under its controls.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <memory>
 #include <mutex>
 
+#include "BrumoPanelFixture.h"
 #include "Core/Core.h"
 #include "Core/Devices/Brumo/BrumoDevice.h"
 #include "Core/XPRecordingGraphics.h"
@@ -320,6 +324,173 @@ TEST_F(BrumoDrawingTest, StatusLampAndUpdateSign) {
       EXPECT_DOUBLE_EQ(15.0, cImages[1]->m_dHeight);
     }
   }
+}
+
+
+// --- the panel's background layer ---
+
+class BrumoPanelDrawTest : public CBrumoPanelFixture {
+ protected:
+  CXPRecordingGraphicsContext cPaint(const CXPRect& rcDirty) {
+    CXPRecordingGraphicsContext c(840, 700);
+    m_pcPanel->vDrawQuartzMac(&c, rcDirty);
+    return c;
+  }
+  CXPRecordingGraphicsContext cBackground(const CXPRect& rcDirty) {
+    CXPRecordingGraphicsContext c(840, 700);
+    m_pcPanel->vDrawBackgroundQuartzMac(&c, rcDirty);
+    return c;
+  }
+  void vShow(ULONG32 ulPage, ULONG32 ulChannel = 0) {
+    m_pcPanel->vSetActivePage(ulPage);
+    m_pcPanel->vSetActiveChannel(ulChannel);
+    m_pcPanel->vOnSize(CXPRect(0, 0, 840, 700));
+  }
+  static std::vector<std::string> cTexts(const CXPRecordingGraphicsContext& c) {
+    std::vector<std::string> v;
+    for (const CXPDrawOp* pc : c.vecFind(XP_OP_DRAW_TEXT, true)) v.push_back(pc->m_strText.strRef());
+    return v;
+  }
+  static ULONG32 ulTimes(const std::vector<std::string>& v, const std::string& str) {
+    return static_cast<ULONG32>(std::count(v.begin(), v.end(), str));
+  }
+};
+
+TEST_F(BrumoPanelDrawTest, AMeterOrGraphRepaintSkipsTheBackgroundAndOneUnitMoreDoesNot) {
+  CBrumoControlPanel* p = m_pcPanel;
+  struct SCase {
+    const char* pchName;
+    ULONG32 ulPage;
+    CBaseControl* pc;
+    bool bValueRect;
+  };
+  const SCase as[] = {
+      {"level meter", BRUMO_VIEW_ROUTING, p->m_pcMeter[0], false},
+      {"output level meter", BRUMO_VIEW_ROUTING, p->m_pcMeter[11], false},
+      {"limiter reduction", BRUMO_VIEW_ROUTING, p->m_pcLimiterGRMeter[7], false},
+      {"monitor reduction on page 0", BRUMO_VIEW_ROUTING, p->m_pcMonitorGRMeter[0], false},
+      {"compressor graph", BRUMO_VIEW_ROUTING, p->m_pcCompGraph[3], false},
+      {"monitor meter", BRUMO_VIEW_MONITOR, p->m_pcMonitorMeter[5], false},
+      {"monitor reduction", BRUMO_VIEW_MONITOR, p->m_pcMonitorGRMeter[2], false},
+      {"PEQ graph", BRUMO_VIEW_EQ, p->m_pcPEQGraph[0], false},
+      {"DEQ graph", BRUMO_VIEW_DEQ, p->m_pcDEQGraph, false},
+      {"DEQ graph's values", BRUMO_VIEW_DEQ, p->m_pcDEQGraph, true},
+      {"GEQ graph", BRUMO_VIEW_GEQ, p->m_pcGEQGraph, false},
+  };
+  for (const SCase& s : as) {
+    SCOPED_TRACE(s.pchName);
+    vShow(s.ulPage);
+    const CXPRect rc = s.bValueRect ? s.pc->rcGetValueRect() : s.pc->rcGetRect();
+    ASSERT_FALSE(rc.bIsEmpty());
+    EXPECT_EQ(0u, cBackground(rc).ulCount(XP_OP_FILL_RECT));
+    const CXPRecordingGraphicsContext c = cBackground(CXPRect(rc.left - 1, rc.top, rc.right, rc.bottom));
+    const auto cFills = c.vecFind(XP_OP_FILL_RECT, true);
+    ASSERT_FALSE(cFills.empty());
+    EXPECT_DOUBLE_EQ(rc.left - 1, cFills[0]->m_dX);  // the panel colour over the dirty rectangle
+    EXPECT_DOUBLE_EQ(rc.lGetWidth() + 1, cFills[0]->m_dWidth);
+  }
+  // A meter's rectangle on a page that does not show it paints the layer.
+  vShow(BRUMO_VIEW_MONITOR);
+  EXPECT_NE(0u, cBackground(p->m_pcMeter[0]->rcGetRect()).ulCount(XP_OP_FILL_RECT));
+  // An empty rectangle draws nothing at all.
+  EXPECT_EQ(0u, cPaint(CXPRect(10, 10, 10, 300)).vecGetOps().size());
+}
+
+TEST_F(BrumoPanelDrawTest, RoutingPageStripsViewsAndLocks) {
+  CBrumoControlPanel* p = m_pcPanel;
+  vShow(BRUMO_VIEW_ROUTING);
+  std::vector<std::string> v = cTexts(cPaint(CXPRect(0, 0, 840, 700)));
+  EXPECT_EQ(4u, ulTimes(v, "Compressor"));
+  EXPECT_EQ(4u, ulTimes(v, "Knee"));
+  EXPECT_EQ(12u, ulTimes(v, "EQ"));
+  EXPECT_EQ(12u, ulTimes(v, "Delay"));
+  EXPECT_EQ(0u, ulTimes(v, "Limiter"));
+  // The row letters of the matrix in each output strip, and the strip's own.
+  EXPECT_EQ(9u, ulTimes(v, "A"));
+  EXPECT_EQ(1u, ulTimes(v, "8"));
+  // Four dark and eight light strips, each with its outline.
+  const CXPRecordingGraphicsContext c = cBackground(CXPRect(0, 0, 840, 700));
+  ULONG32 nDark = 0, nLight = 0, nOutlines = 0;
+  for (const CXPDrawOp* pc : c.vecFind(XP_OP_FILL_ROUNDED_RECT_RGBA, true))
+    if (pc->m_rc.top == 70 && pc->m_rc.bottom == 694) (pc->m_cColourArg.m_dRed < 0.5 ? nDark : nLight)++;
+  for (const CXPDrawOp* pc : c.vecFind(XP_OP_STROKE_ROUNDED_RECT_COLOUR, true))
+    nOutlines += pc->m_rc.top == 70 && pc->m_cColour == CXPColour(255, 255, 255, 255) ? 1 : 0;
+  EXPECT_EQ(4u, nDark);
+  EXPECT_EQ(8u, nLight);
+  EXPECT_EQ(12u, nOutlines);
+  // The limiters view, with the compressor options hidden by a lock.
+  p->vSetMatrixLimitersActive(BRUMO_VIEW_LIMITERS);
+  vRestrict({9});
+  v = cTexts(cPaint(CXPRect(0, 0, 840, 700)));
+  EXPECT_EQ(4u, ulTimes(v, "Compressor"));
+  EXPECT_EQ(0u, ulTimes(v, "Knee"));
+  EXPECT_EQ(0u, ulTimes(v, "Ratio"));
+  EXPECT_EQ(8u, ulTimes(v, "Limiter"));
+  EXPECT_EQ(16u, ulTimes(v, "Clip"));
+  EXPECT_EQ(1u, ulTimes(v, "A"));
+  // The same bits without the restricted-panel mode hide nothing.
+  vLock(m_pcDevice, BRUMO_LOCK_FRONT_PANEL_RECALL, {9});
+  EXPECT_EQ(4u, ulTimes(cTexts(cPaint(CXPRect(0, 0, 840, 700))), "Knee"));
+}
+
+TEST_F(BrumoPanelDrawTest, GlobalMuteFrame) {
+  m_pcCore->m_bGlobalMute = true;
+  const CXPRecordingGraphicsContext c = cBackground(CXPRect(0, 0, 840, 700));
+  const auto cFrames = c.vecFind(XP_OP_STROKE_RECT, true);
+  ASSERT_EQ(1u, cFrames.size());
+  EXPECT_EQ(CXPContextColour(1, 0, 0, 1), cFrames[0]->m_cStroke);
+  EXPECT_DOUBLE_EQ(6.0, cFrames[0]->m_dLineWidth);
+  EXPECT_DOUBLE_EQ(836.0, cFrames[0]->m_dWidth);
+  m_pcCore->m_bGlobalMute = false;
+  EXPECT_EQ(0u, cBackground(CXPRect(0, 0, 840, 700)).ulCount(XP_OP_STROKE_RECT, true));
+}
+
+TEST_F(BrumoPanelDrawTest, WhatEachOtherPagePaints) {
+  struct SCase {
+    const char* pchName;
+    ULONG32 ulPage, ulChannel;
+    bool bBandwidth;
+    std::vector<std::pair<std::string, ULONG32>> vecTexts;  // text and how often
+  };
+  const SCase as[] = {
+      {"EQ of an input", BRUMO_VIEW_EQ, 0, false,
+       {{"HPF", 1}, {"LPF", 0}, {"8", 1}, {"Q", 8}, {"Frequency", 9}, {"Type", 9}, {"Inputs", 1}, {"Outputs", 1},
+        {"Bypass All EQ", 1}}},
+      {"EQ of an output, Q as bandwidth", BRUMO_VIEW_EQ, 4, true,
+       {{"HPF", 1}, {"LPF", 1}, {"16", 1}, {"BW", 16}, {"Q", 0}, {"Freq", 18}, {"Type", 18}, {"Gain", 16}}},
+      {"DEQ of an input", BRUMO_VIEW_DEQ, 1, false,
+       {{"3", 1}, {"Max Effect", 3}, {"Filter", 3}, {"Mode", 3}, {"Inputs", 1}, {"Outputs", 0}}},
+      {"DEQ of an output: the area box alone", BRUMO_VIEW_DEQ, 5, false, {{"Max Effect", 0}, {"Mode", 0}}},
+      {"GEQ", BRUMO_VIEW_GEQ, 2, false, {{"12", 1}, {"0", 1}, {"-12", 1}, {"31", 1}, {"1k25", 1}, {"16k", 1}}},
+      {"Presets", BRUMO_VIEW_PRESETS, 0, false, {{"Presets", 1}, {"Current Settings", 1}, {"Preset Library", 1}}},
+      {"System", BRUMO_VIEW_SYSTEM, 0, false, {{"Information", 1}, {"Input / Output Mode", 1}, {"Outputs 7&8", 1}}},
+      {"Monitor", BRUMO_VIEW_MONITOR, 0, false, {{"Limiter", 8}, {"Threshold", 8}, {"Compressor", 0}, {"8", 1}}},
+  };
+  for (const SCase& s : as) {
+    SCOPED_TRACE(s.pchName);
+    m_pcCore->cGetAppPrefsRef().m_bDisplayQasBandwidth = s.bBandwidth;
+    vShow(s.ulPage, s.ulChannel);
+    const std::vector<std::string> v = cTexts(cBackground(CXPRect(0, 0, 840, 700)));
+    for (const auto& t : s.vecTexts) EXPECT_EQ(t.second, ulTimes(v, t.first)) << t.first;
+  }
+  // Sizes: the Presets page's captions at 12 also when one box is repainted.
+  vShow(BRUMO_VIEW_PRESETS);
+  const CXPRecordingGraphicsContext c = cBackground(CXPRect(412, 70, 834, 150));
+  const CXPDrawOp* pc = c.pcFindDrawText("Current Settings");
+  ASSERT_TRUE(pc);
+  EXPECT_EQ(12, pc->m_lSize);
+}
+
+TEST_F(BrumoPanelDrawTest, SystemPageModeBoxFollowsThePairsAndTheLock) {
+  vShow(BRUMO_VIEW_SYSTEM);
+  EXPECT_EQ(1u, ulTimes(cTexts(cBackground(CXPRect(0, 0, 840, 700))), "Inputs A&B"));
+  vRestrict({30});
+  EXPECT_EQ(0u, ulTimes(cTexts(cBackground(CXPRect(0, 0, 840, 700))), "Input / Output Mode"));
+  // Type 302 has no selectable pairs.
+  CBrumoDevice* pc302 = pcAdd(302);
+  m_pcPanel = pcPanel(pc302);
+  vShow(BRUMO_VIEW_SYSTEM);
+  EXPECT_EQ(0u, ulTimes(cTexts(cBackground(CXPRect(0, 0, 840, 700))), "Input / Output Mode"));
 }
 
 }  // namespace
