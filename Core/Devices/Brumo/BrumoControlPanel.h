@@ -111,6 +111,10 @@ class CBrumoControlPanel : public CDevicePanelBase {
   // --- what the device asks (BrumoControlPanelPages.cpp) ---
   // Takes the unit's sample rate and shows the current page again.
   void vRefreshFromDevice() override;
+  // The page shown has the meter: levels and gain reductions on pages 0
+  // and 6, the compressor levels on page 0, a DEQ band's meter on page 2 for
+  // the active channel. Reads only the base's atomic page and channel.
+  bool bShowsMeter(ULONG32 ulKind, ULONG32 ulChannel, ULONG32 ulBand) const override;
 
   // --- pages, Tab order and channel (BrumoControlPanelPages.cpp) ---
   // Rebuilds the Tab list, lays pages 0 and 6 out again, hides the other

@@ -53,6 +53,21 @@ void CBrumoControlPanel::vRefreshFromDevice() {
   vSetActivePage(m_ulActivePage);
 }
 
+bool CBrumoControlPanel::bShowsMeter(ULONG32 ulKind, ULONG32 ulChannel, ULONG32 /*ulBand*/) const {
+  const ULONG32 ulPage = m_ulActivePage;
+  switch (ulKind) {
+    case BRUMO_OBJ_LEVEL_METER:
+    case BRUMO_OBJ_LIMITER_METER:
+      return ulPage == BRUMO_VIEW_ROUTING || ulPage == BRUMO_VIEW_MONITOR;
+    case BRUMO_OBJ_COMP_LEVEL_METER:
+      return ulPage == BRUMO_VIEW_ROUTING;
+    case BRUMO_OBJ_DEQ_METER:
+      return ulPage == BRUMO_VIEW_DEQ && ulChannel == m_ulActiveChannel;
+    default:
+      return false;
+  }
+}
+
 // --- the page switch ---
 
 void CBrumoControlPanel::vSetActivePage(ULONG32 ulPage) {
