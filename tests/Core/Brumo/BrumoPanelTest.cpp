@@ -369,6 +369,47 @@ TEST_F(BrumoPanelTest, RightClickOpensTheMenuOfTheStripUnderThePoint) {
   EXPECT_TRUE(cMenus.empty());
 }
 
+// The tab, channel and EQ-curve buttons write device-level parameters; the
+// device hands the panel its page with its record of view and channel.
+TEST_F(BrumoPanelTest, DeviceParametersSwitchPagesViewsAndChannels) {
+  CBrumoControlPanel* p = m_pcPanel;
+  const ULONG32 id = m_pcDevice->ulGetDeviceID();
+  const struct {
+    const char* pchName;
+    CParamRef cRef;
+    ULONG32 ulPage, ulView, ulChannel;
+  } as[] = {
+      {"EQ curve of output 4", CParamRef(id, DEV, 0, 1, 1, 7), 1, BRUMO_VIEW_MATRIX, 7},
+      {"Limiters", CParamRef(id, DEV, 0, 10, 0, 0), 0, BRUMO_VIEW_LIMITERS, 7},
+      {"channel button C keeps the page", CParamRef(id, DEV, 2, 7, 0, 0), 0, BRUMO_VIEW_LIMITERS, 2},
+      {"Monitor", CParamRef(id, DEV, 0, 6, 0, 0), 6, BRUMO_VIEW_LIMITERS, 2},
+      {"Routing", CParamRef(id, DEV, 0, 9, 0, 0), 0, BRUMO_VIEW_MATRIX, 2},
+      {"DEQ", CParamRef(id, DEV, 0, 2, 0, 0), 2, BRUMO_VIEW_MATRIX, 2},
+      {"channel button 6 on the DEQ page", CParamRef(id, DEV, 9, 7, 0, 0), 2, BRUMO_VIEW_MATRIX, 0},
+      {"EQ tab", CParamRef(id, DEV, 0, 1, 0, 0), 1, BRUMO_VIEW_MATRIX, 0},
+      {"channel button 8 on the EQ page", CParamRef(id, DEV, 11, 7, 0, 0), 1, BRUMO_VIEW_MATRIX, 11},
+      {"GEQ moves the output off", CParamRef(id, DEV, 0, 3, 0, 0), 3, BRUMO_VIEW_MATRIX, 0},
+      {"Presets", CParamRef(id, DEV, 0, 4, 0, 0), 4, BRUMO_VIEW_MATRIX, 0},
+  };
+  for (const auto& s : as) {
+    SCOPED_TRACE(s.pchName);
+    CParam cParam(s.cRef, 1u, PARAM_BOOL);
+    std::vector<CXPRect> cRects;
+    m_pcCore->vSetParameter(&cParam, cRects, p, false, false, true);
+    m_cPlatform.ulDrain();
+    EXPECT_EQ(s.ulPage, p->m_ulActivePage.load());
+    EXPECT_EQ(s.ulView, p->m_ulMatrixLimitersView);
+    EXPECT_EQ(s.ulChannel, p->m_ulActiveChannel.load());
+    // The device keeps the channel the panel ended on.
+    EXPECT_EQ(s.ulChannel, m_pcDevice->m_ulActiveChannel);
+    EXPECT_EQ(&p->m_cPageControls[s.ulPage], p->pcGetActiveControls());
+  }
+  // The DEQ and GEQ sets followed the channel on their pages.
+  EXPECT_TRUE(p->m_pcDEQGraph->cGetParamRef() == CParamRef(id, 0, 6, 5, 0, 0));
+  EXPECT_TRUE(p->m_pcGEQGraph->cGetParamRef() == CParamRef(id, 0, 11, 5, 0, 0));
+  EXPECT_EQ(28u, p->m_pcGEQGraph->ulGetNumRecords());
+}
+
 // --- visibility and lock options ---
 
 TEST_F(BrumoPanelTest, RoutingPageShowsCrosspointsByRoutingModeAndLimitersByView) {
