@@ -146,8 +146,19 @@ class CBrumoControlPanel : public CDevicePanelBase {
 
 
   // --- what the device asks (BrumoControlPanelPages.cpp) ---
-  // Takes the unit's sample rate and shows the current page again.
+  // Takes the unit's sample rate and shows the current page again with the
+  // device's view and channel.
   void vRefreshFromDevice() override;
+  // The device's record of view and channel is taken in the order its
+  // parameters imply: a new channel first (it rebinds the DEQ and GEQ
+  // controls while their page shows), then the page, then on pages 2 and 3
+  // the channel again (the page may have moved it off a side it cannot
+  // show); the channel the panel ends on goes back to the device.
+  void vShowDevicePage(ULONG32 ulPage) override;
+  // The page shown has the meter: levels and gain reductions on pages 0
+  // and 6, the compressor levels on page 0, a DEQ band's meter on page 2 for
+  // the active channel. Reads only the base's atomic page and channel.
+  bool bShowsMeter(ULONG32 ulKind, ULONG32 ulChannel, ULONG32 ulBand) const override;
 
   // --- pages, Tab order and channel (BrumoControlPanelPages.cpp) ---
   // Rebuilds the Tab list, lays pages 0 and 6 out again, hides the other

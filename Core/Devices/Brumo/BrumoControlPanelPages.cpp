@@ -50,7 +50,33 @@ bool bEQPageLocked(CBrumoDevice* d) {
 
 void CBrumoControlPanel::vRefreshFromDevice() {
   vSetSampleRate(m_pcDevice->ulGetUnitSampleRate());
-  vSetActivePage(m_ulActivePage);
+  vShowDevicePage(m_ulActivePage);
+}
+
+void CBrumoControlPanel::vShowDevicePage(ULONG32 ulPage) {
+  if (ulPage >= BRUMO_NUM_PAGES) return;
+  vSetMatrixLimitersActive(m_pcDevice->m_ulPanelView == BRUMO_PARAM_VIEW_LIMITERS ? BRUMO_VIEW_LIMITERS
+                                                                                 : BRUMO_VIEW_MATRIX);
+  const ULONG32 ulChannel = m_pcDevice->m_ulActiveChannel;
+  if (ulChannel < m_pcDevice->ulGetNumChannels() && ulChannel != m_ulActiveChannel) vSetActiveChannel(ulChannel);
+  vSetActivePage(ulPage);
+  if (ulPage == BRUMO_VIEW_DEQ || ulPage == BRUMO_VIEW_GEQ) vSetActiveChannel(m_ulActiveChannel);
+  m_pcDevice->m_ulActiveChannel = m_ulActiveChannel;
+}
+
+bool CBrumoControlPanel::bShowsMeter(ULONG32 ulKind, ULONG32 ulChannel, ULONG32 /*ulBand*/) const {
+  const ULONG32 ulPage = m_ulActivePage;
+  switch (ulKind) {
+    case BRUMO_OBJ_LEVEL_METER:
+    case BRUMO_OBJ_LIMITER_METER:
+      return ulPage == BRUMO_VIEW_ROUTING || ulPage == BRUMO_VIEW_MONITOR;
+    case BRUMO_OBJ_COMP_LEVEL_METER:
+      return ulPage == BRUMO_VIEW_ROUTING;
+    case BRUMO_OBJ_DEQ_METER:
+      return ulPage == BRUMO_VIEW_DEQ && ulChannel == m_ulActiveChannel;
+    default:
+      return false;
+  }
 }
 
 // --- the page switch ---
