@@ -123,6 +123,10 @@ class CBrumoControlPanel : public CDevicePanelBase {
   // hidden control otherwise).
   void vRenameCurrentlySelectedPreset();
   void vStartPresetRename() override { vRenameCurrentlySelectedPreset(); }
+  // The graph bits of vRecomputeGraphs (the device's PANEL_GRAPHS_ALL sets
+  // every one).
+  enum : ULONG32 { GRAPH_COMPRESSOR = 1, GRAPH_DEQ = 2, GRAPH_PEQ = 4, GRAPH_GEQ = 8 };
+  void vRecomputeGraphs(ULONG32 ulGraphs) override;
   void vSetGlobalEQShown(bool bShow) override { vShowGlobalEQ(bShow); }
   // The strip column width for a panel lWidth wide: 0 when the margins and
   // the gap (20 units) leave no room.

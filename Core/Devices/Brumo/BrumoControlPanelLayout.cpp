@@ -337,6 +337,13 @@ void CBrumoControlPanel::vInvalidatePEQGraphs() {
 
 void CBrumoControlPanel::vInvalidateGEQGraph() { m_pcGEQGraph->vInvalidateCurves(); }
 
+void CBrumoControlPanel::vRecomputeGraphs(ULONG32 ulGraphs) {
+  if (ulGraphs & GRAPH_COMPRESSOR) vRecalcCompressorGraphs();
+  if (ulGraphs & GRAPH_DEQ) vInvalidateDEQGraph();
+  if (ulGraphs & GRAPH_PEQ) vInvalidatePEQGraphs();
+  if (ulGraphs & GRAPH_GEQ) vInvalidateGEQGraph();
+}
+
 void CBrumoControlPanel::vShowGlobalEQ(bool bShow) {
   for (ULONG32 c = 0; c < m_pcDevice->ulGetNumChannels(); ++c) m_pcPEQGraph[c]->m_bShowOtherGraphs = bShow;
 }
