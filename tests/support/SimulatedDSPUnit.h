@@ -107,11 +107,9 @@ struct TDSPUnitModel {
 // A copy of the model under the engine's mutex, with what the engine holds.
 template <class TModel>
 TModel tCopyUnitModel(CSimulatedDSPUnit& cEngine, const TModel& m) {
-  TModel s;
-  {
-    std::lock_guard<std::mutex> cLock(cEngine.cMutex());
-    s = m;
-  }
+  std::unique_lock<std::mutex> cLock(cEngine.cMutex());
+  TModel s(m);  // constructed as a copy: assignment leaves the targets' reference levels
+  cLock.unlock();
   s.strFirmware = cEngine.strFirmware();
   s.bRebooted = cEngine.bRebooted();
   return s;
@@ -139,9 +137,10 @@ constexpr ULONG32 DSP_UNIT_WRITABLE_PRESETS = 30;
 // name (113), the global mute (123), the channel names with the routing
 // mode (122) and the link masks (127) are applied and left to the engine's
 // acknowledgement (false), as is every other frame. The family gives its
-// section count and its section writer and reader:
+// section count and its section writer and reader (a section it cannot read
+// is answered all the same but marks no slot used):
 //   ULONG32 fnWrite(const TProcObjs&, ULONG32 ulSection, UCHAR* puc, ULONG32 ulSpace)
-//   void fnRead(TProcObjs&, ULONG32 ulSection, const UCHAR* puc, ULONG32 ulLength)
+//   bool fnRead(TProcObjs&, ULONG32 ulSection, const UCHAR* puc, ULONG32 ulLength)
 template <class TModel, class FWrite, class FRead>
 bool bAnswerDSPDeviceFrame(const SUnitFrame& s, TModel& m, ULONG32 ulSections, FWrite fnWrite, FRead fnRead,
                            std::vector<std::string>& cReplies) {
@@ -178,8 +177,7 @@ bool bAnswerDSPDeviceFrame(const SUnitFrame& s, TModel& m, ULONG32 ulSections, F
       if (ulLength < 12) break;
       const ULONG32 p = ulXPGetULONG32(puc), ulSection = ulXPGetULONG32(puc + 4), n = ulXPGetULONG32(puc + 8);
       if (p > DSP_UNIT_WRITABLE_PRESETS || n > ulLength - 12) break;
-      fnRead(p == 0 ? m.cCurrent : m.cPresets[p - 1], ulSection, puc + 12, n);
-      if (p > 0) m.ucUsed[p - 1] = 1;
+      if (fnRead(p == 0 ? m.cCurrent : m.cPresets[p - 1], ulSection, puc + 12, n) && p > 0) m.ucUsed[p - 1] = 1;
       cReplies.push_back(strReplyTo(s, strWord(p) + strWord(ulSection)));
       return true;
     }

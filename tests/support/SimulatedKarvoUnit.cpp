@@ -143,7 +143,7 @@ bool CSimulatedKarvoUnit::bAnswer(const SUnitFrame& s, std::vector<std::string>&
         return ulWriteKarvoSection(c, ulSection, 4, pucOut, ulSpace);
       },
       [](CKarvoProcObjs& c, ULONG32 ulSection, const UCHAR* pucIn, ULONG32 n) {
-        bReadKarvoSection(c, ulSection, 4, pucIn, n);
+        return bReadKarvoSection(c, ulSection, 4, pucIn, n);
       },
       cReplies);  // false: the engine answers the rest
 }
