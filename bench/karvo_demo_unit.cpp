@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "Core/CommsSettings.h"
+#include "DemoUnit.h"
 #include "support/SimulatedKarvoUnit.h"
 
 using namespace vantor_test;
@@ -30,12 +31,6 @@ int main(int argc, char** argv) {
   std::printf("Karvo unit at %s:%u (discovery %u)\n", strAddress.c_str(), cProduct.usDevicePort,
               cProduct.usDiscoveryPort);
   std::fflush(stdout);
-  const auto tStart = std::chrono::steady_clock::now();
-  for (;;) {
-    const double t = std::chrono::duration<double>(std::chrono::steady_clock::now() - tStart).count();
-    if (t > dSeconds) break;
-    cUnit.bSendMeterWords(cKarvoDemoMeterWords(t));  // nothing until a peer has spoken
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
+  bench::vRunDemoUnit(cUnit, cKarvoDemoMeterWords, dSeconds);
   return 0;
 }
