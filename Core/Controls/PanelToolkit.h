@@ -115,6 +115,18 @@ struct SPanelPainter {
     vText(CXPRect(rc.left, rc.top, rc.right, rc.bottom - PanelLayout::S(3)), 10, strCaption,
           XP_TEXT_HCENTRE | XP_TEXT_BOTTOM);
   }
+  // A caption of size 8 right above a value box whose top is lTop, between
+  // lLeft and lRight; with a second line the first goes one line higher.
+  void vCaptionAbove(LONG32 lLeft, LONG32 lRight, LONG32 lTop, const char* pchFirst,
+                     const char* pchSecond = nullptr) const {
+    using PanelLayout::S;
+    const LONG32 lLines = pchSecond ? 2 : 1;
+    for (LONG32 k = 0; k < lLines; ++k) {
+      const LONG32 lLineTop = lTop - S(12) - S(10) * (lLines - 1 - k);
+      vText(CXPRect(lLeft, lLineTop, lRight, lLineTop + S(10)), 8, k == 0 ? pchFirst : pchSecond,
+            XP_TEXT_HCENTRE | XP_TEXT_VCENTRE);
+    }
+  }
   // The Presets page: the list's box (6, 70, 406, H - 6) with its caption
   // and the four recall-option headings rotated over the list rcList's last
   // columns, the "Current Settings" and "Preset Library" boxes with

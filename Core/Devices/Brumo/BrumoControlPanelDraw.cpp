@@ -267,12 +267,20 @@ void CBrumoControlPanel::vBackgroundStrips(CXPGraphicsContext* pc, const CXPRect
           }
       }
       if (m_ulMatrixLimitersView == BRUMO_VIEW_LIMITERS && bLimitersShown) {
+        p.vText(rcRow(88), 8, "Limiter", CM);
+        // Each caption sits right above its value box, the clip values' on
+        // two lines: the boxes follow the auto button's picture and the
+        // texts' heights, so fixed rows would run into them.
         const struct {
-          LONG32 y;
-          const char* pch;
-        } as[] = {{88, "Limiter"},    {148, "Threshold"}, {183, "Attack"}, {218, "Release"},
-                  {258, "Clip"},      {268, "Threshold"}, {298, "Clip"},   {308, "Release"}};
-        for (const auto& s : as) p.vText(rcRow(s.y), 8, s.pch, CM);
+          CBaseControl* pc;
+          const char* pchFirst;
+          const char* pchSecond;
+        } as[] = {{m_pcLimiterThresholdText[k], "Threshold", nullptr},
+                  {m_pcLimiterAttackText[k], "Attack", nullptr},
+                  {m_pcLimiterReleaseText[k], "Release", nullptr},
+                  {m_pcLimiterClipThresholdText[k], "Clip", "Threshold"},
+                  {m_pcLimiterClipReleaseText[k], "Clip", "Release"}};
+        for (const auto& s : as) p.vCaptionAbove(x0 + S(3), x1 - S(3), s.pc->rcGetRect().top, s.pchFirst, s.pchSecond);
       }
     } else if (bLimitersShown) {
       p.vText(rcRow(88), 8, "Limiter", CM);

@@ -198,6 +198,9 @@ void CBrumoControlPanel::vOnSize(const CXPRect& rcView) {
   // EQ page.
   const LONG32 Bw = lImgW("BypassButtonOff"), Bh = lImgH("BypassButtonOff");
   const LONG32 Bnw = lImgW("BypassButtonNarrowOff"), Bnh = lImgH("BypassButtonNarrowOff");
+  // "Force Flat" keeps its own width (its caption does not fit the bypass
+  // picture's) at the bypass picture's height.
+  auto vForceFlat = [&](CBaseControl* pc) { vRect(pc, S(12), H - S(202), S(12) + lWidth(pc), H - S(202) + Bh); };
   for (ULONG32 c = 0; c < N; ++c) {
     const bool bInput = c < NI;
     const LONG32 q = bInput ? q9 : q18;
@@ -207,7 +210,7 @@ void CBrumoControlPanel::vOnSize(const CXPRect& rcView) {
       vRect(m_pcInputHPFTypeButton[c], cx(0) - S(30), H - S(126), cx(0) + S(30), H - S(66));
       vRect(m_pcInputHPFFreqText[c], S(21), H - S(53), q9 - S(9), H - S(38));
       vRect(m_pcInputHPFBypassButton[c], cx(0) - Bw / 2, H - S(35), cx(0) + Bw / 2, H - S(35) + Bh);
-      vRect(m_pcResetPEQButton[c], S(12), H - S(202), S(12) + Bw, H - S(202) + Bh);
+      vForceFlat(m_pcResetPEQButton[c]);
       vRect(m_pcInputEQAllBypassButton[c], W - S(12) - Bw, H - S(202), W - S(12), H - S(202) + Bh);
       for (LONG32 b = 0; b < static_cast<LONG32>(BRUMO_NUM_INPUT_PEQ); ++b) {
         const LONG32 j = b + 1, l = lLeft(j) + S(15), r = S(6) + (j + 1) * q - S(15);
@@ -224,7 +227,7 @@ void CBrumoControlPanel::vOnSize(const CXPRect& rcView) {
       vRect(m_pcOutputHPFFreqText[o], S(11), H - S(53), S(6) + q18 - S(5), H - S(38));
       vRect(m_pcOutputLPFFreqText[o], S(6) + 17 * q18 + S(5), H - S(53), S(6) + 18 * q18 - S(5), H - S(38));
       vRect(m_pcOutputEQAllBypassButton[o], W - S(12) - Bw, H - S(202), W - S(12), H - S(202) + Bh);
-      vRect(m_pcResetPEQButton[c], S(12), H - S(202), S(12) + Bw, H - S(202) + Bh);
+      vForceFlat(m_pcResetPEQButton[c]);
       vRect(m_pcOutputXoverBypassButton[o], cx(17) - Bnw / 2, H - S(35), cx(17) + Bnw / 2, H - S(35) + Bnh);
       for (LONG32 b = 0; b < static_cast<LONG32>(BRUMO_NUM_OUTPUT_PEQ); ++b) {
         const LONG32 j = b + 1, l = lLeft(j) + S(5), r = S(6) + (j + 1) * q - S(5);
@@ -272,8 +275,10 @@ void CBrumoControlPanel::vOnSize(const CXPRect& rcView) {
     vRect(m_pcGEQBypassButton, rcGraph.left + S(10), rcGraph.bottom + S(30), rcGraph.left + S(10) + Bw,
           rcGraph.bottom + S(30) + Bh);
     const CXPRect rcBypass = m_pcGEQBypassButton->rcGetRect();
-    vRect(m_pcGEQFlatButton, rcBypass.left, rcBypass.bottom + S(10), rcBypass.right,
-          rcBypass.bottom + S(10) + rcBypass.lGetHeight());
+    // "Force Flat" keeps its own size below the bypass button: its caption
+    // does not fit the bypass picture's.
+    vRect(m_pcGEQFlatButton, rcBypass.left, rcBypass.bottom + S(10), rcBypass.left + lWidth(m_pcGEQFlatButton),
+          rcBypass.bottom + S(10) + lHeight(m_pcGEQFlatButton));
   }
 
   // System page.

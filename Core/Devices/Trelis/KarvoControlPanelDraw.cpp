@@ -225,15 +225,8 @@ void CKarvoControlPanel::vBackgroundMain(CXPGraphicsContext* pc, const CXPRect& 
                           {m_pcLimiterParamTexts[j][1], "Release", nullptr},
                           {m_pcLimiterParamTexts[j][2], "Clip", "Threshold"},
                           {m_pcLimiterParamTexts[j][3], "Clip", "Release"}};
-        for (const auto& sCaption : asCaptions) {
-          const LONG32 lTop = sCaption.pc->rcGetRect().top;
-          const LONG32 lLines = sCaption.pchSecond ? 2 : 1;
-          for (LONG32 k = 0; k < lLines; ++k) {
-            const LONG32 lLineTop = lTop - S(12) - S(10) * (lLines - 1 - k);
-            p.vText(CXPRect(x + S(11), lLineTop, x + lS + S(5), lLineTop + S(10)), 8,
-                    k == 0 ? sCaption.pchFirst : sCaption.pchSecond, CM);
-          }
-        }
+        for (const auto& sCaption : asCaptions)
+          p.vCaptionAbove(x + S(11), x + lS + S(5), sCaption.pc->rcGetRect().top, sCaption.pchFirst, sCaption.pchSecond);
       }
     } else if (!bLocked(KARVO_LOCK_VIEW_OUTPUT_LIMITERS)) {
       p.vText(CXPRect(x + S(11), S(88), x + lS + S(5), S(98)), 8, "Limiter", CM);

@@ -399,7 +399,7 @@ TEST_F(BrumoPanelDrawTest, AMeterOrGraphRepaintSkipsTheBackgroundAndOneUnitMoreD
 TEST_F(BrumoPanelDrawTest, RoutingPageStripsViewsAndLocks) {
   CBrumoControlPanel* p = m_pcPanel;
   vShow(BRUMO_VIEW_ROUTING);
-  std::vector<std::string> v = cTexts(cPaint(CXPRect(0, 0, 840, 700)));
+  std::vector<std::string> v = cTexts(cBackground(CXPRect(0, 0, 840, 700)));
   EXPECT_EQ(4u, ulTimes(v, "Compressor"));
   EXPECT_EQ(4u, ulTimes(v, "Knee"));
   EXPECT_EQ(12u, ulTimes(v, "EQ"));
@@ -421,7 +421,7 @@ TEST_F(BrumoPanelDrawTest, RoutingPageStripsViewsAndLocks) {
   // The limiters view, with the compressor options hidden by a lock.
   p->vSetMatrixLimitersActive(BRUMO_VIEW_LIMITERS);
   vRestrict({9});
-  v = cTexts(cPaint(CXPRect(0, 0, 840, 700)));
+  v = cTexts(cBackground(CXPRect(0, 0, 840, 700)));
   EXPECT_EQ(4u, ulTimes(v, "Compressor"));
   EXPECT_EQ(0u, ulTimes(v, "Knee"));
   EXPECT_EQ(0u, ulTimes(v, "Ratio"));
@@ -430,7 +430,7 @@ TEST_F(BrumoPanelDrawTest, RoutingPageStripsViewsAndLocks) {
   EXPECT_EQ(1u, ulTimes(v, "A"));
   // The same bits without the restricted-panel mode hide nothing.
   vLock(m_pcDevice, BRUMO_LOCK_FRONT_PANEL_RECALL, {9});
-  EXPECT_EQ(4u, ulTimes(cTexts(cPaint(CXPRect(0, 0, 840, 700))), "Knee"));
+  EXPECT_EQ(4u, ulTimes(cTexts(cBackground(CXPRect(0, 0, 840, 700))), "Knee"));
 }
 
 TEST_F(BrumoPanelDrawTest, GlobalMuteFrame) {

@@ -65,7 +65,10 @@ TEST_F(BrumoLayoutTest, WorkedNumbersAt840By700) {
   EXPECT_EQ(129, lCentre(p->m_pcGEQFader[1]));
   EXPECT_EQ(805, lCentre(p->m_pcGEQFader[27]));
   EXPECT_EQ(CXPRect(16, 424, 31, 439), rc(p->m_pcGEQBypassButton));
-  EXPECT_EQ(CXPRect(16, 449, 31, 464), rc(p->m_pcGEQFlatButton));
+  // The "Force Flat" buttons keep their own width (and the GEQ's its
+  // height): their caption does not fit the bypass picture.
+  EXPECT_EQ(CXPRect(16, 449, 66, 479), rc(p->m_pcGEQFlatButton));
+  EXPECT_EQ(CXPRect(12, 498, 62, 513), rc(p->m_pcResetPEQButton[0]));
   // The maker's own logo at the top edge, 100 wide; the tab row after it.
   EXPECT_EQ(CXPRect(6, 0, 106, 25), rc(p->m_pcLogoImage));
   EXPECT_EQ(111, rc(p->m_pcDeviceNameText).left);
