@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "BenchTiming.h"
@@ -86,6 +87,27 @@ inline bool bMeterTick(QImage& img, CCore& cCore, CBaseControlPanel* pcPanel, in
   std::printf("meter tick, %-18s median %7.3f ms (%5.1f%% of a 60 Hz frame), main-thread cpu %7.3f ms, %u meter rectangles\n",
               pchLabel, dTick, 100 * dTick / kFrameMs, dMedian(vecCpu), ulRects);
   return bOnlyMeters;
+}
+
+// The reference a meter-list control takes its level on: a graph in the
+// list shows the level of its meter object (the compressor's or the DEQ
+// band's), a meter its own.
+inline CParamRef cMeterRefOf(CBaseControl* pc, ULONG32 ulCompressor, ULONG32 ulCompressorMeter, ULONG32 ulDEQ,
+                             ULONG32 ulDEQMeter) {
+  const CParamRef c = pc->cGetParamRef();
+  if (c.ulGetObject() == ulCompressor) return CParamRef(c.ulGetDeviceID(), c.ulGetChannel(), ulCompressorMeter, 0);
+  if (c.ulGetObject() == ulDEQ) return CParamRef(c.ulGetDeviceID(), c.ulGetChannel(), ulDEQMeter, 0);
+  return c;
+}
+
+// A picture of the whole panel, w x h units at dScale pixels a unit.
+inline void vSavePanelPicture(CBaseControlPanel* pcPanel, int w, int h, double dScale, const std::string& strPath) {
+  QImage cShot(static_cast<int>(w * dScale + 0.5), static_cast<int>(h * dScale + 0.5), QImage::Format_ARGB32_Premultiplied);
+  cShot.setDevicePixelRatio(dScale);
+  cShot.fill(Qt::black);
+  vPaintPanel(cShot, pcPanel, CXPRect(0, 0, w, h));
+  cShot.save(QString::fromStdString(strPath));
+  std::printf("wrote %s\n", strPath.c_str());
 }
 
 // Meter updates applied as the application's handler does.

@@ -15,12 +15,9 @@
 using namespace vantor_test;
 
 int main(int argc, char** argv) {
-  const std::string strAddress = argc > 1 ? argv[1] : "127.0.0.2";
-  const double dSeconds = argc > 2 ? std::atof(argv[2]) : 120.0;
-  if (strAddress.rfind("127.", 0) != 0) {
-    std::fprintf(stderr, "a loopback address only (127.x.y.z)\n");
-    return 2;
-  }
+  std::string strAddress;
+  double dSeconds;
+  if (!bench::bDemoUnitArgs(argc, argv, strAddress, dSeconds)) return 2;
   const CCommsSettings cProduct;
   CSimulatedBrumoUnit cUnit(strAddress, cProduct.usDevicePort, cProduct.usDiscoveryPort, 301, bench::cBrumoDemoMAC());
   cUnit.vEdit(bench::vBrumoDemoSettings);

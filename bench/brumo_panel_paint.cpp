@@ -83,21 +83,12 @@ struct SOnline {
   }
 };
 
-// The level a meter-list control shows: a graph shows its meter object's.
 CParamRef cBrumoMeterRef(CBaseControl* pc) {
-  CParamRef c = pc->cGetParamRef();
-  if (c.ulGetObject() == BRUMO_OBJ_COMPRESSOR)
-    return CParamRef(c.ulGetDeviceID(), c.ulGetChannel(), BRUMO_OBJ_COMP_LEVEL_METER, 0);
-  if (c.ulGetObject() == BRUMO_OBJ_DEQ) return CParamRef(c.ulGetDeviceID(), c.ulGetChannel(), BRUMO_OBJ_DEQ_METER, 0);
-  return c;
+  return bench::cMeterRefOf(pc, BRUMO_OBJ_COMPRESSOR, BRUMO_OBJ_COMP_LEVEL_METER, BRUMO_OBJ_DEQ, BRUMO_OBJ_DEQ_METER);
 }
 
 CParamRef cKarvoMeterRef(CBaseControl* pc) {
-  CParamRef c = pc->cGetParamRef();
-  if (c.ulGetObject() == KARVO_OBJ_COMPRESSOR)
-    return CParamRef(c.ulGetDeviceID(), c.ulGetChannel(), KARVO_OBJ_COMPRESSOR_METER, 0);
-  if (c.ulGetObject() == KARVO_OBJ_DEQ) return CParamRef(c.ulGetDeviceID(), c.ulGetChannel(), KARVO_OBJ_DEQ_METER, 0);
-  return c;
+  return bench::cMeterRefOf(pc, KARVO_OBJ_COMPRESSOR, KARVO_OBJ_COMPRESSOR_METER, KARVO_OBJ_DEQ, KARVO_OBJ_DEQ_METER);
 }
 
 }  // namespace
@@ -163,13 +154,7 @@ int main(int argc, char** argv) {
       auto vSave = [&](const char* pchName) {
         pcPanel->vInvalidateAll();
         vMeters(t += 0.7);
-        QImage cShot(iPixelsW, iPixelsH, QImage::Format_ARGB32_Premultiplied);
-        cShot.setDevicePixelRatio(dScale);
-        cShot.fill(Qt::black);
-        bench::vPaintPanel(cShot, pcPanel, kAll);
-        const std::string strPath = strPngDir + "/brumo_" + pchName + ".png";
-        cShot.save(QString::fromStdString(strPath));
-        std::printf("wrote %s\n", strPath.c_str());
+        bench::vSavePanelPicture(pcPanel, kWidth, kHeight, dScale, strPngDir + "/brumo_" + pchName + ".png");
       };
       s.vPress(BRUMO_PARAM_VIEW_MATRIX);
       vSave("routing_matrix");

@@ -222,14 +222,8 @@ int main(int argc, char** argv) {
       vPaint(img, pcPanel, CXPRect(0, 0, kWidth, kHeight));
       bench::bMeterTick(img, cCore, pcPanel, iRounds, (std::string("page ") + apchPages[ulPage]).c_str(),
                         [](CBaseControl* pc) {
-                          // A graph in the list shows the level of its meter object: the
-                          // compressor's (10) or the DEQ band's (9).
-                          CParamRef cRef = pc->cGetParamRef();
-                          if (cRef.ulGetObject() == KARVO_OBJ_COMPRESSOR)
-                            cRef = CParamRef(cRef.ulGetDeviceID(), cRef.ulGetChannel(), KARVO_OBJ_COMPRESSOR_METER, 0);
-                          if (cRef.ulGetObject() == KARVO_OBJ_DEQ)
-                            cRef = CParamRef(cRef.ulGetDeviceID(), cRef.ulGetChannel(), KARVO_OBJ_DEQ_METER, 0);
-                          return cRef;
+                          return bench::cMeterRefOf(pc, KARVO_OBJ_COMPRESSOR, KARVO_OBJ_COMPRESSOR_METER, KARVO_OBJ_DEQ,
+                                                    KARVO_OBJ_DEQ_METER);
                         });
     }
 
@@ -238,13 +232,7 @@ int main(int argc, char** argv) {
       auto vSave = [&](const char* pchName) {
         pcPanel->vInvalidateAll();
         vMeters(t += 0.7);
-        QImage cShot(iPixelsW, iPixelsH, QImage::Format_ARGB32_Premultiplied);
-        cShot.setDevicePixelRatio(dScale);
-        cShot.fill(Qt::black);
-        vPaint(cShot, pcPanel, CXPRect(0, 0, kWidth, kHeight));
-        const std::string strPath = strPngDir + "/karvo_" + pchName + ".png";
-        cShot.save(QString::fromStdString(strPath));
-        std::printf("wrote %s\n", strPath.c_str());
+        bench::vSavePanelPicture(pcPanel, kWidth, kHeight, dScale, strPngDir + "/karvo_" + pchName + ".png");
       };
       vPress(KARVO_PARAM_VIEW_ROUTING);
       vSave("main_routing");

@@ -206,20 +206,26 @@ void CBrumoControlPanel::vOnSize(const CXPRect& rcView) {
     const LONG32 q = bInput ? q9 : q18;
     auto lLeft = [&](LONG32 j) { return S(6) + j * q; };
     auto cx = [&](LONG32 j) { return lLeft(j) + q / 2; };
+    // Column j of a band: the text boxes inset from the column's edges, the
+    // type button and the bypass picture (w x h) centred.
+    auto vBand = [&](LONG32 j, LONG32 lInset, LONG32 w, LONG32 h, CBaseControl* pcType, CBaseControl* pcGain,
+                     CBaseControl* pcFreq, CBaseControl* pcQ, CBaseControl* pcBypass) {
+      const LONG32 l = lLeft(j) + lInset, r = S(6) + (j + 1) * q - lInset;
+      vRect(pcType, cx(j) - S(15), H - S(152), cx(j) + S(15), H - S(122));
+      vRect(pcGain, l, H - S(109), r, H - S(94));
+      vRect(pcFreq, l, H - S(53), r, H - S(38));
+      vRect(pcQ, l, H - S(81), r, H - S(66));
+      vRect(pcBypass, cx(j) - w / 2, H - S(35), cx(j) + w / 2, H - S(35) + h);
+    };
     if (bInput) {
       vRect(m_pcInputHPFTypeButton[c], cx(0) - S(30), H - S(126), cx(0) + S(30), H - S(66));
       vRect(m_pcInputHPFFreqText[c], S(21), H - S(53), q9 - S(9), H - S(38));
       vRect(m_pcInputHPFBypassButton[c], cx(0) - Bw / 2, H - S(35), cx(0) + Bw / 2, H - S(35) + Bh);
       vForceFlat(m_pcResetPEQButton[c]);
       vRect(m_pcInputEQAllBypassButton[c], W - S(12) - Bw, H - S(202), W - S(12), H - S(202) + Bh);
-      for (LONG32 b = 0; b < static_cast<LONG32>(BRUMO_NUM_INPUT_PEQ); ++b) {
-        const LONG32 j = b + 1, l = lLeft(j) + S(15), r = S(6) + (j + 1) * q - S(15);
-        vRect(m_pcInputEQTypeButton[c][b], cx(j) - S(15), H - S(152), cx(j) + S(15), H - S(122));
-        vRect(m_pcInputEQGainText[c][b], l, H - S(109), r, H - S(94));
-        vRect(m_pcInputEQFreqText[c][b], l, H - S(53), r, H - S(38));
-        vRect(m_pcInputEQQText[c][b], l, H - S(81), r, H - S(66));
-        vRect(m_pcInputEQBypassButton[c][b], cx(j) - Bw / 2, H - S(35), cx(j) + Bw / 2, H - S(35) + Bh);
-      }
+      for (LONG32 b = 0; b < static_cast<LONG32>(BRUMO_NUM_INPUT_PEQ); ++b)
+        vBand(b + 1, S(15), Bw, Bh, m_pcInputEQTypeButton[c][b], m_pcInputEQGainText[c][b], m_pcInputEQFreqText[c][b],
+              m_pcInputEQQText[c][b], m_pcInputEQBypassButton[c][b]);
     } else {
       const ULONG32 o = c - NI;
       vRect(m_pcOutputHPFTypeButton[o], cx(0) - S(19), H - S(120), cx(0) + S(19), H - S(80));
@@ -229,14 +235,9 @@ void CBrumoControlPanel::vOnSize(const CXPRect& rcView) {
       vRect(m_pcOutputEQAllBypassButton[o], W - S(12) - Bw, H - S(202), W - S(12), H - S(202) + Bh);
       vForceFlat(m_pcResetPEQButton[c]);
       vRect(m_pcOutputXoverBypassButton[o], cx(17) - Bnw / 2, H - S(35), cx(17) + Bnw / 2, H - S(35) + Bnh);
-      for (LONG32 b = 0; b < static_cast<LONG32>(BRUMO_NUM_OUTPUT_PEQ); ++b) {
-        const LONG32 j = b + 1, l = lLeft(j) + S(5), r = S(6) + (j + 1) * q - S(5);
-        vRect(m_pcOutputEQTypeButton[o][b], cx(j) - S(15), H - S(152), cx(j) + S(15), H - S(122));
-        vRect(m_pcOutputEQGainText[o][b], l, H - S(109), r, H - S(94));
-        vRect(m_pcOutputEQFreqText[o][b], l, H - S(53), r, H - S(38));
-        vRect(m_pcOutputEQQText[o][b], l, H - S(81), r, H - S(66));
-        vRect(m_pcOutputEQBypassButton[o][b], cx(j) - Bnw / 2, H - S(35), cx(j) + Bnw / 2, H - S(35) + Bnh);
-      }
+      for (LONG32 b = 0; b < static_cast<LONG32>(BRUMO_NUM_OUTPUT_PEQ); ++b)
+        vBand(b + 1, S(5), Bnw, Bnh, m_pcOutputEQTypeButton[o][b], m_pcOutputEQGainText[o][b],
+              m_pcOutputEQFreqText[o][b], m_pcOutputEQQText[o][b], m_pcOutputEQBypassButton[o][b]);
     }
     vRect(m_pcPEQGraph[c], S(6), S(110), W - S(6), H - S(206));
   }
