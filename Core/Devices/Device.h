@@ -5,6 +5,7 @@
 #include <array>
 #include <atomic>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -515,6 +516,15 @@ class CDSPDevice : public CDevice {
                        std::function<void(const std::string&)> fnWarning);
   // GET_DEVICE_INFO of each channel (its whole-channel report).
   void vQueueChannelReports();
+  // The unit's preset table (118: ulSlots, then a used flag per slot) into
+  // pucUsed; asks GET_PRESET_INFO of each used slot (keep flag) and starts
+  // the transfer when it asked any. False, changing nothing, for a table of
+  // another count or cut short.
+  bool bTakePresetTable(UCHAR* pucUsed, ULONG32 ulSlots, ULONG32 ulLength, const UCHAR* puc, ULONG32 ulExternalTimeoutMs);
+  // GET_PRESET_DATA of a slot's sections, in the order given (keep flag).
+  void vQueueSectionRequests(ULONG32 ulSlot, std::initializer_list<ULONG32> cSections, ULONG32 ulExternalTimeoutMs);
+  // Posts meter values for the main thread (nothing when there are none).
+  void vPostMeterList(const std::vector<CParam>& cLevels);
   // Main thread, no mutex held: writes each value through the routing
   // without the send flag, links applied, pcPanel named as the caller.
   void vWriteWithoutSend(std::vector<CParam>& cParams, CBaseControlPanel* pcPanel);
