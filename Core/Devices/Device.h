@@ -39,6 +39,7 @@ class CDevicePresetRecallInfo;
 class CDeviceGainChangeInfo;
 class CDeviceRoutingChangeInfo;
 struct SDSPDeviceInfo;
+struct SDSPCalInfo;
 
 // Drawing context handed to the drawing slots (the drawing interface's context).
 typedef CXPGraphicsContext* XPGraphicsContextRef;
@@ -470,6 +471,12 @@ class CDSPDevice : public CDevice {
   // when the unit's differs, and posts the rack, system-monitor and panel
   // refreshes. False, changing nothing, for a frame of another shape.
   bool bTakeDeviceInfo(SDSPDeviceInfo& sInfo, ULONG32 ulLength, const UCHAR* puc, const char* pchFamily);
+  // The unit's calibration (128 record, 129 result: posted for the main
+  // thread), AES set-up (130, the low byte) and lock code (131, traced
+  // without the PIN) into the records; true for a 130 or 131 taken, which
+  // the family's panel shows. Frames cut short change nothing.
+  bool bTakeSystemReply(SDSPDeviceInfo& sInfo, SDSPCalInfo& sCal, ULONG32 ulMessageID, ULONG32 ulLength,
+                        const UCHAR* puc);
   // A recall of slot ulSlot (from 0) that a wall panel made.
   virtual void vApplyPresetRecall(ULONG32 /*ulSlot*/) {}
   // Hands values the unit or a wall panel reported to the main thread, which

@@ -235,28 +235,12 @@ void CBrumoDevice::vHandleDeviceMessage(ULONG32 ulMessageID, ULONG32 ulLength, c
       vHandleLibraryProgress(ulLength, puc);
       break;
     case GET_CAL_INFO:
-      if (ulLength < DSP_CAL_INFO_SIZE) break;
-      m_sCalInfo.vRead(puc);
-      m_pcCore->vPostUIMessage(CORE_MSG_CAL_INFO_RECEIVED, reinterpret_cast<uintptr_t>(this), 0);
-      break;
     case SET_CAL_INFO:
-      if (ulLength < 4) break;
-      vXPTrace("SET_CAL_INFO retval = %d", static_cast<int>(ulGet(puc, 0)));
-      m_pcCore->vPostUIMessage(CORE_MSG_CAL_INFO_SET, static_cast<uintptr_t>(ulGet(puc, 0)), 0);
-      break;
     case SET_AES_SETUP:
-      if (ulLength < 4) break;
-      m_sDeviceInfo.ucAESSetup = puc[0];
-      vXPTrace("New AES setup = %X\n", static_cast<unsigned>(puc[0]));
-      if (bPanelOnPage(BRUMO_PARAM_PAGE_SYSTEM)) vPostPanelRefresh();
-      break;
     case SET_LOCK_CODE:
-      if (ulLength < 4) break;
-      m_sDeviceInfo.ulLockCode = ulGet(puc, 0);
-      // The PIN itself is never traced.
-      vXPTrace("New lock code: locked = %d, mode = %d\n", (m_sDeviceInfo.ulLockCode & BRUMO_LOCK_PIN_MASK) != 0 ? 1 : 0,
-               static_cast<int>(m_sDeviceInfo.ulLockCode >> 16));
-      if (bPanelOnPage(BRUMO_PARAM_PAGE_SYSTEM)) vPostPanelRefresh();
+      // The System page shows the AES set-up and the lock.
+      if (bTakeSystemReply(m_sDeviceInfo, m_sCalInfo, ulMessageID, ulLength, puc) && bPanelOnPage(BRUMO_PARAM_PAGE_SYSTEM))
+        vPostPanelRefresh();
       break;
     case SET_NEW_XOVER: {
       vXPTrace("Received SET_NEW_XOVER");

@@ -27,7 +27,6 @@
 namespace {
 
 ULONG32 ulGet(const UCHAR* puc, ULONG32 ulOffset) { return ulXPGetULONG32(puc + ulOffset); }
-LONG32 lGet(const UCHAR* puc, ULONG32 ulOffset) { return lXPGetLONG32(puc + ulOffset); }
 
 // Main thread: the firmware sheet's progress (the hook replaces the glue).
 void vReportFirmwareProgress(CKarvoDevice* pcDevice, ULONG32 ulProgress) {
@@ -253,30 +252,11 @@ void CKarvoDevice::vHandleDeviceMessage(ULONG32 ulMessageID, ULONG32 ulLength, c
       break;
     }
     case GET_CAL_INFO:
-      if (ulLength < KARVO_CAL_INFO_SIZE) break;
-      m_sCalInfo.vRead(puc);
-      m_pcCore->vPostUIMessage(CORE_MSG_CAL_INFO_RECEIVED, reinterpret_cast<uintptr_t>(this), 0);
-      break;
     case SET_CAL_INFO:
-      if (ulLength < 4) break;
-      vXPTrace("SET_CAL_INFO retval = %d", static_cast<int>(lGet(puc, 0)));
-      m_pcCore->vPostUIMessage(CORE_MSG_CAL_INFO_SET, static_cast<uintptr_t>(ulGet(puc, 0)), 0);
-      break;
     case SET_AES_SETUP:
-      if (ulLength < 4) break;
-      m_sDeviceInfo.ucAESSetup = puc[0];
-      vXPTrace("New AES setup = %X\n", static_cast<unsigned>(puc[0]));
-      vPostPanelRefresh();
+    case SET_LOCK_CODE:
+      if (bTakeSystemReply(m_sDeviceInfo, m_sCalInfo, ulMessageID, ulLength, puc)) vPostPanelRefresh();
       break;
-    case SET_LOCK_CODE: {
-      if (ulLength < 4) break;
-      m_sDeviceInfo.ulLockCode = ulGet(puc, 0);
-      // The PIN itself is never traced.
-      vXPTrace("New lock code: locked = %d, mode = %d\n", (m_sDeviceInfo.ulLockCode & 0xFFFF) != 0 ? 1 : 0,
-               static_cast<int>(m_sDeviceInfo.ulLockCode >> 16));
-      vPostPanelRefresh();
-      break;
-    }
     case SET_NEW_XOVER: {
       vXPTrace("Received SET_NEW_XOVER");
       const ULONG32 ulZero = 0;
