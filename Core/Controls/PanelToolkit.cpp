@@ -1,6 +1,7 @@
 #include "Core/Controls/PanelToolkit.h"
 
 #include <cstdio>
+#include <utility>
 
 #include "Core/Controls/ButtonControl.h"
 #include "Core/Controls/EQGraphBase.h"
@@ -100,4 +101,11 @@ void vLinkGlobalGraphs(CPEQControl* const* apcGraphs, ULONG32 ulCount) {
   for (ULONG32 c = 0; c < ulCount; ++c)
     for (ULONG32 k = 0; k < ulCount; ++k)
       if (k != c) apcGraphs[c]->m_cOtherGraphs.push_back(apcGraphs[k]);
+}
+
+void vBindDEQBand(const SDEQBandControls& s, ULONG32 ulDeviceID, ULONG32 ulChannel, ULONG32 ulBand) {
+  const std::pair<CBaseControl*, ULONG32> a[] = {{s.pcType, 4},      {s.pcMaxEffect, 1}, {s.pcFreq, 2},    {s.pcQ, 3},
+                                                 {s.pcBypass, 11},   {s.pcThreshold, 5}, {s.pcAttack, 7},  {s.pcRelease, 8},
+                                                 {s.pcRatio, 6},     {s.pcMode, 10},     {s.pcGraph, 0}};
+  for (const auto& e : a) e.first->vSetParamRef(CParamRef(ulDeviceID, ulChannel, 6, e.second, ulBand, 0));
 }

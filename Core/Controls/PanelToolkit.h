@@ -48,6 +48,25 @@ void vSetGraphLook(CEQGraphBase* pc, ULONG32 ulAccentColour, ULONG32 ulMarginCol
 // the global view.
 void vLinkGlobalGraphs(CPEQControl* const* apcGraphs, ULONG32 ulCount);
 
+// The controls of one dynamic-EQ band on a family's DEQ page.
+struct SDEQBandControls {
+  CBaseControl* pcType;
+  CBaseControl* pcMaxEffect;
+  CBaseControl* pcFreq;
+  CBaseControl* pcQ;
+  CBaseControl* pcBypass;
+  CBaseControl* pcThreshold;
+  CBaseControl* pcAttack;
+  CBaseControl* pcRelease;
+  CBaseControl* pcRatio;
+  CBaseControl* pcMode;
+  CBaseControl* pcGraph;
+};
+// Points each at its parameter of the channel's DEQ band (object word 6):
+// type 4, maximum effect 1, frequency 2, Q 3, bypass 11, threshold 5,
+// attack 7, release 8, ratio 6, mode 10, dynamics graph 0.
+void vBindDEQBand(const SDEQBandControls& s, ULONG32 ulDeviceID, ULONG32 ulChannel, ULONG32 ulBand);
+
 namespace PanelLayout {
 
 // A length in layout units scaled for the screen.

@@ -431,7 +431,7 @@ void CBrumoControlPanel::vCreateOtherPages() {
   m_pcPresetRenameButton = pcButton(BRUMO_PARAM_RENAME_PRESET, 60, 20, "Rename", P4);
   m_pcPresetList =
       pcAdd(new CBrumoPresetControl(this, rcSize(300, 250), cDev(id, BRUMO_PARAM_PRESET_LIST), BRUMO_PANEL_PRESET_ROWS, 0), P4);
-  m_pcPresetList->m_cSelectionColour = CXPColour(ulColour);
+  m_pcPresetList->vSetSelectionColour(CXPColour(ulColour));
   m_pcPresetFileSaveButton = pcIcon(BRUMO_PARAM_SAVE_PRESET_FILE, "FileSaveIcon");
   m_pcPresetFileOpenButton = pcIcon(BRUMO_PARAM_OPEN_PRESET_FILE, "FileOpenIcon");
   m_pcResetSettingsButton = pcButton(BRUMO_PARAM_RESET_SETTINGS, 200, 30, "Reset Current Settings to Default", P4);

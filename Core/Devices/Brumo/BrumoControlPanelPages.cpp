@@ -17,6 +17,7 @@
 #include "Core/Controls/KnobControl.h"
 #include "Core/Controls/MeterControl.h"
 #include "Core/Controls/PEQControl.h"
+#include "Core/Controls/PanelToolkit.h"
 #include "Core/Controls/TextControl.h"
 #include "Core/Controls/XoverTypeButtonControl.h"
 #include "Core/Core.h"
@@ -354,20 +355,11 @@ void CBrumoControlPanel::vSetActiveChannel(ULONG32 ulChannel) {
   } else if (m_ulActivePage == BRUMO_VIEW_DEQ) {
     m_pcDEQGraph->vRemoveAllFilters();
     m_pcDEQGraph->vSetParamRef(CParamRef(id, ulChannel, BRUMO_OBJ_DEQ, 5, 0, 0));
-    for (ULONG32 b = 0; b < BRUMO_PANEL_DEQ_BANDS; ++b) {
-      auto vRef = [&](CBaseControl* pc, ULONG32 p) { pc->vSetParamRef(CParamRef(id, ulChannel, BRUMO_OBJ_DEQ, p, b, 0)); };
-      vRef(m_pcDEQTypeButton[b], 4);
-      vRef(m_pcDEQMaxEffectText[b], 1);
-      vRef(m_pcDEQFreqText[b], 2);
-      vRef(m_pcDEQQText[b], 3);
-      vRef(m_pcDEQBypassButton[b], 11);
-      vRef(m_pcDEQThresholdText[b], 5);
-      vRef(m_pcDEQAttackText[b], 7);
-      vRef(m_pcDEQReleaseText[b], 8);
-      vRef(m_pcDEQRatioText[b], 6);
-      vRef(m_pcDEQModeCombo[b], 10);
-      vRef(m_pcDEQCompGraph[b], 0);
-    }
+    for (ULONG32 b = 0; b < BRUMO_PANEL_DEQ_BANDS; ++b)
+      vBindDEQBand({m_pcDEQTypeButton[b], m_pcDEQMaxEffectText[b], m_pcDEQFreqText[b], m_pcDEQQText[b],
+                    m_pcDEQBypassButton[b], m_pcDEQThresholdText[b], m_pcDEQAttackText[b], m_pcDEQReleaseText[b],
+                    m_pcDEQRatioText[b], m_pcDEQModeCombo[b], m_pcDEQCompGraph[b]},
+                   id, ulChannel, b);
     if (bInput)
       for (ULONG32 b = 0; b < BRUMO_PANEL_DEQ_BANDS; ++b) m_pcDEQGraph->vAddFilter(&s.m_cInputDEQ[ulChannel][b]);
     m_pcDEQGraph->vInvalidateCurves();
@@ -395,16 +387,12 @@ void CBrumoControlPanel::vSetSampleRate(ULONG32 ulSampleRate) {
 // --- right click: the channel menu ---
 
 void CBrumoControlPanel::vOnRightClick(const CXPPoint& pt) {
-  const ULONG32 nIn = m_pcDevice->ulGetNumInputChannels();
-  if (m_ulActivePage == BRUMO_VIEW_ROUTING || m_ulActivePage == BRUMO_VIEW_MONITOR) {
-    const LONG32 c = lStripUnder(pt, nIn, m_pcDevice->ulGetNumChannels());
-    if (c < 0) return;
-    const ULONG32 u = static_cast<ULONG32>(c);
-    vOpenChannelMenu(u < nIn ? u : BRUMO_MAX_INPUTS + (u - nIn), pt);
-  } else if (m_ulActivePage == BRUMO_VIEW_EQ) {
-    CPEQControl* pcGraph = m_pcPEQGraph[m_ulActiveChannel];
-    if (pcGraph && bInBoxBelow(pt, pcGraph->rcGetRect().bottom)) vOpenChannelMenu(m_ulActiveChannel, pt);
-  }
+  const ULONG32 a = m_ulActiveChannel;
+  const LONG32 lChannel = lRightClickChannel(
+      pt, m_ulActivePage == BRUMO_VIEW_ROUTING || m_ulActivePage == BRUMO_VIEW_MONITOR,
+      m_ulActivePage == BRUMO_VIEW_EQ ? m_pcPEQGraph[a] : nullptr, m_pcDevice->ulGetNumInputChannels(),
+      m_pcDevice->ulGetNumChannels(), BRUMO_MAX_INPUTS, a);
+  if (lChannel >= 0) vOpenChannelMenu(static_cast<ULONG32>(lChannel), pt);
 }
 
 std::function<void(CBrumoDevice*, ULONG32, const CXPPoint&)>& CBrumoControlPanel::fnChannelMenu() {

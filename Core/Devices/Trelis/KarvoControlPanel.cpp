@@ -486,16 +486,12 @@ CXPString CKarvoControlPanel::strGetPanelName() {
 // --- right-click: the channel menu ---
 
 void CKarvoControlPanel::vOnRightClick(const CXPPoint& pt) {
-  const ULONG32 nIn = m_pcDevice->ulGetNumInputChannels();
-  if (m_ulActivePage == KARVO_VIEW_MAIN || m_ulActivePage == KARVO_VIEW_MONITOR) {
-    const LONG32 c = lStripUnder(pt, nIn, m_pcDevice->ulGetNumChannels());
-    if (c < 0) return;
-    const ULONG32 u = static_cast<ULONG32>(c);
-    vOpenChannelMenu(u < nIn ? u : KARVO_MAX_INPUTS + (u - nIn), pt);
-  } else if (m_ulActivePage == KARVO_VIEW_EQ) {
-    CPEQControl* pcGraph = m_pcPEQGraphs[m_ulActiveChannel];
-    if (pcGraph && bInBoxBelow(pt, pcGraph->rcGetRect().bottom)) vOpenChannelMenu(m_ulActiveChannel, pt);
-  }
+  const ULONG32 a = m_ulActiveChannel;
+  const LONG32 lChannel = lRightClickChannel(
+      pt, m_ulActivePage == KARVO_VIEW_MAIN || m_ulActivePage == KARVO_VIEW_MONITOR,
+      m_ulActivePage == KARVO_VIEW_EQ ? m_pcPEQGraphs[a] : nullptr, m_pcDevice->ulGetNumInputChannels(),
+      m_pcDevice->ulGetNumChannels(), KARVO_MAX_INPUTS, a);
+  if (lChannel >= 0) vOpenChannelMenu(static_cast<ULONG32>(lChannel), pt);
 }
 
 std::function<void(CKarvoDevice*, ULONG32, const CXPPoint&)>& CKarvoControlPanel::fnChannelMenu() {
