@@ -214,6 +214,9 @@ class CBrumoDevice : public CDSPDevice {
   // Stores the calibration record and queues SET_CAL_INFO; m_cMutex held.
   void vSetCalInfo(const BrumoCalInfo& sInfo);
   SDSPFirmwareLayout sFirmwareLayout() override;
+  // The transfer state, for the tests.
+  GetSetPresetInfo& sPresetTransfer() { return m_sGetSetPresetInfo; }
+  LoadLibraryInfo& sLibraryLoad() { return m_sLoadLibraryInfo; }
 
  protected:
   std::function<void(ULONG32)> fnFirmwareProgress() override;
