@@ -50,12 +50,8 @@ ULONG32 CBrumoDevice::ulGetLinkFlags(CParamRef cParamRef) {
 // --- messages ---
 
 void CBrumoDevice::vSendChannelNamesAndRouting() {
-  UCHAR auc[DSP_CHANNEL_NAMES_PAYLOAD];
-  vDSPChannelNamesPayload(m_sCurrentMemoryInfo, auc);
-  const ULONG32 ulTimeout = m_pvExternalLink ? static_cast<ULONG32>(NAMES_EXTERNAL_TIMEOUT_MS) : BRUMO_TIMEOUT_MS;
-  vQueueRequest(COMMS_DEVICE_LEVEL_CHANNEL, SET_CHANNEL_NAMES, auc, sizeof(auc), ulTimeout, false);
-  vQueueRequest(COMMS_DEVICE_LEVEL_CHANNEL, SET_ROUTING_MODE, m_sCurrentMemoryInfo.ucLinkMask, BRUMO_NUM_CHANNELS,
-                ulTimeout, false);
+  vQueueChannelNamesAndLinks(m_sCurrentMemoryInfo, m_pvExternalLink ? static_cast<ULONG32>(NAMES_EXTERNAL_TIMEOUT_MS)
+                                                                   : BRUMO_TIMEOUT_MS);
 }
 
 void CBrumoDevice::vSendFlashID() {
@@ -267,11 +263,8 @@ void CBrumoDevice::vSetPresetName(ULONG32 ulSlot, const std::string& strName) {
   bool bCurrent;
   {
     std::lock_guard<std::mutex> cLock(m_cMutex);
-    vPutFixedName(m_sPresetMemoryInfo[ulSlot].ucPresetName, DSP_PRESET_NAME_SIZE, strName);
-    UCHAR auc[DSP_PRESET_NAME_PAYLOAD];
-    vDSPPresetNamePayload(ulSlot, m_sPresetMemoryInfo[ulSlot], auc);
-    vQueueRequest(COMMS_DEVICE_LEVEL_CHANNEL, SET_PRESET_NAME, auc, sizeof(auc), BRUMO_TIMEOUT_MS, true);
-    bCurrent = (m_sDeviceInfo.ucCurrentPreset & 0x7F) == ulSlot + 1;
+    bCurrent = bRenamePresetSlot(m_sPresetMemoryInfo[ulSlot], ulSlot, m_sDeviceInfo.ucCurrentPreset, strName,
+                                 BRUMO_TIMEOUT_MS);
   }
   if (m_pcControlPanel && bCurrent) {
     CParam cText = cGetParameter(CParamRef(m_ulDeviceID, DEVICE_LEVEL_CHANNEL, 0, BRUMO_PARAM_CURRENT_PRESET_NAME, 0, 0));
@@ -333,20 +326,7 @@ void CBrumoDevice::vRecallSelectedPreset() {
     }
   }
   // The unit mutes its outputs itself; the model follows without messages.
-  if (!(ulFlags & BRUMO_RECALL_NO_MUTE)) {
-    {
-      std::lock_guard<std::mutex> cLock(m_cMutex);
-      m_bApplyingPreset = true;
-    }
-    for (ULONG32 o = 0; o < BRUMO_MAX_OUTPUTS; ++o) {
-      CParam cMute(CParamRef(m_ulDeviceID, BRUMO_MAX_INPUTS + o, BRUMO_OBJ_GAIN, GAINOBJ_PARAM_FLAG0, 0, 0), 1u,
-                   PARAM_BOOL);
-      std::vector<CXPRect> cRects;
-      m_pcCore->vSetParameter(&cMute, cRects, nullptr, false, false, true);
-    }
-    std::lock_guard<std::mutex> cLock(m_cMutex);
-    m_bApplyingPreset = false;
-  }
+  if (!(ulFlags & BRUMO_RECALL_NO_MUTE)) vMuteOutputsInModel(BRUMO_MAX_INPUTS, BRUMO_MAX_OUTPUTS, m_bApplyingPreset);
   if (m_pcControlPanel) {
     m_pcControlPanel->vRecomputeGraphs(PANEL_GRAPHS_ALL);
     vRedrawPanelAllNow();
