@@ -41,3 +41,15 @@ void CDSPDevice::vMuteOutputsInModel(ULONG32 ulFirst, ULONG32 ulCount, bool& bAp
   std::lock_guard<std::mutex> cLock(m_cMutex);
   bApplying = false;
 }
+
+void CDSPDevice::vUpdatePanelsForDeviceParameter(ULONG32 ulParameter) {
+  CParam cParam = cGetParameter(CParamRef(m_ulDeviceID, DEVICE_LEVEL_CHANNEL, 0, ulParameter, 0, 0));
+  std::vector<CXPRect> cRects;
+  m_pcCore->vUpdatePanelsForParameter(&cParam, cRects, nullptr);
+}
+
+void CDSPDevice::vPostDeviceRenamed(CBaseControlPanel* pcPanel) {
+  m_pcCore->vPostUIMessage(CORE_MSG_DEVICE_RENAMED, reinterpret_cast<uintptr_t>(pcPanel));
+  m_pcCore->vPostUIMessage(CORE_MSG_REDRAW_RACK);
+  m_pcCore->vPostUIMessage(CORE_MSG_UPDATE_SYSMON_METERS, reinterpret_cast<uintptr_t>(static_cast<CDevice*>(this)), 1);
+}

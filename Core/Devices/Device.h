@@ -426,6 +426,12 @@ class CDSPDevice : public CDevice {
   // model through the routing (no message; links applied) with bApplying
   // set around it, so that no preset is marked modified. No mutex held.
   void vMuteOutputsInModel(ULONG32 ulFirst, ULONG32 ulCount, bool& bApplying);
+  // Has the panels show a device-level parameter again (read through
+  // cGetParameter). No mutex held.
+  void vUpdatePanelsForDeviceParameter(ULONG32 ulParameter);
+  // Posts what a new device name redraws: the panel's title, the rack and
+  // the system monitor's strip.
+  void vPostDeviceRenamed(CBaseControlPanel* pcPanel);
 
  public:
   // --- the lock (main thread; each takes m_cMutex around its own steps) ---

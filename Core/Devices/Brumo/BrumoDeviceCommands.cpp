@@ -244,9 +244,7 @@ void CBrumoDevice::vSetDeviceName(const std::string& strText) {
     m_strName = strName;
     vSendDeviceName();
   }
-  m_pcCore->vPostUIMessage(CORE_MSG_DEVICE_RENAMED, reinterpret_cast<uintptr_t>(m_pcControlPanel));
-  m_pcCore->vPostUIMessage(CORE_MSG_REDRAW_RACK);
-  m_pcCore->vPostUIMessage(CORE_MSG_UPDATE_SYSMON_METERS, reinterpret_cast<uintptr_t>(static_cast<CDevice*>(this)), 1);
+  vPostDeviceRenamed(m_pcControlPanel);
 }
 
 void CBrumoDevice::vSetChannelName(ULONG32 ulChannel, const std::string& strName) {
@@ -266,11 +264,7 @@ void CBrumoDevice::vSetPresetName(ULONG32 ulSlot, const std::string& strName) {
     bCurrent = bRenamePresetSlot(m_sPresetMemoryInfo[ulSlot], ulSlot, m_sDeviceInfo.ucCurrentPreset, strName,
                                  BRUMO_TIMEOUT_MS);
   }
-  if (m_pcControlPanel && bCurrent) {
-    CParam cText = cGetParameter(CParamRef(m_ulDeviceID, DEVICE_LEVEL_CHANNEL, 0, BRUMO_PARAM_CURRENT_PRESET_NAME, 0, 0));
-    std::vector<CXPRect> cRects;
-    m_pcCore->vUpdatePanelsForParameter(&cText, cRects, nullptr);
-  }
+  if (m_pcControlPanel && bCurrent) vUpdatePanelsForDeviceParameter(BRUMO_PARAM_CURRENT_PRESET_NAME);
 }
 
 void CBrumoDevice::vSetPresetRecallOption(ULONG32 ulSlot, ULONG32 ulOption, bool bValue) {

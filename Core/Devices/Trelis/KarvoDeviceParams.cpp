@@ -544,9 +544,7 @@ void CKarvoDevice::vSetDeviceName(const std::string& strText) {
     m_strName = strName;
     vSendDeviceName();
   }
-  m_pcCore->vPostUIMessage(CORE_MSG_DEVICE_RENAMED, reinterpret_cast<uintptr_t>(m_pcControlPanel));
-  m_pcCore->vPostUIMessage(CORE_MSG_REDRAW_RACK);
-  m_pcCore->vPostUIMessage(CORE_MSG_UPDATE_SYSMON_METERS, reinterpret_cast<uintptr_t>(static_cast<CDevice*>(this)), 1);
+  vPostDeviceRenamed(m_pcControlPanel);
 }
 
 void CKarvoDevice::vSetChannelName(ULONG32 ulChannel, const std::string& strName) {
@@ -567,11 +565,7 @@ void CKarvoDevice::vSetPresetName(ULONG32 ulPreset, const std::string& strName) 
     bCurrent = bRenamePresetSlot(m_sPresetMemoryInfo[ulPreset], ulPreset, m_sDeviceInfo.ucCurrentPreset, strName,
                                  KARVO_PRESET_TIMEOUT_MS);
   }
-  if (m_pcControlPanel && bCurrent) {
-    CParam cText = cGetParameter(CParamRef(m_ulDeviceID, DEVICE_LEVEL_CHANNEL, 0, KARVO_PARAM_CURRENT_PRESET_TEXT));
-    std::vector<CXPRect> cRects;
-    m_pcCore->vUpdatePanelsForParameter(&cText, cRects, nullptr);
-  }
+  if (m_pcControlPanel && bCurrent) vUpdatePanelsForDeviceParameter(KARVO_PARAM_CURRENT_PRESET_TEXT);
 }
 
 void CKarvoDevice::vSetRecallFlag(ULONG32 ulPreset, ULONG32 ulFlag, bool bTicked) {
@@ -689,9 +683,5 @@ void CKarvoDevice::vSetPresetModified(bool bModified) {
     m_sDeviceInfo.ucCurrentPreset |= 0x80;
     bRedraw = m_pcControlPanel != nullptr;
   }
-  if (bRedraw) {
-    CParam cText = cGetParameter(CParamRef(m_ulDeviceID, DEVICE_LEVEL_CHANNEL, 0, KARVO_PARAM_CURRENT_PRESET_TEXT));
-    std::vector<CXPRect> cRects;
-    m_pcCore->vUpdatePanelsForParameter(&cText, cRects, nullptr);
-  }
+  if (bRedraw) vUpdatePanelsForDeviceParameter(KARVO_PARAM_CURRENT_PRESET_TEXT);
 }
