@@ -275,6 +275,35 @@ void CBrumoDevice::vSetPresetRecallOption(ULONG32 ulSlot, ULONG32 ulOption, bool
 
 // --- recall ---
 
+void CBrumoDevice::vCopyRecalledSettings(CBrumoProcObjs& t, const CBrumoProcObjs& f, ULONG32 ulFlags) {
+  // Object by object, locks included; assignment keeps each object's
+  // reference level, and the meters stay.
+  if (!(ulFlags & BRUMO_RECALL_NO_INPUTS)) {
+    for (ULONG32 c = 0; c < BRUMO_MAX_INPUTS; ++c) {
+      t.m_cGain[c] = f.m_cGain[c];
+      t.m_cDelay[c] = f.m_cDelay[c];
+      t.m_cCompressor[c] = f.m_cCompressor[c];
+      for (ULONG32 b = 0; b < BRUMO_NUM_INPUT_PEQ; ++b) t.m_cInputPEQ[c][b] = f.m_cInputPEQ[c][b];
+      t.m_cInputHPF[c] = f.m_cInputHPF[c];
+      for (ULONG32 b = 0; b < BRUMO_NUM_DEQ; ++b) t.m_cInputDEQ[c][b] = f.m_cInputDEQ[c][b];
+      t.m_cGEQ[c] = f.m_cGEQ[c];
+    }
+  }
+  if (!(ulFlags & BRUMO_RECALL_NO_MATRIX))
+    for (ULONG32 c = 0; c < BRUMO_MAX_INPUTS; ++c)
+      for (ULONG32 o = 0; o < BRUMO_MAX_OUTPUTS; ++o) t.m_cMatrixGain[c][o] = f.m_cMatrixGain[c][o];
+  if (!(ulFlags & BRUMO_RECALL_NO_OUTPUTS)) {
+    for (ULONG32 o = 0; o < BRUMO_MAX_OUTPUTS; ++o) {
+      t.m_cGain[BRUMO_MAX_INPUTS + o] = f.m_cGain[BRUMO_MAX_INPUTS + o];
+      t.m_cDelay[BRUMO_MAX_INPUTS + o] = f.m_cDelay[BRUMO_MAX_INPUTS + o];
+      t.m_cLimiter[o] = f.m_cLimiter[o];
+      for (ULONG32 b = 0; b < BRUMO_NUM_OUTPUT_PEQ; ++b) t.m_cOutputPEQ[o][b] = f.m_cOutputPEQ[o][b];
+      t.m_cOutputHPF[o] = f.m_cOutputHPF[o];
+      t.m_cOutputLPF[o] = f.m_cOutputLPF[o];
+    }
+  }
+}
+
 void CBrumoDevice::vRecallSelectedPreset() {
   ULONG32 ulFlags;
   {
@@ -284,34 +313,7 @@ void CBrumoDevice::vRecallSelectedPreset() {
     vQueueRequest(COMMS_DEVICE_LEVEL_CHANNEL, RECALL_PRESET, &s, 4,
                   m_pvExternalLink ? RECALL_EXTERNAL_TIMEOUT_MS : RECALL_TIMEOUT_MS, false);
     ulFlags = m_sPresetMemoryInfo[s].ulRecallFlags;
-    // Object by object, locks included; assignment keeps each object's
-    // reference level, and the meters stay.
-    const CBrumoProcObjs& f = m_cPresetSettings[s];
-    CBrumoProcObjs& t = m_cCurrentSettings;
-    if (!(ulFlags & BRUMO_RECALL_NO_INPUTS)) {
-      for (ULONG32 c = 0; c < BRUMO_MAX_INPUTS; ++c) {
-        t.m_cGain[c] = f.m_cGain[c];
-        t.m_cDelay[c] = f.m_cDelay[c];
-        t.m_cCompressor[c] = f.m_cCompressor[c];
-        for (ULONG32 b = 0; b < BRUMO_NUM_INPUT_PEQ; ++b) t.m_cInputPEQ[c][b] = f.m_cInputPEQ[c][b];
-        t.m_cInputHPF[c] = f.m_cInputHPF[c];
-        for (ULONG32 b = 0; b < BRUMO_NUM_DEQ; ++b) t.m_cInputDEQ[c][b] = f.m_cInputDEQ[c][b];
-        t.m_cGEQ[c] = f.m_cGEQ[c];
-      }
-    }
-    if (!(ulFlags & BRUMO_RECALL_NO_MATRIX))
-      for (ULONG32 c = 0; c < BRUMO_MAX_INPUTS; ++c)
-        for (ULONG32 o = 0; o < BRUMO_MAX_OUTPUTS; ++o) t.m_cMatrixGain[c][o] = f.m_cMatrixGain[c][o];
-    if (!(ulFlags & BRUMO_RECALL_NO_OUTPUTS)) {
-      for (ULONG32 o = 0; o < BRUMO_MAX_OUTPUTS; ++o) {
-        t.m_cGain[BRUMO_MAX_INPUTS + o] = f.m_cGain[BRUMO_MAX_INPUTS + o];
-        t.m_cDelay[BRUMO_MAX_INPUTS + o] = f.m_cDelay[BRUMO_MAX_INPUTS + o];
-        t.m_cLimiter[o] = f.m_cLimiter[o];
-        for (ULONG32 b = 0; b < BRUMO_NUM_OUTPUT_PEQ; ++b) t.m_cOutputPEQ[o][b] = f.m_cOutputPEQ[o][b];
-        t.m_cOutputHPF[o] = f.m_cOutputHPF[o];
-        t.m_cOutputLPF[o] = f.m_cOutputLPF[o];
-      }
-    }
+    vCopyRecalledSettings(m_cCurrentSettings, m_cPresetSettings[s], ulFlags);
     vCopyPresetHeader(m_sCurrentMemoryInfo, m_sPresetMemoryInfo[s], ulFlags);
     m_sDeviceInfo.ucCurrentPreset = static_cast<UCHAR>(s + 1);
     for (ULONG32 c = 0; c < BRUMO_NUM_CHANNELS; ++c) {
