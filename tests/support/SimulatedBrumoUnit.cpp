@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "Core/CommsMessage.h"
+#include "Core/Devices/Brumo/BrumoDevice.h"
 #include "Core/Devices/Brumo/BrumoReports.h"
 #include "Core/Devices/Brumo/BrumoSections.h"
 
@@ -226,47 +227,13 @@ bool CSimulatedBrumoUnit::bAnswerChannel(const SUnitFrame& s, std::vector<std::s
 }
 
 void CSimulatedBrumoUnit::vRecall(ULONG32 p) {
+  // The parts the slot's recall flags take, as a device applies a recall.
   SBrumoUnitModel& m = m_sModel;
-  CBrumoProcObjs& c = m.cCurrent;
-  const CBrumoProcObjs& s = m.cPresets[p];
-  const ULONG32 f = m.sPresetHeader[p].ulRecallFlags;
-  if (!(f & BRUMO_RECALL_NO_INPUTS)) {
-    for (ULONG32 i = 0; i < BRUMO_MAX_INPUTS; ++i) {
-      c.m_cGain[i] = s.m_cGain[i];
-      c.m_cDelay[i] = s.m_cDelay[i];
-      c.m_cCompressor[i] = s.m_cCompressor[i];
-      std::copy(std::begin(s.m_cInputPEQ[i]), std::end(s.m_cInputPEQ[i]), std::begin(c.m_cInputPEQ[i]));
-      c.m_cInputHPF[i] = s.m_cInputHPF[i];
-      std::copy(std::begin(s.m_cInputDEQ[i]), std::end(s.m_cInputDEQ[i]), std::begin(c.m_cInputDEQ[i]));
-      c.m_cGEQ[i] = s.m_cGEQ[i];
-    }
-  }
-  if (!(f & BRUMO_RECALL_NO_MATRIX))
-    for (ULONG32 i = 0; i < BRUMO_MAX_INPUTS; ++i)
-      std::copy(std::begin(s.m_cMatrixGain[i]), std::end(s.m_cMatrixGain[i]), std::begin(c.m_cMatrixGain[i]));
-  if (!(f & BRUMO_RECALL_NO_OUTPUTS)) {
-    for (ULONG32 o = 0; o < BRUMO_MAX_OUTPUTS; ++o) {
-      c.m_cGain[BRUMO_MAX_INPUTS + o] = s.m_cGain[BRUMO_MAX_INPUTS + o];
-      c.m_cDelay[BRUMO_MAX_INPUTS + o] = s.m_cDelay[BRUMO_MAX_INPUTS + o];
-      c.m_cLimiter[o] = s.m_cLimiter[o];
-      std::copy(std::begin(s.m_cOutputPEQ[o]), std::end(s.m_cOutputPEQ[o]), std::begin(c.m_cOutputPEQ[o]));
-      c.m_cOutputHPF[o] = s.m_cOutputHPF[o];
-      c.m_cOutputLPF[o] = s.m_cOutputLPF[o];
-    }
-  }
-  // The header: the name always; each side's channel names and links with that side.
-  BrumoDeviceMemoryInfo& h = m.sCurrentHeader;
-  const BrumoDeviceMemoryInfo& hs = m.sPresetHeader[p];
-  std::memcpy(h.ucPresetName, hs.ucPresetName, sizeof h.ucPresetName);
-  for (ULONG32 ch = 0; ch < BRUMO_NUM_CHANNELS; ++ch) {
-    if (f & (ch < BRUMO_MAX_INPUTS ? BRUMO_RECALL_NO_INPUTS : BRUMO_RECALL_NO_OUTPUTS)) continue;
-    std::memcpy(h.ucChannelNames[ch], hs.ucChannelNames[ch], DSP_CHANNEL_NAME_SIZE);
-    h.ucLinkMask[ch] = hs.ucLinkMask[ch];
-  }
-  h.vCopySettingsWords(hs, true);
-  std::memcpy(h.ucReserved5, hs.ucReserved5, sizeof h.ucReserved5);
-  if (!(f & BRUMO_RECALL_NO_MUTE))
-    for (ULONG32 o = 0; o < BRUMO_MAX_OUTPUTS; ++o) c.m_cGain[BRUMO_MAX_INPUTS + o].m_ucFlags |= 0x1;
+  const ULONG32 ulFlags = m.sPresetHeader[p].ulRecallFlags;
+  CBrumoDevice::vCopyRecalledSettings(m.cCurrent, m.cPresets[p], ulFlags);
+  m.sCurrentHeader.vCopyRecalled(m.sPresetHeader[p], ulFlags);
+  if (!(ulFlags & BRUMO_RECALL_NO_MUTE))
+    for (ULONG32 o = 0; o < BRUMO_MAX_OUTPUTS; ++o) m.cCurrent.m_cGain[BRUMO_MAX_INPUTS + o].m_ucFlags |= 0x1;
   m.sInfo.ucCurrentPreset = static_cast<UCHAR>(p + 1);
 }
 

@@ -57,6 +57,25 @@ const CParam* pcFind(const std::vector<CParam>& c, const CParamRef& cRef) {
   return nullptr;
 }
 
+// The object a reference addresses in a block (written here, not taken from
+// the unit, so that the unit's own addressing is what is tested).
+CProcObj* pcObjectOf(CBrumoProcObjs& c, const CParamRef& r) {
+  const ULONG32 ch = r.ulGetChannel(), o = ch - 4, i = r.ulGetIndex();
+  switch (r.ulGetObject()) {
+    case BRUMO_OBJ_GAIN: return &c.m_cGain[ch];
+    case BRUMO_OBJ_MATRIX: return &c.m_cMatrixGain[r.ulGetSubChannel()][o];
+    case BRUMO_OBJ_DELAY: return &c.m_cDelay[ch];
+    case BRUMO_OBJ_FILTER:
+      return ch < 4 ? (i < 8 ? &c.m_cInputPEQ[ch][i] : &c.m_cInputHPF[ch])
+                    : (i < 16 ? &c.m_cOutputPEQ[o][i] : i == 16 ? &c.m_cOutputHPF[o] : &c.m_cOutputLPF[o]);
+    case BRUMO_OBJ_LIMITER: return &c.m_cLimiter[o];
+    case BRUMO_OBJ_COMPRESSOR: return &c.m_cCompressor[ch];
+    case BRUMO_OBJ_DEQ: return &c.m_cInputDEQ[ch][i];
+    case BRUMO_OBJ_GEQ: return &c.m_cGEQ[ch];
+    default: return nullptr;
+  }
+}
+
 // Every value of both whole-channel reports, read by the device's decoder,
 // is the unit's; a few fields are checked at their offsets as well.
 TEST_F(SimulatedBrumoUnitTest, ChannelReportsCarryTheModel) {
@@ -116,22 +135,8 @@ TEST_F(SimulatedBrumoUnitTest, ChannelReportsCarryTheModel) {
                                       << r.ulGetParameter() << " index " << r.ulGetIndex());
       CParam cRequest;
       cRequest.m_cParamRef = r;
-      const CProcObj* pc = nullptr;
-      const ULONG32 o = ch - 4, i = r.ulGetIndex();
-      switch (r.ulGetObject()) {
-        case BRUMO_OBJ_GAIN: pc = &c.m_cGain[ch]; break;
-        case BRUMO_OBJ_MATRIX: pc = &c.m_cMatrixGain[r.ulGetSubChannel()][o]; break;
-        case BRUMO_OBJ_DELAY: pc = &c.m_cDelay[ch]; break;
-        case BRUMO_OBJ_FILTER:
-          pc = ch < 4 ? (i < 8 ? &c.m_cInputPEQ[ch][i] : &c.m_cInputHPF[ch])
-                      : (i < 16 ? &c.m_cOutputPEQ[o][i] : i == 16 ? &c.m_cOutputHPF[o] : &c.m_cOutputLPF[o]);
-          break;
-        case BRUMO_OBJ_LIMITER: pc = &c.m_cLimiter[o]; break;
-        case BRUMO_OBJ_COMPRESSOR: pc = &c.m_cCompressor[ch]; break;
-        case BRUMO_OBJ_DEQ: pc = &c.m_cInputDEQ[ch][i]; break;
-        case BRUMO_OBJ_GEQ: pc = &c.m_cGEQ[ch]; break;
-        default: break;
-      }
+      const CProcObj* pc = pcObjectOf(c, r);
+      const ULONG32 o = ch - 4;
       ASSERT_NE(pc, nullptr);
       const CParam cWant = pc->cGetParameter(&cRequest);
       if (r.ulGetObject() == BRUMO_OBJ_MATRIX && r.ulGetParameter() == 1) {
@@ -175,23 +180,8 @@ TEST_F(SimulatedBrumoUnitTest, EditsOfEveryKindLandInTheModel) {
     const CParam cParam =
         k.ulType == PARAM_GAIN ? CParam::cMakeGain(cRef, k.lValue) : CParam(cRef, static_cast<ULONG32>(k.lValue), k.ulType);
     // The device's object: the unit's state, then the edit.
-    auto fnObject = [&](CBrumoProcObjs& c) -> CProcObj* {
-      const ULONG32 ch = k.ulChannel, o = ch - 4, i = k.ulIndex;
-      switch (k.ulObject) {
-        case BRUMO_OBJ_GAIN: return &c.m_cGain[ch];
-        case BRUMO_OBJ_MATRIX: return &c.m_cMatrixGain[k.ulSub][o];
-        case BRUMO_OBJ_DELAY: return &c.m_cDelay[ch];
-        case BRUMO_OBJ_FILTER:
-          return ch < 4 ? (i < 8 ? &c.m_cInputPEQ[ch][i] : &c.m_cInputHPF[ch])
-                        : (i < 16 ? &c.m_cOutputPEQ[o][i] : i == 16 ? &c.m_cOutputHPF[o] : &c.m_cOutputLPF[o]);
-        case BRUMO_OBJ_LIMITER: return &c.m_cLimiter[o];
-        case BRUMO_OBJ_COMPRESSOR: return &c.m_cCompressor[ch];
-        case BRUMO_OBJ_DEQ: return &c.m_cInputDEQ[ch][i];
-        default: return &c.m_cGEQ[ch];
-      }
-    };
     CBrumoProcObjs cDevice = m_pcUnit->sModel().cCurrent;
-    std::unique_ptr<CCommsMessage> pcMessage(fnObject(cDevice)->pcSetParameter(&cParam, true));
+    std::unique_ptr<CCommsMessage> pcMessage(pcObjectOf(cDevice, cRef)->pcSetParameter(&cParam, true));
     ASSERT_TRUE(pcMessage);
     const std::vector<std::string> cReplies = cAnswer(*pcMessage);
     ASSERT_EQ(cReplies.size(), 1u);
@@ -199,7 +189,7 @@ TEST_F(SimulatedBrumoUnitTest, EditsOfEveryKindLandInTheModel) {
     CBrumoProcObjs cUnit = m_pcUnit->sModel().cCurrent;
     CParam cRequest;
     cRequest.m_cParamRef = cRef;
-    EXPECT_EQ(llValue(fnObject(cUnit)->cGetParameter(&cRequest)), k.lValue);
+    EXPECT_EQ(llValue(pcObjectOf(cUnit, cRef)->cGetParameter(&cRequest)), k.lValue);
     if (!k.bReported) {
       EXPECT_EQ(cReplies[0], "ack");
       continue;
