@@ -70,18 +70,32 @@ TEST_F(BrumoEndToEndTest, SendSettingsLeavesTheUnitHoldingTheDevicesModel) {
   ASSERT_TRUE(pc);
   EXPECT_EQ(pc->ulGetDeviceType(), BRUMO_TYPE);
   pc->vSetName("Stage Left");
+  // Edits as the panel makes them, while offline: the model takes them.
+  const ULONG32 id = pc->ulGetDeviceID();
+  auto cGain = [id](ULONG32 ulChannel, ULONG32 ulObject, ULONG32 ulParameter, ULONG32 ulIndex, LONG32 l,
+                    ULONG32 ulSub = 0) {
+    return CParam::cMakeGain(CParamRef(id, ulChannel, ulObject, ulParameter, ulIndex, ulSub), l);
+  };
+  vSetParameter(cGain(5, BRUMO_OBJ_GAIN, 0, 0, -700));
+  vSetParameter(CParam(CParamRef(id, 1, BRUMO_OBJ_GAIN, 2, 0, 0), 1, PARAM_BOOL));
+  vSetParameter(cGain(11, BRUMO_OBJ_FILTER, 1, 12, 350));
+  vSetParameter(cGain(3, BRUMO_OBJ_DEQ, 5, 2, 900));
+  vSetParameter(cGain(2, BRUMO_OBJ_GEQ, 0, 13, -450));
+  vSetParameter(cGain(0, BRUMO_OBJ_COMPRESSOR, 0, 0, 1500));
+  vSetParameter(cGain(10, BRUMO_OBJ_LIMITER, 0, 0, 1800));
+  vSetParameter(cGain(10, BRUMO_OBJ_MATRIX, 0, id, -1100, 2));
+  vSetParameter(CParam(CParamRef(id, 2, BRUMO_OBJ_DELAY, 0, 0, 0), 1200, PARAM_DELAY));
   {
     std::lock_guard<std::mutex> cLock(pc->m_cMutex);
-    CBrumoProcObjs& c = pc->m_cCurrentSettings;
-    c.m_cGain[5].m_lGain = -700;
-    c.m_cGain[1].m_ucFlags = 0x3;
-    c.m_cOutputPEQ[7][12].m_lGain = 350;
-    c.m_cInputDEQ[3][2].m_lThreshold = 900;
-    c.m_cGEQ[2].m_alBandGain[13] = -450;
-    c.m_cCompressor[0].m_lThreshold = 1500;
-    c.m_cLimiter[6].m_lThreshold = 1800;
-    c.m_cMatrixGain[2][6].m_lGain = -1100;
-    c.m_cDelay[2].m_ulDelay = 1200;
+    const CBrumoProcObjs& c = pc->m_cCurrentSettings;
+    EXPECT_EQ(c.m_cGain[5].m_lGain, -700);
+    EXPECT_EQ(c.m_cGain[1].m_ucFlags, 0x2);
+    EXPECT_EQ(c.m_cOutputPEQ[7][12].m_lGain, 350);
+    EXPECT_EQ(c.m_cInputDEQ[3][2].m_lThreshold, 900);
+    EXPECT_EQ(c.m_cGEQ[2].m_alBandGain[13], -450);
+    EXPECT_EQ(c.m_cMatrixGain[2][6].m_lGain, -1100);
+    EXPECT_EQ(c.m_cDelay[2].m_ulDelay, 1200u);
+    EXPECT_EQ(pc->ulGetQueueLength(), 0u);  // offline, an edit's message is dropped
     vPutFixedName(pc->m_sCurrentMemoryInfo.ucPresetName, DSP_PRESET_NAME_SIZE, "Show");
     vPutFixedName(pc->m_sCurrentMemoryInfo.ucChannelNames[4], DSP_CHANNEL_NAME_SIZE, "Main L");
     pc->m_sCurrentMemoryInfo.ucLinkMask[0] = 0x3;
