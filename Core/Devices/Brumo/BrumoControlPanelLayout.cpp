@@ -114,6 +114,24 @@ void CBrumoControlPanel::vOnSize(const CXPRect& rcView) {
   const LONG32 ys = m_pcSystemPageButton->rcGetRect().top;
   const LONG32 kbw = lImgW("FaderKnobBlue"), kbh = lImgH("FaderKnobBlue");
   const LONG32 krw = lImgW("FaderKnobRed"), krh = lImgH("FaderKnobRed");
+  // A strip's fader on page 0 (delay box down to the gain box) or page 6
+  // (320 + knob above the gain box), and its two level meters from a third
+  // of the knob travel (the third is of the fader less the red knob's
+  // height, whichever knob the fader has) to the travel's foot.
+  auto vFaderAndMeters = [&](ULONG32 c, CFaderControl* pcFader, LONG32 kw, LONG32 kh) {
+    const LONG32 X0 = x0(c), X1 = X0 + colW, xc = X0 + half;
+    const LONG32 lGainTop = m_pcGainText[c]->rcGetRect().top;
+    if (bPage0)
+      vRect(pcFader, xc - kw / 2, m_pcDelayText[c]->rcGetRect().bottom + S(5), X1 - half + kbw / 2, lGainTop - S(5));
+    else if (bPage6)
+      vRect(pcFader, xc - kw / 2, lGainTop - S(320) - kh, X1 - half + kbw / 2, lGainTop - S(5));
+    const CXPRect rcFader = pcFader->rcGetRect();
+    const LONG32 lTop = rcFader.top + kh / 2 + (rcFader.lGetHeight() - krh) / 3;
+    const LONG32 lBottom = rcFader.bottom - kh / 2;
+    vRect(m_pcMeter[c], X0 + S(3), lTop, X0 + S(3) + lWidth(m_pcMeter[c]), lBottom);
+    vRect(m_pcMonitorMeter[c], X0 + S(4), lTop, X0 + S(4) + lWidth(m_pcMonitorMeter[c]), lBottom);
+    return rcFader;
+  };
   for (ULONG32 c = 0; c < N; ++c) {
     const bool bInput = c < NI;
     const LONG32 k = static_cast<LONG32>(N - c);
@@ -129,7 +147,6 @@ void CBrumoControlPanel::vOnSize(const CXPRect& rcView) {
     vRect(m_pcChannelNameText[c], X0 + S(5), rcMute.bottom + S(4), X1 - S(3),
           rcMute.bottom + S(4) + lHeight(m_pcChannelNameText[c]));
     vMid(m_pcGainText[c], xc, rcMute.top - S(4) - lHeight(m_pcGainText[c]));
-    const LONG32 lGainTop = m_pcGainText[c]->rcGetRect().top;
     CEQButtonControl* pcEQ = m_pcEQButton[c];
     if (bInput) {
       vMid(m_pcCompGraph[c], xc, S(100));
@@ -143,16 +160,7 @@ void CBrumoControlPanel::vOnSize(const CXPRect& rcView) {
       else if (bPage6) vMid(pcEQ, xc, S(140));
       vMid(m_pcPhaseButton[c], xc, pcEQ->rcGetRect().bottom + S(6), lImgH("PhaseButtonOn"));
       vMid(m_pcDelayText[c], xc + S(1), m_pcPhaseButton[c]->rcGetRect().bottom + S(15));
-      CFaderControl* pcFader = m_pcInputGainFader[c];
-      if (bPage0)
-        vRect(pcFader, xc - kbw / 2, m_pcDelayText[c]->rcGetRect().bottom + S(5), X1 - half + kbw / 2, lGainTop - S(5));
-      else if (bPage6)
-        vRect(pcFader, xc - kbw / 2, lGainTop - S(320) - kbh, X1 - half + kbw / 2, lGainTop - S(5));
-      const CXPRect rcFader = pcFader->rcGetRect();
-      const LONG32 lTop = rcFader.top + kbh / 2 + (rcFader.lGetHeight() - krh) / 3;
-      const LONG32 lBottom = rcFader.bottom - kbh / 2;
-      vRect(m_pcMeter[c], X0 + S(3), lTop, X0 + S(3) + lWidth(m_pcMeter[c]), lBottom);
-      vRect(m_pcMonitorMeter[c], X0 + S(4), lTop, X0 + S(4) + lWidth(m_pcMonitorMeter[c]), lBottom);
+      vFaderAndMeters(c, m_pcInputGainFader[c], kbw, kbh);
       continue;
     }
     const ULONG32 o = c - NI;
@@ -178,17 +186,8 @@ void CBrumoControlPanel::vOnSize(const CXPRect& rcView) {
     else if (bPage6) vMid(pcEQ, xc, S(140));
     vMid(m_pcPhaseButton[c], xc, pcEQ->rcGetRect().bottom + S(5), lImgH("PhaseButtonOn"));
     vMid(m_pcDelayText[c], xc, m_pcPhaseButton[c]->rcGetRect().bottom + S(16));
-    CFaderControl* pcFader = m_pcOutputGainFader[o];
-    if (bPage0)
-      vRect(pcFader, xc - krw / 2, m_pcDelayText[c]->rcGetRect().bottom + S(5), X1 - half + kbw / 2, lGainTop - S(5));
-    else if (bPage6)
-      vRect(pcFader, xc - krw / 2, lGainTop - S(320) - krh, X1 - half + kbw / 2, lGainTop - S(5));
-    const CXPRect rcFader = pcFader->rcGetRect();
+    const CXPRect rcFader = vFaderAndMeters(c, m_pcOutputGainFader[o], krw, krh);
     const LONG32 lFaderH = rcFader.lGetHeight();
-    const LONG32 lTop = rcFader.top + krh / 2 + (lFaderH - krh) / 3;
-    const LONG32 lBottom = rcFader.bottom - krh / 2;
-    vRect(m_pcMeter[c], X0 + S(3), lTop, X0 + S(3) + lWidth(m_pcMeter[c]), lBottom);
-    vRect(m_pcMonitorMeter[c], X0 + S(4), lTop, X0 + S(4) + lWidth(m_pcMonitorMeter[c]), lBottom);
     vRect(m_pcLimiterGRMeter[o], X0 + S(3), m_pcDelayText[c]->rcGetRect().bottom + S(20),
           X0 + S(3) + lWidth(m_pcMeter[c]), m_pcMeter[c]->rcGetRect().top - S(20));
     vRect(m_pcMonitorGRMeter[o], X0 + S(4), rcFader.top + krh / 2, X0 + S(4) + lWidth(m_pcMonitorGRMeter[o]),
