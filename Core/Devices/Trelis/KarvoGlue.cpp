@@ -8,6 +8,7 @@
 
 #include "Core/Controls/ControlPlatform.h"
 #include "Core/Core.h"
+#include "Core/Devices/DSPRouting.h"
 #include "Core/Devices/Trelis/KarvoDevice.h"
 #include "Core/LockedPresetPassword.h"
 #include "Core/XPUnicode.h"
@@ -37,35 +38,6 @@ bool bEndsWith(const std::wstring& str, const char* pchExtension) {
   return std::equal(strExt.begin(), strExt.end(), str.end() - static_cast<std::ptrdiff_t>(strExt.size()),
                     [](wchar_t a, wchar_t b) { return std::towlower(a) == std::towlower(b); });
 }
-
-// The Karvo device as the routing wizard sees it.
-class CKarvoWizardDevice : public CRoutingWizardDevice {
- public:
-  explicit CKarvoWizardDevice(CKarvoDevice* pc) : m_pc(pc) {}
-  ERoutingLinkLayout eGetLinkLayout() override { return ROUTING_LINKS_4_INPUTS; }
-  bool bIsSixOutputDevice() override { return m_pc->bIsAmplifierDevice(); }
-  bool bOffersFreeRouting() override { return true; }
-  ULONG32 ulGetNumXoverTypes() override {
-    std::lock_guard<std::mutex> cLock(m_pc->m_cMutex);
-    return m_pc->m_sDeviceInfo.ulSampleRate == 48000 ? 12 : 9;
-  }
-  ULONG32 ulGetRoutingMode() override {
-    std::lock_guard<std::mutex> cLock(m_pc->m_cMutex);
-    return m_pc->m_sCurrentMemoryInfo.ucRoutingMode;
-  }
-  void vGetLinkBytes(UCHAR* puc) override {
-    std::lock_guard<std::mutex> cLock(m_pc->m_cMutex);
-    std::memcpy(puc, m_pc->m_sCurrentMemoryInfo.ucLinkMask, KARVO_NUM_CHANNELS);
-  }
-  void vSetRoutingMode(ULONG32 ulMode, const UCHAR* puc, const XoverInfo* pcXover, bool bApply, bool bReset) override {
-    m_pc->vSetRoutingMode(ulMode, puc, pcXover, bApply, bReset);
-  }
-  void vLimitXoverInfo(XoverInfo& x) override { m_pc->vLimitXoverInfo(x); }
-  void vAutoRenameCurrentMemoryChannelNames() override { m_pc->vAutoRenameCurrentMemoryChannelNames(); }
-
- private:
-  CKarvoDevice* m_pc;
-};
 
 }  // namespace
 
@@ -233,10 +205,7 @@ ULONG32 ulRunPinDialog(CKarvoDevice* /*pcDevice*/, const SPinDialogSetup& sSetup
   return pcGetFamilyDialogs()->ulRunPinDialog(sSetup, pulRestrictionFlags);
 }
 
-ULONG32 ulRunRoutingWizard(CKarvoDevice* pcDevice) {
-  CKarvoWizardDevice cDevice(pcDevice);
-  return pcGetFamilyDialogs()->ulRunRoutingWizard(&cDevice);
-}
+ULONG32 ulRunRoutingWizard(CKarvoDevice* pcDevice) { return ulRunDSPRoutingWizard(pcDevice); }
 
 void vShowChannelContextMenu(CKarvoDevice* pcDevice, ULONG32 ulChannel) {
   SKarvoMenuState s;
