@@ -8,6 +8,7 @@
 
 #include "Core/Controls/ControlPlatform.h"
 #include "Core/Core.h"
+#include "Core/Devices/DSPChannelMenu.h"
 #include "Core/Devices/DSPRouting.h"
 #include "Core/Devices/Trelis/KarvoDevice.h"
 #include "Core/LockedPresetPassword.h"
@@ -20,15 +21,8 @@ const char* const KARVO_OUTPUT_CHANNEL_EXTENSION = "karvoopc";
 
 namespace {
 
-ULONG32 ulBits(std::initializer_list<ULONG32> c) {
-  ULONG32 ul = 0;
-  for (ULONG32 b : c) ul |= 1u << b;
-  return ul;
-}
-
-const ULONG32 g_ulInputBlock = ulBits({0, 1, 4, 5, 6, 7, 8, 9, 22});
-const ULONG32 g_ulOutputBlock = ulBits({12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 23, 24, 25});
-const ULONG32 g_ulWholeDevice = g_ulInputBlock | g_ulOutputBlock | ulBits({10, 11});
+const ULONG32 g_ulOutputBlock = ulDSPLockBits({12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 23, 24, 25});
+const ULONG32 g_ulWholeDevice = DSP_MENU_INPUT_BITS | g_ulOutputBlock | DSP_MENU_MATRIX_BITS;
 
 bool bEndsWith(const std::wstring& str, const char* pchExtension) {
   std::wstring strExt = L".";
@@ -42,7 +36,8 @@ bool bEndsWith(const std::wstring& str, const char* pchExtension) {
 }  // namespace
 
 std::vector<SFamilyMenuItem> cKarvoChannelMenuItems(const SKarvoMenuState& s) {
-  auto bAccess = [&s](ULONG32 ulMask) { return !s.bRestricted || (s.ulRestrictionFlags & ulMask) == 0; };
+  const SDSPMenuAccess sAccess{s.bRestricted, s.ulRestrictionFlags};
+  auto bAccess = [&sAccess](ULONG32 ulMask) { return sAccess.bAllows(ulMask); };
   const bool b48k = s.ulSampleRate == 48000;
   std::vector<SFamilyMenuItem> c;
   auto vAdd = [&c](const char* pch, ULONG32 ulTag, bool bSeparator = false) {
@@ -50,10 +45,10 @@ std::vector<SFamilyMenuItem> cKarvoChannelMenuItems(const SKarvoMenuState& s) {
   };
   if (s.bInput) {
     const bool bHolds = s.ulKarvoState == KARVO_COPY_DATA_IP_CH;
-    if (bAccess(g_ulInputBlock)) vAdd("Copy Input Channel", KARVO_MENU_COPY_INPUT);
+    if (bAccess(DSP_MENU_INPUT_BITS)) vAdd("Copy Input Channel", KARVO_MENU_COPY_INPUT);
     if (bHolds && bAccess(g_ulWholeDevice)) vAdd("Paste Input Channel", KARVO_MENU_PASTE_INPUT);
-    if (bHolds && bAccess(ulBits({2, 3}))) vAdd("Paste Input Channel EQ Only", KARVO_MENU_PASTE_INPUT_EQ);
-    if (bHolds && bAccess(ulBits({4, 5})) && b48k) vAdd("Paste Input Channel DEQ Only", KARVO_MENU_PASTE_INPUT_DEQ);
+    if (bHolds && bAccess(ulDSPLockBits({2, 3}))) vAdd("Paste Input Channel EQ Only", KARVO_MENU_PASTE_INPUT_EQ);
+    if (bHolds && bAccess(ulDSPLockBits({4, 5})) && b48k) vAdd("Paste Input Channel DEQ Only", KARVO_MENU_PASTE_INPUT_DEQ);
   } else {
     const bool bHolds = s.ulKarvoState == KARVO_COPY_DATA_OP_CH;
     const bool bOutputs = bAccess(g_ulOutputBlock);
@@ -63,8 +58,8 @@ std::vector<SFamilyMenuItem> cKarvoChannelMenuItems(const SKarvoMenuState& s) {
       vAdd("Copy Output Channel", KARVO_MENU_COPY_OUTPUT);
     }
     if (bHolds && bOutputs) vAdd("Paste Output Channel", KARVO_MENU_PASTE_OUTPUT);
-    if (bHolds && bAccess(ulBits({14, 15}))) vAdd("Paste Output Channel EQ + Xover Only", KARVO_MENU_PASTE_OUTPUT_EQ);
-    if (bHolds && bAccess(ulBits({16, 17})) && b48k)
+    if (bHolds && bAccess(ulDSPLockBits({14, 15}))) vAdd("Paste Output Channel EQ + Xover Only", KARVO_MENU_PASTE_OUTPUT_EQ);
+    if (bHolds && bAccess(ulDSPLockBits({16, 17})) && b48k)
       vAdd("Paste Output Channel DEQ Only", KARVO_MENU_PASTE_OUTPUT_DEQ);
     if (!bHolds && s.ulBrumoState == BRUMO_COPY_DATA_OP_CH && bOutputs)
       vAdd("Paste Brumo Output Channel", KARVO_MENU_PASTE_BRUMO_OUTPUT);
@@ -212,23 +207,18 @@ void vShowChannelContextMenu(CKarvoDevice* pcDevice, ULONG32 ulChannel) {
   s.bInput = ulChannel < pcDevice->ulGetNumInputChannels();
   {
     std::lock_guard<std::mutex> cLock(pcDevice->m_cMutex);
-    const ULONG32 ulCode = pcDevice->m_sDeviceInfo.ulLockCode;
-    s.bRestricted = (ulCode & KARVO_LOCK_PIN_MASK) != 0 && (ulCode & KARVO_LOCK_RESTRICTED_PANEL) != 0;
-    s.ulRestrictionFlags = pcDevice->m_sDeviceInfo.ulRestrictionFlags;
+    const SDSPMenuAccess sAccess =
+        SDSPMenuAccess::sFromLock(pcDevice->m_sDeviceInfo.ulLockCode, pcDevice->m_sDeviceInfo.ulRestrictionFlags);
+    s.bRestricted = sAccess.bRestricted;
+    s.ulRestrictionFlags = sAccess.ulRestrictionFlags;
     s.ulSampleRate = pcDevice->m_sDeviceInfo.ulSampleRate;
   }
   CCore* pcCore = pcDevice->pcGetCore();
   s.ulKarvoState = pcCore->pcGetKarvoCopyData()->ulCurrentState;
   s.ulBrumoState = pcCore->pcGetBrumoCopyData()->ulCurrentState;
-  const std::vector<SFamilyMenuItem> cItems = cKarvoChannelMenuItems(s);
-  if (cItems.empty()) return;
-  const ULONG32 ulTag = pcGetFamilyShell()->ulPopUpMenu("Contextual Menu", cItems);
   // Only a tag the menu offered is carried out.
-  for (const SFamilyMenuItem& sItem : cItems)
-    if (sItem.ulTag == ulTag) {
-      pcDevice->vHandleChannelMenuSelection(ulTag, ulChannel);
-      return;
-    }
+  const ULONG32 ulTag = ulPopUpDSPChannelMenu(cKarvoChannelMenuItems(s));
+  if (ulTag != 0) pcDevice->vHandleChannelMenuSelection(ulTag, ulChannel);
 }
 
 }  // namespace KarvoGlue
