@@ -16,7 +16,9 @@
 #include <string>
 #include <vector>
 
+#include "Core/Devices/Brumo/BrumoChannelMenu.h"
 #include "Core/Devices/Brumo/BrumoDeviceHelper.h"
+#include "Core/Devices/DSPRouting.h"
 #include "Core/Devices/Device.h"
 #include "Core/XPPoint.h"
 
@@ -237,6 +239,52 @@ class CBrumoDevice : public CDSPDevice {
   // -------------------------------------------------------------------------
   // Routing and channel menu (BrumoDeviceRouting.cpp, BrumoChannelMenu.cpp)
   // -------------------------------------------------------------------------
+  // --- routing modes (main thread; each takes m_cMutex around its own steps) ---
+  // The wizard's confirmation: resets the settings first when asked, mutes
+  // every output, applies the crossover record to the mode's ways when asked
+  // (modes 0-2 have none and take none), routes the matrix, stores the mode
+  // and the 12 link bytes, makes each link group a copy of its lowest member
+  // and queues the names, the mode and settings sections 0, 1, 3, 4, 2.
+  void vSetRoutingMode(ULONG32 ulRoutingMode, const UCHAR* pucLinking, const XoverInfo* pcXoverInfo,
+                       bool bApplyXoverSettings, bool bResetSettingsToDefault);
+  // Names the twelve channels after the current mode and queues the header;
+  // a mode byte above 7 (a damaged file or unit) names nothing.
+  void vAutoRenameCurrentMemoryChannelNames();
+  // One channel's settings to another of the same side, in the current
+  // settings only; m_cMutex held.
+  void vCopyChannelSettings(ULONG32 ulFrom, ULONG32 ulTo);
+  // Every crossover value limited to the range of the object it goes to.
+  void vLimitXoverInfo(XoverInfo& x) const;
+  // Crossover filter types the wizard offers: all twelve.
+  ULONG32 ulGetWizardXoverTypes() const { return XOVER_NUM_TYPES; }
+  // Where the routing edits and the crossover-type fixes point.
+  SDSPRoutingTarget sRoutingTarget() const;
+
+  // --- channel menu (main thread) ---
+  // The panel's right click on a channel strip; the menu opens at the mouse,
+  // so the point is not used.
+  void vShowChannelMenu(ULONG32 ulChannel, const CXPPoint& cPoint = CXPPoint());
+  // What the menu of the channel offers (lock options, copy buffers).
+  SBrumoMenuState sGetChannelMenuState(ULONG32 ulChannel);
+  // 52: a tag of the menu (1-12) for the channel.
+  void vHandleChannelMenuSelection(ULONG32 ulTag, ULONG32 ulChannel) override;
+  // Until the commands block lands: queues 122 and 127; m_cMutex held.
+  void vSendChannelNamesAndRouting();
+  // Graphs the panel recomputes after a change (bits of vRecomputeGraphs).
+  enum : ULONG32 { BRUMO_GRAPH_PEQ = 1, BRUMO_GRAPH_DEQ = 2, BRUMO_GRAPH_COMPRESSOR = 4, BRUMO_GRAPH_GEQ = 8 };
+
+ private:
+  void vCopyToBuffer(ULONG32 ulState, ULONG32 ulChannel);
+  void vPasteInput(ULONG32 ulTag, ULONG32 ulChannel);
+  void vPasteOutput(ULONG32 ulTag, ULONG32 ulChannel);
+  void vPasteDevice();
+  // Queues settings sections of the current settings; m_cMutex held.
+  void vQueueSections(std::initializer_list<ULONG32> cSections);
+  // With a panel: its graphs recomputed; its current page shown again.
+  void vRefreshPanelGraphs(ULONG32 ulGraphs);
+  void vShowPanelPageAgain();
+
+ public:
   // end of the routing block
 
 

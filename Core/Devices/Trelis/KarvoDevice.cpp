@@ -14,6 +14,7 @@
 #include "Core/Core.h"
 #include "Core/CorePanels.h"
 #include "Core/DeviceFactory.h"
+#include "Core/Devices/DSPRouting.h"
 #include "Core/Devices/DSPTargets.h"
 #include "Core/Devices/DSPModelRecord.h"
 #include "Core/SystemSnapshot.h"
@@ -357,21 +358,17 @@ void CKarvoDevice::vCopyOutput(const CKarvoProcObjs& cFrom, ULONG32 ulFrom, ULON
 }
 
 void CKarvoDevice::vClampCrossoverTypes(const std::vector<ULONG32>& cOutputs) {
-  // At 96 kHz the unit has no 48 dB crossover types: the panels show the
-  // types the copy ends with.
+  // The panels show the types the copy ends with.
   std::vector<CParam> cChanges;
   {
     std::lock_guard<std::mutex> cLock(m_cMutex);
-    if (m_sCurrentMemoryInfo.ulSampleRate != 96000) return;
-    for (ULONG32 o : cOutputs) {
-      const ULONG32 ulChannel = KARVO_MAX_INPUTS + o;
-      if (m_cCurrentProcObjs.m_cOutputHPF[o].m_ulType > 108)
-        cChanges.emplace_back(CParamRef(m_ulDeviceID, ulChannel, KARVO_OBJ_FILTER, FILTEROBJ_PARAM_TYPE, KARVO_OUTPUT_HPF),
-                              108, PARAM_MULTI);
-      if (m_cCurrentProcObjs.m_cOutputLPF[o].m_ulType > 208)
-        cChanges.emplace_back(CParamRef(m_ulDeviceID, ulChannel, KARVO_OBJ_FILTER, FILTEROBJ_PARAM_TYPE, KARVO_OUTPUT_LPF),
-                              208, PARAM_MULTI);
-    }
+    SDSPRoutingTarget sTarget;
+    sTarget.ulDeviceID = m_ulDeviceID;
+    sTarget.ulInputs = KARVO_MAX_INPUTS;
+    sTarget.ulOutputs = KARVO_MAX_OUTPUTS;
+    sTarget.ulOutputHPF = KARVO_OUTPUT_HPF;
+    sTarget.ulOutputLPF = KARVO_OUTPUT_LPF;
+    cChanges = cDSPHighRateTypeFixes(m_cCurrentProcObjs, m_sCurrentMemoryInfo.ulSampleRate, sTarget, cOutputs);
   }
   for (CParam& c : cChanges) {
     std::vector<CXPRect> cRects;
