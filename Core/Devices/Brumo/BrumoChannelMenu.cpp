@@ -16,7 +16,7 @@
 #include "Core/Devices/Brumo/BrumoSections.h"
 #include "Core/Devices/DSPTargets.h"
 #include "Core/Devices/Trelis/KarvoDeviceCopyData.h"
-#include "Core/Devices/Brumo/BrumoRoutingPending.h"
+#include "Core/Devices/Brumo/BrumoGlue.h"
 
 namespace {
 

@@ -355,8 +355,6 @@ class CBrumoDevice : public CDSPDevice {
   SBrumoMenuState sGetChannelMenuState(ULONG32 ulChannel);
   // 52: a tag of the menu (1-12) for the channel.
   void vHandleChannelMenuSelection(ULONG32 ulTag, ULONG32 ulChannel) override;
-  // Until the commands block lands: queues 122 and 127; m_cMutex held.
-  void vSendChannelNamesAndRouting();
   // Graphs the panel recomputes after a change (bits of vRecomputeGraphs).
   enum : ULONG32 { BRUMO_GRAPH_PEQ = 1, BRUMO_GRAPH_DEQ = 2, BRUMO_GRAPH_COMPRESSOR = 4, BRUMO_GRAPH_GEQ = 8 };
 
