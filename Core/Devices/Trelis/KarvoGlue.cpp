@@ -8,6 +8,7 @@
 
 #include "Core/Controls/ControlPlatform.h"
 #include "Core/Core.h"
+#include "Core/Devices/DSPDeviceFiles.h"
 #include "Core/Devices/Trelis/KarvoDevice.h"
 #include "Core/LockedPresetPassword.h"
 #include "Core/XPUnicode.h"
@@ -177,7 +178,7 @@ bool vLoadLockedPresetFile(CKarvoDevice* pcDevice, const std::wstring& strPath) 
   std::string strPassword;
   if (!pcGetFamilyShell()->bAskPassword(strPassword)) return false;
   if (!bCheckLockedPresetPassword(static_cast<ULONG32>(lVersion), strField, strPassword)) {
-    pcGetFamilyShell()->vShowErrorAlert("Load Failed - Password incorrect");
+    pcGetFamilyShell()->vShowErrorAlert(DSP_LOAD_PASSWORD_INCORRECT);
     return false;
   }
   pcDevice->vCommitLoadedPreset(sInfo, cObjs, true);
@@ -190,8 +191,7 @@ bool vOpenLibraryFile(CKarvoDevice* pcDevice) {
   if (!pcDevice->vLoadLibrary(strPath)) return true;
   // The stored presets are part of the system file.
   pcDevice->pcGetCore()->vSetModified();
-  if (pcDevice->bIsConnected())
-    pcGetFamilyShell()->vRunLoadProgress([pcDevice] { return pcDevice->ulGetLoadProgressPercent(); });
+  pcDevice->vRunLoadProgressSheet();
   return true;
 }
 
