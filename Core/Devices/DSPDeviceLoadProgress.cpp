@@ -47,12 +47,18 @@ void CDSPDevice::vCountLoadReply() {
   ++s.ulReceivedReplies;
   s.tLastReply = tNow();
   if (s.ulExpectedReplies == 0 || s.ulReceivedReplies > s.ulExpectedReplies) return;
+  bSetLoadProgress(this, ulPercent(s));
+}
+
+bool CDSPDevice::bSetLoadProgress(const CDevice* pcDevice, ULONG32 ulPercent) {
   // A sheet the shell shows for no device (not run through here) takes any
   // device's replies.
   const CDevice* pcOwner = g_pcSheetOwner.load();
-  if (pcOwner && pcOwner != this) return;
+  if (pcOwner && pcOwner != pcDevice) return false;
   CFamilyShell* pcShell = pcGetFamilyShell();
-  if (pcShell->bIsLoadProgressShown()) pcShell->ulUpdateLoadProgress(ulPercent(s));
+  if (!pcShell->bIsLoadProgressShown()) return false;
+  pcShell->ulUpdateLoadProgress(ulPercent);
+  return true;
 }
 
 bool CDSPDevice::bIsLoadProgressSheetShown() { return pcGetFamilyShell()->bIsLoadProgressShown(); }

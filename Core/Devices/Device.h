@@ -510,6 +510,9 @@ class CDSPDevice : public CDevice {
   void vRunLoadProgressSheet();
   // Any thread: a sheet is shown (for any device).
   static bool bIsLoadProgressSheetShown();
+  // Any thread: hands the percentage to the sheet when it is pcDevice's;
+  // false when no such sheet is shown.
+  static bool bSetLoadProgress(const CDevice* pcDevice, ULONG32 ulPercent);
   // The clock of the stall rule (the tests drive it); the steady clock
   // unless set.
   static std::function<CCommsClock::time_point()>& fnLoadProgressClock();

@@ -37,6 +37,10 @@ void vForKarvoOutputRecords(CBrumoProcObjs& s, ULONG32 o, F f) {
   f(s.m_cOutputLPF[o]);
 }
 
+// A Karvo block to read a Karvo file into: the defaults, with the Brumo
+// reference levels (the records fit their thresholds to them on reading).
+void vPrepareKarvoScratch(CKarvoProcObjs& c);
+
 // Writes Karvo settings over a Brumo block that holds the Brumo defaults:
 // gains, delays, crosspoints, filters and the first PEQ and DEQ bands taken;
 // dynamics keep the Brumo reference levels (thresholds fitted to them); the
