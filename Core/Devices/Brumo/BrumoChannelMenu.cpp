@@ -242,12 +242,10 @@ void CBrumoDevice::vPasteInput(ULONG32 ulTag, ULONG32 ulChannel) {
     else
       vQueueSections({BRUMO_SECTION_INPUT_DYNAMICS, BRUMO_SECTION_INPUT_EQ});
   }
-  vRefreshPanelGraphs(ulTag == BRUMO_MENU_PASTE_INPUT      ? BRUMO_GRAPH_PEQ | BRUMO_GRAPH_DEQ | BRUMO_GRAPH_GEQ |
-                                                                 BRUMO_GRAPH_COMPRESSOR
-                      : ulTag == BRUMO_MENU_PASTE_INPUT_EQ  ? BRUMO_GRAPH_PEQ
-                      : ulTag == BRUMO_MENU_PASTE_INPUT_DEQ ? BRUMO_GRAPH_DEQ
-                                                            : BRUMO_GRAPH_GEQ);
-  if (m_pcControlPanel) m_pcCore->vSendUIMessage(CORE_MSG_REDRAW_PANEL_ALL, reinterpret_cast<uintptr_t>(m_pcControlPanel));
+  vRefreshPanel(ulTag == BRUMO_MENU_PASTE_INPUT      ? BRUMO_GRAPH_ALL
+                : ulTag == BRUMO_MENU_PASTE_INPUT_EQ  ? BRUMO_GRAPH_PEQ
+                : ulTag == BRUMO_MENU_PASTE_INPUT_DEQ ? BRUMO_GRAPH_DEQ
+                                                      : BRUMO_GRAPH_GEQ);
 }
 
 void CBrumoDevice::vPasteOutput(ULONG32 ulTag, ULONG32 ulChannel) {
@@ -296,8 +294,7 @@ void CBrumoDevice::vPasteOutput(ULONG32 ulTag, ULONG32 ulChannel) {
     else
       vQueueSections({BRUMO_SECTION_OUTPUTS_1_4, BRUMO_SECTION_OUTPUTS_5_8});
   }
-  vRefreshPanelGraphs(ulTag == BRUMO_MENU_PASTE_OUTPUT ? BRUMO_GRAPH_PEQ | BRUMO_GRAPH_DEQ : BRUMO_GRAPH_PEQ);
-  if (m_pcControlPanel) m_pcCore->vSendUIMessage(CORE_MSG_REDRAW_PANEL_ALL, reinterpret_cast<uintptr_t>(m_pcControlPanel));
+  vRefreshPanel(ulTag == BRUMO_MENU_PASTE_OUTPUT ? BRUMO_GRAPH_PEQ | BRUMO_GRAPH_DEQ : BRUMO_GRAPH_PEQ);
 }
 
 void CBrumoDevice::vPasteDevice() {
@@ -322,7 +319,7 @@ void CBrumoDevice::vPasteDevice() {
                       BRUMO_SECTION_OUTPUTS_1_4, BRUMO_SECTION_OUTPUTS_5_8, BRUMO_SECTION_MATRIX_DELAYS});
     m_sDeviceInfo.ucCurrentPreset = 0;
   }
-  vRefreshPanelGraphs(BRUMO_GRAPH_PEQ | BRUMO_GRAPH_DEQ | BRUMO_GRAPH_GEQ | BRUMO_GRAPH_COMPRESSOR);
-  vShowPanelPageAgain();
-  if (m_pcControlPanel) m_pcCore->vSendUIMessage(CORE_MSG_REDRAW_PANEL_ALL, reinterpret_cast<uintptr_t>(m_pcControlPanel));
+  if (m_pcControlPanel) m_pcControlPanel->vRecomputeGraphs(BRUMO_GRAPH_ALL);
+  vShowPanelPage(m_ulPanelPage);
+  vRedrawPanelAllNow();
 }

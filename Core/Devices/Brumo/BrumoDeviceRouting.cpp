@@ -56,8 +56,8 @@ void CBrumoDevice::vSetRoutingMode(ULONG32 ulRoutingMode, const UCHAR* pucLinkin
                     BRUMO_SECTION_OUTPUTS_5_8, BRUMO_SECTION_MATRIX_DELAYS});
   }
   if (m_pcControlPanel) {
-    vShowPanelPageAgain();
-    vRefreshPanelGraphs(BRUMO_GRAPH_PEQ | BRUMO_GRAPH_DEQ | BRUMO_GRAPH_GEQ | BRUMO_GRAPH_COMPRESSOR);
+    vShowPanelPage(m_ulPanelPage);
+    m_pcControlPanel->vRecomputeGraphs(BRUMO_GRAPH_ALL);
     m_pcCore->vPostUIMessage(CORE_MSG_REDRAW_DEVICE_PANEL, reinterpret_cast<uintptr_t>(m_pcControlPanel));
   }
 }
@@ -101,12 +101,4 @@ void CBrumoDevice::vCopyChannelSettings(ULONG32 ulFrom, ULONG32 ulTo) {
 void CBrumoDevice::vQueueSections(std::initializer_list<ULONG32> cSections) {
   for (ULONG32 ulSection : cSections)
     if (CCommsMessage* pc = pcGetPresetSetMessage(0, ulSection)) vAddCommsMessage(pc);
-}
-
-void CBrumoDevice::vRefreshPanelGraphs(ULONG32 ulGraphs) {
-  if (m_pcControlPanel) m_pcControlPanel->vRecomputeGraphs(ulGraphs);
-}
-
-void CBrumoDevice::vShowPanelPageAgain() {
-  if (m_pcControlPanel) m_pcControlPanel->vShowDevicePage(m_pcControlPanel->m_ulActivePage);
 }
