@@ -2,13 +2,11 @@
 // What the four-input processor families (Karvo, Brumo) do alike when the
 // routing wizard sets a mode: the edits it makes through the system object
 // (output mutes, the crossover set-up, the matrix), the limits of the
-// wizard's crossover record, and the device as the wizard sees it; and the
-// crossover types a copy must give up at 96 kHz.
+// wizard's crossover record, and the device as the wizard sees it.
 #include <cstring>
 #include <mutex>
 #include <vector>
 
-#include "Core/Devices/DSPReports.h"
 #include "Core/Devices/RoutingMode.h"
 #include "Core/FamilyDialogs.h"
 #include "Core/Parameter.h"
@@ -45,26 +43,6 @@ std::vector<SDSPRoutingEdit> cDSPRoutingModeEdits(const SDSPRoutingTarget& sTarg
 // Limits every value of a crossover record to the range of the filter,
 // delay, gain or limiter (of reference level lLimiterReference) it goes to.
 void vLimitDSPXoverInfo(XoverInfo& x, LONG32 lLimiterReference);
-
-// At 96 kHz a unit has no 48 dB crossover types: the type edits that bring
-// the listed outputs' (0-7) high-pass types above 108 to 108 and low-pass
-// types above 208 to 208, for CCore::vSetParameter. None at another rate.
-template <class TProcObjs>
-std::vector<CParam> cDSPHighRateTypeFixes(const TProcObjs& cObjs, ULONG32 ulSampleRate, const SDSPRoutingTarget& s,
-                                          const std::vector<ULONG32>& cOutputs) {
-  std::vector<CParam> c;
-  if (ulSampleRate != 96000) return c;
-  for (ULONG32 o : cOutputs) {
-    if (o >= s.ulOutputs) continue;
-    if (cObjs.m_cOutputHPF[o].m_ulType > 108)
-      c.emplace_back(CParamRef(s.ulDeviceID, s.ulInputs + o, DSP_OBJ_FILTER, FILTEROBJ_PARAM_TYPE, s.ulOutputHPF), 108,
-                     PARAM_MULTI);
-    if (cObjs.m_cOutputLPF[o].m_ulType > 208)
-      c.emplace_back(CParamRef(s.ulDeviceID, s.ulInputs + o, DSP_OBJ_FILTER, FILTEROBJ_PARAM_TYPE, s.ulOutputLPF), 208,
-                     PARAM_MULTI);
-  }
-  return c;
-}
 
 // A four-input device as the routing wizard sees it. TDevice has m_cMutex,
 // m_sCurrentMemoryInfo (an SDSPPresetHeader), bIsAmplifierDevice,

@@ -14,6 +14,7 @@
 #include "Core/Devices/Brumo/BrumoDevice.h"
 #include "Core/Devices/Brumo/BrumoDeviceCopyData.h"
 #include "Core/Devices/Brumo/BrumoSections.h"
+#include "Core/Devices/DSPCopy.h"
 #include "Core/Devices/DSPTargets.h"
 #include "Core/Devices/Trelis/KarvoDeviceCopyData.h"
 #include "Core/Devices/Brumo/BrumoGlue.h"
@@ -280,12 +281,11 @@ void CBrumoDevice::vPasteOutput(ULONG32 ulTag, ULONG32 ulChannel) {
     std::vector<CParam> cFixes;
     {
       std::lock_guard<std::mutex> cLock(m_cMutex);
-      cFixes = cDSPHighRateTypeFixes(m_cCurrentSettings, m_sCurrentMemoryInfo.ulSampleRate, sRoutingTarget(), cOutputs);
+      cFixes = cDSPCrossoverClamps(m_ulDeviceID, m_sCurrentMemoryInfo.ulSampleRate, m_cCurrentSettings.m_cOutputHPF,
+                                   m_cCurrentSettings.m_cOutputLPF, cOutputs, BRUMO_MAX_INPUTS, BRUMO_OUTPUT_HPF,
+                                   BRUMO_OUTPUT_LPF);
     }
-    for (CParam& c : cFixes) {
-      std::vector<CXPRect> cRects;
-      m_pcCore->vSetParameter(&c, cRects, m_pcControlPanel, false, false, true);
-    }
+    vWriteWithoutSend(cFixes, m_pcControlPanel);
   }
   {
     std::lock_guard<std::mutex> cLock(m_cMutex);

@@ -8,17 +8,6 @@
 #include "Core/Devices/Brumo/BrumoDevice.h"
 #include "Core/Devices/Brumo/BrumoSections.h"
 
-SDSPRoutingTarget CBrumoDevice::sRoutingTarget() const {
-  SDSPRoutingTarget s;
-  s.ulDeviceID = m_ulDeviceID;
-  s.ulInputs = BRUMO_MAX_INPUTS;
-  s.ulOutputs = BRUMO_MAX_OUTPUTS;
-  s.ulOutputHPF = BRUMO_OUTPUT_HPF;
-  s.ulOutputLPF = BRUMO_OUTPUT_LPF;
-  s.bCrosspointIndexIsDevice = true;
-  return s;
-}
-
 void CBrumoDevice::vLimitXoverInfo(XoverInfo& x) const { vLimitDSPXoverInfo(x, BRUMO_MAX_OUTPUT_LEVEL); }
 
 void CBrumoDevice::vSetRoutingMode(ULONG32 ulRoutingMode, const UCHAR* pucLinking, const XoverInfo* pcXoverInfo,
@@ -40,7 +29,14 @@ void CBrumoDevice::vSetRoutingMode(ULONG32 ulRoutingMode, const UCHAR* pucLinkin
     x = *pcXoverInfo;
     vLimitXoverInfo(x);
   }
-  for (SDSPRoutingEdit& s : cDSPRoutingModeEdits(sRoutingTarget(), ulRoutingMode, bXover ? &x : nullptr)) {
+  SDSPRoutingTarget sTarget;
+  sTarget.ulDeviceID = m_ulDeviceID;
+  sTarget.ulInputs = BRUMO_MAX_INPUTS;
+  sTarget.ulOutputs = BRUMO_MAX_OUTPUTS;
+  sTarget.ulOutputHPF = BRUMO_OUTPUT_HPF;
+  sTarget.ulOutputLPF = BRUMO_OUTPUT_LPF;
+  sTarget.bCrosspointIndexIsDevice = true;
+  for (SDSPRoutingEdit& s : cDSPRoutingModeEdits(sTarget, ulRoutingMode, bXover ? &x : nullptr)) {
     std::vector<CXPRect> cRects;
     m_pcCore->vSetParameter(&s.cParam, cRects, nullptr, s.bSendAndKeep, s.bSendAndKeep, true);
   }
