@@ -433,7 +433,9 @@ class CBrumoDevice : public CDSPDevice {
   // Checked output records into the channel's link group, then sections 3,
   // 4 and 2 queued.
   void vCommitOutputChannel(ULONG32 ulChannel, const CBrumoProcObjs& cScratch, bool bKarvoBands);
-  bool bLockedFirmware();
+  // bLockedFirmware under m_cMutex (a name of its own: the comms code calls
+  // the other with the mutex held).
+  bool bLockedFirmwareNow();
   void vRefreshPanel(ULONG32 ulGraphs);
 
  public:

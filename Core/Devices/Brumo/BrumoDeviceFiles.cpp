@@ -23,7 +23,7 @@ constexpr ULONG32 LPF_TYPE_MAX_96K = 208;
 
 }  // namespace
 
-bool CBrumoDevice::bLockedFirmware() {
+bool CBrumoDevice::bLockedFirmwareNow() {
   std::lock_guard<std::mutex> cLock(m_cMutex);
   const ULONG32 ulVersion = m_sDeviceInfo.ulFirmwareVersion;
   return ulVersion >= 1 && ulVersion <= BRUMO_LOCKED_SETTINGS_MIN_FIRMWARE;
@@ -59,7 +59,7 @@ void CBrumoDevice::vCommitLibrary(TDSPLibraryScratch<TObjs>& s, FConvert fnConve
 bool CBrumoDevice::vLoadLibrary(const std::wstring& strPath) {
   auto p = std::make_unique<TDSPLibraryScratch<CBrumoProcObjs>>();
   for (ULONG32 n = 0; n < BRUMO_NUM_SAVED_PRESETS; ++n) vInitialiseBrumoSettings(p->acObjs[n], p->asHeaders[n], "Name");
-  const bool bOldFirmware = bLockedFirmware();
+  const bool bOldFirmware = bLockedFirmwareNow();
   std::string strError = strReadDSPLibrary(strPath, *p);
   for (ULONG32 n = 0; n < BRUMO_NUM_SAVED_PRESETS && strError.empty(); ++n) {
     if (p->aucUsed[n] == 0) continue;
@@ -101,7 +101,7 @@ bool CBrumoDevice::vLoadKarvoLibrary(const std::wstring& strPath) {
   if (bFailed) return false;
   // The Karvo reader keeps the locks of a current record, so the firmware
   // rule applies to an imported library too.
-  if (bLockedFirmware())
+  if (bLockedFirmwareNow())
     for (ULONG32 n = 0; n < BRUMO_NUM_SAVED_PRESETS; ++n)
       if (p->aucUsed[n] != 0 && p->acObjs[n].bAnyLocked()) {
         vWarn(DSP_LOAD_LOCKED_FIRMWARE);
