@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "Core/Core.h"
+
 #include "Core/Devices/DSPReports.h"
 #include "Core/ProcObjs/DelayObj.h"
 #include "Core/ProcObjs/GainObj.h"
@@ -50,6 +52,19 @@ std::vector<SDSPRoutingEdit> cDSPRoutingModeEdits(const SDSPRoutingTarget& s, UL
       vAdd(CParam::cMakeGain(cRef(n + o, DSP_OBJ_MATRIX, GAINOBJ_PARAM_GAIN, ulIndex, i), 0));
     }
   return c;
+}
+
+void vWriteDSPRoutingMode(CCore* pcCore, const SDSPRoutingTarget& sTarget, ULONG32 ulRoutingMode,
+                          const XoverInfo* pcXover, const std::function<void(XoverInfo&)>& fnLimit) {
+  XoverInfo x;
+  if (pcXover) {
+    x = *pcXover;
+    if (fnLimit) fnLimit(x);
+  }
+  for (SDSPRoutingEdit& s : cDSPRoutingModeEdits(sTarget, ulRoutingMode, pcXover ? &x : nullptr)) {
+    std::vector<CXPRect> cRects;
+    pcCore->vSetParameter(&s.cParam, cRects, nullptr, s.bSendAndKeep, s.bSendAndKeep, true);
+  }
 }
 
 void vLimitDSPXoverInfo(XoverInfo& x, LONG32 lLimiterReference) {

@@ -4,6 +4,7 @@
 // (output mutes, the crossover set-up, the matrix), the limits of the
 // wizard's crossover record, and the device as the wizard sees it.
 #include <cstring>
+#include <functional>
 #include <mutex>
 #include <vector>
 
@@ -11,6 +12,8 @@
 #include "Core/FamilyDialogs.h"
 #include "Core/Parameter.h"
 #include "Core/XPTypes.h"
+
+class CCore;
 
 // Where a family's references of the routing edits point.
 struct SDSPRoutingTarget {
@@ -39,6 +42,13 @@ struct SDSPRoutingEdit {
 // ways (0 to 2) is left out: those modes have no bands to set.
 std::vector<SDSPRoutingEdit> cDSPRoutingModeEdits(const SDSPRoutingTarget& sTarget, ULONG32 ulRoutingMode,
                                                   const XoverInfo* pcXover);
+
+// Writes the edits of the mode through the system object: the mutes with
+// the send and keep flags, the rest with neither; no calling panel, links
+// applied. With pcXover (the apply option) the record is first limited by
+// fnLimit, on a copy.
+void vWriteDSPRoutingMode(CCore* pcCore, const SDSPRoutingTarget& sTarget, ULONG32 ulRoutingMode,
+                          const XoverInfo* pcXover, const std::function<void(XoverInfo&)>& fnLimit);
 
 // Limits every value of a crossover record to the range of the filter,
 // delay, gain or limiter (of reference level lLimiterReference) it goes to.

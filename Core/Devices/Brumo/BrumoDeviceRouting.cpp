@@ -23,12 +23,6 @@ void CBrumoDevice::vSetRoutingMode(ULONG32 ulRoutingMode, const UCHAR* pucLinkin
   // previous link groups take them and the preset is marked modified; the
   // wizard flag keeps the crosspoints from dropping the mode. A crossover
   // asked for with a mode of no ways (0-2) is simply not applied.
-  XoverInfo x;
-  const bool bXover = bApplyXoverSettings && pcXoverInfo;
-  if (bXover) {
-    x = *pcXoverInfo;
-    vLimitXoverInfo(x);
-  }
   SDSPRoutingTarget sTarget;
   sTarget.ulDeviceID = m_ulDeviceID;
   sTarget.ulInputs = BRUMO_MAX_INPUTS;
@@ -36,10 +30,8 @@ void CBrumoDevice::vSetRoutingMode(ULONG32 ulRoutingMode, const UCHAR* pucLinkin
   sTarget.ulOutputHPF = BRUMO_OUTPUT_HPF;
   sTarget.ulOutputLPF = BRUMO_OUTPUT_LPF;
   sTarget.bCrosspointIndexIsDevice = true;
-  for (SDSPRoutingEdit& s : cDSPRoutingModeEdits(sTarget, ulRoutingMode, bXover ? &x : nullptr)) {
-    std::vector<CXPRect> cRects;
-    m_pcCore->vSetParameter(&s.cParam, cRects, nullptr, s.bSendAndKeep, s.bSendAndKeep, true);
-  }
+  vWriteDSPRoutingMode(m_pcCore, sTarget, ulRoutingMode, bApplyXoverSettings ? pcXoverInfo : nullptr,
+                       [this](XoverInfo& x) { vLimitXoverInfo(x); });
 
   {
     std::lock_guard<std::mutex> cLock(m_cMutex);
@@ -73,25 +65,14 @@ void CBrumoDevice::vAutoRenameCurrentMemoryChannelNames() {
 }
 
 void CBrumoDevice::vCopyChannelSettings(ULONG32 ulFrom, ULONG32 ulTo) {
-  CBrumoProcObjs& s = m_cCurrentSettings;
   if (ulFrom >= BRUMO_NUM_CHANNELS || ulTo >= BRUMO_NUM_CHANNELS) return;
   if ((ulFrom < BRUMO_MAX_INPUTS) != (ulTo < BRUMO_MAX_INPUTS)) return;
-  s.m_cGain[ulTo] = s.m_cGain[ulFrom];
-  s.m_cDelay[ulTo] = s.m_cDelay[ulFrom];
+  CBrumoProcObjs& s = m_cCurrentSettings;
   s.m_cLevelMeter[ulTo].m_lLevel = s.m_cLevelMeter[ulFrom].m_lLevel;
-  if (ulFrom < BRUMO_MAX_INPUTS) {
-    for (ULONG32 b = 0; b < BRUMO_NUM_INPUT_PEQ; ++b) s.m_cInputPEQ[ulTo][b] = s.m_cInputPEQ[ulFrom][b];
-    s.m_cInputHPF[ulTo] = s.m_cInputHPF[ulFrom];
-    for (ULONG32 b = 0; b < BRUMO_NUM_DEQ; ++b) s.m_cInputDEQ[ulTo][b] = s.m_cInputDEQ[ulFrom][b];
-    s.m_cGEQ[ulTo] = s.m_cGEQ[ulFrom];
-    s.m_cCompressor[ulTo] = s.m_cCompressor[ulFrom];
-    return;
-  }
-  const ULONG32 f = ulFrom - BRUMO_MAX_INPUTS, t = ulTo - BRUMO_MAX_INPUTS;
-  for (ULONG32 b = 0; b < BRUMO_NUM_OUTPUT_PEQ; ++b) s.m_cOutputPEQ[t][b] = s.m_cOutputPEQ[f][b];
-  s.m_cOutputHPF[t] = s.m_cOutputHPF[f];
-  s.m_cOutputLPF[t] = s.m_cOutputLPF[f];
-  s.m_cLimiter[t] = s.m_cLimiter[f];
+  if (ulFrom < BRUMO_MAX_INPUTS)
+    vCopyInput(s, ulFrom, ulTo, 0);
+  else
+    vCopyOutput(s, ulFrom - BRUMO_MAX_INPUTS, ulTo - BRUMO_MAX_INPUTS, 0, false);
 }
 
 void CBrumoDevice::vQueueSections(std::initializer_list<ULONG32> cSections) {

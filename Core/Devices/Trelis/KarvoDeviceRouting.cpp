@@ -100,22 +100,14 @@ void CKarvoDevice::vSetRoutingMode(ULONG32 ulRoutingMode, const UCHAR* pucLinkin
       s.m_cLimiter[o].vSetReferenceLevel(lLimiterRef);
     }
   }
-  XoverInfo x;
-  const bool bXover = bApplyXoverSettings && pcXoverInfo;
-  if (bXover) {
-    x = *pcXoverInfo;
-    vLimitXoverInfo(x);
-  }
   SDSPRoutingTarget sTarget;
   sTarget.ulDeviceID = m_ulDeviceID;
   sTarget.ulInputs = n;
   sTarget.ulOutputs = ulOutputs;
   sTarget.ulOutputHPF = KARVO_OUTPUT_HPF;
   sTarget.ulOutputLPF = KARVO_OUTPUT_LPF;
-  for (SDSPRoutingEdit& s : cDSPRoutingModeEdits(sTarget, ulRoutingMode, bXover ? &x : nullptr)) {
-    std::vector<CXPRect> cRects;
-    m_pcCore->vSetParameter(&s.cParam, cRects, nullptr, s.bSendAndKeep, s.bSendAndKeep, true);
-  }
+  vWriteDSPRoutingMode(m_pcCore, sTarget, ulRoutingMode, bApplyXoverSettings ? pcXoverInfo : nullptr,
+                       [this](XoverInfo& x) { vLimitXoverInfo(x); });
 
   {
     std::lock_guard<std::mutex> cLock(m_cMutex);
