@@ -1,6 +1,7 @@
 #include "Core/Devices/DSPRouting.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "Core/Core.h"
 
@@ -65,6 +66,13 @@ void vWriteDSPRoutingMode(CCore* pcCore, const SDSPRoutingTarget& sTarget, ULONG
     std::vector<CXPRect> cRects;
     pcCore->vSetParameter(&s.cParam, cRects, nullptr, s.bSendAndKeep, s.bSendAndKeep, true);
   }
+}
+
+void vStoreDSPRoutingMode(SDSPPresetHeader& sHeader, ULONG32 ulRoutingMode, const UCHAR* pucLinks, ULONG32 ulInputs,
+                          ULONG32 ulOutputs, const std::function<void(ULONG32, ULONG32)>& fnCopy) {
+  sHeader.ucRoutingMode = static_cast<UCHAR>(ulRoutingMode);
+  std::memcpy(sHeader.ucLinkMask, pucLinks, sizeof(sHeader.ucLinkMask));
+  vSpreadLinkGroups(sHeader.ucLinkMask, ulInputs, ulOutputs, fnCopy);
 }
 
 void vLimitDSPXoverInfo(XoverInfo& x, LONG32 lLimiterReference) {

@@ -8,6 +8,7 @@
 #include <mutex>
 #include <vector>
 
+#include "Core/Devices/DSPDeviceRecords.h"
 #include "Core/Devices/RoutingMode.h"
 #include "Core/FamilyDialogs.h"
 #include "Core/Parameter.h"
@@ -17,6 +18,14 @@ class CCore;
 
 // Where a family's references of the routing edits point.
 struct SDSPRoutingTarget {
+  SDSPRoutingTarget() = default;
+  SDSPRoutingTarget(ULONG32 ulID, ULONG32 ulIn, ULONG32 ulOut, ULONG32 ulHPF, ULONG32 ulLPF, bool bDeviceIndex)
+      : ulDeviceID(ulID),
+        ulInputs(ulIn),
+        ulOutputs(ulOut),
+        ulOutputHPF(ulHPF),
+        ulOutputLPF(ulLPF),
+        bCrosspointIndexIsDevice(bDeviceIndex) {}
   ULONG32 ulDeviceID = 0;
   ULONG32 ulInputs = 4;   // the first output channel
   ULONG32 ulOutputs = 8;
@@ -49,6 +58,11 @@ std::vector<SDSPRoutingEdit> cDSPRoutingModeEdits(const SDSPRoutingTarget& sTarg
 // fnLimit, on a copy.
 void vWriteDSPRoutingMode(CCore* pcCore, const SDSPRoutingTarget& sTarget, ULONG32 ulRoutingMode,
                           const XoverInfo* pcXover, const std::function<void(XoverInfo&)>& fnLimit);
+
+// Stores the mode and the 12 link bytes in the header, then makes each new
+// link group a copy of its lowest member (fnCopy(from, to), channel numbers).
+void vStoreDSPRoutingMode(SDSPPresetHeader& sHeader, ULONG32 ulRoutingMode, const UCHAR* pucLinks, ULONG32 ulInputs,
+                          ULONG32 ulOutputs, const std::function<void(ULONG32, ULONG32)>& fnCopy);
 
 // Limits every value of a crossover record to the range of the filter,
 // delay, gain or limiter (of reference level lLimiterReference) it goes to.

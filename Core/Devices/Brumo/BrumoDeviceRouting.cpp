@@ -23,23 +23,16 @@ void CBrumoDevice::vSetRoutingMode(ULONG32 ulRoutingMode, const UCHAR* pucLinkin
   // previous link groups take them and the preset is marked modified; the
   // wizard flag keeps the crosspoints from dropping the mode. A crossover
   // asked for with a mode of no ways (0-2) is simply not applied.
-  SDSPRoutingTarget sTarget;
-  sTarget.ulDeviceID = m_ulDeviceID;
-  sTarget.ulInputs = BRUMO_MAX_INPUTS;
-  sTarget.ulOutputs = BRUMO_MAX_OUTPUTS;
-  sTarget.ulOutputHPF = BRUMO_OUTPUT_HPF;
-  sTarget.ulOutputLPF = BRUMO_OUTPUT_LPF;
-  sTarget.bCrosspointIndexIsDevice = true;
+  const SDSPRoutingTarget sTarget(m_ulDeviceID, BRUMO_MAX_INPUTS, BRUMO_MAX_OUTPUTS, BRUMO_OUTPUT_HPF, BRUMO_OUTPUT_LPF,
+                                  true);
   vWriteDSPRoutingMode(m_pcCore, sTarget, ulRoutingMode, bApplyXoverSettings ? pcXoverInfo : nullptr,
                        [this](XoverInfo& x) { vLimitXoverInfo(x); });
 
   {
     std::lock_guard<std::mutex> cLock(m_cMutex);
-    m_sCurrentMemoryInfo.ucRoutingMode = static_cast<UCHAR>(ulRoutingMode);
-    std::memcpy(m_sCurrentMemoryInfo.ucLinkMask, pucLinking, BRUMO_NUM_CHANNELS);
+    vStoreDSPRoutingMode(m_sCurrentMemoryInfo, ulRoutingMode, pucLinking, BRUMO_MAX_INPUTS, BRUMO_MAX_OUTPUTS,
+                         [this](ULONG32 ulFrom, ULONG32 ulTo) { vCopyChannelSettings(ulFrom, ulTo); });
     vSendChannelNamesAndRouting();
-    vSpreadLinkGroups(m_sCurrentMemoryInfo.ucLinkMask, BRUMO_MAX_INPUTS, BRUMO_MAX_OUTPUTS,
-                      [this](ULONG32 ulFrom, ULONG32 ulTo) { vCopyChannelSettings(ulFrom, ulTo); });
     vQueueSections({BRUMO_SECTION_INPUT_DYNAMICS, BRUMO_SECTION_INPUT_EQ, BRUMO_SECTION_OUTPUTS_1_4,
                     BRUMO_SECTION_OUTPUTS_5_8, BRUMO_SECTION_MATRIX_DELAYS});
   }
