@@ -1,6 +1,8 @@
 // What the processor families share on top of the device link: the queue
-// rule of a preset transfer and the requests with their time-outs.
+// rule of a preset transfer, the requests with their time-outs and the
+// settings sequences of going online.
 #include "Core/CommsMessage.h"
+#include "Core/Core.h"
 #include "Core/Devices/Device.h"
 #include "Core/XPArchive.h"
 
@@ -41,4 +43,44 @@ bool CDSPDevice::bWriteFileImage(const std::wstring& strPath, const std::string&
     return false;
   }
   return true;
+}
+
+void CDSPDevice::vQueueChannelReports() {
+  const ULONG32 ulZero = 0;
+  for (ULONG32 c = 0; c < ulGetNumChannels(); ++c)
+    vQueueRequest(static_cast<LONG32>(c), GET_DEVICE_INFO, &ulZero, 4, m_ulInternalTimeoutMs, false);
+}
+
+void CDSPDevice::vSynchroniseDSP(ULONG32 ulMode, bool bPushRefused, const SDSPSyncLayout& s,
+                                 std::function<void(const std::string&)> fnWarning) {
+  // A link that dropped in the middle of a transfer leaves the flag behind.
+  m_sGetSetPresetInfo = GetSetPresetInfo();
+  const ULONG32 ulZero = 0;
+  if (ulMode == 1) {
+    if (!bPushRefused) {
+      vSendDeviceName();
+      vSendPreset(0);
+      vQueueRequest(COMMS_DEVICE_LEVEL_CHANNEL, GET_DEVICE_INFO, &ulZero, 4, m_ulInternalTimeoutMs, false);
+      vQueueRequest(COMMS_DEVICE_LEVEL_CHANNEL, CURRENT_SETTINGS_SENT, &ulZero, 4,
+                    ulTimeout(s.ulSettingsSentExternalTimeoutMs), false);
+      for (ULONG32 n = 1; n <= s.ulSavedSlots; ++n)
+        if (s.pucUsed[n - 1] == 1) vSendPreset(n);
+      return;
+    }
+    // The warning is shown on the main thread, never under this mutex.
+    CCore* pcCore = m_pcCore;
+    pcCore->vPostToMainThread([pcCore, fnWarning = std::move(fnWarning)]() {
+      const std::string strText =
+          "Cannot load locked settings into this firmware version. Getting settings from device instead";
+      if (fnWarning)
+        fnWarning(strText);
+      else
+        pcCore->bMessageBox(strText, 0);
+    });
+  }
+  vQueueRequest(COMMS_DEVICE_LEVEL_CHANNEL, GET_DEVICE_INFO, &ulZero, 4, m_ulInternalTimeoutMs, false);
+  vQueueRequest(COMMS_DEVICE_LEVEL_CHANNEL, GET_PRESET_INFO, &ulZero, 4, m_ulInternalTimeoutMs, false);
+  vQueueChannelReports();
+  vQueueRequest(COMMS_DEVICE_LEVEL_CHANNEL, GET_PRESET_STATUS, &ulZero, 4, ulTimeout(s.ulPresetStatusExternalTimeoutMs),
+                false);
 }
