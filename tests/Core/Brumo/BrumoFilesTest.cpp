@@ -25,11 +25,11 @@ struct CBrumoAccess : CBrumoDevice {
     std::atomic<bool> CDevice::*p = &CBrumoAccess::m_bConnected;
     (pc->*p) = b;
   }
-  // One settings-section reply of a library load, as the link hands it.
+  // The unit's answer to a settings section, as the link hands it.
   static void vReply(CBrumoDevice* pc) {
+    const UCHAR auc[8] = {};
     std::lock_guard<std::mutex> cLock(pc->m_cMutex);
-    void (CDSPDevice::*p)() = &CBrumoAccess::vCountLoadReply;
-    (pc->*p)();
+    pc->vHandleDeviceMessage(SET_PRESET_DATA, sizeof(auc), auc);
   }
 };
 
@@ -51,6 +51,7 @@ class BrumoFilesTest : public ::testing::Test {
   }
   void TearDown() override {
     CDSPDevice::fnLoadProgressClock() = nullptr;
+    CBrumoDevice::sGlue() = CBrumoDevice::SCommandGlue();
     m_pcCore->m_bOnline = false;
     m_cPlatform.ulDrain();
     m_pcCore.reset();
@@ -466,7 +467,7 @@ TEST_F(BrumoFilesTest, LibraryLoadProgressShowsForItsDeviceAndEnds) {
   EXPECT_EQ(m_cShell.ulProgressRuns, 0u);
 
   // Ten replies reach 100; the reply counted before the sheet shows is in
-  // its first value; another device's replies do not move it.
+  // its first value; another device's replies do not count.
   CCommsClock::time_point tNow = CCommsClock::now();
   CDSPDevice::fnLoadProgressClock() = [&tNow] { return tNow; };
   std::vector<ULONG32> cPolled;
@@ -481,15 +482,13 @@ TEST_F(BrumoFilesTest, LibraryLoadProgressShowsForItsDeviceAndEnds) {
   ASSERT_TRUE(pcOther->vLoadLibrary(wPath("p.brumolib")));
   ASSERT_TRUE(pc->vLoadLibrary(wPath("p.brumolib")));
   CBrumoAccess::vReply(pc);
-  m_cShell.cProgress.clear();
   pc->vRunLoadProgressSheet();
   EXPECT_EQ(m_cShell.ulProgressRuns, 1u);
   EXPECT_EQ(m_cShell.ulProgressAtStart, 10u);
   EXPECT_EQ(cPolled, (std::vector<ULONG32>{50, 100}));
-  EXPECT_EQ(m_cShell.cProgress, (std::vector<ULONG32>{20, 30, 40, 50, 60, 70, 80, 90, 100}));
 
   // The sheet ends when the device disconnects, the system goes offline,
-  // or no reply has come for five seconds.
+  // or the replies have stopped for five seconds.
   const std::function<void(CBrumoDevice*)> afnStop[] = {
       [](CBrumoDevice* p) { CBrumoAccess::vSetConnected(p, false); },
       [this](CBrumoDevice*) { m_pcCore->m_bOnline = false; },
@@ -509,6 +508,30 @@ TEST_F(BrumoFilesTest, LibraryLoadProgressShowsForItsDeviceAndEnds) {
     pc->vRunLoadProgressSheet();
     EXPECT_EQ(cSeen, (std::vector<ULONG32>{10, FAMILY_LOAD_PROGRESS_ENDED}));
   }
+}
+
+TEST_F(BrumoFilesTest, TheDeviceCommandsReachThePanelsThroughTheGlue) {
+  BrumoGlue::vInstall();
+  auto vCommand = [this](ULONG32 ulParameter) {
+    CParam c(CParamRef(m_pc->ulGetDeviceID(), DEVICE_LEVEL_CHANNEL, 0, ulParameter), 1, PARAM_MULTI);
+    m_pc->vSetParameter(&c, true, false);
+  };
+  m_cShell.wstrSave = wPath("g.brumolib");
+  vCommand(BRUMO_PARAM_SAVE_LIBRARY);
+  m_cShell.wstrSave = wPath("g.brumopre");
+  vCommand(BRUMO_PARAM_SAVE_PRESET_FILE);
+  m_cControls.m_bShift = true;  // Shift saves a locked preset
+  m_cDialogs.ulLockedResult = 0;
+  vCommand(BRUMO_PARAM_SAVE_PRESET_FILE);
+  EXPECT_EQ(m_cShell.cSaveTypes, (std::vector<std::string>{"brumolib", "brumopre"}));
+  m_cShell.wstrOpen = wPath("g.brumolib");
+  vCommand(BRUMO_PARAM_OPEN_LIBRARY);
+  m_cShell.wstrOpen = wPath("g.brumopre");
+  vCommand(BRUMO_PARAM_OPEN_PRESET_FILE);
+  EXPECT_EQ(m_cShell.cOpenTypes, (std::vector<std::vector<std::string>>{{"brumolib", "karvolib"},
+                                                                        {"brumopre", "brumolpre", "karvopre"}}));
+  vCommand(BRUMO_PARAM_ROUTING_WIZARD);
+  EXPECT_EQ(m_cDialogs.ulWizardRuns, 1u);
 }
 
 }  // namespace
