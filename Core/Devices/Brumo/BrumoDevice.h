@@ -421,6 +421,8 @@ class CBrumoDevice : public CDSPDevice {
   void vCommitLibrary(TDSPLibraryScratch<TObjs>& s, FConvert fnConvert);
   // Checked output records into the channel's link group, then sections 3,
   // 4 and 2 queued.
+  // An output-channel file of the family or of Karvo (8 PEQ bands).
+  bool bLoadOutputChannelFile(ULONG32 ulChannel, const std::wstring& strPath, bool bKarvo);
   void vCommitOutputChannel(ULONG32 ulChannel, const CBrumoProcObjs& cScratch, bool bKarvoBands);
   void vRefreshPanel(ULONG32 ulGraphs);
 

@@ -13,6 +13,7 @@
 #include "Core/Devices/Brumo/BrumoFiles.h"
 #include "Core/Devices/Brumo/BrumoSections.h"
 #include "Core/Devices/DSPDeviceFiles.h"
+#include "Core/Devices/DSPSettingsBlock.h"
 
 namespace {
 
@@ -253,21 +254,24 @@ void CBrumoDevice::vCommitOutputChannel(ULONG32 ulChannel, const CBrumoProcObjs&
   vRefreshPanel(BRUMO_GRAPH_PEQ);
 }
 
-bool CBrumoDevice::vLoadOutputChannel(ULONG32 ulChannel, const std::wstring& strPath) {
+bool CBrumoDevice::bLoadOutputChannelFile(ULONG32 ulChannel, const std::wstring& strPath, bool bKarvo) {
   if (ulChannel < BRUMO_MAX_INPUTS || ulChannel >= BRUMO_NUM_CHANNELS) return false;
   const ULONG32 o = ulChannel - BRUMO_MAX_INPUTS;
   auto pcScratch = std::make_unique<CBrumoProcObjs>();
   BrumoDeviceMemoryInfo sUnused;
   vInitialiseBrumoSettings(*pcScratch, sUnused, "Name");
-  // A record this reader cannot take means a file of another version.
+  // A Karvo file holds 8 PEQ bands, and after the low-pass filter two DEQ
+  // records that are not read. A record this reader cannot take means a
+  // file of another version.
   const std::string strError = strReadDSPRecordsFile(
       strPath,
       [&](CXPArchive* pc) {
         bool bValid = true;
-        vForBrumoOutputRecords(*pcScratch, o, [pc, &bValid](auto& c) {
-          if (!pc->bFailed()) c.vXPSerialise(pc);
-          bValid = bValid && c.bIsValid();
-        });
+        vForDSPOutputRecords(*pcScratch, o, bKarvo ? KARVO_NUM_OUTPUT_PEQ : BRUMO_NUM_OUTPUT_PEQ,
+                             [pc, &bValid](auto& c) {
+                               if (!pc->bFailed()) c.vXPSerialise(pc);
+                               bValid = bValid && c.bIsValid();
+                             });
         return bValid;
       },
       DSP_LOAD_UNKNOWN_VERSION);
@@ -275,34 +279,16 @@ bool CBrumoDevice::vLoadOutputChannel(ULONG32 ulChannel, const std::wstring& str
     vWarn(strError);
     return false;
   }
-  vCommitOutputChannel(ulChannel, *pcScratch, false);
+  vCommitOutputChannel(ulChannel, *pcScratch, bKarvo);
   return true;
 }
 
+bool CBrumoDevice::vLoadOutputChannel(ULONG32 ulChannel, const std::wstring& strPath) {
+  return bLoadOutputChannelFile(ulChannel, strPath, false);
+}
+
 bool CBrumoDevice::vLoadOutputChannelFromKarvo(ULONG32 ulChannel, const std::wstring& strPath) {
-  if (ulChannel < BRUMO_MAX_INPUTS || ulChannel >= BRUMO_NUM_CHANNELS) return false;
-  const ULONG32 o = ulChannel - BRUMO_MAX_INPUTS;
-  auto pcScratch = std::make_unique<CBrumoProcObjs>();
-  BrumoDeviceMemoryInfo sUnused;
-  vInitialiseBrumoSettings(*pcScratch, sUnused, "Name");
-  // The file's two output DEQ records after the low-pass filter are not read.
-  const std::string strError = strReadDSPRecordsFile(
-      strPath,
-      [&](CXPArchive* pc) {
-        bool bValid = true;
-        vForKarvoOutputRecords(*pcScratch, o, [pc, &bValid](auto& c) {
-          if (!pc->bFailed()) c.vXPSerialise(pc);
-          bValid = bValid && c.bIsValid();
-        });
-        return bValid;
-      },
-      DSP_LOAD_UNKNOWN_VERSION);
-  if (!strError.empty()) {
-    vWarn(strError);
-    return false;
-  }
-  vCommitOutputChannel(ulChannel, *pcScratch, true);
-  return true;
+  return bLoadOutputChannelFile(ulChannel, strPath, true);
 }
 
 bool CBrumoDevice::vSaveOutputChannel(ULONG32 ulChannel, const std::wstring& strPath) {
@@ -311,7 +297,8 @@ bool CBrumoDevice::vSaveOutputChannel(ULONG32 ulChannel, const std::wstring& str
   {
     std::lock_guard<std::mutex> cLock(m_cMutex);
     strImage = strDSPRecordsImage([this, ulChannel](CXPArchive* pc) {
-      vForBrumoOutputRecords(m_cCurrentSettings, ulChannel - BRUMO_MAX_INPUTS, [pc](auto& c) { c.vXPSerialise(pc); });
+      vForDSPOutputRecords(m_cCurrentSettings, ulChannel - BRUMO_MAX_INPUTS, BRUMO_NUM_OUTPUT_PEQ,
+                           [pc](auto& c) { c.vXPSerialise(pc); });
     });
   }
   return bWriteFileImage(strPath, strImage);

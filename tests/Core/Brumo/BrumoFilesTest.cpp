@@ -11,10 +11,9 @@
 #include "Core/Devices/Trelis/KarvoDevice.h"
 #include "Core/XPString.h"
 #include "Core/XPUnicode.h"
+#include "BrumoParamsFixture.h"
 #include "support/RecordTestHelpers.h"
-#include "support/RecordingPlatform.h"
 #include "support/ScriptedControlPlatform.h"
-#include "support/ScriptedFamilyShell.h"
 
 namespace vantor_test {
 namespace {
@@ -39,54 +38,24 @@ std::string strRec(T c) {
   return strStoreOf(c);
 }
 
-class BrumoFilesTest : public ::testing::Test {
+class BrumoFilesTest : public CBrumoParamsFixture {
  protected:
   void SetUp() override {
-    vSetFamilyShell(&m_cShell);
-    vSetFamilyDialogs(&m_cDialogs);
-    vRegisterBrumoFamily();
+    CBrumoParamsFixture::SetUp();
     vRegisterKarvoFamily();
-    m_pcCore = std::make_unique<CCore>(&m_cPlatform);
-    m_pc = pcAdd();
   }
   void TearDown() override {
     CDSPDevice::fnLoadProgressClock() = nullptr;
-    CBrumoDevice::sGlue() = CBrumoDevice::SCommandGlue();
-    m_pcCore->m_bOnline = false;
-    m_cPlatform.ulDrain();
-    m_pcCore.reset();
-    m_cPlatform.ulDrain();
-    vSetFamilyShell(nullptr);
-    vSetFamilyDialogs(nullptr);
+    CBrumoParamsFixture::TearDown();
   }
   CBrumoDevice* pcAdd() { return static_cast<CBrumoDevice*>(m_pcCore->pcCreateAndAddDevice(301, "")); }
   CKarvoDevice* pcAddKarvo() { return static_cast<CKarvoDevice*>(m_pcCore->pcCreateAndAddDevice(201, "")); }
   std::wstring wPath(const char* pch) { return m_cPlatform.cGetTempDir().wstrFile(pch); }
   std::string strPath(const char* pch) { return m_cPlatform.cGetTempDir().strFile(pch); }
   CBrumoProcObjs& objs(CBrumoDevice* pc = nullptr) { return (pc ? pc : m_pc)->m_cCurrentSettings; }
-  std::vector<ULONG32> cQueueIDs(CBrumoDevice* pc = nullptr) {
-    if (!pc) pc = m_pc;
-    std::lock_guard<std::mutex> cLock(pc->m_cMutex);
-    std::vector<ULONG32> c;
-    for (size_t i = 0; i < pc->ulGetQueueLength(); ++i) c.push_back(pc->pcGetQueuedMessage(i)->ulGetMessageID());
-    return c;
-  }
-  std::string strPayload(size_t ul, CBrumoDevice* pc = nullptr) {
-    if (!pc) pc = m_pc;
-    std::lock_guard<std::mutex> cLock(pc->m_cMutex);
-    const CCommsMessage* pcMessage = pc->pcGetQueuedMessage(ul);
-    return std::string(reinterpret_cast<const char*>(pcMessage->pchGetPayload()), pcMessage->ulGetPayloadLength());
-  }
-  void vClearQueue(CBrumoDevice* pc = nullptr) {
-    if (!pc) pc = m_pc;
+  void vClearQueueOf(CBrumoDevice* pc) {
     std::lock_guard<std::mutex> cLock(pc->m_cMutex);
     pc->vClearMessageQueue();
-  }
-  std::vector<std::string> cBoxTexts() {
-    std::vector<std::string> c;
-    for (const std::string& str : m_cPlatform.cNotes())
-      if (str.rfind("bMessageBox", 0) == 0) c.push_back(str.substr(str.find(':') + 1));
-    return c;
   }
   // Everything a load may change, as bytes.
   std::string strState(CBrumoDevice* pc) {
@@ -107,12 +76,8 @@ class BrumoFilesTest : public ::testing::Test {
     pc->m_sCurrentMemoryInfo.ucRoutingMode = 3;
   }
 
-  CRecordingPlatform m_cPlatform;
   CScriptedControlPlatform m_cControls;
-  CScriptedShell m_cShell;
-  CScriptedDialogs m_cDialogs;
-  std::unique_ptr<CCore> m_pcCore;
-  CBrumoDevice* m_pc = nullptr;
+  CBrumoDevice*& m_pc = m_pcDevice;
 };
 
 TEST_F(BrumoFilesTest, EachFormIsWrittenInItsLayoutAndReadBackByteForByte) {
@@ -182,7 +147,7 @@ TEST_F(BrumoFilesTest, LibraryLoadSendsTheUsedSlotsClearsTheOthersAndKeepsTheRes
   vPutFixedName(pc->m_sPresetMemoryInfo[39].ucPresetName, 64, "Kept");
   objs(pc).m_cGain[2].m_lGain = -100;
   pc->m_sDeviceInfo.ucCurrentPreset = 4;
-  vClearQueue(pc);
+  vClearQueueOf(pc);
   ASSERT_TRUE(pc->vLoadLibrary(wPath("l.brumolib")));
   EXPECT_EQ(pc->m_ucPresetUsed[39], 1);
   EXPECT_EQ(strFixedName(pc->m_sPresetMemoryInfo[39].ucPresetName, 64), "Kept");
@@ -295,7 +260,7 @@ TEST_F(BrumoFilesTest, OutputChannelGoesToTheLinkGroupWithTheTypes96kHzRuns) {
   ASSERT_TRUE(m_pc->vSaveOutputChannel(7, wPath("o.brumoopc")));
   CBrumoDevice* pc = pcAdd();
   pc->m_sCurrentMemoryInfo.ucLinkMask[5] = pc->m_sCurrentMemoryInfo.ucLinkMask[6] = 0x06;
-  vClearQueue(pc);
+  vClearQueueOf(pc);
   ASSERT_TRUE(pc->vLoadOutputChannel(6, wPath("o.brumoopc")));  // 96 kHz by default
   for (ULONG32 o : {1u, 2u}) {
     EXPECT_EQ(objs(pc).m_cGain[4 + o].m_lGain, -100) << o;
@@ -358,7 +323,7 @@ TEST_F(BrumoFilesTest, ACutOrDamagedFileOfEachFormChangesNothing) {
   CBrumoDevice* pc = pcAdd();
   objs(pc).m_cGain[1].m_lGain = -700;
   pc->m_ucPresetUsed[3] = 1;
-  vClearQueue(pc);
+  vClearQueueOf(pc);
   const std::string strBefore = strState(pc);
   for (const SCase& s : asCases) {
     SCOPED_TRACE(s.pchFile);
