@@ -56,7 +56,6 @@ enum : ULONG32 {
 struct LoadLibraryInfo {
   ULONG32 ulExpectedReplies = 0;
   ULONG32 ulReceivedReplies = 0;
-  CCommsClock::time_point tLastReply{};  // of the load's start, then of each reply
 };
 
 struct GetSetPresetInfo {
@@ -552,7 +551,7 @@ class CDSPDevice : public CDevice {
   // --- the library-load progress (DSPDeviceLoadProgress.cpp) ---
   // The shell's progress sheet is shown for one device's load at a time and
   // ends (result 0) when that device disconnects, the system goes offline,
-  // or no reply has come for DSP_LOAD_PROGRESS_STALL_MS.
+  // or the count of replies has not moved for DSP_LOAD_PROGRESS_STALL_MS.
   // Percent of the expected replies received (100 with none expected).
   ULONG32 ulGetLoadProgressPercent();
   // Main thread, no mutex held: runs the sheet for this device's load until

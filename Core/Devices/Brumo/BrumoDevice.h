@@ -414,14 +414,6 @@ class CBrumoDevice : public CDSPDevice {
                                   SDSPLockedField& sField);
   // Makes checked records the current settings and queues them.
   void vCommitLoadedPreset(const BrumoDeviceMemoryInfo& sInfo, const CBrumoProcObjs& cObjs, bool bClearLocks);
-  // Curves a panel recomputes (bits of CDevicePanelBase::vRecomputeGraphs).
-  enum : ULONG32 {
-    BRUMO_GRAPH_PEQ = 1,
-    BRUMO_GRAPH_DEQ = 2,
-    BRUMO_GRAPH_COMPRESSOR = 4,
-    BRUMO_GRAPH_GEQ = 8,
-    BRUMO_GRAPH_ALL = 15
-  };
   // Load progress of the tests.
   const LoadLibraryInfo& sGetLoadLibraryInfo() const { return m_sLoadLibraryInfo; }
 
@@ -432,10 +424,9 @@ class CBrumoDevice : public CDSPDevice {
   void vCommitLibrary(TDSPLibraryScratch<TObjs>& s, FConvert fnConvert);
   // Checked output records into the channel's link group, then sections 3,
   // 4 and 2 queued.
+  // An output-channel file of the family or of Karvo (8 PEQ bands).
+  bool bLoadOutputChannelFile(ULONG32 ulChannel, const std::wstring& strPath, bool bKarvo);
   void vCommitOutputChannel(ULONG32 ulChannel, const CBrumoProcObjs& cScratch, bool bKarvoBands);
-  // bLockedFirmware under m_cMutex (a name of its own: the comms code calls
-  // the other with the mutex held).
-  bool bLockedFirmwareNow();
   void vRefreshPanel(ULONG32 ulGraphs);
 
  public:

@@ -11,6 +11,7 @@
 #include "Core/Controls/DevicePanelBase.h"
 #include "Core/Core.h"
 #include "Core/Devices/DSPDeviceFiles.h"
+#include "Core/Devices/DSPSettingsBlock.h"
 #include "Core/Devices/Trelis/KarvoDevice.h"
 #include "Core/Devices/Trelis/KarvoGlue.h"
 #include "Core/FirmwareImage.h"
@@ -29,12 +30,7 @@ enum : ULONG32 { KARVO_FIRMWARE_BLOCK = 512 };
 // The objects of one output in the order of an output-channel file.
 template <class F>
 void vForOutputObjects(CKarvoProcObjs& s, ULONG32 o, F f) {
-  f(s.m_cGain[KARVO_MAX_INPUTS + o]);
-  f(s.m_cDelay[KARVO_MAX_INPUTS + o]);
-  f(s.m_cLimiter[o]);
-  for (CFilterObj& c : s.m_cOutputPEQ[o]) f(c);
-  f(s.m_cOutputHPF[o]);
-  f(s.m_cOutputLPF[o]);
+  vForDSPOutputRecords(s, o, KARVO_NUM_OUTPUT_PEQ, f);
   for (CDEQObj& c : s.m_cOutputDEQ[o]) f(c);
 }
 
