@@ -5,6 +5,7 @@
 #include <array>
 #include <atomic>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -38,6 +39,7 @@ class CDevicePresetRecallInfo;
 class CDeviceGainChangeInfo;
 class CDeviceRoutingChangeInfo;
 struct SDSPDeviceInfo;
+struct SDSPCalInfo;
 
 // Drawing context handed to the drawing slots (the drawing interface's context).
 typedef CXPGraphicsContext* XPGraphicsContextRef;
@@ -469,6 +471,12 @@ class CDSPDevice : public CDevice {
   // when the unit's differs, and posts the rack, system-monitor and panel
   // refreshes. False, changing nothing, for a frame of another shape.
   bool bTakeDeviceInfo(SDSPDeviceInfo& sInfo, ULONG32 ulLength, const UCHAR* puc, const char* pchFamily);
+  // The unit's calibration (128 record, 129 result: posted for the main
+  // thread), AES set-up (130, the low byte) and lock code (131, traced
+  // without the PIN) into the records; true for a 130 or 131 taken, which
+  // the family's panel shows. Frames cut short change nothing.
+  bool bTakeSystemReply(SDSPDeviceInfo& sInfo, SDSPCalInfo& sCal, ULONG32 ulMessageID, ULONG32 ulLength,
+                        const UCHAR* puc);
   // A recall of slot ulSlot (from 0) that a wall panel made.
   virtual void vApplyPresetRecall(ULONG32 /*ulSlot*/) {}
   // Hands values the unit or a wall panel reported to the main thread, which
@@ -515,6 +523,15 @@ class CDSPDevice : public CDevice {
                        std::function<void(const std::string&)> fnWarning);
   // GET_DEVICE_INFO of each channel (its whole-channel report).
   void vQueueChannelReports();
+  // The unit's preset table (118: ulSlots, then a used flag per slot) into
+  // pucUsed; asks GET_PRESET_INFO of each used slot (keep flag) and starts
+  // the transfer when it asked any. False, changing nothing, for a table of
+  // another count or cut short.
+  bool bTakePresetTable(UCHAR* pucUsed, ULONG32 ulSlots, ULONG32 ulLength, const UCHAR* puc, ULONG32 ulExternalTimeoutMs);
+  // GET_PRESET_DATA of a slot's sections, in the order given (keep flag).
+  void vQueueSectionRequests(ULONG32 ulSlot, std::initializer_list<ULONG32> cSections, ULONG32 ulExternalTimeoutMs);
+  // Posts meter values for the main thread (nothing when there are none).
+  void vPostMeterList(const std::vector<CParam>& cLevels);
   // Main thread, no mutex held: writes each value through the routing
   // without the send flag, links applied, pcPanel named as the caller.
   void vWriteWithoutSend(std::vector<CParam>& cParams, CBaseControlPanel* pcPanel);
