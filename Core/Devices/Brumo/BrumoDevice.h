@@ -467,6 +467,14 @@ class CBrumoDevice : public CDSPDevice {
   SBrumoMenuState sGetChannelMenuState(ULONG32 ulChannel);
   // 52: a tag of the menu (1-12) for the channel.
   void vHandleChannelMenuSelection(ULONG32 ulTag, ULONG32 ulChannel) override;
+  // Graphs the panel recomputes after a change (bits of vRecomputeGraphs).
+  enum : ULONG32 {
+    BRUMO_GRAPH_PEQ = 1,
+    BRUMO_GRAPH_DEQ = 2,
+    BRUMO_GRAPH_COMPRESSOR = 4,
+    BRUMO_GRAPH_GEQ = 8,
+    BRUMO_GRAPH_ALL = 15
+  };
 
  private:
   void vCopyToBuffer(ULONG32 ulState, ULONG32 ulChannel);
