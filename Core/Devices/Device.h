@@ -5,6 +5,7 @@
 #include <array>
 #include <atomic>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -37,6 +38,9 @@ class COutputChannel;
 class CDevicePresetRecallInfo;
 class CDeviceGainChangeInfo;
 class CDeviceRoutingChangeInfo;
+struct SDSPDeviceInfo;
+struct SDSPCalInfo;
+struct SDSPPresetHeader;
 
 // Drawing context handed to the drawing slots (the drawing interface's context).
 typedef CXPGraphicsContext* XPGraphicsContextRef;
@@ -411,6 +415,27 @@ class CDSPDevice : public CDevice {
   // The family's time-out of a request on an internal link.
   ULONG32 m_ulInternalTimeoutMs = 50;
 
+  // --- what the four-input families' commands do alike ---
+  // Queues SET_CHANNEL_NAMES (the names and the routing mode), then
+  // SET_ROUTING_MODE (the link masks), from the header; m_cMutex held.
+  void vQueueChannelNamesAndLinks(const SDSPPresetHeader& sHeader, ULONG32 ulTimeoutMs);
+  // Names slot ulSlot (63 characters at most) and queues its
+  // SET_PRESET_NAME, kept, since names of other slots must not replace it in
+  // the queue. True when the slot is the current preset, whose shown name
+  // the caller then refreshes. m_cMutex held.
+  bool bRenamePresetSlot(SDSPPresetHeader& sSlot, ULONG32 ulSlot, UCHAR ucCurrentPreset, const std::string& strName,
+                         ULONG32 ulTimeoutMs);
+  // After a recall: mutes outputs ulFirst .. ulFirst + ulCount - 1 in the
+  // model through the routing (no message; links applied) with bApplying
+  // set around it, so that no preset is marked modified. No mutex held.
+  void vMuteOutputsInModel(ULONG32 ulFirst, ULONG32 ulCount, bool& bApplying);
+  // Has the panels show a device-level parameter again (read through
+  // cGetParameter). No mutex held.
+  void vUpdatePanelsForDeviceParameter(ULONG32 ulParameter);
+  // Posts what a new device name redraws: the panel's title, the rack and
+  // the system monitor's strip.
+  void vPostDeviceRenamed(CBaseControlPanel* pcPanel);
+
  public:
   // --- the lock (main thread; each takes m_cMutex around its own steps) ---
   // 24: the PIN is set.
@@ -462,12 +487,76 @@ class CDSPDevice : public CDevice {
   // names the unit by type and MAC address and counts only on this device's
   // own link; channels the type does not have are not written.
   void vHandleGainsOrMutes(ULONG32 ulMessageID, ULONG32 ulLength, const UCHAR* puc);
+  // The unit's device information (104: type, 84, the record), m_cMutex
+  // held: stores it, hands the name to the main thread, traces the firmware
+  // version as "Got <pchFamily> device info", sends the system's global mute
+  // when the unit's differs, and posts the rack, system-monitor and panel
+  // refreshes. False, changing nothing, for a frame of another shape.
+  bool bTakeDeviceInfo(SDSPDeviceInfo& sInfo, ULONG32 ulLength, const UCHAR* puc, const char* pchFamily);
+  // The unit's calibration (128 record, 129 result: posted for the main
+  // thread), AES set-up (130, the low byte) and lock code (131, traced
+  // without the PIN) into the records; true for a 130 or 131 taken, which
+  // the family's panel shows. Frames cut short change nothing.
+  bool bTakeSystemReply(SDSPDeviceInfo& sInfo, SDSPCalInfo& sCal, ULONG32 ulMessageID, ULONG32 ulLength,
+                        const UCHAR* puc);
   // A recall of slot ulSlot (from 0) that a wall panel made.
   virtual void vApplyPresetRecall(ULONG32 /*ulSlot*/) {}
   // Hands values the unit or a wall panel reported to the main thread, which
   // writes them through the routing without the send flag (the base: by
   // vPostReportedValues with no flags).
   virtual void vPostUnitValues(std::vector<CParam> cParams);
+  // Main thread: writes reported values through the routing without the send
+  // flag. With bReport, bApplying is held true around them (values from the
+  // unit never mark a preset modified); with bCrosspointsKeepMode, bWizard is
+  // held true around each crosspoint (the routing mode stays). Each flag is
+  // given back as it was found: a report can arrive inside the routing
+  // wizard's modal loop or a recall. The flags change under m_cMutex.
+  void vApplyReportedWithFlags(std::vector<CParam>& cParams, bool bReport, bool bCrosspointsKeepMode,
+                               bool& bApplying, bool& bWizard);
+  // Runs fnApply with m_cMutex held on the main thread (at once when called
+  // there): changes of the current settings that a panel's graphs read
+  // through their pointers. Called with m_cMutex held.
+  void vApplyOnMainThread(std::function<void()> fnApply);
+  // Caller holds m_cMutex: clears the busy flag of a preset transfer once no
+  // request of it (device-level 119, 120) is queued or in flight; a reply
+  // the unit got wrong asks for nothing more, so its count never completes.
+  void vEndPresetTransferIfDone();
+  // The system monitor is the main view's panel and shows this device.
+  bool bSystemMonitorShown() const;
+  // --- the settings sequences of going online (m_cMutex held) ---
+  // What the family queues: its name message and a settings block (preset
+  // 0 the current settings, n a saved slot) in its own section order.
+  virtual void vSendDeviceName() {}
+  virtual void vSendPreset(ULONG32 /*ulPreset*/) {}
+  struct SDSPSyncLayout {
+    const UCHAR* pucUsed = nullptr;  // used flags of the saved slots
+    ULONG32 ulSavedSlots = 0;
+    ULONG32 ulSettingsSentExternalTimeoutMs = 250;
+    ULONG32 ulPresetStatusExternalTimeoutMs = 200;
+  };
+  // Push (ulMode 1): the name, the current settings, GET_DEVICE_INFO,
+  // CURRENT_SETTINGS_SENT, then each used saved slot in slot order. With
+  // bPushRefused (locked settings the unit's firmware cannot hold) the
+  // warning goes to fnWarning, else the system's message box, on the main
+  // thread, and the device pulls at once. Pull: GET_DEVICE_INFO,
+  // GET_PRESET_INFO of the current header, each channel's report,
+  // GET_PRESET_STATUS. A new session starts with no transfer running.
+  void vSynchroniseDSP(ULONG32 ulMode, bool bPushRefused, const SDSPSyncLayout& s,
+                       std::function<void(const std::string&)> fnWarning);
+  // GET_DEVICE_INFO of each channel (its whole-channel report).
+  void vQueueChannelReports();
+  // The unit's preset table (118: ulSlots, then a used flag per slot) into
+  // pucUsed; asks GET_PRESET_INFO of each used slot (keep flag) and starts
+  // the transfer when it asked any. False, changing nothing, for a table of
+  // another count or cut short.
+  bool bTakePresetTable(UCHAR* pucUsed, ULONG32 ulSlots, ULONG32 ulLength, const UCHAR* puc, ULONG32 ulExternalTimeoutMs);
+  // GET_PRESET_DATA of a slot's sections, in the order given (keep flag).
+  void vQueueSectionRequests(ULONG32 ulSlot, std::initializer_list<ULONG32> cSections, ULONG32 ulExternalTimeoutMs);
+  // Posts meter values for the main thread (nothing when there are none).
+  void vPostMeterList(const std::vector<CParam>& cLevels);
+  // Main thread, no mutex held: writes each value through the routing
+  // without the send flag, links applied, pcPanel named as the caller.
+  void vWriteWithoutSend(std::vector<CParam>& cParams, CBaseControlPanel* pcPanel);
 
  public:
   // --- the firmware upload ---
@@ -496,7 +585,35 @@ class CDSPDevice : public CDevice {
   // reach into the device, which may be gone by then. None: no sheet.
   virtual std::function<void(ULONG32)> fnFirmwareProgress() { return {}; }
   void vPostFirmwareProgress(ULONG32 ulProgress);
+
+ public:
+  // --- the library-load progress (DSPDeviceLoadProgress.cpp) ---
+  // The shell's progress sheet is shown for one device's load at a time and
+  // ends (result 0) when that device disconnects, the system goes offline,
+  // or the count of replies has not moved for DSP_LOAD_PROGRESS_STALL_MS.
+  // Percent of the expected replies received (100 with none expected).
+  ULONG32 ulGetLoadProgressPercent();
+  // Main thread, no mutex held: runs the sheet for this device's load until
+  // it ends; replies counted before it shows are shown at once.
+  void vRunLoadProgressSheet();
+  // Any thread: a sheet is shown (for any device).
+  static bool bIsLoadProgressSheetShown();
+  // Any thread: hands the percentage to the sheet when it is pcDevice's;
+  // false when no such sheet is shown.
+  static bool bSetLoadProgress(const CDevice* pcDevice, ULONG32 ulPercent);
+  // The clock of the stall rule (the tests drive it); the steady clock
+  // unless set.
+  static std::function<CCommsClock::time_point()>& fnLoadProgressClock();
+
+ protected:
+  // m_cMutex held: a load queued ulExpected settings-section replies.
+  void vStartLoadProgress(ULONG32 ulExpected);
+  // Communications thread, m_cMutex held: one reply of the load counted;
+  // the sheet moves when it is this device's.
+  void vCountLoadReply();
 };
+
+enum : ULONG32 { DSP_LOAD_PROGRESS_STALL_MS = 5000 };
 
 // Bits of a processor's lock code.
 constexpr ULONG32 DSP_LOCK_PIN_MASK = 0xFFFF;

@@ -16,7 +16,10 @@
 #include <string>
 #include <vector>
 
+#include "Core/Devices/Brumo/BrumoChannelMenu.h"
 #include "Core/Devices/Brumo/BrumoDeviceHelper.h"
+#include "Core/Devices/DSPDeviceFiles.h"
+#include "Core/Devices/DSPRouting.h"
 #include "Core/Devices/Device.h"
 #include "Core/XPPoint.h"
 
@@ -97,6 +100,8 @@ class CBrumoDevice : public CDSPDevice {
     // Main thread, posted: a warning for the user (no question is asked
     // under the device mutex or from the communications thread).
     std::function<void(const std::string&)> fnWarning;
+    // Main thread, posted: a library load of this device moved on (percent).
+    std::function<void(CBrumoDevice*, ULONG32)> fnLibraryProgress;
   };
   static SHooks& sHooks();
 
@@ -182,9 +187,9 @@ class CBrumoDevice : public CDSPDevice {
   // null for another section. The caller queues it; m_cMutex held.
   CCommsMessage* pcGetPresetSetMessage(ULONG32 ulPreset, ULONG32 ulSection);
   // Queues sections 125, 0, 1, 3, 4, 2 of the preset; m_cMutex held.
-  void vSendPreset(ULONG32 ulPreset);
+  void vSendPreset(ULONG32 ulPreset) override;
   // Queues SET_DEVICE_NAME; m_cMutex held.
-  void vSendDeviceName();
+  void vSendDeviceName() override;
   // The firmware can take locked settings (takes m_cMutex).
   bool bLockedSettingsSupported();
   // 54: with m_cMutex held (vGoOnline).
@@ -195,6 +200,46 @@ class CBrumoDevice : public CDSPDevice {
   // the recall flags keep them; the settings words and the last 16 bytes.
   static void vCopyPresetHeader(BrumoDeviceMemoryInfo& sTo, const BrumoDeviceMemoryInfo& sFrom,
                                 ULONG32 ulRecallFlags);
+  // 7: one device-level frame; m_cMutex held. Unit-supplied slots, counts
+  // and lengths are checked against the frame and the tables first: a frame
+  // that fails is ignored with a trace and changes nothing.
+  void vHandleDeviceMessage(ULONG32 ulMessageID, ULONG32 ulPayloadLength, const UCHAR* pucPayload) override;
+  // 53: a whole-channel report (true) or a single-object report (false),
+  // decoded and posted; the main thread writes the values through the
+  // routing without the send flag. m_cMutex held.
+  bool bHandleChannelMessage(CCommsMessage* pcMessage) override;
+  // Flags of the posted values: a whole-channel report (m_bApplyingPreset
+  // held around it) whose crosspoints keep the routing mode
+  // (m_bRoutingWizardOpen held around them); each flag is given back as it
+  // was found, since a report can arrive inside the wizard or a recall.
+  enum : ULONG32 { REPORTED_CHANNEL_REPORT = 1, REPORTED_CROSSPOINTS_KEEP_MODE = 2 };
+  void vApplyReportedParameters(std::vector<CParam>& cParams, ULONG32 ulFlags) override;
+  // Stores the calibration record and queues SET_CAL_INFO; m_cMutex held.
+  void vSetCalInfo(const BrumoCalInfo& sInfo);
+  SDSPFirmwareLayout sFirmwareLayout() override;
+  // The transfer state, for the tests.
+  GetSetPresetInfo& sPresetTransfer() { return m_sGetSetPresetInfo; }
+  LoadLibraryInfo& sLibraryLoad() { return m_sLoadLibraryInfo; }
+
+ protected:
+  std::function<void(ULONG32)> fnFirmwareProgress() override;
+  // Wall-panel changes are the user's: written with the send flag.
+  void vPostUnitValues(std::vector<CParam> cParams) override;
+
+ private:
+  void vHandleMeters(ULONG32 ulLength, const UCHAR* puc);
+  void vHandlePresetEvent(ULONG32 ulMessageID, ULONG32 ulLength, const UCHAR* puc);
+  void vHandlePresetStatus(ULONG32 ulLength, const UCHAR* puc);
+  void vHandlePresetInfo(ULONG32 ulLength, const UCHAR* puc);
+  void vHandlePresetData(ULONG32 ulLength, const UCHAR* puc);
+  void vHandleLibraryProgress(ULONG32 ulLength, const UCHAR* puc);
+  // Firmware 1 to BRUMO_LOCKED_SETTINGS_MIN_FIRMWARE cannot hold locked settings.
+  bool bLockedFirmware() const;
+  bool bPanelOnPage(ULONG32 ulPage) const;
+  // Posted: the panels showing the current preset's name redraw it.
+  void vPostCurrentPresetNameUpdate();
+
+ public:
   // end of the comms block
 
 
@@ -202,6 +247,30 @@ class CBrumoDevice : public CDSPDevice {
   // -------------------------------------------------------------------------
   // Information, copies, targets (BrumoDeviceInfo.cpp)
   // -------------------------------------------------------------------------
+  // The System page's lines about the unit (takes m_cMutex).
+  std::string strGetDeviceInfoText();
+  // 35, 36: a link group copies its master's settings (a Brumo device) into
+  // this one, by the group's flags; the master is read under its own mutex
+  // first. The whole copy leaves no current preset, the channel copy keeps it.
+  void vCopySettingsFromDevice(CDevice* pcSource, ULONG32 ulFlags) override;
+  void vCopyChannelSettingsFromDevice(CDevice* pcSource, ULONG32 ulSourceChannel, ULONG32 ulChannel,
+                                      ULONG32 ulFlags) override;
+  // 37-42: the wall-panel targets (none while the MAC address is null).
+  std::string strGetPresetItemText(ULONG32 ulPreset) override;
+  void vGetPresetItems(std::vector<CDevicePresetRecallInfo>& cItems) override;
+  std::string strGetGainItemText(ULONG32 ulChannel, ULONG32 ulMatrixInput, ULONG32 ulKind) override;
+  void vGetGainItems(std::vector<CDeviceGainChangeInfo>& cItems, ULONG32 ulSelector) override;
+  std::string strGetMuteItemText(ULONG32 ulChannel, ULONG32 ulMatrixInput, ULONG32 ulKind) override;
+  void vGetMuteItems(std::vector<CDeviceRoutingChangeInfo>& cItems) override;
+
+ private:
+  // One input or output of a master's settings into this device's; m_cMutex held.
+  void vCopyInput(const CBrumoProcObjs& cFrom, ULONG32 ulFrom, ULONG32 ulTo, ULONG32 ulFlags);
+  void vCopyOutput(const CBrumoProcObjs& cFrom, ULONG32 ulFrom, ULONG32 ulTo, ULONG32 ulFlags, bool bMatrix);
+  // Main thread, no mutex held: the 96 kHz crossover rule for the outputs.
+  void vClampCrossoverTypes(const std::vector<ULONG32>& cOutputs);
+
+ public:
   // end of the information block
 
 
@@ -274,6 +343,9 @@ class CBrumoDevice : public CDSPDevice {
   void vFirmwareUpgradeStarted(bool bFinished);
   // Recalls the selected slot (parameter 14): what its recall flags keep.
   void vRecallSelectedPreset();
+  // The parts of a slot's settings a recall takes by its flags (inputs,
+  // crosspoints, outputs); m_cMutex held.
+  static void vCopyRecalledSettings(CBrumoProcObjs& cTo, const CBrumoProcObjs& cFrom, ULONG32 ulRecallFlags);
   // The graph bits of vRecomputeGraphs after a recall: every graph.
   static constexpr ULONG32 PANEL_GRAPHS_ALL = 0xFFFFFFFF;
   // What the commands ask of the platform glue: the routing wizard and the
@@ -317,6 +389,50 @@ class CBrumoDevice : public CDSPDevice {
   // -------------------------------------------------------------------------
   // Files (BrumoDeviceFiles.cpp)
   // -------------------------------------------------------------------------
+  // The family's own files and the Karvo files it imports (paths are the
+  // platform's file names). Each load reads the whole file once into
+  // scratch and checks it; it answers true when the device took the file,
+  // else the user has been told why and nothing changed. A load of the
+  // current settings queues them for the unit, sets the current-preset byte
+  // to 0 and clears the bypass-all-EQ state; a library load replaces the
+  // stored presets, queues slots 1-30 and starts the load progress.
+  bool vLoadLibrary(const std::wstring& strPath);
+  bool vLoadKarvoLibrary(const std::wstring& strPath);
+  bool vLoadPreset(const std::wstring& strPath);
+  bool vLoadPresetFromKarvo(const std::wstring& strPath);
+  // A locked preset with its locks (no password asked).
+  bool vLoadLockedPreset(const std::wstring& strPath);
+  // The channel is an output's (4-11); its link group takes the file.
+  bool vLoadOutputChannel(ULONG32 ulChannel, const std::wstring& strPath);
+  bool vLoadOutputChannelFromKarvo(ULONG32 ulChannel, const std::wstring& strPath);
+  bool vSaveLibrary(const std::wstring& strPath);
+  bool vSavePreset(const std::wstring& strPath);
+  // The password is the file bytes of the typed text (strPasswordBytes).
+  bool vSaveLockedPresetFile(const std::wstring& strPath, const CBrumoProcObjs& cObjs,
+                             const BrumoDeviceMemoryInfo& sInfo, const std::string& strPassword);
+  bool vSaveOutputChannel(ULONG32 ulChannel, const std::wstring& strPath);
+  // A locked preset read whole into scratch that starts at the defaults,
+  // and checked: "" or the failure's text.
+  std::string strReadLockedPreset(const std::wstring& strPath, BrumoDeviceMemoryInfo& sInfo, CBrumoProcObjs& cObjs,
+                                  SDSPLockedField& sField);
+  // Makes checked records the current settings and queues them.
+  void vCommitLoadedPreset(const BrumoDeviceMemoryInfo& sInfo, const CBrumoProcObjs& cObjs, bool bClearLocks);
+  // Load progress of the tests.
+  const LoadLibraryInfo& sGetLoadLibraryInfo() const { return m_sLoadLibraryInfo; }
+
+ private:
+  // m_cMutex held: the library's records become slots 1-30 and are queued,
+  // the others cleared on the unit.
+  template <class TObjs, class FConvert>
+  void vCommitLibrary(TDSPLibraryScratch<TObjs>& s, FConvert fnConvert);
+  // Checked output records into the channel's link group, then sections 3,
+  // 4 and 2 queued.
+  // An output-channel file of the family or of Karvo (8 PEQ bands).
+  bool bLoadOutputChannelFile(ULONG32 ulChannel, const std::wstring& strPath, bool bKarvo);
+  void vCommitOutputChannel(ULONG32 ulChannel, const CBrumoProcObjs& cScratch, bool bKarvoBands);
+  void vRefreshPanel(ULONG32 ulGraphs);
+
+ public:
   // end of the files block
 
 
@@ -324,6 +440,51 @@ class CBrumoDevice : public CDSPDevice {
   // -------------------------------------------------------------------------
   // Routing and channel menu (BrumoDeviceRouting.cpp, BrumoChannelMenu.cpp)
   // -------------------------------------------------------------------------
+  // --- routing modes (main thread; each takes m_cMutex around its own steps) ---
+  // The wizard's confirmation: resets the settings first when asked, mutes
+  // every output, applies the crossover record to the mode's ways when asked
+  // (modes 0-2 have none and take none), routes the matrix, stores the mode
+  // and the 12 link bytes, makes each link group a copy of its lowest member
+  // and queues the names, the mode and settings sections 0, 1, 3, 4, 2.
+  void vSetRoutingMode(ULONG32 ulRoutingMode, const UCHAR* pucLinking, const XoverInfo* pcXoverInfo,
+                       bool bApplyXoverSettings, bool bResetSettingsToDefault);
+  // Names the twelve channels after the current mode and queues the header;
+  // a mode byte above 7 (a damaged file or unit) names nothing.
+  void vAutoRenameCurrentMemoryChannelNames();
+  // One channel's settings to another of the same side, in the current
+  // settings only; m_cMutex held.
+  void vCopyChannelSettings(ULONG32 ulFrom, ULONG32 ulTo);
+  // Every crossover value limited to the range of the object it goes to.
+  void vLimitXoverInfo(XoverInfo& x) const;
+  // Crossover filter types the wizard offers: all twelve.
+  ULONG32 ulGetWizardXoverTypes() const { return XOVER_NUM_TYPES; }
+
+  // --- channel menu (main thread) ---
+  // The panel's right click on a channel strip; the menu opens at the mouse,
+  // so the point is not used.
+  void vShowChannelMenu(ULONG32 ulChannel, const CXPPoint& cPoint = CXPPoint());
+  // What the menu of the channel offers (lock options, copy buffers).
+  SBrumoMenuState sGetChannelMenuState(ULONG32 ulChannel);
+  // 52: a tag of the menu (1-12) for the channel.
+  void vHandleChannelMenuSelection(ULONG32 ulTag, ULONG32 ulChannel) override;
+  // Graphs the panel recomputes after a change (bits of vRecomputeGraphs).
+  enum : ULONG32 {
+    BRUMO_GRAPH_PEQ = 1,
+    BRUMO_GRAPH_DEQ = 2,
+    BRUMO_GRAPH_COMPRESSOR = 4,
+    BRUMO_GRAPH_GEQ = 8,
+    BRUMO_GRAPH_ALL = 15
+  };
+
+ private:
+  void vCopyToBuffer(ULONG32 ulState, ULONG32 ulChannel);
+  void vPasteInput(ULONG32 ulTag, ULONG32 ulChannel);
+  void vPasteOutput(ULONG32 ulTag, ULONG32 ulChannel);
+  void vPasteDevice();
+  // Queues settings sections of the current settings; m_cMutex held.
+  void vQueueSections(std::initializer_list<ULONG32> cSections);
+
+ public:
   // end of the routing block
 
 

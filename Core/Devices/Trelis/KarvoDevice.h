@@ -231,8 +231,8 @@ class CKarvoDevice : public CDSPDevice {
   // null for another section. The caller queues it.
   CCommsMessage* pcGetPresetSetMessage(ULONG32 ulPreset, ULONG32 ulSection);
   // Queues sections 125, 0, 1, 2, 3 of the preset.
-  void vSendPreset(ULONG32 ulPreset);
-  void vSendDeviceName();
+  void vSendPreset(ULONG32 ulPreset) override;
+  void vSendDeviceName() override;
   bool bLockedSettingsSupported();
 
   // --- parameter access ---
@@ -281,9 +281,6 @@ class CKarvoDevice : public CDSPDevice {
                        LONG32* plVersion, std::string* pstrPasswordField, std::string& strError);
   // Makes checked records the current settings and sends them.
   void vCommitLoadedPreset(const KarvoDeviceMemoryInfo& sInfo, const CKarvoProcObjs& cObjs, bool bClearLocks);
-  // Sections counted and sent by a library load: the total, and the
-  // percentage reached (the progress sheet follows it).
-  ULONG32 ulGetLoadProgressPercent();
 
   // --- locking (the flow is the base's; parameter 31 runs it) ---
   SDSPLockLayout sLockLayout() override;
@@ -298,6 +295,8 @@ class CKarvoDevice : public CDSPDevice {
   // Every value of a crossover record limited to the range of the filter,
   // delay, gain or limiter it goes to (vSetRoutingMode applies it too).
   void vLimitXoverInfo(XoverInfo& x) const;
+  // Crossover filter types the wizard offers: 12 at 48 kHz, else 9.
+  ULONG32 ulGetWizardXoverTypes();
   void vCopyChannelSettings(ULONG32 ulFrom, ULONG32 ulTo);
   // The names a mode gives the twelve channels (false for a value above 7).
   bool bGetAutoNames(ULONG32 ulMode, std::string astrNames[KARVO_NUM_CHANNELS]);
@@ -371,9 +370,6 @@ class CKarvoDevice : public CDSPDevice {
   void vHandlePresetStatus(ULONG32 ulLength, const UCHAR* puc);
   void vHandlePresetInfo(ULONG32 ulLength, const UCHAR* puc);
   void vHandlePresetData(ULONG32 ulLength, const UCHAR* puc);
-  // Caller holds m_cMutex: clears the busy flag once no request of the
-  // preset transfer is queued or in flight.
-  void vEndPresetTransferIfDone();
   // The firmware sheet's progress (the hook, else the glue).
   std::function<void(ULONG32)> fnFirmwareProgress() override;
   bool bDecodeChannelReport(const CCommsMessage* pcMessage, std::vector<CParam>& cParams);
@@ -382,11 +378,6 @@ class CKarvoDevice : public CDSPDevice {
   // (send off, links on), with m_bReceivingSettings (and for crosspoints
   // m_bRoutingWizardOpen) set around them when bReport is set.
   void vPostValues(std::vector<CParam> cParams, bool bReport, bool bCrosspointsKeepMode);
-  // Runs fnApply with m_cMutex held on the main thread (at once when called
-  // there): changes of the current settings that the panel's graphs read
-  // through their pointers. Called with m_cMutex held.
-  void vApplyOnMainThread(std::function<void()> fnApply);
-  void vQueueChannelReports();
   // Posted panel work (main thread), when a panel exists.
   void vPostPanelRefresh();
   void vPostPanelRedrawAll();
@@ -395,7 +386,6 @@ class CKarvoDevice : public CDSPDevice {
   bool bPanelOnPage(ULONG32 ulPage);
   // Posted: only a redraw of the open panel, no new layout.
   void vPostPanelRedraw();
-  bool bSystemMonitorShown() const;
   bool bLockedFirmware() const;
   // Copies of settings between devices, by link flags.
   void vCopyInput(const CKarvoProcObjs& cFrom, ULONG32 ulFrom, ULONG32 ulTo, ULONG32 ulFlags);

@@ -5,6 +5,7 @@
 #include <deque>
 
 #include "BrumoParamsFixture.h"
+#include "Core/FirmwareImage.h"
 #include "Core/LinkObject.h"
 #include "support/ScriptedControlPlatform.h"
 
@@ -446,6 +447,22 @@ TEST_F(BrumoCommandsTest, TheWizardAndTheFileCommandsGoToTheGlue) {
   vCommand(BRUMO_PARAM_OPEN_LIBRARY);
   EXPECT_EQ(cCalls, (std::vector<std::string>{"wizard open", "open preset", "save preset", "save locked preset",
                                               "save library", "open library"}));
+}
+
+// A cancelled or failed upload leaves the version the unit reported; the
+// System page shows again either way.
+TEST_F(BrumoCommandsTest, TheFirmwareButtonTakesTheImageVersionOnlyAfterAFinishedUpload) {
+  m_pcDevice->m_sDeviceInfo.ulFirmwareVersion = 100100;
+  vCommand(BRUMO_PARAM_PAGE_SYSTEM);
+  m_sPanel.cPages.clear();
+  m_cDialogs.ulFirmwareResult = 0;
+  vCommand(BRUMO_PARAM_UPGRADE_FIRMWARE);
+  ASSERT_EQ(m_cDialogs.cFirmwarePaths.size(), 1u);
+  EXPECT_EQ(m_pcDevice->m_sDeviceInfo.ulFirmwareVersion, 100100u);
+  m_cDialogs.ulFirmwareResult = 1;
+  vCommand(BRUMO_PARAM_UPGRADE_FIRMWARE);
+  EXPECT_EQ(m_pcDevice->m_sDeviceInfo.ulFirmwareVersion, m_pcCore->cGetFirmwareInfo(FIRMWARE_SLOT_BRUMO).ulVersion);
+  EXPECT_EQ(m_sPanel.cPages, (std::vector<ULONG32>{BRUMO_PARAM_PAGE_SYSTEM, BRUMO_PARAM_PAGE_SYSTEM}));
 }
 
 TEST_F(BrumoCommandsTest, LinkFlags) {
