@@ -24,6 +24,7 @@
 #include "Core/Devices/Trelis/KarvoDevice.h"
 #include "Core/Devices/Brumo/BrumoControlPanel.h"
 #include "Core/Devices/Brumo/BrumoDevice.h"
+#include "Core/Devices/Brumo/BrumoGlue.h"
 #include "Core/XPImage.h"
 #include "Core/XPPlatformPaths.h"
 #include "VantorQt/AppDelegate.h"
@@ -138,6 +139,7 @@ int main(int argc, char** argv) {
   vRegisterKarvoControlPanel();
   vRegisterBrumoFamily();
   vRegisterBrumoControlPanel();
+  BrumoGlue::vInstall();
 
   CQtCorePlatform cPlatform(qstrResources);
   CQtFamilyDialogs cFamilyDialogs;

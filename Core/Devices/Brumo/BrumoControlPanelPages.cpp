@@ -402,4 +402,5 @@ std::function<void(CBrumoDevice*, ULONG32, const CXPPoint&)>& CBrumoControlPanel
 
 void CBrumoControlPanel::vOpenChannelMenu(ULONG32 ulChannel, const CXPPoint& pt) {
   if (fnChannelMenu()) fnChannelMenu()(m_pcDevice, ulChannel, pt);
+  else m_pcDevice->vShowChannelMenu(ulChannel, pt);
 }

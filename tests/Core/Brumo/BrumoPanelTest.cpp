@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "BrumoPanelFixture.h"
+#include "Core/FamilyShell.h"
+#include "support/ScriptedFamilyShell.h"
 
 namespace vantor_test {
 namespace {
@@ -367,6 +369,14 @@ TEST_F(BrumoPanelTest, RightClickOpensTheMenuOfTheStripUnderThePoint) {
   p->vOnMouse(XP_MOUSE_LBUTTONDBLCLK, CXPPoint(400, 600), 0, c, 0);
   p->vOnMouse(XP_MOUSE_RBUTTONUP, CXPPoint(400, 600), 0, c, 0);
   EXPECT_TRUE(cMenus.empty());
+  // Without a hook the device's own menu pops up (and is dismissed).
+  CBrumoControlPanel::fnChannelMenu() = nullptr;
+  CScriptedShell cShell;
+  vSetFamilyShell(&cShell);
+  p->vOnMouse(XP_MOUSE_RBUTTONDOWN, CXPPoint(400, 600), 0, c, 0);
+  vSetFamilyShell(nullptr);
+  EXPECT_EQ("Contextual Menu", cShell.strMenuTitle);
+  EXPECT_FALSE(cShell.cMenu.empty());
 }
 
 // The tab, channel and EQ-curve buttons write device-level parameters; the
