@@ -1,6 +1,8 @@
 // What the processor families share on top of the device link: the queue
 // rule of a preset transfer, the requests with their time-outs and the
 // settings sequences of going online.
+#include <cstring>
+
 #include "Core/CommsMessage.h"
 #include "Core/Core.h"
 #include "Core/Devices/Device.h"
@@ -88,4 +90,39 @@ void CDSPDevice::vSynchroniseDSP(ULONG32 ulMode, bool bPushRefused, const SDSPSy
   vQueueChannelReports();
   vQueueRequest(COMMS_DEVICE_LEVEL_CHANNEL, GET_PRESET_STATUS, &ulZero, 4, ulTimeout(s.ulPresetStatusExternalTimeoutMs),
                 false);
+}
+
+bool CDSPDevice::bTakePresetTable(UCHAR* pucUsed, ULONG32 ulSlots, ULONG32 ulLength, const UCHAR* puc,
+                                  ULONG32 ulExternalTimeoutMs) {
+  if (ulLength < 4 + ulSlots || ulXPGetULONG32(puc) != ulSlots) return false;
+  std::memcpy(pucUsed, puc + 4, ulSlots);
+  ULONG32 ulAsked = 0;
+  for (ULONG32 n = 0; n < ulSlots; ++n) {
+    if (pucUsed[n] != 1) continue;
+    const ULONG32 ulPreset = n + 1;
+    vQueueRequest(COMMS_DEVICE_LEVEL_CHANNEL, GET_PRESET_INFO, &ulPreset, 4, ulTimeout(ulExternalTimeoutMs), true);
+    ++ulAsked;
+  }
+  if (ulAsked == 0) return true;
+  m_sGetSetPresetInfo.bBusy = true;
+  m_sGetSetPresetInfo.ulExpectedSections = ulAsked;
+  m_sGetSetPresetInfo.ulReceivedSections = 0;
+  return true;
+}
+
+void CDSPDevice::vQueueSectionRequests(ULONG32 ulSlot, std::initializer_list<ULONG32> cSections,
+                                       ULONG32 ulExternalTimeoutMs) {
+  for (ULONG32 ulSection : cSections) {
+    UCHAR auc[8];
+    vXPPutULONG32(auc, ulSlot);
+    vXPPutULONG32(auc + 4, ulSection);
+    vQueueRequest(COMMS_DEVICE_LEVEL_CHANNEL, GET_PRESET_DATA, auc, 8, ulTimeout(ulExternalTimeoutMs), true);
+  }
+}
+
+void CDSPDevice::vPostMeterList(const std::vector<CParam>& cLevels) {
+  if (cLevels.empty()) return;
+  CParamList* pcList = new CParamList;
+  for (const CParam& c : cLevels) pcList->push_back(new CParam(c));
+  m_pcCore->vPostUIMessage(CORE_MSG_METER_UPDATE_PARAMETER, reinterpret_cast<uintptr_t>(pcList), 0);
 }

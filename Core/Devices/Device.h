@@ -5,6 +5,7 @@
 #include <array>
 #include <atomic>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -38,6 +39,8 @@ class CDevicePresetRecallInfo;
 class CDeviceGainChangeInfo;
 class CDeviceRoutingChangeInfo;
 struct SDSPDeviceInfo;
+struct SDSPCalInfo;
+struct SDSPPresetHeader;
 
 // Drawing context handed to the drawing slots (the drawing interface's context).
 typedef CXPGraphicsContext* XPGraphicsContextRef;
@@ -250,6 +253,7 @@ class CDevice : public CObjectProperties {
   const CCommsMessage* pcGetQueuedMessage(size_t ulIndex) const { return m_cCommsMessages[ulIndex]; }
   const CCommsMessage* pcGetCurrentMessage() const { return m_pcCurrentMessage; }
   ULONG32 ulGetRetryCount() const { return m_ulRetryCount; }
+  const GetSetPresetInfo& sGetPresetTransfer() const { return m_sGetSetPresetInfo; }
 
  protected:
   // --- link (device link): all called with m_cMutex held ---
@@ -412,6 +416,27 @@ class CDSPDevice : public CDevice {
   // The family's time-out of a request on an internal link.
   ULONG32 m_ulInternalTimeoutMs = 50;
 
+  // --- what the four-input families' commands do alike ---
+  // Queues SET_CHANNEL_NAMES (the names and the routing mode), then
+  // SET_ROUTING_MODE (the link masks), from the header; m_cMutex held.
+  void vQueueChannelNamesAndLinks(const SDSPPresetHeader& sHeader, ULONG32 ulTimeoutMs);
+  // Names slot ulSlot (63 characters at most) and queues its
+  // SET_PRESET_NAME, kept, since names of other slots must not replace it in
+  // the queue. True when the slot is the current preset, whose shown name
+  // the caller then refreshes. m_cMutex held.
+  bool bRenamePresetSlot(SDSPPresetHeader& sSlot, ULONG32 ulSlot, UCHAR ucCurrentPreset, const std::string& strName,
+                         ULONG32 ulTimeoutMs);
+  // After a recall: mutes outputs ulFirst .. ulFirst + ulCount - 1 in the
+  // model through the routing (no message; links applied) with bApplying
+  // set around it, so that no preset is marked modified. No mutex held.
+  void vMuteOutputsInModel(ULONG32 ulFirst, ULONG32 ulCount, bool& bApplying);
+  // Has the panels show a device-level parameter again (read through
+  // cGetParameter). No mutex held.
+  void vUpdatePanelsForDeviceParameter(ULONG32 ulParameter);
+  // Posts what a new device name redraws: the panel's title, the rack and
+  // the system monitor's strip.
+  void vPostDeviceRenamed(CBaseControlPanel* pcPanel);
+
  public:
   // --- the lock (main thread; each takes m_cMutex around its own steps) ---
   // 24: the PIN is set.
@@ -470,6 +495,12 @@ class CDSPDevice : public CDevice {
   // when the unit's differs, and posts the rack, system-monitor and panel
   // refreshes. False, changing nothing, for a frame of another shape.
   bool bTakeDeviceInfo(SDSPDeviceInfo& sInfo, ULONG32 ulLength, const UCHAR* puc, const char* pchFamily);
+  // The unit's calibration (128 record, 129 result: posted for the main
+  // thread), AES set-up (130, the low byte) and lock code (131, traced
+  // without the PIN) into the records; true for a 130 or 131 taken, which
+  // the family's panel shows. Frames cut short change nothing.
+  bool bTakeSystemReply(SDSPDeviceInfo& sInfo, SDSPCalInfo& sCal, ULONG32 ulMessageID, ULONG32 ulLength,
+                        const UCHAR* puc);
   // A recall of slot ulSlot (from 0) that a wall panel made.
   virtual void vApplyPresetRecall(ULONG32 /*ulSlot*/) {}
   // Hands values the unit or a wall panel reported to the main thread, which
@@ -516,6 +547,15 @@ class CDSPDevice : public CDevice {
                        std::function<void(const std::string&)> fnWarning);
   // GET_DEVICE_INFO of each channel (its whole-channel report).
   void vQueueChannelReports();
+  // The unit's preset table (118: ulSlots, then a used flag per slot) into
+  // pucUsed; asks GET_PRESET_INFO of each used slot (keep flag) and starts
+  // the transfer when it asked any. False, changing nothing, for a table of
+  // another count or cut short.
+  bool bTakePresetTable(UCHAR* pucUsed, ULONG32 ulSlots, ULONG32 ulLength, const UCHAR* puc, ULONG32 ulExternalTimeoutMs);
+  // GET_PRESET_DATA of a slot's sections, in the order given (keep flag).
+  void vQueueSectionRequests(ULONG32 ulSlot, std::initializer_list<ULONG32> cSections, ULONG32 ulExternalTimeoutMs);
+  // Posts meter values for the main thread (nothing when there are none).
+  void vPostMeterList(const std::vector<CParam>& cLevels);
   // Main thread, no mutex held: writes each value through the routing
   // without the send flag, links applied, pcPanel named as the caller.
   void vWriteWithoutSend(std::vector<CParam>& cParams, CBaseControlPanel* pcPanel);

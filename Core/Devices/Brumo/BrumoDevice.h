@@ -217,6 +217,9 @@ class CBrumoDevice : public CDSPDevice {
   // Stores the calibration record and queues SET_CAL_INFO; m_cMutex held.
   void vSetCalInfo(const BrumoCalInfo& sInfo);
   SDSPFirmwareLayout sFirmwareLayout() override;
+  // The transfer state, for the tests.
+  GetSetPresetInfo& sPresetTransfer() { return m_sGetSetPresetInfo; }
+  LoadLibraryInfo& sLibraryLoad() { return m_sLoadLibraryInfo; }
 
  protected:
   std::function<void(ULONG32)> fnFirmwareProgress() override;
@@ -340,6 +343,9 @@ class CBrumoDevice : public CDSPDevice {
   void vFirmwareUpgradeStarted(bool bFinished);
   // Recalls the selected slot (parameter 14): what its recall flags keep.
   void vRecallSelectedPreset();
+  // The parts of a slot's settings a recall takes by its flags (inputs,
+  // crosspoints, outputs); m_cMutex held.
+  static void vCopyRecalledSettings(CBrumoProcObjs& cTo, const CBrumoProcObjs& cFrom, ULONG32 ulRecallFlags);
   // The graph bits of vRecomputeGraphs after a recall: every graph.
   static constexpr ULONG32 PANEL_GRAPHS_ALL = 0xFFFFFFFF;
   // What the commands ask of the platform glue: the routing wizard and the
