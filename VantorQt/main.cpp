@@ -22,7 +22,9 @@
 #include "Core/Devices/Device.h"
 #include "Core/Devices/Trelis/KarvoControlPanel.h"
 #include "Core/Devices/Trelis/KarvoDevice.h"
+#include "Core/Devices/Brumo/BrumoControlPanel.h"
 #include "Core/Devices/Brumo/BrumoDevice.h"
+#include "Core/Devices/Brumo/BrumoGlue.h"
 #include "Core/XPImage.h"
 #include "Core/XPPlatformPaths.h"
 #include "VantorQt/AppDelegate.h"
@@ -136,6 +138,8 @@ int main(int argc, char** argv) {
   vRegisterKarvoFamily();
   vRegisterKarvoControlPanel();
   vRegisterBrumoFamily();
+  vRegisterBrumoControlPanel();
+  BrumoGlue::vInstall();
 
   CQtCorePlatform cPlatform(qstrResources);
   CQtFamilyDialogs cFamilyDialogs;

@@ -476,7 +476,8 @@ class CDSPDevice : public CDevice {
   // "Save Failed - " and why a device file could not be replaced.
   static std::string strSaveFailed(EXPFileFailure e);
   // Replaces a device file with a memory archive's image (which starts with
-  // the archive's own version word); warns with the reason on failure.
+  // the archive's own version word); warns with the reason on failure. An
+  // empty image (one that could not be made) writes nothing and warns.
   bool bWriteFileImage(const std::wstring& strPath, const std::string& strImage);
   // Asks for the PIN (the sheet gets the lock options ulFlags); true when
   // the answer has ulCode's PIN, a wrong one is warned of.
@@ -589,7 +590,35 @@ class CDSPDevice : public CDevice {
   // reach into the device, which may be gone by then. None: no sheet.
   virtual std::function<void(ULONG32)> fnFirmwareProgress() { return {}; }
   void vPostFirmwareProgress(ULONG32 ulProgress);
+
+ public:
+  // --- the library-load progress (DSPDeviceLoadProgress.cpp) ---
+  // The shell's progress sheet is shown for one device's load at a time and
+  // ends (result 0) when that device disconnects, the system goes offline,
+  // or the count of replies has not moved for DSP_LOAD_PROGRESS_STALL_MS.
+  // Percent of the expected replies received (100 with none expected).
+  ULONG32 ulGetLoadProgressPercent();
+  // Main thread, no mutex held: runs the sheet for this device's load until
+  // it ends; replies counted before it shows are shown at once.
+  void vRunLoadProgressSheet();
+  // Any thread: a sheet is shown (for any device).
+  static bool bIsLoadProgressSheetShown();
+  // Any thread: hands the percentage to the sheet when it is pcDevice's;
+  // false when no such sheet is shown.
+  static bool bSetLoadProgress(const CDevice* pcDevice, ULONG32 ulPercent);
+  // The clock of the stall rule (the tests drive it); the steady clock
+  // unless set.
+  static std::function<CCommsClock::time_point()>& fnLoadProgressClock();
+
+ protected:
+  // m_cMutex held: a load queued ulExpected settings-section replies.
+  void vStartLoadProgress(ULONG32 ulExpected);
+  // Communications thread, m_cMutex held: one reply of the load counted;
+  // the sheet moves when it is this device's.
+  void vCountLoadReply();
 };
+
+enum : ULONG32 { DSP_LOAD_PROGRESS_STALL_MS = 5000 };
 
 // Bits of a processor's lock code.
 constexpr ULONG32 DSP_LOCK_PIN_MASK = 0xFFFF;

@@ -8,6 +8,9 @@
 
 #include "Core/Controls/ControlPlatform.h"
 #include "Core/Core.h"
+#include "Core/Devices/DSPChannelMenu.h"
+#include "Core/Devices/DSPGlue.h"
+#include "Core/Devices/DSPRouting.h"
 #include "Core/Devices/Trelis/KarvoDevice.h"
 #include "Core/LockedPresetPassword.h"
 #include "Core/XPUnicode.h"
@@ -19,58 +22,14 @@ const char* const KARVO_OUTPUT_CHANNEL_EXTENSION = "karvoopc";
 
 namespace {
 
-ULONG32 ulBits(std::initializer_list<ULONG32> c) {
-  ULONG32 ul = 0;
-  for (ULONG32 b : c) ul |= 1u << b;
-  return ul;
-}
-
-const ULONG32 g_ulInputBlock = ulBits({0, 1, 4, 5, 6, 7, 8, 9, 22});
-const ULONG32 g_ulOutputBlock = ulBits({12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 23, 24, 25});
-const ULONG32 g_ulWholeDevice = g_ulInputBlock | g_ulOutputBlock | ulBits({10, 11});
-
-bool bEndsWith(const std::wstring& str, const char* pchExtension) {
-  std::wstring strExt = L".";
-  for (const char* pch = pchExtension; *pch; ++pch) strExt += static_cast<wchar_t>(*pch);
-  if (str.size() < strExt.size()) return false;
-  // The open panels accept an extension in any case ("X.KARVOPRE").
-  return std::equal(strExt.begin(), strExt.end(), str.end() - static_cast<std::ptrdiff_t>(strExt.size()),
-                    [](wchar_t a, wchar_t b) { return std::towlower(a) == std::towlower(b); });
-}
-
-// The Karvo device as the routing wizard sees it.
-class CKarvoWizardDevice : public CRoutingWizardDevice {
- public:
-  explicit CKarvoWizardDevice(CKarvoDevice* pc) : m_pc(pc) {}
-  ERoutingLinkLayout eGetLinkLayout() override { return ROUTING_LINKS_4_INPUTS; }
-  bool bIsSixOutputDevice() override { return m_pc->bIsAmplifierDevice(); }
-  bool bOffersFreeRouting() override { return true; }
-  ULONG32 ulGetNumXoverTypes() override {
-    std::lock_guard<std::mutex> cLock(m_pc->m_cMutex);
-    return m_pc->m_sDeviceInfo.ulSampleRate == 48000 ? 12 : 9;
-  }
-  ULONG32 ulGetRoutingMode() override {
-    std::lock_guard<std::mutex> cLock(m_pc->m_cMutex);
-    return m_pc->m_sCurrentMemoryInfo.ucRoutingMode;
-  }
-  void vGetLinkBytes(UCHAR* puc) override {
-    std::lock_guard<std::mutex> cLock(m_pc->m_cMutex);
-    std::memcpy(puc, m_pc->m_sCurrentMemoryInfo.ucLinkMask, KARVO_NUM_CHANNELS);
-  }
-  void vSetRoutingMode(ULONG32 ulMode, const UCHAR* puc, const XoverInfo* pcXover, bool bApply, bool bReset) override {
-    m_pc->vSetRoutingMode(ulMode, puc, pcXover, bApply, bReset);
-  }
-  void vLimitXoverInfo(XoverInfo& x) override { m_pc->vLimitXoverInfo(x); }
-  void vAutoRenameCurrentMemoryChannelNames() override { m_pc->vAutoRenameCurrentMemoryChannelNames(); }
-
- private:
-  CKarvoDevice* m_pc;
-};
+const ULONG32 g_ulOutputBlock = ulDSPLockBits({12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 23, 24, 25});
+const ULONG32 g_ulWholeDevice = DSP_MENU_INPUT_BITS | g_ulOutputBlock | DSP_MENU_MATRIX_BITS;
 
 }  // namespace
 
 std::vector<SFamilyMenuItem> cKarvoChannelMenuItems(const SKarvoMenuState& s) {
-  auto bAccess = [&s](ULONG32 ulMask) { return !s.bRestricted || (s.ulRestrictionFlags & ulMask) == 0; };
+  const SDSPMenuAccess sAccess{s.bRestricted, s.ulRestrictionFlags};
+  auto bAccess = [&sAccess](ULONG32 ulMask) { return sAccess.bAllows(ulMask); };
   const bool b48k = s.ulSampleRate == 48000;
   std::vector<SFamilyMenuItem> c;
   auto vAdd = [&c](const char* pch, ULONG32 ulTag, bool bSeparator = false) {
@@ -78,10 +37,10 @@ std::vector<SFamilyMenuItem> cKarvoChannelMenuItems(const SKarvoMenuState& s) {
   };
   if (s.bInput) {
     const bool bHolds = s.ulKarvoState == KARVO_COPY_DATA_IP_CH;
-    if (bAccess(g_ulInputBlock)) vAdd("Copy Input Channel", KARVO_MENU_COPY_INPUT);
+    if (bAccess(DSP_MENU_INPUT_BITS)) vAdd("Copy Input Channel", KARVO_MENU_COPY_INPUT);
     if (bHolds && bAccess(g_ulWholeDevice)) vAdd("Paste Input Channel", KARVO_MENU_PASTE_INPUT);
-    if (bHolds && bAccess(ulBits({2, 3}))) vAdd("Paste Input Channel EQ Only", KARVO_MENU_PASTE_INPUT_EQ);
-    if (bHolds && bAccess(ulBits({4, 5})) && b48k) vAdd("Paste Input Channel DEQ Only", KARVO_MENU_PASTE_INPUT_DEQ);
+    if (bHolds && bAccess(ulDSPLockBits({2, 3}))) vAdd("Paste Input Channel EQ Only", KARVO_MENU_PASTE_INPUT_EQ);
+    if (bHolds && bAccess(ulDSPLockBits({4, 5})) && b48k) vAdd("Paste Input Channel DEQ Only", KARVO_MENU_PASTE_INPUT_DEQ);
   } else {
     const bool bHolds = s.ulKarvoState == KARVO_COPY_DATA_OP_CH;
     const bool bOutputs = bAccess(g_ulOutputBlock);
@@ -91,8 +50,8 @@ std::vector<SFamilyMenuItem> cKarvoChannelMenuItems(const SKarvoMenuState& s) {
       vAdd("Copy Output Channel", KARVO_MENU_COPY_OUTPUT);
     }
     if (bHolds && bOutputs) vAdd("Paste Output Channel", KARVO_MENU_PASTE_OUTPUT);
-    if (bHolds && bAccess(ulBits({14, 15}))) vAdd("Paste Output Channel EQ + Xover Only", KARVO_MENU_PASTE_OUTPUT_EQ);
-    if (bHolds && bAccess(ulBits({16, 17})) && b48k)
+    if (bHolds && bAccess(ulDSPLockBits({14, 15}))) vAdd("Paste Output Channel EQ + Xover Only", KARVO_MENU_PASTE_OUTPUT_EQ);
+    if (bHolds && bAccess(ulDSPLockBits({16, 17})) && b48k)
       vAdd("Paste Output Channel DEQ Only", KARVO_MENU_PASTE_OUTPUT_DEQ);
     if (!bHolds && s.ulBrumoState == BRUMO_COPY_DATA_OP_CH && bOutputs)
       vAdd("Paste Brumo Output Channel", KARVO_MENU_PASTE_BRUMO_OUTPUT);
@@ -115,15 +74,11 @@ ULONG32 vUpdateFirmwareUploadProgress(ULONG32 ulProgress) {
 }
 
 bool bGetSaveLibraryPath(CKarvoDevice* pcDevice) {
-  std::wstring strPath;
-  if (!pcGetFamilyShell()->bChooseSaveFile(KARVO_LIBRARY_EXTENSION, strPath)) return false;
-  return pcDevice->vSaveLibrary(strPath);
+  return bDSPSaveThroughPanel(KARVO_LIBRARY_EXTENSION, [pcDevice](const std::wstring& s) { return pcDevice->vSaveLibrary(s); });
 }
 
 bool bGetSavePresetPath(CKarvoDevice* pcDevice) {
-  std::wstring strPath;
-  if (!pcGetFamilyShell()->bChooseSaveFile(KARVO_PRESET_EXTENSION, strPath)) return false;
-  return pcDevice->vSavePreset(strPath);
+  return bDSPSaveThroughPanel(KARVO_PRESET_EXTENSION, [pcDevice](const std::wstring& s) { return pcDevice->vSavePreset(s); });
 }
 
 bool vSaveLockedPreset(CKarvoDevice* pcDevice) {
@@ -135,53 +90,27 @@ bool vSaveLockedPreset(CKarvoDevice* pcDevice) {
     sInfo = pcDevice->m_sCurrentMemoryInfo;
   }
   SLockedPresetLocks sLocks;
-  sLocks.ulNumOutputs = pcDevice->ulGetNumOutputChannels();
-  sLocks.ulNumPEQBands = LOCKED_PRESET_KARVO_PEQ_BANDS;
-  for (ULONG32 o = 0; o < KARVO_MAX_OUTPUTS; ++o) {
-    const ULONG32 c = KARVO_MAX_INPUTS + o;
-    sLocks.aucOutputLinks[o] = sInfo.ucLinkMask[c];
-    SLockedPresetOutput& s = sLocks.asOutputs[o];
-    for (ULONG32 b = 0; b < KARVO_NUM_OUTPUT_PEQ; ++b) s.aucPEQLocks[b] = cObjs.m_cOutputPEQ[o][b].m_ucLock;
-    s.ucLimiterLock = cObjs.m_cLimiter[o].m_ucLock;
-    s.ucHPFLock = cObjs.m_cOutputHPF[o].m_ucLock;
-    s.ucLPFLock = cObjs.m_cOutputLPF[o].m_ucLock;
-    s.ucGainLock = cObjs.m_cGain[c].m_ucLock;
-    s.ucDelayLock = cObjs.m_cDelay[c].m_ucLock;
-  }
-  std::wstring strTyped;
-  if (pcGetFamilyDialogs()->ulRunLockedPresetDialog(sLocks, strTyped) == 0) return false;
-  for (ULONG32 o = 0; o < KARVO_MAX_OUTPUTS; ++o) {
-    const ULONG32 c = KARVO_MAX_INPUTS + o;
-    const SLockedPresetOutput& s = sLocks.asOutputs[o];
-    for (ULONG32 b = 0; b < KARVO_NUM_OUTPUT_PEQ; ++b) cObjs.m_cOutputPEQ[o][b].m_ucLock = s.aucPEQLocks[b];
-    cObjs.m_cLimiter[o].m_ucLock = s.ucLimiterLock;
-    cObjs.m_cOutputHPF[o].m_ucLock = s.ucHPFLock;
-    cObjs.m_cOutputLPF[o].m_ucLock = s.ucLPFLock;
-    cObjs.m_cGain[c].m_ucLock = s.ucGainLock;
-    cObjs.m_cDelay[c].m_ucLock = s.ucDelayLock;
-  }
-  std::wstring strPath;
-  if (!pcGetFamilyShell()->bChooseSaveFile(KARVO_LOCKED_PRESET_EXTENSION, strPath)) return false;
-  return pcDevice->vWriteLockedPresetFile(strPath, cObjs, sInfo, strPasswordBytes(strTyped).strGetString());
+  vDSPGetPresetLocks(cObjs, sInfo, pcDevice->ulGetNumOutputChannels(), LOCKED_PRESET_KARVO_PEQ_BANDS, sLocks);
+  std::string strPassword;
+  if (!bDSPRunLockedPresetSheet(sLocks, strPassword)) return false;
+  vDSPSetPresetLocks(cObjs, sLocks);
+  const bool bSaved = bDSPSaveThroughPanel(KARVO_LOCKED_PRESET_EXTENSION, [&](const std::wstring& strPath) {
+    return pcDevice->vWriteLockedPresetFile(strPath, cObjs, sInfo, strPassword);
+  });
+  vWipePassword(strPassword);
+  return bSaved;
 }
 
 bool vLoadLockedPresetFile(CKarvoDevice* pcDevice, const std::wstring& strPath) {
   KarvoDeviceMemoryInfo sInfo;
   CKarvoProcObjs cObjs;
-  LONG32 lVersion = 0;
-  std::string strField, strError;
-  if (!pcDevice->bReadPresetFile(strPath, true, sInfo, cObjs, &lVersion, &strField, strError)) {
-    pcGetFamilyShell()->vShowErrorAlert(strError);
-    return false;
-  }
-  std::string strPassword;
-  if (!pcGetFamilyShell()->bAskPassword(strPassword)) return false;
-  if (!bCheckLockedPresetPassword(static_cast<ULONG32>(lVersion), strField, strPassword)) {
-    pcGetFamilyShell()->vShowErrorAlert("Load Failed - Password incorrect");
-    return false;
-  }
-  pcDevice->vCommitLoadedPreset(sInfo, cObjs, true);
-  return true;
+  return bDSPLoadLockedPresetWithPassword(
+      [&](SDSPLockedField& sField) {
+        std::string strError;
+        pcDevice->bReadPresetFile(strPath, true, sInfo, cObjs, &sField.lVersion, &sField.strField, strError);
+        return strError;
+      },
+      [&] { pcDevice->vCommitLoadedPreset(sInfo, cObjs, true); });
 }
 
 bool vOpenLibraryFile(CKarvoDevice* pcDevice) {
@@ -190,8 +119,7 @@ bool vOpenLibraryFile(CKarvoDevice* pcDevice) {
   if (!pcDevice->vLoadLibrary(strPath)) return true;
   // The stored presets are part of the system file.
   pcDevice->pcGetCore()->vSetModified();
-  if (pcDevice->bIsConnected())
-    pcGetFamilyShell()->vRunLoadProgress([pcDevice] { return pcDevice->ulGetLoadProgressPercent(); });
+  pcDevice->vRunLoadProgressSheet();
   return true;
 }
 
@@ -205,7 +133,7 @@ bool vOpenPresetFile(CKarvoDevice* pcDevice) {
   std::wstring strPath;
   if (!pcGetFamilyShell()->bChooseOpenFile(cTypes, strPath)) return false;
   pcDevice->pcGetCore()->vChangeDeviceSettings(pcDevice, [&] {
-    if (bEndsWith(strPath, KARVO_LOCKED_PRESET_EXTENSION)) {
+    if (bDSPPathHasExtension(strPath, KARVO_LOCKED_PRESET_EXTENSION)) {
       if (bIsShiftKeyDown())
         vLoadLockedPresetFile(pcDevice, strPath);
       else
@@ -218,48 +146,40 @@ bool vOpenPresetFile(CKarvoDevice* pcDevice) {
 }
 
 bool vOpenOutputChannelFile(CKarvoDevice* pcDevice, ULONG32 ulChannel) {
-  std::wstring strPath;
-  if (!pcGetFamilyShell()->bChooseOpenFile({KARVO_OUTPUT_CHANNEL_EXTENSION}, strPath)) return false;
-  return pcDevice->vLoadOutputChannel(ulChannel, strPath);
+  return bDSPOpenThroughPanel({KARVO_OUTPUT_CHANNEL_EXTENSION}, [pcDevice, ulChannel](const std::wstring& s) {
+    return pcDevice->vLoadOutputChannel(ulChannel, s);
+  });
 }
 
 bool bGetSaveOutputChannelPath(CKarvoDevice* pcDevice, ULONG32 ulChannel) {
-  std::wstring strPath;
-  if (!pcGetFamilyShell()->bChooseSaveFile(KARVO_OUTPUT_CHANNEL_EXTENSION, strPath)) return false;
-  return pcDevice->vSaveOutputChannel(ulChannel, strPath);
+  return bDSPSaveThroughPanel(KARVO_OUTPUT_CHANNEL_EXTENSION, [pcDevice, ulChannel](const std::wstring& s) {
+    return pcDevice->vSaveOutputChannel(ulChannel, s);
+  });
 }
 
 ULONG32 ulRunPinDialog(CKarvoDevice* /*pcDevice*/, const SPinDialogSetup& sSetup, ULONG32* pulRestrictionFlags) {
   return pcGetFamilyDialogs()->ulRunPinDialog(sSetup, pulRestrictionFlags);
 }
 
-ULONG32 ulRunRoutingWizard(CKarvoDevice* pcDevice) {
-  CKarvoWizardDevice cDevice(pcDevice);
-  return pcGetFamilyDialogs()->ulRunRoutingWizard(&cDevice);
-}
+ULONG32 ulRunRoutingWizard(CKarvoDevice* pcDevice) { return ulRunDSPRoutingWizard(pcDevice); }
 
 void vShowChannelContextMenu(CKarvoDevice* pcDevice, ULONG32 ulChannel) {
   SKarvoMenuState s;
   s.bInput = ulChannel < pcDevice->ulGetNumInputChannels();
   {
     std::lock_guard<std::mutex> cLock(pcDevice->m_cMutex);
-    const ULONG32 ulCode = pcDevice->m_sDeviceInfo.ulLockCode;
-    s.bRestricted = (ulCode & KARVO_LOCK_PIN_MASK) != 0 && (ulCode & KARVO_LOCK_RESTRICTED_PANEL) != 0;
-    s.ulRestrictionFlags = pcDevice->m_sDeviceInfo.ulRestrictionFlags;
+    const SDSPMenuAccess sAccess =
+        SDSPMenuAccess::sFromLock(pcDevice->m_sDeviceInfo.ulLockCode, pcDevice->m_sDeviceInfo.ulRestrictionFlags);
+    s.bRestricted = sAccess.bRestricted;
+    s.ulRestrictionFlags = sAccess.ulRestrictionFlags;
     s.ulSampleRate = pcDevice->m_sDeviceInfo.ulSampleRate;
   }
   CCore* pcCore = pcDevice->pcGetCore();
   s.ulKarvoState = pcCore->pcGetKarvoCopyData()->ulCurrentState;
   s.ulBrumoState = pcCore->pcGetBrumoCopyData()->ulCurrentState;
-  const std::vector<SFamilyMenuItem> cItems = cKarvoChannelMenuItems(s);
-  if (cItems.empty()) return;
-  const ULONG32 ulTag = pcGetFamilyShell()->ulPopUpMenu("Contextual Menu", cItems);
   // Only a tag the menu offered is carried out.
-  for (const SFamilyMenuItem& sItem : cItems)
-    if (sItem.ulTag == ulTag) {
-      pcDevice->vHandleChannelMenuSelection(ulTag, ulChannel);
-      return;
-    }
+  const ULONG32 ulTag = ulPopUpDSPChannelMenu(cKarvoChannelMenuItems(s));
+  if (ulTag != 0) pcDevice->vHandleChannelMenuSelection(ulTag, ulChannel);
 }
 
 }  // namespace KarvoGlue
