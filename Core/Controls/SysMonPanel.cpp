@@ -121,8 +121,8 @@ void CSysMonPanelImpl::vDrawQuartzMac(CXPGraphicsContext* pcContext, const CXPRe
   pcContext->vSaveState();
   pcContext->vClipToRect(rcDirty);
   const LONG32 lW = m_cClientSize.cx, lH = m_cClientSize.cy;
-  const CXPGradient cGradient({CXPContextColour(0.2, 0.2, 0.2, 1), CXPContextColour(0.35, 0.35, 0.35, 1),
-                               CXPContextColour(0.2, 0.2, 0.2, 1)});
+  static const CXPGradient cGradient({CXPContextColour(0.2, 0.2, 0.2, 1), CXPContextColour(0.35, 0.35, 0.35, 1),
+                                      CXPContextColour(0.2, 0.2, 0.2, 1)});
   pcContext->vDrawLinearGradient(cGradient, 0, 0, 0, lH, 0);
 
   if (m_pcLogo && m_pcLogo->GetWidth() > 0) {
