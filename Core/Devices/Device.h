@@ -127,7 +127,9 @@ class CDevice : public CObjectProperties {
   // at the left and top of rcStrip (its right and bottom are not used). With
   // bMetersOnly only the meter bars are drawn. Without a context nothing is
   // drawn: the system monitor and the racks measure a strip that way. Returns
-  // the strip's width.
+  // the strip's width. A family whose width changes for another reason than
+  // the device type (which bumps the count itself) bumps sm_ulStripWidthChanges:
+  // the system monitor keeps the widths it laid out until that count moves.
   virtual ULONG32 ulDrawSystemMetersQuartzMac(XPGraphicsContextRef, bool /*bMetersOnly*/, const CXPRect& /*rcStrip*/) {
     return 0;
   }
@@ -233,6 +235,7 @@ class CDevice : public CObjectProperties {
     ++sm_ulMACChanges;
   }
   static inline std::atomic<ULONG32> sm_ulMACChanges{0};
+  static inline std::atomic<ULONG32> sm_ulStripWidthChanges{0};
   bool bIsConnected() const { return m_bConnected.load(); }  // either thread
   ULONG32 ulGetDeviceType() const { return m_ulDeviceType; }
   ULONG32 ulGetDeviceID() const { return m_ulDeviceID; }
