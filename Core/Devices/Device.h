@@ -37,6 +37,7 @@ class COutputChannel;
 class CDevicePresetRecallInfo;
 class CDeviceGainChangeInfo;
 class CDeviceRoutingChangeInfo;
+struct SDSPPresetHeader;
 
 // Drawing context handed to the drawing slots (the drawing interface's context).
 typedef CXPGraphicsContext* XPGraphicsContextRef;
@@ -468,6 +469,13 @@ class CDSPDevice : public CDevice {
   // writes them through the routing without the send flag (the base: by
   // vPostReportedValues with no flags).
   virtual void vPostUnitValues(std::vector<CParam> cParams);
+
+  // --- preset slots of the four-input processor families (m_cMutex held) ---
+  // STORE_PRESET and CLEAR_PRESET name their slot only in the payload, so
+  // requests for different slots look alike to the repeat rule: both are
+  // queued kept, and every store and delete reaches the unit.
+  void vQueueStorePreset(ULONG32 ulSlot, const SDSPPresetHeader& sSlot, const SDSPPresetHeader& sCurrent);
+  void vQueueClearPreset(ULONG32 ulSlot);
 
  public:
   // --- the firmware upload ---
