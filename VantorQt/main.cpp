@@ -22,6 +22,7 @@
 #include "Core/Devices/Device.h"
 #include "Core/Devices/Trelis/KarvoControlPanel.h"
 #include "Core/Devices/Trelis/KarvoDevice.h"
+#include "Core/Devices/Brumo/BrumoDevice.h"
 #include "Core/XPImage.h"
 #include "Core/XPPlatformPaths.h"
 #include "VantorQt/AppDelegate.h"
@@ -134,6 +135,7 @@ int main(int argc, char** argv) {
   // Device families register their type codes before any system file opens.
   vRegisterKarvoFamily();
   vRegisterKarvoControlPanel();
+  vRegisterBrumoFamily();
 
   CQtCorePlatform cPlatform(qstrResources);
   CQtFamilyDialogs cFamilyDialogs;

@@ -15,6 +15,7 @@
 #include "Core/CorePlatform.h"
 #include "Core/DeviceFactory.h"
 #include "Core/Devices/Device.h"
+#include "Core/Devices/Brumo/BrumoDevice.h"
 #include "Core/Devices/Trelis/KarvoDevice.h"
 #include "Core/RackObject.h"
 #include "Core/XPArchive.h"
@@ -81,6 +82,7 @@ CCore* pcTheCore() {
   static CQuietPlatform s_cPlatform;
   static CCore* s_pcCore = [] {
     vRegisterKarvoFamily();
+    vRegisterBrumoFamily();
     for (ULONG32 ulType : {901u, 902u, 903u}) {
       CDeviceFactory::cInstance().vRegister(
           ulType, 1, [](CCore* pc, ULONG32 ulT, ULONG32 ulID, const std::string& strName, const CXPMACAddress& cMAC) {

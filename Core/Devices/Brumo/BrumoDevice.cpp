@@ -1,0 +1,277 @@
+// The Brumo model: factory registration, construction and defaults, the
+// system-file record and snapshot block, and the small device slots.
+#include "Core/Devices/Brumo/BrumoDevice.h"
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <mutex>
+
+#include "Core/CommsMessage.h"
+#include "Core/Controls/DevicePanelBase.h"
+#include "Core/Core.h"
+#include "Core/DeviceFactory.h"
+#include "Core/Devices/Brumo/BrumoSections.h"
+#include "Core/Devices/DSPModelRecord.h"
+#include "Core/FirmwareImage.h"
+#include "Core/SystemSnapshot.h"
+#include "Core/XPArchive.h"
+#include "Core/XPGraphics.h"
+#include "Core/XPImage.h"
+
+ULONG32 CBrumoDevice::s_ulDeviceCount = 0;
+CXPImage* CBrumoDevice::s_pcWarningIcon = nullptr;
+
+void vRegisterBrumoFamily() {
+  for (ULONG32 ulType : cBrumoDeviceTypes()) {
+    CDeviceFactory::cInstance().vRegister(
+        ulType, DEVICE_FAMILY_BRUMO,
+        [](CCore* pcCore, ULONG32 ulDeviceType, ULONG32 ulID, const std::string& strName, const CXPMACAddress& cMAC) {
+          return new CBrumoDevice(pcCore, ulDeviceType, ulID, strName, cMAC, nullptr);
+        });
+  }
+}
+
+CBrumoDevice::SHooks& CBrumoDevice::sHooks() {
+  static SHooks s;
+  return s;
+}
+
+namespace {
+
+// Every Brumo device starts from the same records: built once, copied.
+struct SBrumoDefaults {
+  CBrumoProcObjs cCurrent;
+  BrumoDeviceMemoryInfo sCurrentInfo;
+  CBrumoProcObjs acSaved[BRUMO_NUM_SAVED_PRESETS];
+  BrumoDeviceMemoryInfo asSavedInfo[BRUMO_NUM_SAVED_PRESETS];
+};
+
+const SBrumoDefaults& sBrumoDefaults() {
+  static const std::unique_ptr<SBrumoDefaults> s_p = [] {
+    auto p = std::make_unique<SBrumoDefaults>();
+    vInitialiseBrumoSettings(p->cCurrent, p->sCurrentInfo, "Current Settings");
+    for (ULONG32 n = 0; n < BRUMO_NUM_SAVED_PRESETS; ++n)
+      vInitialiseBrumoSettings(p->acSaved[n], p->asSavedInfo[n], "Preset " + std::to_string(n + 1));
+    return p;
+  }();
+  return *s_p;
+}
+
+}  // namespace
+
+// --- construction ---
+
+CBrumoDevice::CBrumoDevice(CCore* pcCore, ULONG32 ulDeviceType, ULONG32 ulDeviceID, const std::string& strName,
+                           const CXPMACAddress& cMACAddress, void* pvExternalLink)
+    : CDSPDevice(pcCore, ulDeviceType, ulDeviceID, strName, cMACAddress) {
+  m_pvExternalLink = pvExternalLink;
+  m_ulInternalTimeoutMs = BRUMO_TIMEOUT_MS;
+  m_eQueueRule = EQueueRule::AT_END_EXCEPT_DURING_TRANSFER;
+  // The information and every header start at the records' defaults
+  // (96 kHz, the reserved words 0, ucOptionByte 0x40); slots 31-100 keep
+  // the constructed blocks and unnamed headers.
+  const SBrumoDefaults& s = sBrumoDefaults();
+  m_cCurrentSettings = s.cCurrent;
+  m_sCurrentMemoryInfo = s.sCurrentInfo;
+  for (ULONG32 n = 0; n < BRUMO_NUM_SAVED_PRESETS; ++n) {
+    m_cPresetSettings[n] = s.acSaved[n];
+    m_sPresetMemoryInfo[n] = s.asSavedInfo[n];
+  }
+  // The logo and the warning icon are loaded by name by the drawing code,
+  // when first drawn; the count tells it when the shared icon can go.
+  ++s_ulDeviceCount;
+  if (sHooks().fnMakePanel) m_pcControlPanel = sHooks().fnMakePanel(this, pcCore);
+  if (m_pcControlPanel) vPostPanelRefresh();
+}
+
+CBrumoDevice::~CBrumoDevice() {
+  --s_ulDeviceCount;
+  delete m_piLogoImage;
+  delete m_pcControlPanel;
+  if (s_ulDeviceCount == 0) {
+    delete s_pcWarningIcon;
+    s_pcWarningIcon = nullptr;
+  }
+}
+
+// --- small slots ---
+
+ULONG32 CBrumoDevice::ulGetNumInputChannels() {
+  const SBrumoType* ps = psBrumoType(m_ulDeviceType);
+  return ps ? ps->ulInputs : 0;
+}
+
+ULONG32 CBrumoDevice::ulGetNumOutputChannels() {
+  const SBrumoType* ps = psBrumoType(m_ulDeviceType);
+  return ps ? ps->ulOutputs : 0;
+}
+
+bool CBrumoDevice::bHasSelectableInputPairs() const {
+  const SBrumoType* ps = psBrumoType(m_ulDeviceType);
+  return ps && ps->bSelectableInputPairs;
+}
+
+bool CBrumoDevice::bHasSelectableOutputPairs() const {
+  const SBrumoType* ps = psBrumoType(m_ulDeviceType);
+  return ps && ps->bSelectableOutputPairs;
+}
+
+const char* CBrumoDevice::pchLogoName() const {
+  if (bIsTrelisDevice()) return "TrelisLogo";
+  if (bIsMarvikDevice()) return "MarvikLogo";
+  if (bIsSendraDevice()) return "SendraLogo";
+  if (bIsVardelDevice()) return "VardelLogo";
+  if (bIsWendelDevice()) return "WendelLogo";
+  if (bIsGreltDevice()) return "GreltLogo";
+  return "BrumoLogo";
+}
+
+CBaseControlPanel* CBrumoDevice::pcGetControlPanel() { return m_pcControlPanel; }
+
+void CBrumoDevice::vGoOffline() {
+  CDevice::vGoOffline();
+  if (m_pcControlPanel && m_pcControlPanel->m_bInWindow)
+    m_pcCore->vPostUIMessage(CORE_MSG_REDRAW_DEVICE_PANEL, reinterpret_cast<uintptr_t>(m_pcControlPanel));
+}
+
+ULONG32 CBrumoDevice::ulGetFirmwareVersion() {
+  std::lock_guard<std::mutex> cLock(m_cMutex);
+  return m_sDeviceInfo.ulFirmwareVersion;
+}
+
+bool CBrumoDevice::bFirmwareUpdateAvailable() {
+  const ULONG32 ulVersion = ulGetFirmwareVersion();
+  return ulVersion != 0 && ulVersion < m_pcCore->cGetFirmwareInfo(FIRMWARE_SLOT_BRUMO).ulVersion;
+}
+
+void CBrumoDevice::vEndRoutingWizard() {
+  std::lock_guard<std::mutex> cLock(m_cMutex);
+  m_bRoutingWizardOpen = false;
+}
+
+ULONG32 CBrumoDevice::ulGetUnitSampleRate() {
+  std::lock_guard<std::mutex> cLock(m_cMutex);
+  return m_sDeviceInfo.ulSampleRate;
+}
+
+float CBrumoDevice::fGetChannelMeterLevel(ULONG32 ulChannel) {
+  if (!m_bConnected || ulChannel >= ulGetNumChannels()) return -200.0f;
+  std::lock_guard<std::mutex> cLock(m_cMutex);
+  return static_cast<float>(m_cCurrentSettings.m_cLevelMeter[ulChannel].m_lLevel) / 100.0f;
+}
+
+CXPRect CBrumoDevice::rcGetSystemMetersRect(const CXPRect& rcStrip) {
+  const double u = static_cast<double>(ulScale(8));
+  const double dChannels = static_cast<double>(ulGetNumChannels());
+  const LONG32 lLeft = rcStrip.left + static_cast<LONG32>(2.5 * u);
+  const LONG32 lRight = rcStrip.left + static_cast<LONG32>((dChannels * 1.5 + 3.0) * u);
+  const LONG32 lTop = rcStrip.top + 10;
+  const LONG32 lBottom = std::max(lTop, lTop + (rcStrip.bottom - rcStrip.top) - 40);
+  CXPRect rc(lLeft, lTop, lRight, lBottom);
+  rc.vNormalise();
+  return rc;
+}
+
+void CBrumoDevice::vSetPresetModified(bool bModified) {
+  bool bUpdate = false;
+  {
+    std::lock_guard<std::mutex> cLock(m_cMutex);
+    UCHAR& uc = m_sDeviceInfo.ucCurrentPreset;
+    if (!bModified) {
+      uc &= 0x7F;
+      return;
+    }
+    if (m_bApplyingPreset || (uc & 0x7F) == 0 || (uc & 0x80)) return;
+    uc |= 0x80;
+    bUpdate = m_pcControlPanel != nullptr;
+  }
+  // The routing is called with no mutex held.
+  if (bUpdate) {
+    CParam cName = cGetParameter(CParamRef(m_ulDeviceID, DEVICE_LEVEL_CHANNEL, 0, BRUMO_PARAM_CURRENT_PRESET_NAME));
+    std::vector<CXPRect> cRects;
+    m_pcCore->vUpdatePanelsForParameter(&cName, cRects, nullptr);
+  }
+}
+
+void CBrumoDevice::vGetLock(ULONG32& ulLockCode, ULONG32& ulRestrictionFlags) {
+  ulLockCode = m_sDeviceInfo.ulLockCode;
+  ulRestrictionFlags = m_sDeviceInfo.ulRestrictionFlags;
+}
+
+void CBrumoDevice::vSetLock(ULONG32 ulLockCode, ULONG32 ulRestrictionFlags) {
+  m_sDeviceInfo.ulLockCode = ulLockCode;
+  m_sDeviceInfo.ulRestrictionFlags = ulRestrictionFlags;
+}
+
+// --- system-file record ---
+
+void CBrumoDevice::vXPSerialise(CXPArchive* pcArchive) {
+  CDevice::vXPSerialise(pcArchive);
+  if (pcArchive->bFailed()) return;
+  std::lock_guard<std::mutex> cLock(m_cMutex);
+  // The device's MAC address (bound by discovery or the match sheet) is
+  // what the record's MAC words carry, so a reload keeps the binding.
+  if (pcArchive->bIsStoring()) m_sDeviceInfo.vSetMAC(m_cMACAddress.m_ucAddress);
+  vSerialiseDSPModel<CBrumoProcObjs, CBrumoProcObjs*>(
+      pcArchive,
+      {m_sDeviceInfo, m_cCurrentSettings, m_sCurrentMemoryInfo, m_ucPresetUsed, m_sPresetMemoryInfo,
+       m_cPresetSettings, BRUMO_MAX_NUM_PRESETS, BRUMO_NUM_SAVED_PRESETS},
+      BRUMO_RECORD_VERSION);
+  if (pcArchive->bIsStoring() || pcArchive->bFailed()) return;
+  UCHAR aucMAC[6];
+  m_sDeviceInfo.vGetMAC(aucMAC);
+  vSetMACAddress(CXPMACAddress(aucMAC));
+  // The panel shows page 0 after a load (its refresh takes the model).
+  if (m_pcControlPanel) vPostPanelRefresh();
+}
+
+// --- snapshots ---
+
+CDeviceSnapshotData* CBrumoDevice::pcCreateSnapshotData() {
+  std::string strBlock;
+  {
+    std::lock_guard<std::mutex> cLock(m_cMutex);
+    strBlock = strDSPSnapshotBlock(m_sCurrentMemoryInfo, m_cCurrentSettings, BRUMO_SNAPSHOT_VERSION);
+  }
+  return new CDeviceSnapshotData(m_ulDeviceID, strBlock.data(), static_cast<LONG32>(strBlock.size()));
+}
+
+void CBrumoDevice::vRecallSnapshot(CDeviceSnapshotData* pcData) {
+  if (!pcData || !pcData->pucGetData()) return;
+  // Loaded over copies, so a damaged block leaves the settings as they are;
+  // the copy is constructed (assignment would keep the scratch's reference
+  // levels rather than the device's).
+  BrumoDeviceMemoryInfo sHeader;
+  CBrumoProcObjs cObjs = [this, &sHeader] {
+    std::lock_guard<std::mutex> cLock(m_cMutex);
+    sHeader = m_sCurrentMemoryInfo;
+    return m_cCurrentSettings;
+  }();
+  if (!bLoadDSPSnapshotBlock(pcData->pucGetData(), static_cast<ULONG32>(pcData->lGetLength()), sHeader, cObjs,
+                             BRUMO_SNAPSHOT_VERSION))
+    return;
+  {
+    std::lock_guard<std::mutex> cLock(m_cMutex);
+    m_sCurrentMemoryInfo = sHeader;
+    m_cCurrentSettings = cObjs;
+    std::memset(m_abEQBypassAll, 0, sizeof(m_abEQBypassAll));
+    std::memset(m_aulEQBypassMask, 0, sizeof(m_aulEQBypassMask));
+    vSendPreset(0);
+    m_sDeviceInfo.ucCurrentPreset = 0;
+  }
+  vPostPanelRedrawAll();
+}
+
+// --- panel work ---
+
+bool CBrumoDevice::bPanelOpen() const { return m_pcControlPanel && m_pcControlPanel->bIsOpen(); }
+
+void CBrumoDevice::vPostPanelRefresh() { CDevicePanelBase::vPostPanelWork(this, CORE_MSG_REDRAW_DEVICE_PANEL); }
+
+void CBrumoDevice::vPostPanelRedrawAll() { CDevicePanelBase::vPostPanelWork(this, CORE_MSG_REDRAW_PANEL_ALL); }
+
+void CBrumoDevice::vPostPanelRedraw() {
+  if (bPanelOpen())
+    m_pcCore->vPostUIMessage(CORE_MSG_REDRAW_DEVICE_PANEL, reinterpret_cast<uintptr_t>(m_pcControlPanel));
+}

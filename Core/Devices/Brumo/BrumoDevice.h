@@ -1,0 +1,254 @@
+#pragma once
+// The model of one Brumo unit: a loudspeaker processor with four inputs,
+// eight outputs, a graphic EQ on every input and selectable analogue or AES
+// channel pairs. It holds the unit's device information, the current
+// settings with their header, 100 preset slots, the calibration record and
+// the device's control panel, and speaks the family's messages on the link.
+//
+// Threads: the frame handlers (slots 7 and 53) run on the communications
+// thread with m_cMutex held and only post what must pass through the system
+// object; everything else runs on the main thread and takes m_cMutex around
+// each step that changes the settings model or the send queue.
+//
+// The class is written by concern, one block per source file; each block
+// declares only what its file defines.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "Core/Devices/Brumo/BrumoDeviceHelper.h"
+#include "Core/Devices/Device.h"
+#include "Core/XPPoint.h"
+
+class CBaseControlPanel;
+class CCommsMessage;
+class CDevicePanelBase;
+class CXPImage;
+
+enum : ULONG32 {
+  BRUMO_TIMEOUT_MS = 50,                        // a request's time-out on an internal link
+  BRUMO_EXTERNAL_TIMEOUT_MS = 500,              // the name, channel names and link masks on an external link
+  BRUMO_SECTION_EXTERNAL_TIMEOUT_MS = 1000,     // a settings section or header on an external link
+  BRUMO_SETTINGS_SENT_EXTERNAL_TIMEOUT_MS = 250,
+  BRUMO_PRESET_STATUS_EXTERNAL_TIMEOUT_MS = 200,
+  BRUMO_LOCKED_SETTINGS_MIN_FIRMWARE = 100120,  // versions above can hold locked settings
+  BRUMO_RECORD_VERSION = 1,                     // of the system-file record
+  BRUMO_SNAPSHOT_VERSION = 1
+};
+
+// Device-level parameters (channel word DEVICE_LEVEL_CHANNEL): the commands,
+// texts and switches of the control panel.
+enum : ULONG32 {
+  BRUMO_PARAM_PAGE_ROUTING = 0,  // pages 0-6 are parameters 0-6
+  BRUMO_PARAM_PAGE_EQ = 1,
+  BRUMO_PARAM_PAGE_DEQ = 2,
+  BRUMO_PARAM_PAGE_GEQ = 3,
+  BRUMO_PARAM_PAGE_PRESETS = 4,
+  BRUMO_PARAM_PAGE_SYSTEM = 5,
+  BRUMO_PARAM_PAGE_MONITOR = 6,
+  BRUMO_PARAM_SELECT_CHANNEL = 7,
+  BRUMO_PARAM_DEVICE_NAME = 8,
+  BRUMO_PARAM_VIEW_MATRIX = 9,
+  BRUMO_PARAM_VIEW_LIMITERS = 10,
+  BRUMO_PARAM_UPGRADE_FIRMWARE = 11,
+  BRUMO_PARAM_IDENTIFY = 12,
+  BRUMO_PARAM_STORE_PRESET = 13,
+  BRUMO_PARAM_RECALL_PRESET = 14,
+  BRUMO_PARAM_DELETE_PRESET = 15,
+  BRUMO_PARAM_RENAME_PRESET = 16,
+  BRUMO_PARAM_PRESET_NAME = 17,
+  BRUMO_PARAM_PRESET_LIST = 18,
+  BRUMO_PARAM_PRESET_RECALL_OPTION = 19,
+  // 20 is no parameter.
+  BRUMO_PARAM_CHANNEL_NAME = 21,
+  BRUMO_PARAM_ROUTING_WIZARD = 22,
+  BRUMO_PARAM_ROUTING_MODE_TEXT = 23,
+  BRUMO_PARAM_OPEN_PRESET_FILE = 24,
+  BRUMO_PARAM_SAVE_PRESET_FILE = 25,
+  BRUMO_PARAM_RESET_SETTINGS = 26,
+  BRUMO_PARAM_AES_MODE = 27,
+  BRUMO_PARAM_SAVE_LIBRARY = 28,
+  BRUMO_PARAM_OPEN_LIBRARY = 29,
+  BRUMO_PARAM_LINKED_CHANNEL_NAMES = 30,
+  BRUMO_PARAM_CURRENT_PRESET_NAME = 31,
+  BRUMO_PARAM_LOCK = 32,
+  BRUMO_PARAM_SHOW_GLOBAL_EQ = 33,
+  BRUMO_PARAM_BYPASS_ALL_EQ = 34,
+  BRUMO_PARAM_GEQ_FLAT = 35,
+  BRUMO_PARAM_RESET_PEQ = 36,
+  BRUMO_NUM_DEVICE_PARAMS = 37
+};
+
+// Registers every Brumo type code with the device factory. Called once at the
+// application's start and by the tests; a static initialiser could be dropped
+// from the static library.
+void vRegisterBrumoFamily();
+
+class CBrumoDevice : public CDSPDevice {
+ public:
+  // What the control panel's and the platform glue's code plug in. Until they
+  // are set, devices have no panel and the glue's reports go nowhere. What
+  // the device asks of its panel is CDevicePanelBase's virtuals.
+  struct SHooks {
+    // A new control panel for the device (owned by the device), or null.
+    std::function<CDevicePanelBase*(CBrumoDevice*, CCore*)> fnMakePanel;
+    // Main thread, posted: firmware upload progress in 1/100 % (10000 done).
+    std::function<void(CBrumoDevice*, ULONG32)> fnFirmwareProgress;
+    // Main thread, posted: a warning for the user (no question is asked
+    // under the device mutex or from the communications thread).
+    std::function<void(const std::string&)> fnWarning;
+  };
+  static SHooks& sHooks();
+
+  CBrumoDevice(CCore* pcCore, ULONG32 ulDeviceType, ULONG32 ulDeviceID, const std::string& strName,
+               const CXPMACAddress& cMACAddress, void* pvExternalLink = nullptr);
+  ~CBrumoDevice() override;
+
+  // -------------------------------------------------------------------------
+  // Model and record (BrumoDevice.cpp)
+  // -------------------------------------------------------------------------
+  // --- device slots ---
+  void vXPSerialise(CXPArchive* pcArchive) override;
+  CDeviceSnapshotData* pcCreateSnapshotData() override;
+  void vRecallSnapshot(CDeviceSnapshotData* pcData) override;
+  ULONG32 ulGetNumChannels() override { return ulGetNumInputChannels() + ulGetNumOutputChannels(); }
+  ULONG32 ulGetNumInputChannels() override;
+  ULONG32 ulGetNumOutputChannels() override;
+  CBaseControlPanel* pcGetControlPanel() override;
+  void vGoOffline() override;
+  ULONG32 ulGetFirmwareVersion() override;
+  bool bFirmwareUpdateAvailable() override;
+  void vEndRoutingWizard() override;
+  ULONG32 ulGetDeviceFamily() override { return DEVICE_FAMILY_BRUMO; }
+  CXPRect rcGetSystemMetersRect(const CXPRect& rcStrip) override;
+  void vSetPresetModified(bool bModified) override;
+
+  // --- the lock's storage (the flow is the base's) ---
+  void vGetLock(ULONG32& ulLockCode, ULONG32& ulRestrictionFlags) override;
+  void vSetLock(ULONG32 ulLockCode, ULONG32 ulRestrictionFlags) override;
+
+  // --- small queries ---
+  // The channel's level meter in dB while connected, else -200.
+  float fGetChannelMeterLevel(ULONG32 ulChannel);
+  // The pairs A&B and C&D, and 1&2 .. 7&8, switch between analogue and AES.
+  bool bHasSelectableInputPairs() const;
+  bool bHasSelectableOutputPairs() const;
+  // The brand group's logo image name (one per group).
+  const char* pchLogoName() const;
+  // The unit's sample rate, read under m_cMutex (replies write it).
+  ULONG32 ulGetUnitSampleRate();
+
+  // --- panel work, posted to the main thread when a panel exists ---
+  bool bPanelOpen() const;
+  void vPostPanelRefresh();
+  void vPostPanelRedrawAll();
+  // Only a redraw of the open panel, no new layout.
+  void vPostPanelRedraw();
+
+  // Class-wide: live Brumo devices and the warning icon they share (loaded
+  // by whoever draws it first, freed with the last device).
+  static ULONG32 ulGetInstanceCount() { return s_ulDeviceCount; }
+  static CXPImage*& pcWarningIcon() { return s_pcWarningIcon; }
+
+  // --- model (m_cMutex guards every change once the device may be online) ---
+  bool m_bApplyingPreset = false;  // values not from user edits: no preset marked modified
+  BrumoDeviceInfo m_sDeviceInfo;
+  BrumoDeviceMemoryInfo m_sCurrentMemoryInfo;
+  BrumoDeviceMemoryInfo m_sPresetMemoryInfo[BRUMO_MAX_NUM_PRESETS];
+  UCHAR m_ucPresetUsed[BRUMO_MAX_NUM_PRESETS] = {};
+  CBrumoProcObjs m_cPresetSettings[BRUMO_MAX_NUM_PRESETS];
+  ULONG32 m_ulSelectedPreset = 0;
+  BrumoCalInfo m_sCalInfo;
+  bool m_abEQBypassAll[BRUMO_NUM_CHANNELS] = {};
+  ULONG32 m_aulEQBypassMask[BRUMO_NUM_CHANNELS] = {};
+  CDevicePanelBase* m_pcControlPanel = nullptr;  // owned
+  bool m_bRoutingWizardOpen = false;
+  bool m_bShowGlobalEQ = false;
+  ULONG32 m_ulMeterStatus = 0;
+  std::wstring m_strFirmwarePath;
+  CBrumoProcObjs m_cCurrentSettings;
+  CXPImage* m_piLogoImage = nullptr;  // owned
+  // end of the model block
+
+
+
+  // -------------------------------------------------------------------------
+  // Queue, transfer, device messages, channel replies (BrumoDeviceComms.cpp)
+  // -------------------------------------------------------------------------
+  // 51 is the base's (AT_END_EXCEPT_DURING_TRANSFER): the repeat rule, then
+  // behind the head while a preset transfer runs, its own GET_PRESET_DATA
+  // requests at the end. Caller holds m_cMutex.
+  // Section 0-4 or 125 of the current settings (preset 0) or of slot 1-30;
+  // null for another section. The caller queues it; m_cMutex held.
+  CCommsMessage* pcGetPresetSetMessage(ULONG32 ulPreset, ULONG32 ulSection);
+  // Queues sections 125, 0, 1, 3, 4, 2 of the preset; m_cMutex held.
+  void vSendPreset(ULONG32 ulPreset);
+  // Queues SET_DEVICE_NAME; m_cMutex held.
+  void vSendDeviceName();
+  // The firmware can take locked settings (takes m_cMutex).
+  bool bLockedSettingsSupported();
+  // 54: with m_cMutex held (vGoOnline).
+  void vSynchroniseSettings(ULONG32 ulMode) override;
+  // A recall the unit or a wall panel made; slot from 0; m_cMutex held.
+  void vApplyPresetRecall(ULONG32 ulSlot) override;
+  // The preset name always; channel names and link masks by side unless
+  // the recall flags keep them; the settings words and the last 16 bytes.
+  static void vCopyPresetHeader(BrumoDeviceMemoryInfo& sTo, const BrumoDeviceMemoryInfo& sFrom,
+                                ULONG32 ulRecallFlags);
+  // end of the comms block
+
+
+
+  // -------------------------------------------------------------------------
+  // Information, copies, targets (BrumoDeviceInfo.cpp)
+  // -------------------------------------------------------------------------
+  // end of the information block
+
+
+
+  // -------------------------------------------------------------------------
+  // Parameters (BrumoDeviceParams.cpp)
+  // -------------------------------------------------------------------------
+  // end of the parameters block
+
+
+
+  // -------------------------------------------------------------------------
+  // Commands (BrumoDeviceCommands.cpp)
+  // -------------------------------------------------------------------------
+  // end of the commands block
+
+
+
+  // -------------------------------------------------------------------------
+  // Presets (BrumoDevicePresets.cpp)
+  // -------------------------------------------------------------------------
+  // end of the presets block
+
+
+
+  // -------------------------------------------------------------------------
+  // Files (BrumoDeviceFiles.cpp)
+  // -------------------------------------------------------------------------
+  // end of the files block
+
+
+
+  // -------------------------------------------------------------------------
+  // Routing and channel menu (BrumoDeviceRouting.cpp, BrumoChannelMenu.cpp)
+  // -------------------------------------------------------------------------
+  // end of the routing block
+
+
+
+  // -------------------------------------------------------------------------
+  // Drawing (BrumoDeviceDrawing.cpp)
+  // -------------------------------------------------------------------------
+  // end of the drawing block
+
+
+
+ private:
+  static ULONG32 s_ulDeviceCount;
+  static CXPImage* s_pcWarningIcon;
+};
