@@ -1,11 +1,15 @@
 // What the four-input processor families read alike from their units and
-// their wall panels: the wall-panel item events (135) and the unit's own gain
-// and mute reports. Offsets are from the payload the system object or the
+// their wall panels: the wall-panel item events (135), the unit's own gain
+// and mute reports and its device information; and how reported values are
+// applied on the main thread. Offsets are from the payload the system object or the
 // link hands over; an entry, count or field outside it is not read.
+#include <utility>
 #include <vector>
 
 #include "Core/CommsMessage.h"
+#include "Core/Controls/DevicePanelBase.h"
 #include "Core/Core.h"
+#include "Core/CorePanels.h"
 #include "Core/Devices/DSPDeviceRecords.h"
 #include "Core/Devices/DSPReports.h"
 #include "Core/Devices/Device.h"
@@ -145,4 +149,88 @@ void CDSPDevice::vHandleGainsOrMutes(ULONG32 ulMessageID, ULONG32 ulLength, cons
   for (CParam& c : cParams)
     if (c.cGetParamRef().ulGetChannel() < ulChannels) cKept.push_back(c);
   vPostUnitValues(std::move(cKept));
+}
+
+bool CDSPDevice::bTakeDeviceInfo(SDSPDeviceInfo& sInfo, ULONG32 ulLength, const UCHAR* puc, const char* pchFamily) {
+  if (m_ulDeviceType == 0 || ulLength < 8 + DSP_DEVICE_INFO_SIZE || ulGet(puc, 4) != DSP_DEVICE_INFO_SIZE) return false;
+  sInfo.vRead(puc + 8);
+  // The name is the main thread's: a reply on the communications thread
+  // hands it over.
+  const std::string strName = strFixedName(sInfo.ucDeviceName, DSP_DEVICE_NAME_SIZE);
+  if (!m_pcCore->bIsCommsThread()) {
+    m_strName = strName;
+  } else {
+    CCore* pcCore = m_pcCore;
+    CDSPDevice* pcDevice = this;
+    pcCore->vPostToMainThread([pcCore, pcDevice, strName]() {
+      if (!pcCore->bContainsDevice(pcDevice) || pcDevice->m_strName == strName) return;
+      pcDevice->m_strName = strName;
+      pcCore->vPostUIMessage(CORE_MSG_REDRAW_RACK);
+    });
+  }
+  const ULONG32 v = sInfo.ulFirmwareVersion;
+  vXPTrace("Got %s device info, firmware version %d.%d.%d.%d\n", pchFamily, static_cast<int>(v / 10000000),
+           static_cast<int>(v % 10000000 / 100000), static_cast<int>(v % 100000 / 1000), static_cast<int>(v % 1000));
+  const ULONG32 ulSystemMute = m_pcCore->bGetGlobalMute() ? 1 : 0;
+  if ((sInfo.ulGlobalMute != 0 ? 1u : 0u) != ulSystemMute) vSetGlobalMute(ulSystemMute);
+  m_pcCore->vPostUIMessage(CORE_MSG_REDRAW_RACK);
+  m_pcCore->vPostUIMessage(CORE_MSG_UPDATE_SYSMON_METERS, reinterpret_cast<uintptr_t>(this), 1);
+  CDevicePanelBase::vPostPanelWork(this, CORE_MSG_REDRAW_DEVICE_PANEL);
+  return true;
+}
+
+void CDSPDevice::vApplyReportedWithFlags(std::vector<CParam>& cParams, bool bReport, bool bCrosspointsKeepMode,
+                                         bool& bApplying, bool& bWizard) {
+  CCore* pcCore = m_pcCore;
+  auto bFlag = [this](bool& b, bool bValue) {
+    std::lock_guard<std::mutex> cLock(m_cMutex);
+    return std::exchange(b, bValue);
+  };
+  const bool bWasApplying = bReport && bFlag(bApplying, true);
+  for (CParam& c : cParams) {
+    const bool bCrosspoint = bCrosspointsKeepMode && c.cGetParamRef().ulGetObject() == DSP_OBJ_MATRIX;
+    const bool bWizardWasOpen = bCrosspoint && bFlag(bWizard, true);
+    std::vector<CXPRect> cRects;
+    pcCore->vSetParameter(&c, cRects, nullptr, false, false, true);
+    if (bCrosspoint) bFlag(bWizard, bWizardWasOpen);
+  }
+  if (bReport) bFlag(bApplying, bWasApplying);
+}
+
+void CDSPDevice::vApplyOnMainThread(std::function<void()> fnApply) {
+  if (!m_pcCore->bIsCommsThread()) {
+    fnApply();
+    return;
+  }
+  CCore* pcCore = m_pcCore;
+  CDSPDevice* pcDevice = this;
+  pcCore->vPostToMainThread([pcCore, pcDevice, fnApply = std::move(fnApply)]() {
+    if (!pcCore->bContainsDevice(pcDevice)) return;
+    std::lock_guard<std::mutex> cLock(pcDevice->m_cMutex);
+    fnApply();
+  });
+}
+
+void CDSPDevice::vEndPresetTransferIfDone() {
+  if (!m_sGetSetPresetInfo.bBusy) return;
+  auto bTransfer = [](const CCommsMessage* pc) {
+    return pc->lGetChannel() == COMMS_DEVICE_LEVEL_CHANNEL &&
+           (pc->ulGetMessageID() == GET_PRESET_INFO || pc->ulGetMessageID() == GET_PRESET_DATA);
+  };
+  if (m_pcCurrentMessage && bTransfer(m_pcCurrentMessage)) return;
+  for (const CCommsMessage* pc : m_cCommsMessages)
+    if (bTransfer(pc)) return;
+  m_sGetSetPresetInfo.bBusy = false;
+}
+
+bool CDSPDevice::bSystemMonitorShown() const {
+  const CSysMonPanel* pcSysMon = m_pcCore->m_pcSysMonPanel;
+  return pcSysMon && m_pcCore->m_pcMainPanel == pcSysMon && pcSysMon->bShowsDevice(this);
+}
+
+void CDSPDevice::vWriteWithoutSend(std::vector<CParam>& cParams, CBaseControlPanel* pcPanel) {
+  for (CParam& c : cParams) {
+    std::vector<CXPRect> cRects;
+    m_pcCore->vSetParameter(&c, cRects, pcPanel, false, false, true);
+  }
 }

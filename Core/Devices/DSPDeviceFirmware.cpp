@@ -97,8 +97,11 @@ void CDSPDevice::vHandleFirmwareReply(ULONG32 ulMessageID, ULONG32 ulLength, con
         return;
       }
       // Only the block last sent moves the upload on (a late duplicate does not).
-      if (m_pcFirmwareUpgrade->ulGetBlocksSent() == 0 || ulGet(puc, 4) != m_pcFirmwareUpgrade->ulGetBlocksSent() - 1)
+      if (m_pcFirmwareUpgrade->ulGetBlocksSent() == 0 || ulGet(puc, 4) != m_pcFirmwareUpgrade->ulGetBlocksSent() - 1) {
+        vXPTrace("SEND_FIRMWARE_BLOCK echo of block %u ignored: not the block last sent\n",
+                 static_cast<unsigned>(ulGet(puc, 4)));
         return;
+      }
       vQueueBlockOrEnd(false);
       break;
     case END_FIRMWARE_LOAD: {

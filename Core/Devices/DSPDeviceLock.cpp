@@ -15,7 +15,8 @@ bool CDSPDevice::bAskPin(const char* pchPrompt, ULONG32 ulCode, ULONG32 ulFlags)
   s.strPrompt = pchPrompt;
   const ULONG32 ulAnswer = pcGetFamilyDialogs()->ulRunPinDialog(s, &ulFlags);
   if (ulAnswer == PIN_DIALOG_CANCELLED) return false;
-  if ((ulAnswer & DSP_LOCK_PIN_MASK) != (ulCode & DSP_LOCK_PIN_MASK)) {
+  // Compared without an early exit: the time taken says nothing of the PIN.
+  if (((ulAnswer ^ ulCode) & DSP_LOCK_PIN_MASK) != 0) {
     vWarn("Wrong PIN number");
     return false;
   }

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "Core/CommsMessage.h"
+#include "Core/FirmwareImage.h"
 #include "Core/XPArchive.h"
 
 // --- names in fixed fields ---
@@ -228,3 +229,37 @@ void SDSPCalInfo::vWrite(UCHAR* puc) const {
   vXPPutULONG32(puc + 56, ulSerialNumber);
 }
 
+
+void SDSPPresetHeader::vCopyRecalled(const SDSPPresetHeader& s, ULONG32 ulRecallFlags) {
+  std::memcpy(ucPresetName, s.ucPresetName, sizeof(ucPresetName));
+  for (ULONG32 n = 0; n < DSP_RECORD_CHANNELS; ++n) {
+    const bool bInput = n < DSP_RECORD_INPUTS;
+    if ((bInput && (ulRecallFlags & 0x2)) || (!bInput && (ulRecallFlags & 0x8))) continue;
+    std::memcpy(ucChannelNames[n], s.ucChannelNames[n], DSP_CHANNEL_NAME_SIZE);
+    ucLinkMask[n] = s.ucLinkMask[n];
+  }
+  vCopySettingsWords(s, true);
+  std::memcpy(ucReserved5, s.ucReserved5, sizeof(ucReserved5));
+}
+
+void SDSPPresetHeader::vCopyForLinkedDevice(const SDSPPresetHeader& s) {
+  std::memcpy(ucPresetName, s.ucPresetName, sizeof(ucPresetName));
+  std::memcpy(ucChannelNames, s.ucChannelNames, sizeof(ucChannelNames));
+  vCopySettingsWords(s, false);
+  std::memcpy(ucLinkMask, s.ucLinkMask, sizeof(ucLinkMask));
+}
+
+std::string strDSPDeviceInfoLines(const std::string& strIPAddress, const SDSPDeviceInfo& sInfo, const SDSPCalInfo& sCal) {
+  char szLine[128];
+  std::string str = "IP Address : " + strIPAddress + "\n";
+  UCHAR aucMAC[6];
+  sInfo.vGetMAC(aucMAC);
+  std::snprintf(szLine, sizeof(szLine), "MAC Address : %d:%d:%d:%d:%d:%d\n", aucMAC[0], aucMAC[1], aucMAC[2], aucMAC[3],
+                aucMAC[4], aucMAC[5]);
+  str += szLine;
+  str += "Sample Rate : " + std::to_string(sInfo.ulSampleRate) + "\n";
+  str += "Firmware Version : " + strFirmwareVersionText(sInfo.ulFirmwareVersion) + "\n";
+  if (sCal.ulSerialNumber != 0 && sCal.ulSerialNumber != 0xFFFFFFFF)
+    str += "Serial Number : " + std::to_string(sCal.ulSerialNumber) + "\n";
+  return str;
+}

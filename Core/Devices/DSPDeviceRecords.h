@@ -87,11 +87,26 @@ struct SDSPPresetHeader {
   // version, reserved bytes); the sample rate and routing mode only when
   // bRateAndMode is set.
   void vCopySettingsWords(const SDSPPresetHeader& s, bool bRateAndMode);
+  // What a recall of s takes (ulRecallFlags of s's slot): the preset name;
+  // each input's name and link mask unless 0x2 keeps the inputs, each
+  // output's unless 0x8 keeps the outputs; bytes 208-227 and the last 16.
+  void vCopyRecalled(const SDSPPresetHeader& s, ULONG32 ulRecallFlags);
+  // What a device joining a link group takes of its master's header: the
+  // names, the settings words and the link masks; it keeps its own sample
+  // rate, routing mode and last 16 bytes.
+  void vCopyForLinkedDevice(const SDSPPresetHeader& s);
   // Writes version 3; reads 3 and 2 alike, 1 without the link masks (set to
   // the defaults) and the last 16 bytes (kept); any other version, or a
   // record cut short, fails the archive and leaves the header as it was.
   void vXPSerialise(CXPArchive* pcArchive);
 };
+
+// The unit's lines of a device-information text: "IP Address : ", "MAC
+// Address : " (six decimal bytes), "Sample Rate : ", "Firmware Version : "
+// a.b.c.d, and "Serial Number : " when the calibration record holds one
+// (neither 0 nor 0xFFFFFFFF); each ends with a newline.
+struct SDSPCalInfo;
+std::string strDSPDeviceInfoLines(const std::string& strIPAddress, const SDSPDeviceInfo& sInfo, const SDSPCalInfo& sCal);
 
 // Calibration record (60 bytes on the wire).
 struct SDSPCalInfo {

@@ -49,3 +49,17 @@ std::string strDSPTargetText(const std::string& strDevice, const SDSPPresetHeade
   if (ulKind == WALL_TARGET_MATRIX) return str + strName(ulChannel) + pchMatrix + strName(ulMatrixInput);
   return str + pchInvalid;
 }
+
+void vDSPPresetTargets(std::vector<CDevicePresetRecallInfo>& cItems, const CXPMACAddress& cMAC, const UCHAR* pucUsed,
+                       ULONG32 ulSlots) {
+  if (cMAC.bIsNull()) return;
+  for (ULONG32 n = 0; n < ulSlots; ++n)
+    if (pucUsed[n] == 1) cItems.emplace_back(cMAC, n);
+}
+
+std::string strDSPPresetTargetText(const std::string& strDevice, const UCHAR* pucUsed, const SDSPPresetHeader* psHeaders,
+                                   ULONG32 ulSlots, ULONG32 ulSlot) {
+  if (ulSlot < ulSlots && pucUsed[ulSlot] == 1)
+    return strDevice + " - " + strFixedName(psHeaders[ulSlot].ucPresetName, DSP_PRESET_NAME_SIZE);
+  return strDevice + " - Invalid Preset";
+}

@@ -12,6 +12,13 @@
 // always), ascending; none for a channel outside the header.
 std::vector<ULONG32> cDSPLinkGroup(const SDSPPresetHeader& sHeader, ULONG32 ulChannel);
 
+// Preset targets: one per used slot (flag 1), in slot order; none while the
+// MAC address is null (the device is not matched to a unit yet).
+void vDSPPresetTargets(std::vector<CDevicePresetRecallInfo>& cItems, const CXPMACAddress& cMAC, const UCHAR* pucUsed,
+                       ULONG32 ulSlots);
+// "<device> - <preset name>" for a used slot, else "<device> - Invalid Preset".
+std::string strDSPPresetTargetText(const std::string& strDevice, const UCHAR* pucUsed, const SDSPPresetHeader* psHeaders,
+                                   ULONG32 ulSlots, ULONG32 ulSlot);
 // Gain targets of a unit with ulInputs inputs and ulOutputs outputs: the
 // channels (outputs only with WALL_GAIN_ITEMS_CHANNELS), then every
 // crosspoint (with WALL_GAIN_ITEMS_ALL or WALL_GAIN_ITEMS_MATRIX).

@@ -37,6 +37,7 @@ class COutputChannel;
 class CDevicePresetRecallInfo;
 class CDeviceGainChangeInfo;
 class CDeviceRoutingChangeInfo;
+struct SDSPDeviceInfo;
 struct SDSPPresetHeader;
 
 // Drawing context handed to the drawing slots (the drawing interface's context).
@@ -463,12 +464,39 @@ class CDSPDevice : public CDevice {
   // names the unit by type and MAC address and counts only on this device's
   // own link; channels the type does not have are not written.
   void vHandleGainsOrMutes(ULONG32 ulMessageID, ULONG32 ulLength, const UCHAR* puc);
+  // The unit's device information (104: type, 84, the record), m_cMutex
+  // held: stores it, hands the name to the main thread, traces the firmware
+  // version as "Got <pchFamily> device info", sends the system's global mute
+  // when the unit's differs, and posts the rack, system-monitor and panel
+  // refreshes. False, changing nothing, for a frame of another shape.
+  bool bTakeDeviceInfo(SDSPDeviceInfo& sInfo, ULONG32 ulLength, const UCHAR* puc, const char* pchFamily);
   // A recall of slot ulSlot (from 0) that a wall panel made.
   virtual void vApplyPresetRecall(ULONG32 /*ulSlot*/) {}
   // Hands values the unit or a wall panel reported to the main thread, which
   // writes them through the routing without the send flag (the base: by
   // vPostReportedValues with no flags).
   virtual void vPostUnitValues(std::vector<CParam> cParams);
+  // Main thread: writes reported values through the routing without the send
+  // flag. With bReport, bApplying is held true around them (values from the
+  // unit never mark a preset modified); with bCrosspointsKeepMode, bWizard is
+  // held true around each crosspoint (the routing mode stays). Each flag is
+  // given back as it was found: a report can arrive inside the routing
+  // wizard's modal loop or a recall. The flags change under m_cMutex.
+  void vApplyReportedWithFlags(std::vector<CParam>& cParams, bool bReport, bool bCrosspointsKeepMode,
+                               bool& bApplying, bool& bWizard);
+  // Runs fnApply with m_cMutex held on the main thread (at once when called
+  // there): changes of the current settings that a panel's graphs read
+  // through their pointers. Called with m_cMutex held.
+  void vApplyOnMainThread(std::function<void()> fnApply);
+  // Caller holds m_cMutex: clears the busy flag of a preset transfer once no
+  // request of it (device-level 119, 120) is queued or in flight; a reply
+  // the unit got wrong asks for nothing more, so its count never completes.
+  void vEndPresetTransferIfDone();
+  // The system monitor is the main view's panel and shows this device.
+  bool bSystemMonitorShown() const;
+  // Main thread, no mutex held: writes each value through the routing
+  // without the send flag, links applied, pcPanel named as the caller.
+  void vWriteWithoutSend(std::vector<CParam>& cParams, CBaseControlPanel* pcPanel);
 
   // --- preset slots of the four-input processor families (m_cMutex held) ---
   // STORE_PRESET and CLEAR_PRESET name their slot only in the payload, so

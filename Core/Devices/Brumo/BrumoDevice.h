@@ -97,6 +97,8 @@ class CBrumoDevice : public CDSPDevice {
     // Main thread, posted: a warning for the user (no question is asked
     // under the device mutex or from the communications thread).
     std::function<void(const std::string&)> fnWarning;
+    // Main thread, posted: a library load of this device moved on (percent).
+    std::function<void(CBrumoDevice*, ULONG32)> fnLibraryProgress;
   };
   static SHooks& sHooks();
 
@@ -195,6 +197,44 @@ class CBrumoDevice : public CDSPDevice {
   // the recall flags keep them; the settings words and the last 16 bytes.
   static void vCopyPresetHeader(BrumoDeviceMemoryInfo& sTo, const BrumoDeviceMemoryInfo& sFrom,
                                 ULONG32 ulRecallFlags);
+  // 7: one device-level frame; m_cMutex held. Unit-supplied slots, counts
+  // and lengths are checked against the frame and the tables first: a frame
+  // that fails is ignored with a trace and changes nothing.
+  void vHandleDeviceMessage(ULONG32 ulMessageID, ULONG32 ulPayloadLength, const UCHAR* pucPayload) override;
+  // 53: a whole-channel report (true) or a single-object report (false),
+  // decoded and posted; the main thread writes the values through the
+  // routing without the send flag. m_cMutex held.
+  bool bHandleChannelMessage(CCommsMessage* pcMessage) override;
+  // Flags of the posted values: a whole-channel report (m_bApplyingPreset
+  // held around it) whose crosspoints keep the routing mode
+  // (m_bRoutingWizardOpen held around them); each flag is given back as it
+  // was found, since a report can arrive inside the wizard or a recall.
+  enum : ULONG32 { REPORTED_CHANNEL_REPORT = 1, REPORTED_CROSSPOINTS_KEEP_MODE = 2 };
+  void vApplyReportedParameters(std::vector<CParam>& cParams, ULONG32 ulFlags) override;
+  // Stores the calibration record and queues SET_CAL_INFO; m_cMutex held.
+  void vSetCalInfo(const BrumoCalInfo& sInfo);
+  SDSPFirmwareLayout sFirmwareLayout() override;
+
+ protected:
+  std::function<void(ULONG32)> fnFirmwareProgress() override;
+  // Wall-panel changes are the user's: written with the send flag.
+  void vPostUnitValues(std::vector<CParam> cParams) override;
+
+ private:
+  void vHandleMeters(ULONG32 ulLength, const UCHAR* puc);
+  void vHandlePresetEvent(ULONG32 ulMessageID, ULONG32 ulLength, const UCHAR* puc);
+  void vHandlePresetStatus(ULONG32 ulLength, const UCHAR* puc);
+  void vHandlePresetInfo(ULONG32 ulLength, const UCHAR* puc);
+  void vHandlePresetData(ULONG32 ulLength, const UCHAR* puc);
+  void vHandleLibraryProgress(ULONG32 ulLength, const UCHAR* puc);
+  // Firmware 1 to BRUMO_LOCKED_SETTINGS_MIN_FIRMWARE cannot hold locked settings.
+  bool bLockedFirmware() const;
+  bool bPanelOnPage(ULONG32 ulPage) const;
+  // Posted: the panels showing the current preset's name redraw it.
+  void vPostCurrentPresetNameUpdate();
+  void vQueueChannelReports();
+
+ public:
   // end of the comms block
 
 
@@ -202,6 +242,30 @@ class CBrumoDevice : public CDSPDevice {
   // -------------------------------------------------------------------------
   // Information, copies, targets (BrumoDeviceInfo.cpp)
   // -------------------------------------------------------------------------
+  // The System page's lines about the unit (takes m_cMutex).
+  std::string strGetDeviceInfoText();
+  // 35, 36: a link group copies its master's settings (a Brumo device) into
+  // this one, by the group's flags; the master is read under its own mutex
+  // first. The whole copy leaves no current preset, the channel copy keeps it.
+  void vCopySettingsFromDevice(CDevice* pcSource, ULONG32 ulFlags) override;
+  void vCopyChannelSettingsFromDevice(CDevice* pcSource, ULONG32 ulSourceChannel, ULONG32 ulChannel,
+                                      ULONG32 ulFlags) override;
+  // 37-42: the wall-panel targets (none while the MAC address is null).
+  std::string strGetPresetItemText(ULONG32 ulPreset) override;
+  void vGetPresetItems(std::vector<CDevicePresetRecallInfo>& cItems) override;
+  std::string strGetGainItemText(ULONG32 ulChannel, ULONG32 ulMatrixInput, ULONG32 ulKind) override;
+  void vGetGainItems(std::vector<CDeviceGainChangeInfo>& cItems, ULONG32 ulSelector) override;
+  std::string strGetMuteItemText(ULONG32 ulChannel, ULONG32 ulMatrixInput, ULONG32 ulKind) override;
+  void vGetMuteItems(std::vector<CDeviceRoutingChangeInfo>& cItems) override;
+
+ private:
+  // One input or output of a master's settings into this device's; m_cMutex held.
+  void vCopyInput(const CBrumoProcObjs& cFrom, ULONG32 ulFrom, ULONG32 ulTo, ULONG32 ulFlags);
+  void vCopyOutput(const CBrumoProcObjs& cFrom, ULONG32 ulFrom, ULONG32 ulTo, ULONG32 ulFlags, bool bMatrix);
+  // Main thread, no mutex held: the 96 kHz crossover rule for the outputs.
+  void vClampCrossoverTypes(const std::vector<ULONG32>& cOutputs);
+
+ public:
   // end of the information block
 
 

@@ -4,15 +4,32 @@
 // Every frame handler runs with m_cMutex held and reads only inside the
 // payload it was given: a frame that does not hold what it announces is
 // ignored. Values that must pass through the system object are posted.
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "Core/CommsMessage.h"
+#include "Core/Controls/DevicePanelBase.h"
 #include "Core/Core.h"
 #include "Core/Devices/Brumo/BrumoDevice.h"
+#include "Core/Devices/Brumo/BrumoReports.h"
 #include "Core/Devices/Brumo/BrumoSections.h"
+#include "Core/Devices/DSPReports.h"
 #include "Core/XPAssert.h"
 #include "Core/XPTrace.h"
+
+namespace {
+ULONG32 ulGet(const UCHAR* puc, ULONG32 ulOffset) { return ulXPGetULONG32(puc + ulOffset); }
+
+enum : ULONG32 {
+  BRUMO_METER_WORDS = 36,
+  BRUMO_METER_STATUS_LENGTH = 148,  // with the status word
+  BRUMO_PRESET_REQUEST_EXTERNAL_TIMEOUT_MS = 300
+};
+}  // namespace
 
 // --- settings transfer ---
 
@@ -103,15 +120,7 @@ void CBrumoDevice::vSynchroniseSettings(ULONG32 ulMode) {
 
 void CBrumoDevice::vCopyPresetHeader(BrumoDeviceMemoryInfo& sTo, const BrumoDeviceMemoryInfo& sFrom,
                                      ULONG32 ulRecallFlags) {
-  std::memcpy(sTo.ucPresetName, sFrom.ucPresetName, sizeof(sTo.ucPresetName));
-  for (ULONG32 n = 0; n < BRUMO_NUM_CHANNELS; ++n) {
-    const bool bInput = n < BRUMO_MAX_INPUTS;
-    if (ulRecallFlags & (bInput ? BRUMO_RECALL_NO_INPUTS : BRUMO_RECALL_NO_OUTPUTS)) continue;
-    std::memcpy(sTo.ucChannelNames[n], sFrom.ucChannelNames[n], DSP_CHANNEL_NAME_SIZE);
-    sTo.ucLinkMask[n] = sFrom.ucLinkMask[n];
-  }
-  sTo.vCopySettingsWords(sFrom, true);
-  std::memcpy(sTo.ucReserved5, sFrom.ucReserved5, sizeof(sTo.ucReserved5));
+  sTo.vCopyRecalled(sFrom, ulRecallFlags);
 }
 
 void CBrumoDevice::vApplyPresetRecall(ULONG32 ulSlot) {
@@ -151,4 +160,364 @@ void CBrumoDevice::vApplyPresetRecall(ULONG32 ulSlot) {
     for (ULONG32 o = 0; o < BRUMO_MAX_OUTPUTS; ++o) cTo.m_cGain[BRUMO_MAX_INPUTS + o].m_ucFlags |= 0x1;
   m_sDeviceInfo.ucCurrentPreset = static_cast<UCHAR>(ulSlot + 1);
   vPostPanelRedrawAll();
+}
+
+// --- device-level frames ---
+
+bool CBrumoDevice::bLockedFirmware() const {
+  const ULONG32 ulVersion = m_sDeviceInfo.ulFirmwareVersion;
+  return ulVersion >= 1 && ulVersion <= BRUMO_LOCKED_SETTINGS_MIN_FIRMWARE;
+}
+
+bool CBrumoDevice::bPanelOnPage(ULONG32 ulPage) const {
+  return bPanelOpen() && m_pcControlPanel->m_ulActivePage == ulPage;
+}
+
+void CBrumoDevice::vPostCurrentPresetNameUpdate() {
+  if (!m_pcControlPanel) return;
+  CCore* pcCore = m_pcCore;
+  CBrumoDevice* pcDevice = this;
+  pcCore->vPostToMainThread([pcCore, pcDevice]() {
+    if (!pcCore->bContainsDevice(pcDevice)) return;
+    CParam cName = pcDevice->cGetParameter(
+        CParamRef(pcDevice->ulGetDeviceID(), DEVICE_LEVEL_CHANNEL, 0, BRUMO_PARAM_CURRENT_PRESET_NAME));
+    std::vector<CXPRect> cRects;
+    pcCore->vUpdatePanelsForParameter(&cName, cRects, nullptr);
+  });
+}
+
+void CBrumoDevice::vQueueChannelReports() {
+  const ULONG32 ulZero = 0;
+  for (ULONG32 c = 0; c < ulGetNumChannels(); ++c)
+    vQueueRequest(static_cast<LONG32>(c), GET_DEVICE_INFO, &ulZero, 4, BRUMO_TIMEOUT_MS, false);
+}
+
+CDSPDevice::SDSPFirmwareLayout CBrumoDevice::sFirmwareLayout() {
+  SDSPFirmwareLayout s;
+  s.ulBlockSize = 512;
+  return s;
+}
+
+std::function<void(ULONG32)> CBrumoDevice::fnFirmwareProgress() {
+  CBrumoDevice* pcDevice = this;
+  CCore* pcCore = m_pcCore;
+  return [pcDevice, pcCore](ULONG32 ulProgress) {
+    if (sHooks().fnFirmwareProgress && pcCore->bContainsDevice(pcDevice)) sHooks().fnFirmwareProgress(pcDevice, ulProgress);
+  };
+}
+
+void CBrumoDevice::vPostUnitValues(std::vector<CParam> cParams) {
+  // A wall panel's changes are commands: they reach the unit (send flag),
+  // and a pending edit does not drop them.
+  if (cParams.empty()) return;
+  CCore* pcCore = m_pcCore;
+  CBrumoDevice* pcDevice = this;
+  pcCore->vPostToMainThread([pcCore, pcDevice, cParams = std::move(cParams)]() mutable {
+    if (!pcCore->bContainsDevice(pcDevice)) return;
+    for (CParam& c : cParams) {
+      std::vector<CXPRect> cRects;
+      pcCore->vSetParameter(&c, cRects, nullptr, true, false, true);
+    }
+  });
+}
+
+void CBrumoDevice::vSetCalInfo(const BrumoCalInfo& sInfo) {
+  m_sCalInfo = sInfo;
+  UCHAR auc[DSP_CAL_INFO_SIZE];
+  sInfo.vWrite(auc);
+  vQueueRequest(COMMS_DEVICE_LEVEL_CHANNEL, SET_CAL_INFO, auc, sizeof(auc), BRUMO_TIMEOUT_MS, false);
+}
+
+void CBrumoDevice::vHandleDeviceMessage(ULONG32 ulMessageID, ULONG32 ulLength, const UCHAR* puc) {
+  if (!puc) ulLength = 0;
+  switch (ulMessageID) {
+    case START_FIRMWARE_LOAD:
+    case SEND_FIRMWARE_BLOCK:
+    case END_FIRMWARE_LOAD:
+    case FIRMWARE_LOAD_ERROR:
+      vHandleFirmwareReply(ulMessageID, ulLength, puc);
+      break;
+    case GET_DEVICE_INFO: {
+      const ULONG32 ulOldRate = m_sDeviceInfo.ulSampleRate;
+      if (!bTakeDeviceInfo(m_sDeviceInfo, ulLength, puc, "Brumo")) {
+        vXPTrace("CBrumoDevice: device information of %u bytes ignored\n", static_cast<unsigned>(ulLength));
+        break;
+      }
+      // The panel takes the new rate when it refreshes (posted by the base).
+      if (m_sDeviceInfo.ulSampleRate != ulOldRate) vPostPanelRefresh();
+      break;
+    }
+    case METER_DATA:
+      vHandleMeters(ulLength, puc);
+      break;
+    case STORE_PRESET:
+    case RECALL_PRESET:
+    case CLEAR_PRESET:
+    case SET_PRESET_NAME:
+      vHandlePresetEvent(ulMessageID, ulLength, puc);
+      break;
+    case GET_PRESET_STATUS:
+      vHandlePresetStatus(ulLength, puc);
+      break;
+    case GET_PRESET_INFO:
+      vHandlePresetInfo(ulLength, puc);
+      vEndPresetTransferIfDone();
+      break;
+    case GET_PRESET_DATA:
+      vHandlePresetData(ulLength, puc);
+      vEndPresetTransferIfDone();
+      break;
+    case SET_PRESET_DATA:
+      vHandleLibraryProgress(ulLength, puc);
+      break;
+    case GET_CAL_INFO:
+      if (ulLength < DSP_CAL_INFO_SIZE) break;
+      m_sCalInfo.vRead(puc);
+      m_pcCore->vPostUIMessage(CORE_MSG_CAL_INFO_RECEIVED, reinterpret_cast<uintptr_t>(this), 0);
+      break;
+    case SET_CAL_INFO:
+      if (ulLength < 4) break;
+      vXPTrace("SET_CAL_INFO retval = %d", static_cast<int>(ulGet(puc, 0)));
+      m_pcCore->vPostUIMessage(CORE_MSG_CAL_INFO_SET, static_cast<uintptr_t>(ulGet(puc, 0)), 0);
+      break;
+    case SET_AES_SETUP:
+      if (ulLength < 4) break;
+      m_sDeviceInfo.ucAESSetup = puc[0];
+      vXPTrace("New AES setup = %X\n", static_cast<unsigned>(puc[0]));
+      if (bPanelOnPage(BRUMO_PARAM_PAGE_SYSTEM)) vPostPanelRefresh();
+      break;
+    case SET_LOCK_CODE:
+      if (ulLength < 4) break;
+      m_sDeviceInfo.ulLockCode = ulGet(puc, 0);
+      // The PIN itself is never traced.
+      vXPTrace("New lock code: locked = %d, mode = %d\n", (m_sDeviceInfo.ulLockCode & BRUMO_LOCK_PIN_MASK) != 0 ? 1 : 0,
+               static_cast<int>(m_sDeviceInfo.ulLockCode >> 16));
+      if (bPanelOnPage(BRUMO_PARAM_PAGE_SYSTEM)) vPostPanelRefresh();
+      break;
+    case SET_NEW_XOVER: {
+      vXPTrace("Received SET_NEW_XOVER");
+      const ULONG32 ulZero = 0;
+      vQueueRequest(COMMS_DEVICE_LEVEL_CHANNEL, GET_PRESET_INFO, &ulZero, 4, BRUMO_TIMEOUT_MS, false);
+      vQueueChannelReports();
+      break;
+    }
+    case CAIMO_ITEM_EVENT:
+      vHandleItemEvent(ulLength, puc);
+      break;
+    default:
+      break;
+  }
+}
+
+void CBrumoDevice::vHandleMeters(ULONG32 ulLength, const UCHAR* puc) {
+  if (ulLength < BRUMO_METER_WORDS * 4) {
+    vXPTrace("CBrumoDevice: meter message of %u bytes ignored\n", static_cast<unsigned>(ulLength));
+    return;
+  }
+  auto ulWord = [puc](ULONG32 n) { return ulGet(puc, 4 * n); };
+  auto dSigned = [](ULONG32 w) { return static_cast<double>(static_cast<LONG32>(w)); };
+  const bool bSysMon = bSystemMonitorShown();
+  const bool bLevels = bSysMon || bPanelOnPage(BRUMO_PARAM_PAGE_ROUTING) || bPanelOnPage(BRUMO_PARAM_PAGE_MONITOR);
+  const bool bCompressor = bPanelOnPage(BRUMO_PARAM_PAGE_ROUTING);
+  const bool bDEQ = bPanelOnPage(BRUMO_PARAM_PAGE_DEQ);
+  const ULONG32 ulActive = bDEQ ? m_pcControlPanel->m_ulActiveChannel.load() : BRUMO_NUM_CHANNELS;
+  std::vector<CParam> cLevels;
+  auto vAdd = [&](ULONG32 ulChannel, ULONG32 ulKind, ULONG32 ulElement, LONG32 lLevel) {
+    cLevels.push_back(CParam::cMakeGain(CParamRef(m_ulDeviceID, ulChannel, ulKind, 0, ulElement, 0), lLevel));
+  };
+  for (ULONG32 i = 0; i < BRUMO_MAX_INPUTS; ++i) {
+    if (bLevels) {
+      const ULONG32 w = ulWord(5 * i);
+      vAdd(i, BRUMO_OBJ_LEVEL_METER, 0, lDSPMeterLevel(w == 0xFFFFFFFF ? 0.0 : static_cast<double>(w & 0x3FFFFFFF), 23, 76));
+    }
+    if (bCompressor) vAdd(i, BRUMO_OBJ_COMP_LEVEL_METER, 0, lDSPMeterLevel(dSigned(ulWord(5 * i + 1)), 23, 0));
+    if (bDEQ && ulActive == i)
+      for (ULONG32 b = 0; b < BRUMO_NUM_DEQ; ++b)
+        vAdd(i, BRUMO_OBJ_DEQ_METER, b, lDSPMeterLevel(dSigned(ulWord(5 * i + 2 + b)), 24, 0));
+  }
+  if (bLevels) {
+    // Outputs 1-4 at words 20-27, 5-8 at 28-35: reductions, then levels.
+    for (ULONG32 o = 0; o < BRUMO_MAX_OUTPUTS; ++o) {
+      const ULONG32 ulBase = o < 4 ? 20 : 28;
+      const ULONG32 c = BRUMO_MAX_INPUTS + o;
+      vAdd(c, BRUMO_OBJ_LIMITER_METER, 0, lDSPMeterLevel(ulWord(ulBase + o % 4), 24, 0));
+      const ULONG32 w = ulWord(ulBase + 4 + o % 4);
+      vAdd(c, BRUMO_OBJ_LEVEL_METER, 0, lDSPMeterLevel(w == 0xFFFFFFFF ? 0.0 : w, 23, -76));
+    }
+  }
+  if (ulLength >= BRUMO_METER_STATUS_LENGTH) {
+    const ULONG32 ulStatus = ulWord(BRUMO_METER_WORDS);
+    if (ulStatus != m_ulMeterStatus) {
+      m_ulMeterStatus = ulStatus;
+      if (bPanelOnPage(BRUMO_PARAM_PAGE_SYSTEM)) vPostPanelRedraw();
+    }
+  }
+  if (!cLevels.empty()) {
+    CParamList* pcList = new CParamList;
+    for (const CParam& c : cLevels) pcList->push_back(new CParam(c));
+    m_pcCore->vPostUIMessage(CORE_MSG_METER_UPDATE_PARAMETER, reinterpret_cast<uintptr_t>(pcList), 0);
+  }
+  if (bSysMon) m_pcCore->vPostUIMessage(CORE_MSG_UPDATE_SYSMON_METERS, reinterpret_cast<uintptr_t>(this), 0);
+}
+
+void CBrumoDevice::vHandlePresetEvent(ULONG32 ulMessageID, ULONG32 ulLength, const UCHAR* puc) {
+  const ULONG32 ulMinimum = ulMessageID == STORE_PRESET ? 12 : ulMessageID == SET_PRESET_NAME ? 8 : 4;
+  if (ulLength < ulMinimum || ulGet(puc, 0) >= BRUMO_MAX_NUM_PRESETS) {
+    vXPTrace("CBrumoDevice: preset event %u ignored (%u bytes, slot %u)\n", static_cast<unsigned>(ulMessageID),
+             static_cast<unsigned>(ulLength), static_cast<unsigned>(ulLength >= 4 ? ulGet(puc, 0) : 0));
+    return;
+  }
+  const ULONG32 ulSlot = ulGet(puc, 0);
+  // A name is at most its field and never read past the frame.
+  auto vTakeName = [puc, ulLength](BrumoDeviceMemoryInfo& s, ULONG32 ulLengthOffset) {
+    const ULONG32 ulAvailable = ulLength - (ulLengthOffset + 4);
+    const ULONG32 ulName = std::min({ulGet(puc, ulLengthOffset), ulAvailable, static_cast<ULONG32>(DSP_PRESET_NAME_SIZE)});
+    std::memset(s.ucPresetName, 0, sizeof(s.ucPresetName));
+    std::memcpy(s.ucPresetName, puc + ulLengthOffset + 4, ulName);
+  };
+  switch (ulMessageID) {
+    case STORE_PRESET: {
+      m_ucPresetUsed[ulSlot] = 1;
+      m_cPresetSettings[ulSlot] = m_cCurrentSettings;
+      BrumoDeviceMemoryInfo& s = m_sPresetMemoryInfo[ulSlot];
+      s = m_sCurrentMemoryInfo;
+      s.ulRecallFlags = ulGet(puc, 4);
+      vTakeName(s, 8);
+      m_sDeviceInfo.ucCurrentPreset = static_cast<UCHAR>(ulSlot + 1);
+      vPostPanelRefresh();
+      break;
+    }
+    case RECALL_PRESET:
+      // The panel's graphs read the current settings: changed on the main thread.
+      vApplyOnMainThread([this, ulSlot]() { vApplyPresetRecall(ulSlot); });
+      break;
+    case CLEAR_PRESET: {
+      m_ucPresetUsed[ulSlot] = 0;
+      BrumoDeviceMemoryInfo& s = m_sPresetMemoryInfo[ulSlot];
+      vPutFixedName(s.ucPresetName, DSP_PRESET_NAME_SIZE, "Preset " + std::to_string(ulSlot + 1));
+      s.ulRecallFlags = 0;
+      if ((m_sDeviceInfo.ucCurrentPreset & 0x7F) == ulSlot + 1) m_sDeviceInfo.ucCurrentPreset = 0;
+      if (m_pcControlPanel) {
+        vPostCurrentPresetNameUpdate();
+        vPostPanelRedrawAll();
+      }
+      break;
+    }
+    case SET_PRESET_NAME:
+      vTakeName(m_sPresetMemoryInfo[ulSlot], 4);
+      if ((m_sDeviceInfo.ucCurrentPreset & 0x7F) == m_ulSelectedPreset + 1) vPostCurrentPresetNameUpdate();
+      vPostPanelRefresh();
+      break;
+    default:
+      break;
+  }
+}
+
+void CBrumoDevice::vHandlePresetStatus(ULONG32 ulLength, const UCHAR* puc) {
+  if (bLockedFirmware()) vApplyOnMainThread([this]() { m_cCurrentSettings.vClearLocks(); });
+  if (ulLength < 4 + BRUMO_MAX_NUM_PRESETS || ulGet(puc, 0) != BRUMO_MAX_NUM_PRESETS) {
+    vXPTrace("CBrumoDevice: preset table of %u bytes ignored\n", static_cast<unsigned>(ulLength));
+    return;
+  }
+  std::memcpy(m_ucPresetUsed, puc + 4, BRUMO_MAX_NUM_PRESETS);
+  ULONG32 ulAsked = 0;
+  for (ULONG32 n = 0; n < BRUMO_MAX_NUM_PRESETS; ++n) {
+    if (m_ucPresetUsed[n] != 1) continue;
+    const ULONG32 ulPreset = n + 1;
+    vQueueRequest(COMMS_DEVICE_LEVEL_CHANNEL, GET_PRESET_INFO, &ulPreset, 4,
+                  ulTimeout(BRUMO_PRESET_REQUEST_EXTERNAL_TIMEOUT_MS), true);
+    ++ulAsked;
+  }
+  if (ulAsked == 0) return;
+  m_sGetSetPresetInfo.bBusy = true;
+  m_sGetSetPresetInfo.ulExpectedSections = ulAsked;
+  m_sGetSetPresetInfo.ulReceivedSections = 0;
+}
+
+void CBrumoDevice::vHandlePresetInfo(ULONG32 ulLength, const UCHAR* puc) {
+  ULONG32 ulPreset = 0;
+  BrumoDeviceMemoryInfo sHeader;
+  if (!bReadBrumoHeaderPayload(puc, ulLength, ulPreset, sHeader) || ulPreset > BRUMO_MAX_NUM_PRESETS) {
+    vXPTrace("CBrumoDevice: preset header of %u bytes ignored\n", static_cast<unsigned>(ulLength));
+    return;
+  }
+  if (ulPreset == 0) {
+    const UCHAR ucOldMode = m_sCurrentMemoryInfo.ucRoutingMode;
+    m_sCurrentMemoryInfo = sHeader;
+    if (m_sCurrentMemoryInfo.ucRoutingMode != ucOldMode) vPostPanelRefresh();
+    return;
+  }
+  BrumoDeviceMemoryInfo& s = m_sPresetMemoryInfo[ulPreset - 1];
+  s = sHeader;
+  vXPTrace("Preset %d, recall flags = %x, MemVersion=%d\n", static_cast<int>(ulPreset),
+           static_cast<unsigned>(s.ulRecallFlags), static_cast<int>(s.ucMemVersion));
+  for (ULONG32 ulSection : {0u, 1u, 3u, 4u, 2u}) {
+    UCHAR auc[8];
+    vXPPutULONG32(auc, ulPreset - 1);
+    vXPPutULONG32(auc + 4, ulSection);
+    vQueueRequest(COMMS_DEVICE_LEVEL_CHANNEL, GET_PRESET_DATA, auc, 8,
+                  ulTimeout(BRUMO_PRESET_REQUEST_EXTERNAL_TIMEOUT_MS), true);
+  }
+  if (bPanelOnPage(BRUMO_PARAM_PAGE_PRESETS)) vPostPanelRefresh();
+}
+
+void CBrumoDevice::vHandlePresetData(ULONG32 ulLength, const UCHAR* puc) {
+  SBrumoSectionPayload s;
+  if (!bParseBrumoSectionPayload(puc, ulLength, s) || s.ulPreset >= BRUMO_MAX_NUM_PRESETS ||
+      !bReadBrumoSection(m_cPresetSettings[s.ulPreset], s.ulSection, s.pucData, s.ulLength)) {
+    vXPTrace("CBrumoDevice: preset section of %u bytes ignored\n", static_cast<unsigned>(ulLength));
+    return;
+  }
+  if (s.ulSection != BRUMO_SECTION_MATRIX_DELAYS) return;
+  if (++m_sGetSetPresetInfo.ulReceivedSections >= m_sGetSetPresetInfo.ulExpectedSections)
+    m_sGetSetPresetInfo.bBusy = false;
+  if (bLockedFirmware()) m_cPresetSettings[s.ulPreset].vClearLocks();
+}
+
+void CBrumoDevice::vHandleLibraryProgress(ULONG32 ulLength, const UCHAR* puc) {
+  LoadLibraryInfo& s = m_sLoadLibraryInfo;
+  ++s.ulReceivedReplies;
+  // Only the device that runs a library load counts towards its sheet.
+  if (s.ulExpectedReplies == 0 || s.ulReceivedReplies > s.ulExpectedReplies || ulLength < 8) return;
+  const ULONG32 ulPercent = s.ulReceivedReplies * 100 / s.ulExpectedReplies;
+  vXPTrace("Set preset data block %d, %d - %d\n", static_cast<int>(ulGet(puc, 0)), static_cast<int>(ulGet(puc, 4)),
+           static_cast<int>(ulPercent));
+  CCore* pcCore = m_pcCore;
+  CBrumoDevice* pcDevice = this;
+  pcCore->vPostToMainThread([pcCore, pcDevice, ulPercent]() {
+    if (sHooks().fnLibraryProgress && pcCore->bContainsDevice(pcDevice)) sHooks().fnLibraryProgress(pcDevice, ulPercent);
+  });
+}
+
+// --- channel frames ---
+
+bool CBrumoDevice::bHandleChannelMessage(CCommsMessage* pcMessage) {
+  const LONG32 lChannel = pcMessage->lGetChannel();
+  if (lChannel < 0 || static_cast<ULONG32>(lChannel) >= ulGetNumChannels()) return false;
+  const ULONG32 ulChannel = static_cast<ULONG32>(lChannel);
+  const ULONG32 ulObject = static_cast<ULONG32>(pcMessage->lGetSubIndex());
+  const ULONG32 ulLength = pcMessage->ulGetPayloadLength();
+  const UCHAR* puc = pcMessage->pchGetPayload();
+  std::vector<CParam> cParams;
+  if (ulObject == BRUMO_OBJECT_WHOLE_CHANNEL) {
+    if (pcMessage->ulGetMessageID() != GET_DEVICE_INFO) return false;
+    if (!bDecodeBrumoChannelReport(m_ulDeviceID, ulChannel, puc, ulLength, cParams)) {
+      vXPTrace("CBrumoDevice::bHandleChannelMessage channel = %d: report of %u bytes ignored\n",
+               static_cast<int>(lChannel), static_cast<unsigned>(ulLength));
+      return false;
+    }
+    vXPTrace("CBrumoDevice::bHandleChannelMessage channel = %d\n", static_cast<int>(lChannel));
+    const bool bOutput = ulChannel >= ulGetNumInputChannels();
+    vPostReportedValues(std::move(cParams),
+                        REPORTED_CHANNEL_REPORT | (bOutput ? static_cast<ULONG32>(REPORTED_CROSSPOINTS_KEEP_MODE) : 0u));
+    return true;
+  }
+  if (bDecodeBrumoObjectReport(m_ulDeviceID, ulChannel, ulObject, puc, ulLength, cParams))
+    vPostReportedValues(std::move(cParams), 0);
+  return false;
+}
+
+void CBrumoDevice::vApplyReportedParameters(std::vector<CParam>& cParams, ULONG32 ulFlags) {
+  vApplyReportedWithFlags(cParams, (ulFlags & REPORTED_CHANNEL_REPORT) != 0,
+                          (ulFlags & REPORTED_CROSSPOINTS_KEEP_MODE) != 0, m_bApplyingPreset, m_bRoutingWizardOpen);
 }

@@ -14,6 +14,7 @@
 #include "Core/Core.h"
 #include "Core/CorePanels.h"
 #include "Core/DeviceFactory.h"
+#include "Core/Devices/DSPCopy.h"
 #include "Core/Devices/DSPTargets.h"
 #include "Core/Devices/DSPModelRecord.h"
 #include "Core/SystemSnapshot.h"
@@ -217,22 +218,9 @@ bool CKarvoDevice::bHasAESOutputs() const { return bIn(m_ulDeviceType, {201, 217
 
 std::string CKarvoDevice::strGetDeviceInfoText() {
   std::lock_guard<std::mutex> cLock(m_cMutex);
-  char szLine[128];
-  std::string str;
-  std::snprintf(szLine, sizeof(szLine), "IP Address : %s\n", m_strIPAddress.c_str());
-  str += szLine;
   // The bound MAC address and the information's MAC words are one value.
   if (!m_cMACAddress.bIsNull()) m_sDeviceInfo.vSetMAC(m_cMACAddress.m_ucAddress);
-  UCHAR aucMAC[6];
-  m_sDeviceInfo.vGetMAC(aucMAC);
-  std::snprintf(szLine, sizeof(szLine), "MAC Address : %d:%d:%d:%d:%d:%d\n", aucMAC[0], aucMAC[1], aucMAC[2],
-                aucMAC[3], aucMAC[4], aucMAC[5]);
-  str += szLine;
-  std::snprintf(szLine, sizeof(szLine), "Sample Rate : %u\n", static_cast<unsigned>(m_sDeviceInfo.ulSampleRate));
-  str += szLine;
-  str += "Firmware Version : " + strFirmwareVersionText(m_sDeviceInfo.ulFirmwareVersion) + "\n";
-  const ULONG32 ulSerial = m_sCalInfo.ulSerialNumber;
-  if (ulSerial != 0 && ulSerial != 0xFFFFFFFF) str += "Serial Number : " + std::to_string(ulSerial) + "\n";
+  std::string str = strDSPDeviceInfoLines(m_strIPAddress, m_sDeviceInfo, m_sCalInfo);
   if (m_sDeviceInfo.ulFirmwareVersion > KARVO_ERROR_COUNT_FIRMWARE)
     str += "Message Error Count : " + std::to_string(m_ulMessageErrorCount) + "\n";
   return str;
@@ -307,20 +295,20 @@ void CKarvoDevice::vGoOffline() {
 // --- settings copies ---
 
 namespace {
-bool bSkipped(ULONG32 ulFlags, ULONG32 ulGroup) { return (ulFlags & 0x2) && (ulFlags & ulGroup); }
+bool bSkipped(ULONG32 ulFlags, ULONG32 ulGroup) { return !bDSPCopies(ulFlags, ulGroup); }
 
 enum : ULONG32 {
-  COPY_INPUT_GAIN = 0x4,
-  COPY_INPUT_COMPRESSOR = 0x8,
-  COPY_INPUT_EQ = 0x10,
-  COPY_INPUT_DELAY = 0x20,
-  COPY_INPUT_DEQ = 0x40,
-  COPY_MATRIX = 0x80,
-  COPY_OUTPUT_GAIN = 0x100,
-  COPY_LIMITER = 0x200,
-  COPY_OUTPUT_EQ = 0x400,
-  COPY_OUTPUT_DELAY = 0x800,
-  COPY_OUTPUT_DEQ = 0x1000
+  COPY_INPUT_GAIN = DSP_COPY_INPUT_GAIN,
+  COPY_INPUT_COMPRESSOR = DSP_COPY_INPUT_COMPRESSOR,
+  COPY_INPUT_EQ = DSP_COPY_INPUT_EQ,
+  COPY_INPUT_DELAY = DSP_COPY_INPUT_DELAY,
+  COPY_INPUT_DEQ = DSP_COPY_INPUT_DEQ,
+  COPY_MATRIX = DSP_COPY_MATRIX,
+  COPY_OUTPUT_GAIN = DSP_COPY_OUTPUT_GAIN,
+  COPY_LIMITER = DSP_COPY_LIMITER,
+  COPY_OUTPUT_EQ = DSP_COPY_OUTPUT_EQ,
+  COPY_OUTPUT_DELAY = DSP_COPY_OUTPUT_DELAY,
+  COPY_OUTPUT_DEQ = DSP_COPY_OUTPUT_DEQ
 };
 }  // namespace
 
@@ -362,21 +350,11 @@ void CKarvoDevice::vClampCrossoverTypes(const std::vector<ULONG32>& cOutputs) {
   std::vector<CParam> cChanges;
   {
     std::lock_guard<std::mutex> cLock(m_cMutex);
-    if (m_sCurrentMemoryInfo.ulSampleRate != 96000) return;
-    for (ULONG32 o : cOutputs) {
-      const ULONG32 ulChannel = KARVO_MAX_INPUTS + o;
-      if (m_cCurrentProcObjs.m_cOutputHPF[o].m_ulType > 108)
-        cChanges.emplace_back(CParamRef(m_ulDeviceID, ulChannel, KARVO_OBJ_FILTER, FILTEROBJ_PARAM_TYPE, KARVO_OUTPUT_HPF),
-                              108, PARAM_MULTI);
-      if (m_cCurrentProcObjs.m_cOutputLPF[o].m_ulType > 208)
-        cChanges.emplace_back(CParamRef(m_ulDeviceID, ulChannel, KARVO_OBJ_FILTER, FILTEROBJ_PARAM_TYPE, KARVO_OUTPUT_LPF),
-                              208, PARAM_MULTI);
-    }
+    cChanges = cDSPCrossoverClamps(m_ulDeviceID, m_sCurrentMemoryInfo.ulSampleRate, m_cCurrentProcObjs.m_cOutputHPF,
+                                   m_cCurrentProcObjs.m_cOutputLPF, cOutputs, KARVO_MAX_INPUTS, KARVO_OUTPUT_HPF,
+                                   KARVO_OUTPUT_LPF);
   }
-  for (CParam& c : cChanges) {
-    std::vector<CXPRect> cRects;
-    m_pcCore->vSetParameter(&c, cRects, m_pcControlPanel, false, false, true);
-  }
+  vWriteWithoutSend(cChanges, m_pcControlPanel);
 }
 
 void CKarvoDevice::vRefreshPanelAfterCopy() { vPostPanelRedrawAll(); }
@@ -398,11 +376,7 @@ void CKarvoDevice::vCopySettingsFromDevice(CDevice* pcSource, ULONG32 ulFlags) {
     for (ULONG32 i = 0; i < KARVO_MAX_INPUTS; ++i) vCopyInput(cFrom, i, i, ulFlags);
     for (ULONG32 o = 0; o < KARVO_MAX_OUTPUTS; ++o) vCopyOutput(cFrom, o, o, ulFlags, true);
     // This device keeps its own sample rate, routing mode and last 16 bytes.
-    KarvoDeviceMemoryInfo& s = m_sCurrentMemoryInfo;
-    std::memcpy(s.ucPresetName, sFrom.ucPresetName, sizeof(s.ucPresetName));
-    std::memcpy(s.ucChannelNames, sFrom.ucChannelNames, sizeof(s.ucChannelNames));
-    s.vCopySettingsWords(sFrom, false);
-    std::memcpy(s.ucLinkMask, sFrom.ucLinkMask, sizeof(s.ucLinkMask));
+    m_sCurrentMemoryInfo.vCopyForLinkedDevice(sFrom);
   }
   vClampCrossoverTypes({0, 1, 2, 3, 4, 5, 6, 7});
   {
@@ -454,19 +428,12 @@ void CKarvoDevice::vCopyChannelSettingsFromDevice(CDevice* pcSource, ULONG32 ulS
 
 std::string CKarvoDevice::strGetPresetItemText(ULONG32 ulPreset) {
   std::lock_guard<std::mutex> cLock(m_cMutex);
-  std::string str = m_strName + " - ";
-  if (ulPreset < KARVO_MAX_NUM_PRESETS && m_ucPresetUsed[ulPreset] == 1)
-    str += strKarvoName(m_sPresetMemoryInfo[ulPreset].ucPresetName, KARVO_PRESET_NAME_SIZE);
-  else
-    str += "Invalid Preset";
-  return str;
+  return strDSPPresetTargetText(m_strName, m_ucPresetUsed, m_sPresetMemoryInfo, KARVO_MAX_NUM_PRESETS, ulPreset);
 }
 
 void CKarvoDevice::vGetPresetItems(std::vector<CDevicePresetRecallInfo>& cItems) {
-  if (m_cMACAddress.bIsNull()) return;
   std::lock_guard<std::mutex> cLock(m_cMutex);
-  for (ULONG32 n = 0; n < KARVO_MAX_NUM_PRESETS; ++n)
-    if (m_ucPresetUsed[n] == 1) cItems.emplace_back(m_cMACAddress, n);
+  vDSPPresetTargets(cItems, m_cMACAddress, m_ucPresetUsed, KARVO_MAX_NUM_PRESETS);
 }
 
 std::string CKarvoDevice::strGetGainItemText(ULONG32 ulChannel, ULONG32 ulMatrixInput, ULONG32 ulKind) {
@@ -508,8 +475,3 @@ CBaseControlPanel* CKarvoDevice::pcGetControlPanel() { return m_pcControlPanel; 
 void CKarvoDevice::vPostPanelRefresh() { CDevicePanelBase::vPostPanelWork(this, CORE_MSG_REDRAW_DEVICE_PANEL); }
 
 void CKarvoDevice::vPostPanelRedrawAll() { CDevicePanelBase::vPostPanelWork(this, CORE_MSG_REDRAW_PANEL_ALL); }
-
-bool CKarvoDevice::bSystemMonitorShown() const {
-  const CSysMonPanel* pcSysMon = m_pcCore->m_pcSysMonPanel;
-  return pcSysMon && m_pcCore->m_pcMainPanel == pcSysMon && pcSysMon->bShowsDevice(this);
-}

@@ -371,9 +371,6 @@ class CKarvoDevice : public CDSPDevice {
   void vHandlePresetStatus(ULONG32 ulLength, const UCHAR* puc);
   void vHandlePresetInfo(ULONG32 ulLength, const UCHAR* puc);
   void vHandlePresetData(ULONG32 ulLength, const UCHAR* puc);
-  // Caller holds m_cMutex: clears the busy flag once no request of the
-  // preset transfer is queued or in flight.
-  void vEndPresetTransferIfDone();
   // The firmware sheet's progress (the hook, else the glue).
   std::function<void(ULONG32)> fnFirmwareProgress() override;
   bool bDecodeChannelReport(const CCommsMessage* pcMessage, std::vector<CParam>& cParams);
@@ -382,10 +379,6 @@ class CKarvoDevice : public CDSPDevice {
   // (send off, links on), with m_bReceivingSettings (and for crosspoints
   // m_bRoutingWizardOpen) set around them when bReport is set.
   void vPostValues(std::vector<CParam> cParams, bool bReport, bool bCrosspointsKeepMode);
-  // Runs fnApply with m_cMutex held on the main thread (at once when called
-  // there): changes of the current settings that the panel's graphs read
-  // through their pointers. Called with m_cMutex held.
-  void vApplyOnMainThread(std::function<void()> fnApply);
   void vQueueChannelReports();
   // Posted panel work (main thread), when a panel exists.
   void vPostPanelRefresh();
@@ -395,7 +388,6 @@ class CKarvoDevice : public CDSPDevice {
   bool bPanelOnPage(ULONG32 ulPage);
   // Posted: only a redraw of the open panel, no new layout.
   void vPostPanelRedraw();
-  bool bSystemMonitorShown() const;
   bool bLockedFirmware() const;
   // Copies of settings between devices, by link flags.
   void vCopyInput(const CKarvoProcObjs& cFrom, ULONG32 ulFrom, ULONG32 ulTo, ULONG32 ulFlags);

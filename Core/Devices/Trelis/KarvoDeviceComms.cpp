@@ -143,40 +143,8 @@ void CKarvoDevice::vPostValues(std::vector<CParam> cParams, bool bReport, bool b
 }
 
 void CKarvoDevice::vApplyReportedParameters(std::vector<CParam>& cParams, ULONG32 ulFlags) {
-  const bool bReport = (ulFlags & REPORTED_CHANNEL_REPORT) != 0;
-  const bool bCrosspointsKeepMode = (ulFlags & REPORTED_CROSSPOINTS_KEEP_MODE) != 0;
-  CKarvoDevice* pcDevice = this;
-  CCore* pcCore = m_pcCore;
-  // Sets a flag and answers what it held: a report can arrive inside the
-  // routing wizard's modal loop or a preset recall, whose flags it must
-  // give back as it found them.
-  auto bFlag = [pcDevice](bool& b, bool bValue) {
-    std::lock_guard<std::mutex> cLock(pcDevice->m_cMutex);
-    return std::exchange(b, bValue);
-  };
-  const bool bWasReceiving = bReport && bFlag(pcDevice->m_bReceivingSettings, true);
-  for (CParam& c : cParams) {
-    const bool bCrosspoint = bCrosspointsKeepMode && c.cGetParamRef().ulGetObject() == KARVO_OBJ_MATRIX;
-    const bool bWizardWasOpen = bCrosspoint && bFlag(pcDevice->m_bRoutingWizardOpen, true);
-    std::vector<CXPRect> cRects;
-    pcCore->vSetParameter(&c, cRects, nullptr, false, false, true);
-    if (bCrosspoint) bFlag(pcDevice->m_bRoutingWizardOpen, bWizardWasOpen);
-  }
-  if (bReport) bFlag(pcDevice->m_bReceivingSettings, bWasReceiving);
-}
-
-void CKarvoDevice::vApplyOnMainThread(std::function<void()> fnApply) {
-  if (!m_pcCore->bIsCommsThread()) {
-    fnApply();
-    return;
-  }
-  CCore* pcCore = m_pcCore;
-  CKarvoDevice* pcDevice = this;
-  pcCore->vPostToMainThread([pcCore, pcDevice, fnApply = std::move(fnApply)]() {
-    if (!pcCore->bContainsDevice(pcDevice)) return;
-    std::lock_guard<std::mutex> cLock(pcDevice->m_cMutex);
-    fnApply();
-  });
+  vApplyReportedWithFlags(cParams, (ulFlags & REPORTED_CHANNEL_REPORT) != 0,
+                          (ulFlags & REPORTED_CROSSPOINTS_KEEP_MODE) != 0, m_bReceivingSettings, m_bRoutingWizardOpen);
 }
 
 // --- channel frames ---
@@ -365,32 +333,9 @@ std::function<void(ULONG32)> CKarvoDevice::fnFirmwareProgress() {
 }
 
 void CKarvoDevice::vHandleDeviceInfo(ULONG32 ulLength, const UCHAR* puc) {
-  if (m_ulDeviceType == 0 || ulLength < 8 + KARVO_DEVICE_INFO_SIZE || ulGet(puc, 4) != KARVO_DEVICE_INFO_SIZE) return;
   const ULONG32 ulOldRate = m_sDeviceInfo.ulSampleRate;
-  m_sDeviceInfo.vRead(puc + 8);
-  // The name is the main thread's: a reply on the communications thread
-  // hands it over.
-  const std::string strName = strKarvoName(m_sDeviceInfo.ucDeviceName, KARVO_DEVICE_NAME_SIZE);
-  if (!m_pcCore->bIsCommsThread()) {
-    m_strName = strName;
-  } else {
-    CCore* pcCore = m_pcCore;
-    CKarvoDevice* pcDevice = this;
-    pcCore->vPostToMainThread([pcCore, pcDevice, strName]() {
-      if (!pcCore->bContainsDevice(pcDevice) || pcDevice->m_strName == strName) return;
-      pcDevice->m_strName = strName;
-      pcCore->vPostUIMessage(CORE_MSG_REDRAW_RACK);
-    });
-  }
-  if (m_sDeviceInfo.ulSampleRate != ulOldRate) vPostPanelRefresh();
-  const ULONG32 v = m_sDeviceInfo.ulFirmwareVersion;
-  vXPTrace("Got Tebso device info, firmware version %d.%d.%d.%d\n", static_cast<int>(v / 10000000),
-           static_cast<int>(v % 10000000 / 100000), static_cast<int>(v % 100000 / 1000), static_cast<int>(v % 1000));
-  const ULONG32 ulSystemMute = m_pcCore->bGetGlobalMute() ? 1 : 0;
-  if ((m_sDeviceInfo.ulGlobalMute != 0 ? 1u : 0u) != ulSystemMute) vSetGlobalMute(ulSystemMute);
-  m_pcCore->vPostUIMessage(CORE_MSG_REDRAW_RACK);
-  m_pcCore->vPostUIMessage(CORE_MSG_UPDATE_SYSMON_METERS, reinterpret_cast<uintptr_t>(this), 1);
-  vPostPanelRefresh();
+  if (bTakeDeviceInfo(m_sDeviceInfo, ulLength, puc, "Tebso") && m_sDeviceInfo.ulSampleRate != ulOldRate)
+    vPostPanelRefresh();
 }
 
 void CKarvoDevice::vHandleMeters(ULONG32 ulLength, const UCHAR* puc) {
@@ -512,33 +457,11 @@ void CKarvoDevice::vHandlePresetData(ULONG32 ulLength, const UCHAR* puc) {
   if (bLockedFirmware()) m_cPresetProcObjs[ulSlot].vClearLocks();
 }
 
-void CKarvoDevice::vEndPresetTransferIfDone() {
-  // A reply the unit got wrong asks for nothing more, so the count it would
-  // have completed never does: the transfer ends with its last request.
-  if (!m_sGetSetPresetInfo.bBusy) return;
-  auto bTransfer = [](const CCommsMessage* pc) {
-    return pc->lGetChannel() == COMMS_DEVICE_LEVEL_CHANNEL &&
-           (pc->ulGetMessageID() == GET_PRESET_INFO || pc->ulGetMessageID() == GET_PRESET_DATA);
-  };
-  if (m_pcCurrentMessage && bTransfer(m_pcCurrentMessage)) return;
-  for (const CCommsMessage* pc : m_cCommsMessages)
-    if (bTransfer(pc)) return;
-  m_sGetSetPresetInfo.bBusy = false;
-}
-
 // --- recalls ---
 
 void CKarvoDevice::vCopyRecalledMemoryInfo(KarvoDeviceMemoryInfo& sTo, const KarvoDeviceMemoryInfo& sFrom,
                                            ULONG32 ulRecallFlags) {
-  std::memcpy(sTo.ucPresetName, sFrom.ucPresetName, sizeof(sTo.ucPresetName));
-  for (ULONG32 n = 0; n < KARVO_NUM_CHANNELS; ++n) {
-    const bool bInput = n < KARVO_MAX_INPUTS;
-    if ((bInput && (ulRecallFlags & 0x2)) || (!bInput && (ulRecallFlags & 0x8))) continue;
-    std::memcpy(sTo.ucChannelNames[n], sFrom.ucChannelNames[n], KARVO_CHANNEL_NAME_SIZE);
-    sTo.ucLinkMask[n] = sFrom.ucLinkMask[n];
-  }
-  sTo.vCopySettingsWords(sFrom, true);
-  std::memcpy(sTo.ucReserved5, sFrom.ucReserved5, sizeof(sTo.ucReserved5));
+  sTo.vCopyRecalled(sFrom, ulRecallFlags);
 }
 
 void CKarvoDevice::vApplyPresetRecall(ULONG32 ulSlot) {

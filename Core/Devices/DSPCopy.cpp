@@ -1,0 +1,18 @@
+#include "Core/Devices/DSPCopy.h"
+
+#include "Core/Devices/DSPReports.h"
+
+std::vector<CParam> cDSPCrossoverClamps(ULONG32 ulDeviceID, ULONG32 ulSampleRate, const CFilterObj* pcHPF,
+                                        const CFilterObj* pcLPF, const std::vector<ULONG32>& cOutputs,
+                                        ULONG32 ulFirstOutput, ULONG32 ulHPF, ULONG32 ulLPF) {
+  std::vector<CParam> cChanges;
+  if (ulSampleRate != 96000) return cChanges;
+  for (ULONG32 o : cOutputs) {
+    const ULONG32 ulChannel = ulFirstOutput + o;
+    if (pcHPF[o].m_ulType > 108)
+      cChanges.emplace_back(CParamRef(ulDeviceID, ulChannel, DSP_OBJ_FILTER, FILTEROBJ_PARAM_TYPE, ulHPF), 108, PARAM_MULTI);
+    if (pcLPF[o].m_ulType > 208)
+      cChanges.emplace_back(CParamRef(ulDeviceID, ulChannel, DSP_OBJ_FILTER, FILTEROBJ_PARAM_TYPE, ulLPF), 208, PARAM_MULTI);
+  }
+  return cChanges;
+}
