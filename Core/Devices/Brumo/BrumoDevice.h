@@ -273,6 +273,49 @@ class CBrumoDevice : public CDSPDevice {
   // -------------------------------------------------------------------------
   // Parameters (BrumoDeviceParams.cpp)
   // -------------------------------------------------------------------------
+  // --- reading and editing (slots 18-21, 32) ---
+  // A channel edit applies to the addressed object, spreads to the linked
+  // channels in the model (mute and polarity stay), is refused by the lock
+  // options with the send flag, and queues the object's message when sent
+  // online. Device-level references are the commands.
+  void vSetParameter(CParam* pcParam, bool bSend, bool bKeep) override;
+  CParam cGetParameter(CParamRef cParamRef) override;
+  bool bParameterEnabled(CParamRef cParamRef) override;
+  bool bParameterHidden(CParamRef cParamRef) override;
+  std::string strGetChannelName(ULONG32 ulChannel) override;
+  // The panel's objects: filter 0-7 or 0-15 a band, then the crossover
+  // filters (input 8; output 16, 17); DEQ band 0-2 and graphic EQ of an
+  // input (null for an output).
+  CFilterObj* poGetPEQ(ULONG32 ulChannel, ULONG32 ulIndex);
+  CDEQObj* poGetDEQ(ULONG32 ulChannel, ULONG32 ulBand);
+  CGEQObj* poGetGEQ(ULONG32 ulChannel);
+  LONG32 lGetMaxOutputLevel() const { return BRUMO_MAX_OUTPUT_LEVEL; }
+  // Option 0-4 of a used slot 0-29 as its box shows it; false otherwise.
+  bool bGetPresetRecallOption(ULONG32 ulSlot, ULONG32 ulOption);
+  // Queues the 192-byte gain block to every wall panel (no mutex held).
+  void vSendGainsToWallPanels();
+  // The object of a channel reference in the current settings, or null for
+  // a word out of range; m_cMutex held.
+  CProcObj* pcGetObject(const CParamRef& cRef);
+  // The panel's state as the device keeps it: the page (0-6), the page-0
+  // view (BRUMO_PARAM_VIEW_MATRIX or BRUMO_PARAM_VIEW_LIMITERS) and the
+  // active channel. The panel takes them on vShowDevicePage.
+  ULONG32 m_ulPanelPage = BRUMO_PARAM_PAGE_ROUTING;
+  ULONG32 m_ulPanelView = BRUMO_PARAM_VIEW_MATRIX;
+  ULONG32 m_ulActiveChannel = 0;
+  // The element of parameter 18 that holds the selection.
+  static constexpr ULONG32 PRESET_LIST_SELECTION = 30;
+
+ private:
+  void vSetChannelParameter(CParam* pcParam, bool bSend, bool bKeep);
+  CParam cGetDeviceParameter(const CParamRef& cRef);
+  // An output's automatic attack: 0 with its high-pass filter bypassed, else
+  // the filter's frequency; written as limiter parameter 6 through the
+  // system object.
+  ULONG32 ulAttackFrequency(ULONG32 ulOutput);
+  void vSetAttackFrequency(ULONG32 ulOutput, ULONG32 ulFrequency, bool bSend);
+
+ public:
   // end of the parameters block
 
 
@@ -280,6 +323,50 @@ class CBrumoDevice : public CDSPDevice {
   // -------------------------------------------------------------------------
   // Commands (BrumoDeviceCommands.cpp)
   // -------------------------------------------------------------------------
+  // --- device-level commands (parameters 0-36) and their messages ---
+  ULONG32 ulGetLinkFlags(CParamRef cParamRef) override;
+  // Queue SET_CHANNEL_NAMES, then SET_ROUTING_MODE, from the current
+  // header; m_cMutex held.
+  void vSendChannelNamesAndRouting();
+  // Queues FLASH_ID; m_cMutex held.
+  void vSendFlashID();
+  // One recall option of a used slot 0-29 (options 0-3: true clears the
+  // "no" bit; 4: true sets 0x10); anything else changes nothing.
+  void vSetPresetRecallOption(ULONG32 ulSlot, ULONG32 ulOption, bool bValue);
+  // After the firmware sheet: a finished upload takes the image's version;
+  // the System page shows again.
+  void vFirmwareUpgradeStarted(bool bFinished);
+  // Recalls the selected slot (parameter 14): what its recall flags keep.
+  void vRecallSelectedPreset();
+  // The graph bits of vRecomputeGraphs after a recall: every graph.
+  static constexpr ULONG32 PANEL_GRAPHS_ALL = 0xFFFFFFFF;
+  // What the commands ask of the platform glue: the routing wizard and the
+  // file panels. The glue installs them; unset, the command does nothing.
+  struct SCommandGlue {
+    std::function<ULONG32(CBrumoDevice*)> fnRunRoutingWizard;
+    std::function<void(CBrumoDevice*)> fnOpenPresetFile;
+    std::function<void(CBrumoDevice*)> fnSavePresetFile;
+    std::function<void(CBrumoDevice*)> fnSaveLockedPreset;
+    std::function<void(CBrumoDevice*)> fnSaveLibrary;
+    std::function<void(CBrumoDevice*)> fnOpenLibrary;
+  };
+  static SCommandGlue& sGlue();
+  SDSPLockLayout sLockLayout() override;
+  void vPanelLockChanged() override;
+
+ private:
+  void vSetDeviceParameter(CParam* pcParam);
+  void vSetDeviceName(const std::string& strText);
+  void vSetChannelName(ULONG32 ulChannel, const std::string& strName);
+  void vSetPresetName(ULONG32 ulSlot, const std::string& strName);
+  void vToggleBypassAllEQ(ULONG32 ulChannel);
+  void vRunRoutingWizard();
+  void vShowPanelPage(ULONG32 ulPage);
+  void vRedrawPanelAllNow();
+  bool bAsk(const std::string& strQuestion);
+  bool bSelectedPresetUsed();
+
+ public:
   // end of the commands block
 
 

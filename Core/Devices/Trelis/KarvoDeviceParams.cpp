@@ -11,6 +11,7 @@
 #include "Core/Controls/ControlPlatform.h"
 #include "Core/Controls/DevicePanelBase.h"
 #include "Core/Core.h"
+#include "Core/Devices/DSPParams.h"
 #include "Core/Devices/DSPTargets.h"
 #include "Core/Devices/Trelis/KarvoDevice.h"
 #include "Core/Devices/Trelis/KarvoGlue.h"
@@ -83,56 +84,11 @@ CProcObj* CKarvoDevice::pcGetObject(const CParamRef& cRef) {
 }
 
 bool CKarvoDevice::bGetLockBits(const CParamRef& cRef, ULONG32& ulEdit, ULONG32& ulView) const {
-  const bool bInput = cRef.ulGetChannel() < KARVO_MAX_INPUTS;
-  const ULONG32 p = cRef.ulGetParameter();
-  switch (cRef.ulGetObject()) {
-    case KARVO_OBJ_GAIN:
-      if (p == GAINOBJ_PARAM_FLAG1) {
-        ulEdit = ulView = bInput ? KARVO_LOCK_VIEW_INPUT_PHASE : KARVO_LOCK_VIEW_OUTPUT_PHASE;
-      } else if (bInput) {
-        ulEdit = KARVO_LOCK_EDIT_INPUT_GAINS;
-        ulView = KARVO_LOCK_VIEW_INPUT_GAINS;
-      } else if (p == GAINOBJ_PARAM_FLAG0) {
-        ulEdit = KARVO_LOCK_EDIT_OUTPUT_MUTES;
-        ulView = KARVO_LOCK_VIEW_OUTPUT_MUTES;
-      } else {
-        ulEdit = KARVO_LOCK_EDIT_OUTPUT_GAINS;
-        ulView = KARVO_LOCK_VIEW_OUTPUT_GAINS;
-      }
-      return true;
-    case KARVO_OBJ_MATRIX:
-      ulEdit = KARVO_LOCK_EDIT_MATRIX;
-      ulView = KARVO_LOCK_VIEW_MATRIX;
-      return true;
-    case KARVO_OBJ_DELAY:
-      ulEdit = bInput ? KARVO_LOCK_EDIT_INPUT_DELAY : KARVO_LOCK_EDIT_OUTPUT_DELAY;
-      ulView = ulEdit + 1;
-      return true;
-    case KARVO_OBJ_FILTER:
-      ulEdit = bInput ? KARVO_LOCK_EDIT_INPUT_EQ : KARVO_LOCK_EDIT_OUTPUT_EQ;
-      ulView = ulEdit + 1;
-      return true;
-    case KARVO_OBJ_LIMITER:
-      ulEdit = KARVO_LOCK_EDIT_OUTPUT_LIMITERS;
-      ulView = KARVO_LOCK_VIEW_OUTPUT_LIMITERS;
-      return true;
-    case KARVO_OBJ_COMPRESSOR:
-      ulEdit = KARVO_LOCK_EDIT_INPUT_COMP;
-      ulView = KARVO_LOCK_VIEW_INPUT_COMP;
-      return true;
-    case KARVO_OBJ_DEQ:
-      ulEdit = bInput ? KARVO_LOCK_EDIT_INPUT_DEQ : KARVO_LOCK_EDIT_OUTPUT_DEQ;
-      ulView = ulEdit + 1;
-      return true;
-    default:
-      return false;
-  }
+  return bDSPLockBits(cRef.ulGetObject(), cRef.ulGetParameter(), cRef.ulGetChannel() < KARVO_MAX_INPUTS, ulEdit,
+                      ulView);
 }
 
-bool CKarvoDevice::bRestrictedHeld() const {
-  const ULONG32 ul = m_sDeviceInfo.ulLockCode;
-  return (ul & KARVO_LOCK_PIN_MASK) != 0 && (ul & KARVO_LOCK_RESTRICTED_PANEL) != 0;
-}
+bool CKarvoDevice::bRestrictedHeld() const { return bDSPRestricted(m_sDeviceInfo.ulLockCode); }
 
 bool CKarvoDevice::bIsRestricted() {
   std::lock_guard<std::mutex> cLock(m_cMutex);
@@ -141,7 +97,7 @@ bool CKarvoDevice::bIsRestricted() {
 
 bool CKarvoDevice::bLockBitApplies(ULONG32 ulBit) {
   std::lock_guard<std::mutex> cLock(m_cMutex);
-  return bRestrictedHeld() && (m_sDeviceInfo.ulRestrictionFlags & (1u << ulBit)) != 0;
+  return bDSPLockOptionSet(m_sDeviceInfo.ulLockCode, m_sDeviceInfo.ulRestrictionFlags, 1u << ulBit);
 }
 
 std::vector<ULONG32> CKarvoDevice::cLinkGroup(ULONG32 ulChannel) const {
@@ -180,10 +136,8 @@ LONG32 CKarvoDevice::lGetLimiterThresholdCeiling() const {
 }
 
 void CKarvoDevice::vSendChannelNamesAndLinks() {
-  UCHAR aucNames[4 + KARVO_NUM_CHANNELS * KARVO_CHANNEL_NAME_SIZE + 1] = {};
-  vXPPutLONG32(aucNames, sizeof(aucNames) - 4);
-  std::memcpy(aucNames + 4, m_sCurrentMemoryInfo.ucChannelNames, KARVO_NUM_CHANNELS * KARVO_CHANNEL_NAME_SIZE);
-  aucNames[sizeof(aucNames) - 1] = m_sCurrentMemoryInfo.ucRoutingMode;
+  UCHAR aucNames[DSP_CHANNEL_NAMES_PAYLOAD];
+  vDSPChannelNamesPayload(m_sCurrentMemoryInfo, aucNames);
   const ULONG32 ulTimeout = m_pvExternalLink ? 500 : 50;
   vQueueRequest(COMMS_DEVICE_LEVEL_CHANNEL, SET_CHANNEL_NAMES, aucNames, sizeof(aucNames), ulTimeout, false);
   vQueueRequest(COMMS_DEVICE_LEVEL_CHANNEL, SET_ROUTING_MODE, m_sCurrentMemoryInfo.ucLinkMask, KARVO_NUM_CHANNELS,
@@ -191,18 +145,10 @@ void CKarvoDevice::vSendChannelNamesAndLinks() {
 }
 
 void CKarvoDevice::vSendWallPanelGains() {
-  UCHAR auc[192] = {};
+  UCHAR auc[DSP_WALL_PANEL_GAINS_SIZE];
   {
     std::lock_guard<std::mutex> cLock(m_cMutex);
-    vXPPutULONG32(auc, m_ulDeviceType);
-    const UCHAR* m = m_cMACAddress.m_ucAddress;
-    vXPPutULONG32(auc + 4, m[0] | (m[1] << 8) | (m[2] << 16) | (static_cast<ULONG32>(m[3]) << 24));
-    vXPPutULONG32(auc + 8, m[4] | (m[5] << 8));
-    vXPPutULONG32(auc + 12, 44);
-    for (ULONG32 c = 0; c < KARVO_NUM_CHANNELS; ++c) vXPPutLONG32(auc + 16 + 4 * c, m_cCurrentProcObjs.m_cGain[c].m_lGain);
-    for (ULONG32 o = 0; o < KARVO_MAX_OUTPUTS; ++o)
-      for (ULONG32 i = 0; i < KARVO_MAX_INPUTS; ++i)
-        vXPPutLONG32(auc + 64 + 4 * (o * KARVO_MAX_INPUTS + i), m_cCurrentProcObjs.m_cMatrixGain[i][o].m_lGain);
+    vDSPWallPanelGains(m_ulDeviceType, m_cMACAddress, m_cCurrentProcObjs, auc);
   }
   m_pcCore->vSendControlPanelGains(sizeof(auc), auc);
 }
@@ -290,21 +236,8 @@ void CKarvoDevice::vSetChannelParameter(CParam* pcParam, bool bSend, bool bKeep)
         if (CProcObj* pcObject = pcGetObject(cRef)) pcMessage = pcObject->pcSetParameter(pcParam, true);
       }
     } else if (!bRefused) {
-      // Mute and polarity belong to the addressed channel alone.
-      const bool bSpread = !(k == KARVO_OBJ_GAIN && (p == GAINOBJ_PARAM_FLAG0 || p == GAINOBJ_PARAM_FLAG1));
-      for (ULONG32 j : cLinkGroup(c)) {
-        if (j >= ulGetNumChannels()) continue;
-        if (j == c) {
-          if (CProcObj* pcObject = pcGetObject(cRef)) pcMessage = pcObject->pcSetParameter(pcParam, true);
-        } else if (bSpread) {
-          CParam cCopy = *pcParam;
-          cCopy.pcGetParamRef()->vSetChannel(j);
-          if (CProcObj* pcObject = pcGetObject(cCopy.cGetParamRef())) {
-            delete pcObject->pcSetParameter(&cCopy, false);
-            cLinkedCopies.push_back(cCopy);
-          }
-        }
-      }
+      pcMessage = pcDSPSpreadEdit(pcParam, cLinkGroup(c), [this](const CParamRef& r) { return pcGetObject(r); },
+                                  cLinkedCopies);
     }
     if (pcMessage && bSend && m_pcCore->bIsOnline()) {
       if (bKeep) pcMessage->vSetKeep(true);
@@ -364,10 +297,8 @@ CParam CKarvoDevice::cGetParameter(CParamRef cParamRef) {
                                             lGetLimiterThresholdCeiling());
   }
   // Meters of a unit that is not connected show no signal.
-  if (!m_bConnected && ulKind >= KARVO_OBJ_LEVEL_METER && ulKind <= KARVO_OBJ_COMPRESSOR_METER) {
-    const bool bLevel = ulKind == KARVO_OBJ_LEVEL_METER || ulKind == KARVO_OBJ_COMPRESSOR_METER;
-    return CParam::cMakeGain(cParamRef, bLevel ? -20000 : 0);
-  }
+  LONG32 lOffline = 0;
+  if (!m_bConnected && bDSPOfflineMeter(ulKind, lOffline)) return CParam::cMakeGain(cParamRef, lOffline);
   std::lock_guard<std::mutex> cLock(m_cMutex);
   CProcObj* pcObject = pcGetObject(cParamRef);
   return pcObject ? pcObject->cGetParameterOf(cParamRef) : CParam();
@@ -405,7 +336,7 @@ bool CKarvoDevice::bParameterHidden(CParamRef cRef) {
 CParam CKarvoDevice::cGetDeviceParameter(const CParamRef& cRef) {
   const ULONG32 p = cRef.ulGetParameter();
   const ULONG32 e = cRef.ulGetIndex();
-  auto cBool = [&cRef](bool b) { return CParam(cRef, b ? 1u : 0u, PARAM_BOOL); };
+  auto cBool = [&cRef](bool b) { return cDSPBool(cRef, b); };
   if (p <= KARVO_PARAM_PAGE_MONITOR) {
     if (!m_pcControlPanel) return cEmpty();
     return cBool(m_ulPanelPage == p);
@@ -414,12 +345,7 @@ CParam CKarvoDevice::cGetDeviceParameter(const CParamRef& cRef) {
   switch (p) {
     case KARVO_PARAM_CHANNEL_SELECT: {
       if (!m_pcControlPanel) return cEmpty();
-      const ULONG32 ulOf = cRef.ulGetObject();
-      const ULONG32 a = m_ulActiveChannel;
-      if (ulOf >= KARVO_NUM_CHANNELS || a >= KARVO_NUM_CHANNELS) return cBool(false);
-      const bool bSameSide = (ulOf < KARVO_MAX_INPUTS) == (a < KARVO_MAX_INPUTS);
-      const ULONG32 ulBit = a < KARVO_MAX_INPUTS ? a : a - KARVO_MAX_INPUTS;
-      return cBool(bSameSide && (m_sCurrentMemoryInfo.ucLinkMask[ulOf] & (1u << ulBit)));
+      return cBool(bDSPLinkedWith(m_sCurrentMemoryInfo, cRef.ulGetObject(), m_ulActiveChannel));
     }
     case KARVO_PARAM_DEVICE_NAME:
       return CParam(cRef, m_strName);
@@ -433,14 +359,10 @@ CParam CKarvoDevice::cGetDeviceParameter(const CParamRef& cRef) {
     case KARVO_PARAM_PRESET_LIST:
       if (e == KARVO_PRESET_LIST_SELECTION) return CParam(cRef, m_ulSelectedPreset, PARAM_MULTI);
       if (e >= KARVO_NUM_SAVED_PRESETS) return cEmpty();
-      if (cRef.ulGetSubChannel() != 0) return cBool(m_ucPresetUsed[e] == 1);
-      if (m_ucPresetUsed[e] != 1) return CParam(cRef, std::string("--"));
-      return CParam(cRef, strKarvoName(m_sPresetMemoryInfo[e].ucPresetName, KARVO_PRESET_NAME_SIZE));
+      return cDSPPresetListEntry(cRef, m_sPresetMemoryInfo[e], m_ucPresetUsed[e] == 1);
     case KARVO_PARAM_RECALL_FLAG: {
-      const ULONG32 f = cRef.ulGetSubChannel();
-      if (e >= KARVO_NUM_SAVED_PRESETS || m_ucPresetUsed[e] != 1 || f > 4) return cBool(false);
-      const ULONG32 ulFlags = m_sPresetMemoryInfo[e].ulRecallFlags;
-      return cBool(f == 4 ? (ulFlags & 0x10) != 0 : (ulFlags & (1u << f)) == 0);
+      if (e >= KARVO_NUM_SAVED_PRESETS || m_ucPresetUsed[e] != 1) return cBool(false);
+      return cBool(bDSPRecallOption(m_sPresetMemoryInfo[e].ulRecallFlags, cRef.ulGetSubChannel()));
     }
     case KARVO_PARAM_CHANNEL_NAME: {
       const ULONG32 ulOf = cRef.ulGetObject();
@@ -455,20 +377,11 @@ CParam CKarvoDevice::cGetDeviceParameter(const CParamRef& cRef) {
     case KARVO_PARAM_INPUT_SOURCE:
       return CParam(cRef, e < 8 ? (m_sDeviceInfo.ucAESSetup >> e) & 1u : 0u, PARAM_MULTI);
     case KARVO_PARAM_LINK_TEXT: {
-      const ULONG32 ulOf = cRef.ulGetObject();
-      std::string str;
-      for (ULONG32 j : cLinkGroup(ulOf)) {
-        if (!str.empty()) str += " \\ ";
-        str += strKarvoName(m_sCurrentMemoryInfo.ucChannelNames[j], KARVO_CHANNEL_NAME_SIZE);
-      }
-      return CParam(cRef, str);
+      return CParam(cRef, strDSPLinkedNames(m_sCurrentMemoryInfo, cRef.ulGetObject()));
     }
     case KARVO_PARAM_CURRENT_PRESET_TEXT: {
-      const ULONG32 n = m_sDeviceInfo.ucCurrentPreset & 0x7F;
-      if (n == 0 || n > KARVO_MAX_NUM_PRESETS) return CParam(cRef, std::string());
-      std::string str = strKarvoName(m_sPresetMemoryInfo[n - 1].ucPresetName, KARVO_PRESET_NAME_SIZE);
-      if (m_sDeviceInfo.ucCurrentPreset & 0x80) str = "*" + str;
-      return CParam(cRef, str);
+      return CParam(cRef, strDSPCurrentPresetName(m_sDeviceInfo.ucCurrentPreset, m_sPresetMemoryInfo,
+                                                  KARVO_MAX_NUM_PRESETS));
     }
     case KARVO_PARAM_GLOBAL_EQ:
       if (!m_pcControlPanel) return cEmpty();
@@ -657,10 +570,8 @@ void CKarvoDevice::vSetPresetName(ULONG32 ulPreset, const std::string& strName) 
   {
     std::lock_guard<std::mutex> cLock(m_cMutex);
     vKarvoPutName(m_sPresetMemoryInfo[ulPreset].ucPresetName, KARVO_PRESET_NAME_SIZE, strName);
-    UCHAR auc[8 + KARVO_PRESET_NAME_SIZE] = {};
-    vXPPutULONG32(auc, ulPreset);
-    vXPPutULONG32(auc + 4, KARVO_PRESET_NAME_SIZE);
-    std::memcpy(auc + 8, m_sPresetMemoryInfo[ulPreset].ucPresetName, KARVO_PRESET_NAME_SIZE);
+    UCHAR auc[DSP_PRESET_NAME_PAYLOAD];
+    vDSPPresetNamePayload(ulPreset, m_sPresetMemoryInfo[ulPreset], auc);
     vQueueRequest(COMMS_DEVICE_LEVEL_CHANNEL, SET_PRESET_NAME, auc, sizeof(auc), KARVO_PRESET_TIMEOUT_MS, true);
     bCurrent = (m_sDeviceInfo.ucCurrentPreset & 0x7F) == ulPreset + 1;
   }
@@ -674,12 +585,7 @@ void CKarvoDevice::vSetPresetName(ULONG32 ulPreset, const std::string& strName) 
 void CKarvoDevice::vSetRecallFlag(ULONG32 ulPreset, ULONG32 ulFlag, bool bTicked) {
   if (ulPreset >= KARVO_NUM_SAVED_PRESETS) return;
   std::lock_guard<std::mutex> cLock(m_cMutex);
-  if (m_ucPresetUsed[ulPreset] == 1 && ulFlag <= 4) {
-    ULONG32& ulFlags = m_sPresetMemoryInfo[ulPreset].ulRecallFlags;
-    const ULONG32 ulBit = 1u << ulFlag;
-    const bool bSet = ulFlag == 4 ? bTicked : !bTicked;
-    ulFlags = bSet ? (ulFlags | ulBit) : (ulFlags & ~ulBit);
-  }
+  if (m_ucPresetUsed[ulPreset] == 1) vDSPSetRecallOption(m_sPresetMemoryInfo[ulPreset].ulRecallFlags, ulFlag, bTicked);
   for (ULONG32 n = 0; n < KARVO_NUM_SAVED_PRESETS; ++n) {
     UCHAR auc[8];
     vXPPutULONG32(auc, n);

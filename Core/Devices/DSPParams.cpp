@@ -1,0 +1,177 @@
+#include "Core/Devices/DSPParams.h"
+
+#include <cstring>
+
+#include "Core/Devices/DSPReports.h"
+#include "Core/Devices/DSPTargets.h"
+#include "Core/Devices/Device.h"
+#include "Core/ProcObjs/GainObj.h"
+#include "Core/ProcObjs/ProcObj.h"
+
+namespace {
+// Bit numbers of ulRestrictionFlags both families use alike.
+enum : ULONG32 {
+  LOCK_EDIT_INPUT_GAINS = 0,
+  LOCK_EDIT_INPUT_EQ = 2,
+  LOCK_EDIT_INPUT_DEQ = 4,
+  LOCK_EDIT_INPUT_DELAY = 6,
+  LOCK_EDIT_INPUT_COMP = 8,
+  LOCK_EDIT_MATRIX = 10,
+  LOCK_EDIT_OUTPUT_GAINS = 12,
+  LOCK_EDIT_OUTPUT_EQ = 14,
+  LOCK_EDIT_SIXTEEN = 16,  // Karvo output DEQ, Brumo input graphic EQ
+  LOCK_EDIT_OUTPUT_DELAY = 18,
+  LOCK_EDIT_OUTPUT_LIMITERS = 20,
+  LOCK_VIEW_INPUT_PHASE = 22,
+  LOCK_VIEW_OUTPUT_PHASE = 23,
+  LOCK_EDIT_OUTPUT_MUTES = 24
+};
+enum : ULONG32 { METER_FIRST = 7, METER_LEVEL = 7, METER_COMPRESSOR_LEVEL = 10 };
+}  // namespace
+
+bool bDSPLockBits(ULONG32 ulObject, ULONG32 ulParameter, bool bInput, ULONG32& ulEdit, ULONG32& ulView) {
+  switch (ulObject) {
+    case DSP_OBJ_GAIN:
+      if (ulParameter == GAINOBJ_PARAM_FLAG1) {
+        ulEdit = ulView = bInput ? LOCK_VIEW_INPUT_PHASE : LOCK_VIEW_OUTPUT_PHASE;
+        return true;
+      }
+      ulEdit = bInput ? LOCK_EDIT_INPUT_GAINS
+                      : ulParameter == GAINOBJ_PARAM_FLAG0 ? LOCK_EDIT_OUTPUT_MUTES : LOCK_EDIT_OUTPUT_GAINS;
+      break;
+    case DSP_OBJ_MATRIX:
+      ulEdit = LOCK_EDIT_MATRIX;
+      break;
+    case DSP_OBJ_DELAY:
+      ulEdit = bInput ? LOCK_EDIT_INPUT_DELAY : LOCK_EDIT_OUTPUT_DELAY;
+      break;
+    case DSP_OBJ_FILTER:
+      ulEdit = bInput ? LOCK_EDIT_INPUT_EQ : LOCK_EDIT_OUTPUT_EQ;
+      break;
+    case DSP_OBJ_LIMITER:
+      ulEdit = LOCK_EDIT_OUTPUT_LIMITERS;
+      break;
+    case DSP_OBJ_COMPRESSOR:
+      ulEdit = LOCK_EDIT_INPUT_COMP;
+      break;
+    case DSP_OBJ_DEQ:
+      ulEdit = bInput ? LOCK_EDIT_INPUT_DEQ : LOCK_EDIT_SIXTEEN;
+      break;
+    case DSP_OBJ_GEQ:
+      ulEdit = LOCK_EDIT_SIXTEEN;
+      break;
+    default:
+      return false;
+  }
+  ulView = ulEdit + 1;
+  return true;
+}
+
+bool bDSPRestricted(ULONG32 ulLockCode) {
+  return (ulLockCode & DSP_LOCK_PIN_MASK) != 0 && (ulLockCode & DSP_LOCK_RESTRICTED_PANEL) != 0;
+}
+
+bool bDSPLockOptionSet(ULONG32 ulLockCode, ULONG32 ulRestrictionFlags, ULONG32 ulMask) {
+  return bDSPRestricted(ulLockCode) && (ulRestrictionFlags & ulMask) != 0;
+}
+
+bool bDSPEditSpreads(ULONG32 ulObject, ULONG32 ulParameter) {
+  return !(ulObject == DSP_OBJ_GAIN && (ulParameter == GAINOBJ_PARAM_FLAG0 || ulParameter == GAINOBJ_PARAM_FLAG1));
+}
+
+CCommsMessage* pcDSPSpreadEdit(const CParam* pcParam, const std::vector<ULONG32>& cChannels,
+                               const std::function<CProcObj*(const CParamRef&)>& fnObject,
+                               std::vector<CParam>& cLinked) {
+  const CParamRef& cRef = pcParam->cGetParamRef();
+  const ULONG32 c = cRef.ulGetChannel();
+  const bool bSpread = bDSPEditSpreads(cRef.ulGetObject(), cRef.ulGetParameter());
+  CCommsMessage* pcMessage = nullptr;
+  for (ULONG32 k : cChannels) {
+    if (k == c) {
+      if (CProcObj* pcObject = fnObject(cRef)) {
+        delete pcMessage;
+        pcMessage = pcObject->pcSetParameter(pcParam, true);
+      }
+    } else if (bSpread) {
+      CParam cCopy = *pcParam;
+      cCopy.pcGetParamRef()->vSetChannel(k);
+      if (CProcObj* pcObject = fnObject(cCopy.cGetParamRef())) {
+        delete pcObject->pcSetParameter(&cCopy, false);
+        cLinked.push_back(cCopy);
+      }
+    }
+  }
+  return pcMessage;
+}
+
+CParam cDSPBool(const CParamRef& cRef, bool b) { return CParam(cRef, b ? 1u : 0u, PARAM_BOOL); }
+
+CParam cDSPPresetListEntry(const CParamRef& cRef, const SDSPPresetHeader& sSlot, bool bUsed) {
+  if (cRef.ulGetSubChannel() != 0) return cDSPBool(cRef, bUsed);
+  if (!bUsed) return CParam(cRef, std::string("--"));
+  return CParam(cRef, strFixedName(sSlot.ucPresetName, DSP_PRESET_NAME_SIZE));
+}
+
+bool bDSPRecallOption(ULONG32 ulRecallFlags, ULONG32 ulOption) {
+  if (ulOption > 4) return false;
+  const bool bSet = (ulRecallFlags & (1u << ulOption)) != 0;
+  return ulOption == 4 ? bSet : !bSet;
+}
+
+void vDSPSetRecallOption(ULONG32& ulRecallFlags, ULONG32 ulOption, bool bTicked) {
+  if (ulOption > 4) return;
+  const ULONG32 ulBit = 1u << ulOption;
+  const bool bSet = ulOption == 4 ? bTicked : !bTicked;
+  ulRecallFlags = bSet ? (ulRecallFlags | ulBit) : (ulRecallFlags & ~ulBit);
+}
+
+std::string strDSPLinkedNames(const SDSPPresetHeader& sHeader, ULONG32 ulChannel) {
+  std::string str;
+  for (ULONG32 k : cDSPLinkGroup(sHeader, ulChannel)) {
+    if (!str.empty()) str += " \\ ";
+    str += strFixedName(sHeader.ucChannelNames[k], DSP_CHANNEL_NAME_SIZE);
+  }
+  return str;
+}
+
+bool bDSPLinkedWith(const SDSPPresetHeader& sHeader, ULONG32 ulChannel, ULONG32 ulActive) {
+  if (ulChannel >= DSP_RECORD_CHANNELS || ulActive >= DSP_RECORD_CHANNELS) return false;
+  const bool bSameSide = (ulChannel < DSP_RECORD_INPUTS) == (ulActive < DSP_RECORD_INPUTS);
+  const ULONG32 ulBit = ulActive < DSP_RECORD_INPUTS ? ulActive : ulActive - DSP_RECORD_INPUTS;
+  return bSameSide && (sHeader.ucLinkMask[ulChannel] & (1u << ulBit)) != 0;
+}
+
+std::string strDSPCurrentPresetName(UCHAR ucCurrentPreset, const SDSPPresetHeader* psSlots, ULONG32 ulSlots) {
+  const ULONG32 n = ucCurrentPreset & 0x7F;
+  if (n == 0 || n > ulSlots) return std::string();
+  std::string str = strFixedName(psSlots[n - 1].ucPresetName, DSP_PRESET_NAME_SIZE);
+  if (ucCurrentPreset & 0x80) str = "*" + str;
+  return str;
+}
+
+bool bDSPOfflineMeter(ULONG32 ulObject, LONG32& lValue) {
+  if (ulObject < METER_FIRST || ulObject > METER_COMPRESSOR_LEVEL) return false;
+  lValue = ulObject == METER_LEVEL || ulObject == METER_COMPRESSOR_LEVEL ? -20000 : 0;
+  return true;
+}
+
+void vDSPChannelNamesPayload(const SDSPPresetHeader& sHeader, UCHAR (&auc)[DSP_CHANNEL_NAMES_PAYLOAD]) {
+  vXPPutULONG32(auc, DSP_CHANNEL_NAMES_PAYLOAD - 4);
+  std::memcpy(auc + 4, sHeader.ucChannelNames, sizeof(sHeader.ucChannelNames));
+  auc[DSP_CHANNEL_NAMES_PAYLOAD - 1] = sHeader.ucRoutingMode;
+}
+
+void vDSPPresetNamePayload(ULONG32 ulSlot, const SDSPPresetHeader& sSlot, UCHAR (&auc)[DSP_PRESET_NAME_PAYLOAD]) {
+  vXPPutULONG32(auc, ulSlot);
+  vXPPutULONG32(auc + 4, DSP_PRESET_NAME_SIZE);
+  std::memcpy(auc + 8, sSlot.ucPresetName, DSP_PRESET_NAME_SIZE);
+}
+
+void vDSPWallPanelGainsHead(ULONG32 ulType, const CXPMACAddress& cMAC, UCHAR (&auc)[DSP_WALL_PANEL_GAINS_SIZE]) {
+  std::memset(auc, 0, sizeof(auc));
+  vXPPutULONG32(auc, ulType);
+  const UCHAR* m = cMAC.m_ucAddress;
+  vXPPutULONG32(auc + 4, m[0] | (m[1] << 8) | (m[2] << 16) | (static_cast<ULONG32>(m[3]) << 24));
+  vXPPutULONG32(auc + 8, m[4] | (m[5] << 8));
+  vXPPutULONG32(auc + 12, 44);
+}
