@@ -23,6 +23,8 @@ struct SFamilyMenuItem {
   bool operator==(const SFamilyMenuItem&) const = default;
 };
 
+enum : ULONG32 { FAMILY_LOAD_PROGRESS_ENDED = 0xFFFFFFFF, FAMILY_LOAD_PROGRESS_POLL_MS = 250 };
+
 class CFamilyShell {
  public:
   virtual ~CFamilyShell() = default;
@@ -40,8 +42,10 @@ class CFamilyShell {
   virtual bool bAskPassword(std::string& /*strPasswordBytes*/) { return false; }
 
   // Runs the load-progress sheet (a determinate bar at 0) until a report
-  // above 99 ends it or the user closes it. fnPercent gives the progress
-  // reached before the sheet was up (reports made then found no sheet).
+  // above 99 ends it or the user closes it. fnPercent is asked when the sheet
+  // is up (reports made before found no sheet) and then every
+  // FAMILY_LOAD_PROGRESS_POLL_MS: a percentage, or FAMILY_LOAD_PROGRESS_ENDED,
+  // which ends the sheet with the result 0 (the replies stopped coming).
   virtual void vRunLoadProgress(const std::function<ULONG32()>& /*fnPercent*/) {}
   // Any thread: hands a percentage to the sheet that is up (the sheet's work
   // is done on the main thread); 1 when one is up, else 0.

@@ -18,6 +18,8 @@ class ProgressDialogWindowController : public CQtDialogController {
 
   // 0 to 99 moves the bar; anything above 99 ends the sheet with 1.
   void vSetProgress(ULONG32 ulPercent);
+  // Ends the sheet with 0: the transfer stopped.
+  void vAbandon() { closeModal(0); }
   void windowWillClose() override { closeModal(0); }
 
   // Shows the sheet over the key window, the bar determinate at 0, runs

@@ -4,7 +4,9 @@
 #include <QCursor>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QApplication>
 #include <QMenu>
+#include <QTimer>
 
 #include "Core/XPString.h"
 #include "VantorQt/PasswordDialogWindowController.h"
@@ -83,11 +85,24 @@ bool CQtFamilyShell::bAskPassword(std::string& strPasswordBytes) {
 }
 
 void CQtFamilyShell::vRunLoadProgress(const std::function<ULONG32()>& fnPercent) {
-  ProgressDialogWindowController::ulRun([this, &fnPercent] {
+  // Asked at once (replies that came before the sheet was up found none)
+  // and then on a timer, which ends the sheet when the replies stop.
+  QTimer cPoll;
+  cPoll.setInterval(FAMILY_LOAD_PROGRESS_POLL_MS);
+  auto vPoll = [&fnPercent] {
+    ProgressDialogWindowController* pc = ProgressDialogWindowController::pcRunning();
+    if (!pc || !fnPercent) return;
+    const ULONG32 ulPercent = fnPercent();
+    if (ulPercent == FAMILY_LOAD_PROGRESS_ENDED)
+      pc->vAbandon();
+    else if (ulPercent > 0)
+      pc->vSetProgress(ulPercent);
+  };
+  QObject::connect(&cPoll, &QTimer::timeout, vPoll);
+  ProgressDialogWindowController::ulRun([this, &cPoll, &vPoll] {
     m_bProgressShown = true;
-    // Replies that came before the sheet was up found none: start from them.
-    const ULONG32 ulPercent = fnPercent ? fnPercent() : 0;
-    if (ulPercent > 0) ProgressDialogWindowController::vReportProgress(ulPercent);
+    QTimer::singleShot(0, &cPoll, vPoll);
+    cPoll.start();
   });
   m_bProgressShown = false;
 }

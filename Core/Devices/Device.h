@@ -57,6 +57,7 @@ enum : ULONG32 {
 struct LoadLibraryInfo {
   ULONG32 ulExpectedReplies = 0;
   ULONG32 ulReceivedReplies = 0;
+  CCommsClock::time_point tLastReply{};  // of the load's start, then of each reply
 };
 
 struct GetSetPresetInfo {
@@ -532,7 +533,35 @@ class CDSPDevice : public CDevice {
   // reach into the device, which may be gone by then. None: no sheet.
   virtual std::function<void(ULONG32)> fnFirmwareProgress() { return {}; }
   void vPostFirmwareProgress(ULONG32 ulProgress);
+
+ public:
+  // --- the library-load progress (DSPDeviceLoadProgress.cpp) ---
+  // The shell's progress sheet is shown for one device's load at a time and
+  // ends (result 0) when that device disconnects, the system goes offline,
+  // or no reply has come for DSP_LOAD_PROGRESS_STALL_MS.
+  // Percent of the expected replies received (100 with none expected).
+  ULONG32 ulGetLoadProgressPercent();
+  // Main thread, no mutex held: runs the sheet for this device's load until
+  // it ends; replies counted before it shows are shown at once.
+  void vRunLoadProgressSheet();
+  // Any thread: a sheet is shown (for any device).
+  static bool bIsLoadProgressSheetShown();
+  // Any thread: hands the percentage to the sheet when it is pcDevice's;
+  // false when no such sheet is shown.
+  static bool bSetLoadProgress(const CDevice* pcDevice, ULONG32 ulPercent);
+  // The clock of the stall rule (the tests drive it); the steady clock
+  // unless set.
+  static std::function<CCommsClock::time_point()>& fnLoadProgressClock();
+
+ protected:
+  // m_cMutex held: a load queued ulExpected settings-section replies.
+  void vStartLoadProgress(ULONG32 ulExpected);
+  // Communications thread, m_cMutex held: one reply of the load counted;
+  // the sheet moves when it is this device's.
+  void vCountLoadReply();
 };
+
+enum : ULONG32 { DSP_LOAD_PROGRESS_STALL_MS = 5000 };
 
 // Bits of a processor's lock code.
 constexpr ULONG32 DSP_LOCK_PIN_MASK = 0xFFFF;

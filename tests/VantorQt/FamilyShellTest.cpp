@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QMenu>
 
 #include "DialogTestSupport.h"
@@ -91,6 +92,26 @@ TEST(QtFamilyShell, PasswordProgressAndErrorSheets) {
   cShell.vRunLoadProgress([] { return 40u; });
   EXPECT_TRUE(bShownDuring);
   EXPECT_FALSE(cShell.bIsLoadProgressShown());
+
+  // The sheet asks for the progress at once and then on its timer, which
+  // ends it with 0 once the replies have stopped.
+  ULONG32 ulAnswer = 30, ulAsked = 0;
+  cSheets.vOn<ProgressDialogWindowController>([&](ProgressDialogWindowController& c) {
+    QApplication::processEvents();
+    EXPECT_EQ(c.progressBar()->value(), 30);
+    EXPECT_FALSE(c.bIsClosed());
+    ulAnswer = FAMILY_LOAD_PROGRESS_ENDED;
+    QElapsedTimer cWait;
+    cWait.start();
+    while (!c.bIsClosed() && cWait.elapsed() < 20000) QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    EXPECT_TRUE(c.bIsClosed());
+    EXPECT_EQ(c.result(), 0u);
+  });
+  cShell.vRunLoadProgress([&] {
+    ++ulAsked;
+    return ulAnswer;
+  });
+  EXPECT_GE(ulAsked, 2u);
 
   cShell.vShowErrorAlert("Load Failed - Password incorrect");
   EXPECT_EQ(cSheets.m_cAlerts.back(), "Error|Load Failed - Password incorrect|OK");

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "Core/Devices/Brumo/BrumoDeviceHelper.h"
+#include "Core/Devices/DSPDeviceFiles.h"
 #include "Core/Devices/Device.h"
 #include "Core/XPPoint.h"
 
@@ -398,6 +399,57 @@ class CBrumoDevice : public CDSPDevice {
   // -------------------------------------------------------------------------
   // Files (BrumoDeviceFiles.cpp)
   // -------------------------------------------------------------------------
+  // The family's own files and the Karvo files it imports (paths are the
+  // platform's file names). Each load reads the whole file once into
+  // scratch and checks it; it answers true when the device took the file,
+  // else the user has been told why and nothing changed. A load of the
+  // current settings queues them for the unit, sets the current-preset byte
+  // to 0 and clears the bypass-all-EQ state; a library load replaces the
+  // stored presets, queues slots 1-30 and starts the load progress.
+  bool vLoadLibrary(const std::wstring& strPath);
+  bool vLoadKarvoLibrary(const std::wstring& strPath);
+  bool vLoadPreset(const std::wstring& strPath);
+  bool vLoadPresetFromKarvo(const std::wstring& strPath);
+  // A locked preset with its locks (no password asked).
+  bool vLoadLockedPreset(const std::wstring& strPath);
+  // The channel is an output's (4-11); its link group takes the file.
+  bool vLoadOutputChannel(ULONG32 ulChannel, const std::wstring& strPath);
+  bool vLoadOutputChannelFromKarvo(ULONG32 ulChannel, const std::wstring& strPath);
+  bool vSaveLibrary(const std::wstring& strPath);
+  bool vSavePreset(const std::wstring& strPath);
+  // The password is the file bytes of the typed text (strPasswordBytes).
+  bool vSaveLockedPresetFile(const std::wstring& strPath, const CBrumoProcObjs& cObjs,
+                             const BrumoDeviceMemoryInfo& sInfo, const std::string& strPassword);
+  bool vSaveOutputChannel(ULONG32 ulChannel, const std::wstring& strPath);
+  // A locked preset read whole into scratch that starts at the defaults,
+  // and checked: "" or the failure's text.
+  std::string strReadLockedPreset(const std::wstring& strPath, BrumoDeviceMemoryInfo& sInfo, CBrumoProcObjs& cObjs,
+                                  SDSPLockedField& sField);
+  // Makes checked records the current settings and queues them.
+  void vCommitLoadedPreset(const BrumoDeviceMemoryInfo& sInfo, const CBrumoProcObjs& cObjs, bool bClearLocks);
+  // Curves a panel recomputes (bits of CDevicePanelBase::vRecomputeGraphs).
+  enum : ULONG32 {
+    BRUMO_GRAPH_PEQ = 1,
+    BRUMO_GRAPH_DEQ = 2,
+    BRUMO_GRAPH_COMPRESSOR = 4,
+    BRUMO_GRAPH_GEQ = 8,
+    BRUMO_GRAPH_ALL = 15
+  };
+  // Load progress of the tests.
+  const LoadLibraryInfo& sGetLoadLibraryInfo() const { return m_sLoadLibraryInfo; }
+
+ private:
+  // m_cMutex held: the library's records become slots 1-30 and are queued,
+  // the others cleared on the unit.
+  template <class TObjs, class FConvert>
+  void vCommitLibrary(TDSPLibraryScratch<TObjs>& s, FConvert fnConvert);
+  // Checked output records into the channel's link group, then sections 3,
+  // 4 and 2 queued.
+  void vCommitOutputChannel(ULONG32 ulChannel, const CBrumoProcObjs& cScratch, bool bKarvoBands);
+  bool bLockedFirmware();
+  void vRefreshPanel(ULONG32 ulGraphs);
+
+ public:
   // end of the files block
 
 

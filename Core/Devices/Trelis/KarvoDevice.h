@@ -281,9 +281,6 @@ class CKarvoDevice : public CDSPDevice {
                        LONG32* plVersion, std::string* pstrPasswordField, std::string& strError);
   // Makes checked records the current settings and sends them.
   void vCommitLoadedPreset(const KarvoDeviceMemoryInfo& sInfo, const CKarvoProcObjs& cObjs, bool bClearLocks);
-  // Sections counted and sent by a library load: the total, and the
-  // percentage reached (the progress sheet follows it).
-  ULONG32 ulGetLoadProgressPercent();
 
   // --- locking (the flow is the base's; parameter 31 runs it) ---
   SDSPLockLayout sLockLayout() override;

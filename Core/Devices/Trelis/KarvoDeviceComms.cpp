@@ -275,14 +275,9 @@ void CKarvoDevice::vHandleDeviceMessage(ULONG32 ulMessageID, ULONG32 ulLength, c
       vHandlePresetData(ulLength, puc);
       vEndPresetTransferIfDone();
       break;
-    case SET_PRESET_DATA: {
-      LoadLibraryInfo& s = m_sLoadLibraryInfo;
-      ++s.ulReceivedReplies;
-      // The progress sheet of a library load moves on the main thread.
-      if (s.ulExpectedReplies > 0 && s.ulReceivedReplies <= s.ulExpectedReplies && KarvoGlue::bIsLoadProgressShown())
-        KarvoGlue::vUpdateLoadProgress(s.ulReceivedReplies * 100 / s.ulExpectedReplies);
+    case SET_PRESET_DATA:
+      vCountLoadReply();
       break;
-    }
     case GET_CAL_INFO:
       if (ulLength < KARVO_CAL_INFO_SIZE) break;
       m_sCalInfo.vRead(puc);

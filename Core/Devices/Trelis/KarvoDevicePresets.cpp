@@ -10,6 +10,7 @@
 
 #include "Core/Controls/DevicePanelBase.h"
 #include "Core/Core.h"
+#include "Core/Devices/DSPDeviceFiles.h"
 #include "Core/Devices/DSPPresetSlots.h"
 #include "Core/Devices/Trelis/KarvoDevice.h"
 #include "Core/Devices/Trelis/KarvoGlue.h"
@@ -22,14 +23,9 @@
 
 namespace {
 
-enum : ULONG32 { KARVO_FILE_VERSION = 1, KARVO_FIRMWARE_BLOCK = 512 };
+enum : ULONG32 { KARVO_FIRMWARE_BLOCK = 512 };
 
 
-const char* const LIBRARY_CORRUPT = "Load Failed - Library file corrupt";
-const char* const SETTINGS_CORRUPT = "Load Failed - Settings file corrupt";
-const char* const UNKNOWN_VERSION = "Load Failed - Unrecognised file version";
-const char* const LOCKED_FIRMWARE =
-    "Cannot load locked settings into this firmware version - update firmware to latest version";
 
 // The objects of one output in the order of an output-channel file.
 template <class F>
@@ -144,49 +140,27 @@ void CKarvoDevice::vResetPEQ() {
 
 bool CKarvoDevice::vLoadLibrary(const std::wstring& strPath) {
   // Pass 1: the whole file into scratch, checked.
-  struct SScratch {
-    UCHAR aucUsed[KARVO_MAX_NUM_PRESETS] = {};
-    KarvoDeviceMemoryInfo asInfo[KARVO_NUM_SAVED_PRESETS];
-    CKarvoProcObjs acObjs[KARVO_NUM_SAVED_PRESETS];
-  };
-  std::unique_ptr<SScratch> p(new SScratch);
-  for (ULONG32 n = 0; n < KARVO_NUM_SAVED_PRESETS; ++n) vSetDefaultSettings(p->acObjs[n], p->asInfo[n], "Name");
+  std::unique_ptr<TDSPLibraryScratch<CKarvoProcObjs>> p(new TDSPLibraryScratch<CKarvoProcObjs>);
+  for (ULONG32 n = 0; n < KARVO_NUM_SAVED_PRESETS; ++n) vSetDefaultSettings(p->acObjs[n], p->asHeaders[n], "Name");
   bool bLockedFirmwareNow;
   {
     std::lock_guard<std::mutex> cLock(m_cMutex);
     bLockedFirmwareNow = bLockedFirmware();
   }
-  {
-    CXPArchive cArchive(strPath, CXPArchive::load);
-    LONG32 lVersion = 0;
-    cArchive >> lVersion;
-    if (cArchive.bFailed()) {
-      vWarn(LIBRARY_CORRUPT);
+  const std::string strError = strReadDSPLibrary(strPath, *p);
+  if (!strError.empty()) {
+    vWarn(strError);
+    return false;
+  }
+  for (ULONG32 n = 0; n < KARVO_NUM_SAVED_PRESETS; ++n) {
+    if (p->aucUsed[n] == 0) continue;
+    if (!p->acObjs[n].bIsValid()) {
+      vWarn(DSP_LOAD_LIBRARY_CORRUPT);
       return false;
     }
-    if (lVersion != static_cast<LONG32>(KARVO_FILE_VERSION)) {
-      vWarn(UNKNOWN_VERSION);
+    if (p->acObjs[n].bAnyLocked() && bLockedFirmwareNow) {
+      vWarn(DSP_LOAD_LOCKED_FIRMWARE);
       return false;
-    }
-    cArchive.vRead(p->aucUsed, KARVO_MAX_NUM_PRESETS);
-    for (ULONG32 n = 0; n < KARVO_NUM_SAVED_PRESETS && !cArchive.bFailed(); ++n) {
-      p->asInfo[n].vXPSerialise(&cArchive);
-      p->acObjs[n].vXPSerialise(&cArchive);
-    }
-    if (cArchive.bFailed()) {
-      vWarn(LIBRARY_CORRUPT);
-      return false;
-    }
-    for (ULONG32 n = 0; n < KARVO_NUM_SAVED_PRESETS; ++n) {
-      if (p->aucUsed[n] == 0) continue;
-      if (!p->acObjs[n].bIsValid()) {
-        vWarn(LIBRARY_CORRUPT);
-        return false;
-      }
-      if (p->acObjs[n].bAnyLocked() && bLockedFirmwareNow) {
-        vWarn(LOCKED_FIRMWARE);
-        return false;
-      }
     }
   }
   // Pass 2: store and send.
@@ -197,10 +171,9 @@ bool CKarvoDevice::vLoadLibrary(const std::wstring& strPath) {
     for (ULONG32 n = 0; n < KARVO_NUM_SAVED_PRESETS; ++n)
       if (m_ucPresetUsed[n] == 1) ++ulUsed;
     // Only slots 0-29 are sent: the progress counts their four sections.
-    m_sLoadLibraryInfo.ulExpectedReplies = 4 * ulUsed;
-    m_sLoadLibraryInfo.ulReceivedReplies = 0;
+    vStartLoadProgress(4 * ulUsed);
     for (ULONG32 n = 0; n < KARVO_NUM_SAVED_PRESETS; ++n) {
-      m_sPresetMemoryInfo[n] = p->asInfo[n];
+      m_sPresetMemoryInfo[n] = p->asHeaders[n];
       m_cPresetProcObjs[n] = p->acObjs[n];
       if (m_ucPresetUsed[n] == 1) {
         for (ULONG32 ulSection : {static_cast<ULONG32>(KARVO_SECTION_HEADER), 0u, 1u, 2u, 3u})
@@ -218,13 +191,7 @@ bool CKarvoDevice::vSaveLibrary(const std::wstring& strPath) {
   std::string strImage;
   {
     std::lock_guard<std::mutex> cLock(m_cMutex);
-    CXPArchive cImage(&strImage);
-    cImage << static_cast<LONG32>(KARVO_FILE_VERSION);
-    cImage.vWrite(m_ucPresetUsed, KARVO_MAX_NUM_PRESETS);
-    for (ULONG32 n = 0; n < KARVO_NUM_SAVED_PRESETS; ++n) {
-      m_sPresetMemoryInfo[n].vXPSerialise(&cImage);
-      m_cPresetProcObjs[n].vXPSerialise(&cImage);
-    }
+    strImage = strDSPLibraryImage(m_ucPresetUsed, m_sPresetMemoryInfo, m_cPresetProcObjs);
   }
   return bWriteFileImage(strPath, strImage);
 }
@@ -235,32 +202,11 @@ bool CKarvoDevice::bReadPresetFile(const std::wstring& strPath, bool bLocked, Ka
                                    CKarvoProcObjs& cObjs, LONG32* plVersion, std::string* pstrPasswordField,
                                    std::string& strError) {
   vSetDefaultSettings(cObjs, sInfo, "Name");
-  CXPArchive cArchive(strPath, CXPArchive::load);
-  if (bLocked) {
-    LONG32 lVersion = 0;
-    cArchive >> lVersion;
-    if (!cArchive.bFailed() && lVersion != static_cast<LONG32>(LOCKED_PRESET_FILE_VERSION_BASE64) &&
-        lVersion != static_cast<LONG32>(LOCKED_PRESET_FILE_VERSION_DIGEST)) {
-      strError = UNKNOWN_VERSION;
-      return false;
-    }
-    CXPString strField;
-    strField.vXPSerialise(&cArchive);
-    // A version 1 field that is not Base64 would open with an empty password.
-    if (!cArchive.bFailed() && !bIsWellFormedLockedPresetPasswordField(static_cast<ULONG32>(lVersion),
-                                                                       strField.strGetString())) {
-      strError = SETTINGS_CORRUPT;
-      return false;
-    }
-    if (plVersion) *plVersion = lVersion;
-    if (pstrPasswordField) *pstrPasswordField = strField.strGetString();
-  }
-  sInfo.vXPSerialise(&cArchive);
-  cObjs.vXPSerialise(&cArchive);
-  if (cArchive.bFailed() || !cObjs.bIsValid()) {
-    strError = SETTINGS_CORRUPT;
-    return false;
-  }
+  SDSPLockedField sField;
+  strError = strReadDSPPresetFile(strPath, sInfo, cObjs, bLocked ? &sField : nullptr);
+  if (!strError.empty()) return false;
+  if (plVersion) *plVersion = sField.lVersion;
+  if (pstrPasswordField) *pstrPasswordField = sField.strField;
   return true;
 }
 
@@ -319,29 +265,17 @@ bool CKarvoDevice::vSavePreset(const std::wstring& strPath) {
   std::string strImage;
   {
     std::lock_guard<std::mutex> cLock(m_cMutex);
-    CXPArchive cImage(&strImage);
-    m_sCurrentMemoryInfo.vXPSerialise(&cImage);
-    m_cCurrentProcObjs.vXPSerialise(&cImage);
+    strImage = strDSPPresetImage(m_sCurrentMemoryInfo, m_cCurrentProcObjs);
   }
   return bWriteFileImage(strPath, strImage);
 }
 
 bool CKarvoDevice::vWriteLockedPresetFile(const std::wstring& strPath, const CKarvoProcObjs& cObjs,
                                           const KarvoDeviceMemoryInfo& sInfo, const std::string& strPassword) {
-  const std::string strField = strMakeLockedPresetPasswordField(strPassword);
-  if (strField.empty()) {
+  const std::string strImage = strDSPLockedPresetImage(strPassword, sInfo, cObjs);
+  if (strImage.empty()) {
     vWarn(strSaveFailed(EXPFileFailure::failed));
     return false;
-  }
-  std::string strImage;
-  {
-    CXPArchive cImage(&strImage);
-    cImage << static_cast<LONG32>(LOCKED_PRESET_FILE_VERSION_DIGEST);
-    CXPString(strField).vXPSerialise(&cImage);
-    KarvoDeviceMemoryInfo sCopy = sInfo;
-    CKarvoProcObjs cCopy = cObjs;
-    sCopy.vXPSerialise(&cImage);
-    cCopy.vXPSerialise(&cImage);
   }
   return bWriteFileImage(strPath, strImage);
 }
@@ -353,9 +287,9 @@ bool CKarvoDevice::vSaveOutputChannel(ULONG32 ulChannel, const std::wstring& str
   std::string strImage;
   {
     std::lock_guard<std::mutex> cLock(m_cMutex);
-    CXPArchive cImage(&strImage);
-    cImage << static_cast<LONG32>(KARVO_FILE_VERSION);
-    vForOutputObjects(m_cCurrentProcObjs, ulChannel - KARVO_MAX_INPUTS, [&cImage](auto& c) { c.vXPSerialise(&cImage); });
+    strImage = strDSPRecordsImage([this, ulChannel](CXPArchive* pc) {
+      vForOutputObjects(m_cCurrentProcObjs, ulChannel - KARVO_MAX_INPUTS, [pc](auto& c) { c.vXPSerialise(pc); });
+    });
   }
   return bWriteFileImage(strPath, strImage);
 }
@@ -371,21 +305,18 @@ bool CKarvoDevice::vLoadOutputChannel(ULONG32 ulChannel, const std::wstring& str
     KarvoDeviceMemoryInfo sUnused;
     vSetDefaultSettings(*pcScratch, sUnused, "Name");
   }
-  {
-    CXPArchive cArchive(strPath, CXPArchive::load);
-    LONG32 lVersion = 0;
-    cArchive >> lVersion;
-    if (!cArchive.bFailed() && lVersion != static_cast<LONG32>(KARVO_FILE_VERSION)) {
-      vWarn(UNKNOWN_VERSION);
-      return false;
-    }
-    vForOutputObjects(*pcScratch, ulOutput, [&cArchive](auto& c) { c.vXPSerialise(&cArchive); });
-    bool bValid = !cArchive.bFailed();
-    if (bValid) vForOutputObjects(*pcScratch, ulOutput, [&bValid](auto& c) { bValid = bValid && c.bIsValid(); });
-    if (!bValid) {
-      vWarn(SETTINGS_CORRUPT);
-      return false;
-    }
+  const std::string strError = strReadDSPRecordsFile(
+      strPath,
+      [&](CXPArchive* pc) {
+        vForOutputObjects(*pcScratch, ulOutput, [pc](auto& c) { c.vXPSerialise(pc); });
+        bool bValid = !pc->bFailed();
+        if (bValid) vForOutputObjects(*pcScratch, ulOutput, [&bValid](auto& c) { bValid = bValid && c.bIsValid(); });
+        return bValid;
+      },
+      DSP_LOAD_SETTINGS_CORRUPT);
+  if (!strError.empty()) {
+    vWarn(strError);
+    return false;
   }
   std::vector<ULONG32> cOutputs;
   {
@@ -412,14 +343,6 @@ bool CKarvoDevice::vLoadOutputChannel(ULONG32 ulChannel, const std::wstring& str
   }
   vRedrawPanelAllNow();
   return true;
-}
-
-ULONG32 CKarvoDevice::ulGetLoadProgressPercent() {
-  std::lock_guard<std::mutex> cLock(m_cMutex);
-  const LoadLibraryInfo& s = m_sLoadLibraryInfo;
-  if (s.ulExpectedReplies == 0) return 100;
-  const ULONG32 ulDone = s.ulReceivedReplies < s.ulExpectedReplies ? s.ulReceivedReplies : s.ulExpectedReplies;
-  return ulDone * 100 / s.ulExpectedReplies;
 }
 
 // --- locking ---

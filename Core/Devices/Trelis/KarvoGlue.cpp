@@ -8,6 +8,7 @@
 
 #include "Core/Controls/ControlPlatform.h"
 #include "Core/Core.h"
+#include "Core/Devices/DSPGlue.h"
 #include "Core/Devices/Trelis/KarvoDevice.h"
 #include "Core/LockedPresetPassword.h"
 #include "Core/XPUnicode.h"
@@ -28,15 +29,6 @@ ULONG32 ulBits(std::initializer_list<ULONG32> c) {
 const ULONG32 g_ulInputBlock = ulBits({0, 1, 4, 5, 6, 7, 8, 9, 22});
 const ULONG32 g_ulOutputBlock = ulBits({12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 23, 24, 25});
 const ULONG32 g_ulWholeDevice = g_ulInputBlock | g_ulOutputBlock | ulBits({10, 11});
-
-bool bEndsWith(const std::wstring& str, const char* pchExtension) {
-  std::wstring strExt = L".";
-  for (const char* pch = pchExtension; *pch; ++pch) strExt += static_cast<wchar_t>(*pch);
-  if (str.size() < strExt.size()) return false;
-  // The open panels accept an extension in any case ("X.KARVOPRE").
-  return std::equal(strExt.begin(), strExt.end(), str.end() - static_cast<std::ptrdiff_t>(strExt.size()),
-                    [](wchar_t a, wchar_t b) { return std::towlower(a) == std::towlower(b); });
-}
 
 // The Karvo device as the routing wizard sees it.
 class CKarvoWizardDevice : public CRoutingWizardDevice {
@@ -115,15 +107,11 @@ ULONG32 vUpdateFirmwareUploadProgress(ULONG32 ulProgress) {
 }
 
 bool bGetSaveLibraryPath(CKarvoDevice* pcDevice) {
-  std::wstring strPath;
-  if (!pcGetFamilyShell()->bChooseSaveFile(KARVO_LIBRARY_EXTENSION, strPath)) return false;
-  return pcDevice->vSaveLibrary(strPath);
+  return bDSPSaveThroughPanel(KARVO_LIBRARY_EXTENSION, [pcDevice](const std::wstring& s) { return pcDevice->vSaveLibrary(s); });
 }
 
 bool bGetSavePresetPath(CKarvoDevice* pcDevice) {
-  std::wstring strPath;
-  if (!pcGetFamilyShell()->bChooseSaveFile(KARVO_PRESET_EXTENSION, strPath)) return false;
-  return pcDevice->vSavePreset(strPath);
+  return bDSPSaveThroughPanel(KARVO_PRESET_EXTENSION, [pcDevice](const std::wstring& s) { return pcDevice->vSavePreset(s); });
 }
 
 bool vSaveLockedPreset(CKarvoDevice* pcDevice) {
@@ -135,53 +123,27 @@ bool vSaveLockedPreset(CKarvoDevice* pcDevice) {
     sInfo = pcDevice->m_sCurrentMemoryInfo;
   }
   SLockedPresetLocks sLocks;
-  sLocks.ulNumOutputs = pcDevice->ulGetNumOutputChannels();
-  sLocks.ulNumPEQBands = LOCKED_PRESET_KARVO_PEQ_BANDS;
-  for (ULONG32 o = 0; o < KARVO_MAX_OUTPUTS; ++o) {
-    const ULONG32 c = KARVO_MAX_INPUTS + o;
-    sLocks.aucOutputLinks[o] = sInfo.ucLinkMask[c];
-    SLockedPresetOutput& s = sLocks.asOutputs[o];
-    for (ULONG32 b = 0; b < KARVO_NUM_OUTPUT_PEQ; ++b) s.aucPEQLocks[b] = cObjs.m_cOutputPEQ[o][b].m_ucLock;
-    s.ucLimiterLock = cObjs.m_cLimiter[o].m_ucLock;
-    s.ucHPFLock = cObjs.m_cOutputHPF[o].m_ucLock;
-    s.ucLPFLock = cObjs.m_cOutputLPF[o].m_ucLock;
-    s.ucGainLock = cObjs.m_cGain[c].m_ucLock;
-    s.ucDelayLock = cObjs.m_cDelay[c].m_ucLock;
-  }
-  std::wstring strTyped;
-  if (pcGetFamilyDialogs()->ulRunLockedPresetDialog(sLocks, strTyped) == 0) return false;
-  for (ULONG32 o = 0; o < KARVO_MAX_OUTPUTS; ++o) {
-    const ULONG32 c = KARVO_MAX_INPUTS + o;
-    const SLockedPresetOutput& s = sLocks.asOutputs[o];
-    for (ULONG32 b = 0; b < KARVO_NUM_OUTPUT_PEQ; ++b) cObjs.m_cOutputPEQ[o][b].m_ucLock = s.aucPEQLocks[b];
-    cObjs.m_cLimiter[o].m_ucLock = s.ucLimiterLock;
-    cObjs.m_cOutputHPF[o].m_ucLock = s.ucHPFLock;
-    cObjs.m_cOutputLPF[o].m_ucLock = s.ucLPFLock;
-    cObjs.m_cGain[c].m_ucLock = s.ucGainLock;
-    cObjs.m_cDelay[c].m_ucLock = s.ucDelayLock;
-  }
-  std::wstring strPath;
-  if (!pcGetFamilyShell()->bChooseSaveFile(KARVO_LOCKED_PRESET_EXTENSION, strPath)) return false;
-  return pcDevice->vWriteLockedPresetFile(strPath, cObjs, sInfo, strPasswordBytes(strTyped).strGetString());
+  vDSPGetPresetLocks(cObjs, sInfo, pcDevice->ulGetNumOutputChannels(), LOCKED_PRESET_KARVO_PEQ_BANDS, sLocks);
+  std::string strPassword;
+  if (!bDSPRunLockedPresetSheet(sLocks, strPassword)) return false;
+  vDSPSetPresetLocks(cObjs, sLocks);
+  const bool bSaved = bDSPSaveThroughPanel(KARVO_LOCKED_PRESET_EXTENSION, [&](const std::wstring& strPath) {
+    return pcDevice->vWriteLockedPresetFile(strPath, cObjs, sInfo, strPassword);
+  });
+  vWipePassword(strPassword);
+  return bSaved;
 }
 
 bool vLoadLockedPresetFile(CKarvoDevice* pcDevice, const std::wstring& strPath) {
   KarvoDeviceMemoryInfo sInfo;
   CKarvoProcObjs cObjs;
-  LONG32 lVersion = 0;
-  std::string strField, strError;
-  if (!pcDevice->bReadPresetFile(strPath, true, sInfo, cObjs, &lVersion, &strField, strError)) {
-    pcGetFamilyShell()->vShowErrorAlert(strError);
-    return false;
-  }
-  std::string strPassword;
-  if (!pcGetFamilyShell()->bAskPassword(strPassword)) return false;
-  if (!bCheckLockedPresetPassword(static_cast<ULONG32>(lVersion), strField, strPassword)) {
-    pcGetFamilyShell()->vShowErrorAlert("Load Failed - Password incorrect");
-    return false;
-  }
-  pcDevice->vCommitLoadedPreset(sInfo, cObjs, true);
-  return true;
+  return bDSPLoadLockedPresetWithPassword(
+      [&](SDSPLockedField& sField) {
+        std::string strError;
+        pcDevice->bReadPresetFile(strPath, true, sInfo, cObjs, &sField.lVersion, &sField.strField, strError);
+        return strError;
+      },
+      [&] { pcDevice->vCommitLoadedPreset(sInfo, cObjs, true); });
 }
 
 bool vOpenLibraryFile(CKarvoDevice* pcDevice) {
@@ -190,8 +152,7 @@ bool vOpenLibraryFile(CKarvoDevice* pcDevice) {
   if (!pcDevice->vLoadLibrary(strPath)) return true;
   // The stored presets are part of the system file.
   pcDevice->pcGetCore()->vSetModified();
-  if (pcDevice->bIsConnected())
-    pcGetFamilyShell()->vRunLoadProgress([pcDevice] { return pcDevice->ulGetLoadProgressPercent(); });
+  pcDevice->vRunLoadProgressSheet();
   return true;
 }
 
@@ -205,7 +166,7 @@ bool vOpenPresetFile(CKarvoDevice* pcDevice) {
   std::wstring strPath;
   if (!pcGetFamilyShell()->bChooseOpenFile(cTypes, strPath)) return false;
   pcDevice->pcGetCore()->vChangeDeviceSettings(pcDevice, [&] {
-    if (bEndsWith(strPath, KARVO_LOCKED_PRESET_EXTENSION)) {
+    if (bDSPPathHasExtension(strPath, KARVO_LOCKED_PRESET_EXTENSION)) {
       if (bIsShiftKeyDown())
         vLoadLockedPresetFile(pcDevice, strPath);
       else
@@ -218,15 +179,15 @@ bool vOpenPresetFile(CKarvoDevice* pcDevice) {
 }
 
 bool vOpenOutputChannelFile(CKarvoDevice* pcDevice, ULONG32 ulChannel) {
-  std::wstring strPath;
-  if (!pcGetFamilyShell()->bChooseOpenFile({KARVO_OUTPUT_CHANNEL_EXTENSION}, strPath)) return false;
-  return pcDevice->vLoadOutputChannel(ulChannel, strPath);
+  return bDSPOpenThroughPanel({KARVO_OUTPUT_CHANNEL_EXTENSION}, [pcDevice, ulChannel](const std::wstring& s) {
+    return pcDevice->vLoadOutputChannel(ulChannel, s);
+  });
 }
 
 bool bGetSaveOutputChannelPath(CKarvoDevice* pcDevice, ULONG32 ulChannel) {
-  std::wstring strPath;
-  if (!pcGetFamilyShell()->bChooseSaveFile(KARVO_OUTPUT_CHANNEL_EXTENSION, strPath)) return false;
-  return pcDevice->vSaveOutputChannel(ulChannel, strPath);
+  return bDSPSaveThroughPanel(KARVO_OUTPUT_CHANNEL_EXTENSION, [pcDevice, ulChannel](const std::wstring& s) {
+    return pcDevice->vSaveOutputChannel(ulChannel, s);
+  });
 }
 
 ULONG32 ulRunPinDialog(CKarvoDevice* /*pcDevice*/, const SPinDialogSetup& sSetup, ULONG32* pulRestrictionFlags) {

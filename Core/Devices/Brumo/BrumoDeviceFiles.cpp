@@ -1,0 +1,314 @@
+// The Brumo device files and the Karvo files a Brumo device imports.
+//
+// Every load reads the whole file once into scratch records that start at
+// the family's defaults (and so carry this device's reference levels) and
+// checks them before anything of the device changes: a truncated, damaged
+// or other-version file changes nothing and says why.
+#include <cstring>
+#include <memory>
+
+#include "Core/Controls/DevicePanelBase.h"
+#include "Core/Core.h"
+#include "Core/Devices/Brumo/BrumoDevice.h"
+#include "Core/Devices/Brumo/BrumoFiles.h"
+#include "Core/Devices/Brumo/BrumoSections.h"
+#include "Core/Devices/DSPDeviceFiles.h"
+
+namespace {
+
+// The highest crossover types the unit runs at 96 kHz.
+constexpr ULONG32 HPF_TYPE_MAX_96K = 108;
+constexpr ULONG32 LPF_TYPE_MAX_96K = 208;
+
+
+}  // namespace
+
+bool CBrumoDevice::bLockedFirmware() {
+  std::lock_guard<std::mutex> cLock(m_cMutex);
+  const ULONG32 ulVersion = m_sDeviceInfo.ulFirmwareVersion;
+  return ulVersion >= 1 && ulVersion <= BRUMO_LOCKED_SETTINGS_MIN_FIRMWARE;
+}
+
+void CBrumoDevice::vRefreshPanel(ULONG32 ulGraphs) {
+  if (!m_pcControlPanel) return;
+  m_pcControlPanel->vRecomputeGraphs(ulGraphs);
+  m_pcCore->vSendUIMessage(CORE_MSG_REDRAW_PANEL_ALL, reinterpret_cast<uintptr_t>(m_pcControlPanel));
+}
+
+// --- library ---
+
+template <class TObjs, class FConvert>
+void CBrumoDevice::vCommitLibrary(TDSPLibraryScratch<TObjs>& s, FConvert fnConvert) {
+  std::memcpy(m_ucPresetUsed, s.aucUsed, BRUMO_MAX_NUM_PRESETS);
+  ULONG32 ulUsed = 0;
+  for (ULONG32 n = 0; n < BRUMO_NUM_SAVED_PRESETS; ++n)
+    if (m_ucPresetUsed[n] != 0) ++ulUsed;
+  // Five sections answer for each slot sent (the header is not counted).
+  vStartLoadProgress(5 * ulUsed);
+  for (ULONG32 n = 0; n < BRUMO_NUM_SAVED_PRESETS; ++n) {
+    fnConvert(n);
+    if (m_ucPresetUsed[n] != 0) {
+      vSendPreset(n + 1);
+    } else {
+      // Clears of different slots look alike to the repeat rule: each is kept.
+      vQueueRequest(COMMS_DEVICE_LEVEL_CHANNEL, CLEAR_PRESET, &n, 4, m_pvExternalLink ? 2000 : 100, true);
+    }
+  }
+}
+
+bool CBrumoDevice::vLoadLibrary(const std::wstring& strPath) {
+  auto p = std::make_unique<TDSPLibraryScratch<CBrumoProcObjs>>();
+  for (ULONG32 n = 0; n < BRUMO_NUM_SAVED_PRESETS; ++n) vInitialiseBrumoSettings(p->acObjs[n], p->asHeaders[n], "Name");
+  const bool bOldFirmware = bLockedFirmware();
+  std::string strError = strReadDSPLibrary(strPath, *p);
+  for (ULONG32 n = 0; n < BRUMO_NUM_SAVED_PRESETS && strError.empty(); ++n) {
+    if (p->aucUsed[n] == 0) continue;
+    if (!p->acObjs[n].bIsValid())
+      strError = DSP_LOAD_LIBRARY_CORRUPT;
+    else if (bOldFirmware && p->acObjs[n].bAnyLocked())
+      strError = DSP_LOAD_LOCKED_FIRMWARE;
+  }
+  if (!strError.empty()) {
+    vWarn(strError);
+    return false;
+  }
+  {
+    std::lock_guard<std::mutex> cLock(m_cMutex);
+    vCommitLibrary(*p, [this, &p](ULONG32 n) {
+      m_sPresetMemoryInfo[n] = p->asHeaders[n];
+      m_cPresetSettings[n] = p->acObjs[n];
+    });
+  }
+  vRefreshPanel(0);
+  return true;
+}
+
+bool CBrumoDevice::vLoadKarvoLibrary(const std::wstring& strPath) {
+  auto p = std::make_unique<TDSPLibraryScratch<CKarvoProcObjs>>();
+  for (CKarvoProcObjs& c : p->acObjs) vPrepareKarvoScratch(c);
+  std::string strError = strReadDSPLibrary(strPath, *p);
+  if (!strError.empty()) {
+    vWarn(strError);
+    return false;
+  }
+  // Each failing record is named once; nothing is loaded after any.
+  bool bFailed = false;
+  for (ULONG32 n = 0; n < BRUMO_NUM_SAVED_PRESETS; ++n) {
+    if (p->aucUsed[n] == 0 || p->acObjs[n].bIsValid()) continue;
+    vWarn(DSP_LOAD_LIBRARY_CORRUPT);
+    bFailed = true;
+  }
+  if (bFailed) return false;
+  // The Karvo reader keeps the locks of a current record, so the firmware
+  // rule applies to an imported library too.
+  if (bLockedFirmware())
+    for (ULONG32 n = 0; n < BRUMO_NUM_SAVED_PRESETS; ++n)
+      if (p->aucUsed[n] != 0 && p->acObjs[n].bAnyLocked()) {
+        vWarn(DSP_LOAD_LOCKED_FIRMWARE);
+        return false;
+      }
+  {
+    std::lock_guard<std::mutex> cLock(m_cMutex);
+    vCommitLibrary(*p, [this, &p](ULONG32 n) {
+      vInitialiseBrumoSettings(m_cPresetSettings[n], m_sPresetMemoryInfo[n], "Preset " + std::to_string(n + 1));
+      vConvertKarvoSettings(p->acObjs[n], m_cPresetSettings[n]);
+      m_sPresetMemoryInfo[n] = p->asHeaders[n];  // the headers have one layout
+    });
+  }
+  vRefreshPanel(0);
+  return true;
+}
+
+bool CBrumoDevice::vSaveLibrary(const std::wstring& strPath) {
+  std::string strImage;
+  {
+    std::lock_guard<std::mutex> cLock(m_cMutex);
+    strImage = strDSPLibraryImage(m_ucPresetUsed, m_sPresetMemoryInfo, m_cPresetSettings);
+  }
+  return bWriteFileImage(strPath, strImage);
+}
+
+// --- presets ---
+
+void CBrumoDevice::vCommitLoadedPreset(const BrumoDeviceMemoryInfo& sInfo, const CBrumoProcObjs& cObjs,
+                                       bool bClearLocks) {
+  {
+    std::lock_guard<std::mutex> cLock(m_cMutex);
+    m_sCurrentMemoryInfo = sInfo;
+    m_cCurrentSettings = cObjs;
+    if (bClearLocks) m_cCurrentSettings.vClearLocks();
+    std::memset(m_abEQBypassAll, 0, sizeof(m_abEQBypassAll));
+    std::memset(m_aulEQBypassMask, 0, sizeof(m_aulEQBypassMask));
+    vSendPreset(0);
+    m_sDeviceInfo.ucCurrentPreset = 0;
+  }
+  vRefreshPanel(BRUMO_GRAPH_ALL);
+}
+
+bool CBrumoDevice::vLoadPreset(const std::wstring& strPath) {
+  BrumoDeviceMemoryInfo sInfo;
+  auto pcObjs = std::make_unique<CBrumoProcObjs>();
+  vInitialiseBrumoSettings(*pcObjs, sInfo, "Name");
+  const std::string strError = strReadDSPPresetFile(strPath, sInfo, *pcObjs, nullptr);
+  if (!strError.empty()) {
+    vWarn(strError);
+    return false;
+  }
+  vCommitLoadedPreset(sInfo, *pcObjs, false);
+  return true;
+}
+
+std::string CBrumoDevice::strReadLockedPreset(const std::wstring& strPath, BrumoDeviceMemoryInfo& sInfo,
+                                              CBrumoProcObjs& cObjs, SDSPLockedField& sField) {
+  vInitialiseBrumoSettings(cObjs, sInfo, "Name");
+  return strReadDSPPresetFile(strPath, sInfo, cObjs, &sField);
+}
+
+bool CBrumoDevice::vLoadLockedPreset(const std::wstring& strPath) {
+  BrumoDeviceMemoryInfo sInfo;
+  auto pcObjs = std::make_unique<CBrumoProcObjs>();
+  SDSPLockedField sField;
+  const std::string strError = strReadLockedPreset(strPath, sInfo, *pcObjs, sField);
+  if (!strError.empty()) {
+    vWarn(strError);
+    return false;
+  }
+  vCommitLoadedPreset(sInfo, *pcObjs, false);
+  return true;
+}
+
+bool CBrumoDevice::vLoadPresetFromKarvo(const std::wstring& strPath) {
+  BrumoDeviceMemoryInfo sInfo;
+  auto pcKarvo = std::make_unique<CKarvoProcObjs>();
+  vPrepareKarvoScratch(*pcKarvo);
+  const std::string strError = strReadDSPPresetFile(strPath, sInfo, *pcKarvo, nullptr);
+  if (!strError.empty()) {
+    vWarn(strError);
+    return false;
+  }
+  auto pcObjs = std::make_unique<CBrumoProcObjs>();
+  BrumoDeviceMemoryInfo sDefaults;
+  vInitialiseBrumoSettings(*pcObjs, sDefaults, "Current Settings");
+  vConvertKarvoSettings(*pcKarvo, *pcObjs);
+  vCommitLoadedPreset(sInfo, *pcObjs, false);
+  return true;
+}
+
+bool CBrumoDevice::vSavePreset(const std::wstring& strPath) {
+  std::string strImage;
+  {
+    std::lock_guard<std::mutex> cLock(m_cMutex);
+    strImage = strDSPPresetImage(m_sCurrentMemoryInfo, m_cCurrentSettings);
+  }
+  return bWriteFileImage(strPath, strImage);
+}
+
+bool CBrumoDevice::vSaveLockedPresetFile(const std::wstring& strPath, const CBrumoProcObjs& cObjs,
+                                         const BrumoDeviceMemoryInfo& sInfo, const std::string& strPassword) {
+  const std::string strImage = strDSPLockedPresetImage(strPassword, sInfo, cObjs);
+  if (strImage.empty()) {
+    vWarn(strSaveFailed(EXPFileFailure::failed));
+    return false;
+  }
+  return bWriteFileImage(strPath, strImage);
+}
+
+// --- output channels ---
+
+void CBrumoDevice::vCommitOutputChannel(ULONG32 ulChannel, const CBrumoProcObjs& cScratch, bool bKarvoBands) {
+  const ULONG32 ulFrom = ulChannel - BRUMO_MAX_INPUTS;
+  {
+    std::lock_guard<std::mutex> cLock(m_cMutex);
+    CBrumoProcObjs& s = m_cCurrentSettings;
+    const UCHAR ucGroup = static_cast<UCHAR>(m_sCurrentMemoryInfo.ucLinkMask[ulChannel] | (1u << ulFrom));
+    const bool b96k = m_sCurrentMemoryInfo.ulSampleRate == 96000;
+    for (ULONG32 o = 0; o < BRUMO_MAX_OUTPUTS; ++o) {
+      if (!(ucGroup & (1u << o))) continue;
+      const ULONG32 c = BRUMO_MAX_INPUTS + o;
+      s.m_cGain[c] = cScratch.m_cGain[ulChannel];
+      s.m_cDelay[c] = cScratch.m_cDelay[ulChannel];
+      s.m_cLimiter[o] = cScratch.m_cLimiter[ulFrom];
+      for (ULONG32 b = 0; b < BRUMO_NUM_OUTPUT_PEQ; ++b) {
+        if (bKarvoBands && b >= KARVO_NUM_OUTPUT_PEQ)
+          s.m_cOutputPEQ[o][b].vSetDefaults();
+        else
+          s.m_cOutputPEQ[o][b] = cScratch.m_cOutputPEQ[ulFrom][b];
+      }
+      s.m_cOutputHPF[o] = cScratch.m_cOutputHPF[ulFrom];
+      s.m_cOutputLPF[o] = cScratch.m_cOutputLPF[ulFrom];
+      // At 96 kHz the unit has no steeper crossovers: every output of the
+      // group, the one named included, ends alike with types it runs.
+      if (b96k) {
+        if (s.m_cOutputHPF[o].m_ulType > HPF_TYPE_MAX_96K) s.m_cOutputHPF[o].m_ulType = HPF_TYPE_MAX_96K;
+        if (s.m_cOutputLPF[o].m_ulType > LPF_TYPE_MAX_96K) s.m_cOutputLPF[o].m_ulType = LPF_TYPE_MAX_96K;
+      }
+    }
+    for (ULONG32 ulSection : {3u, 4u, 2u})
+      if (CCommsMessage* pc = pcGetPresetSetMessage(0, ulSection)) vAddCommsMessage(pc);
+  }
+  vRefreshPanel(BRUMO_GRAPH_PEQ);
+}
+
+bool CBrumoDevice::vLoadOutputChannel(ULONG32 ulChannel, const std::wstring& strPath) {
+  if (ulChannel < BRUMO_MAX_INPUTS || ulChannel >= BRUMO_NUM_CHANNELS) return false;
+  const ULONG32 o = ulChannel - BRUMO_MAX_INPUTS;
+  auto pcScratch = std::make_unique<CBrumoProcObjs>();
+  BrumoDeviceMemoryInfo sUnused;
+  vInitialiseBrumoSettings(*pcScratch, sUnused, "Name");
+  // A record this reader cannot take means a file of another version.
+  const std::string strError = strReadDSPRecordsFile(
+      strPath,
+      [&](CXPArchive* pc) {
+        bool bValid = true;
+        vForBrumoOutputRecords(*pcScratch, o, [pc, &bValid](auto& c) {
+          if (!pc->bFailed()) c.vXPSerialise(pc);
+          bValid = bValid && c.bIsValid();
+        });
+        return bValid;
+      },
+      DSP_LOAD_UNKNOWN_VERSION);
+  if (!strError.empty()) {
+    vWarn(strError);
+    return false;
+  }
+  vCommitOutputChannel(ulChannel, *pcScratch, false);
+  return true;
+}
+
+bool CBrumoDevice::vLoadOutputChannelFromKarvo(ULONG32 ulChannel, const std::wstring& strPath) {
+  if (ulChannel < BRUMO_MAX_INPUTS || ulChannel >= BRUMO_NUM_CHANNELS) return false;
+  const ULONG32 o = ulChannel - BRUMO_MAX_INPUTS;
+  auto pcScratch = std::make_unique<CBrumoProcObjs>();
+  BrumoDeviceMemoryInfo sUnused;
+  vInitialiseBrumoSettings(*pcScratch, sUnused, "Name");
+  // The file's two output DEQ records after the low-pass filter are not read.
+  const std::string strError = strReadDSPRecordsFile(
+      strPath,
+      [&](CXPArchive* pc) {
+        bool bValid = true;
+        vForKarvoOutputRecords(*pcScratch, o, [pc, &bValid](auto& c) {
+          if (!pc->bFailed()) c.vXPSerialise(pc);
+          bValid = bValid && c.bIsValid();
+        });
+        return bValid;
+      },
+      DSP_LOAD_UNKNOWN_VERSION);
+  if (!strError.empty()) {
+    vWarn(strError);
+    return false;
+  }
+  vCommitOutputChannel(ulChannel, *pcScratch, true);
+  return true;
+}
+
+bool CBrumoDevice::vSaveOutputChannel(ULONG32 ulChannel, const std::wstring& strPath) {
+  if (ulChannel < BRUMO_MAX_INPUTS || ulChannel >= BRUMO_NUM_CHANNELS) return false;
+  std::string strImage;
+  {
+    std::lock_guard<std::mutex> cLock(m_cMutex);
+    strImage = strDSPRecordsImage([this, ulChannel](CXPArchive* pc) {
+      vForBrumoOutputRecords(m_cCurrentSettings, ulChannel - BRUMO_MAX_INPUTS, [pc](auto& c) { c.vXPSerialise(pc); });
+    });
+  }
+  return bWriteFileImage(strPath, strImage);
+}

@@ -1,0 +1,124 @@
+// The Brumo family's platform glue, portable half: which panel or sheet an
+// operation needs and what the model does with the answer.
+#include "Core/Devices/Brumo/BrumoGlue.h"
+
+#include <memory>
+
+#include "Core/Controls/ControlPlatform.h"
+#include "Core/Core.h"
+#include "Core/Devices/Brumo/BrumoDevice.h"
+#include "Core/Devices/Brumo/BrumoFiles.h"
+#include "Core/Devices/DSPGlue.h"
+#include "Core/Devices/Trelis/KarvoGlue.h"
+#include "Core/FamilyShell.h"
+
+namespace BrumoGlue {
+
+ULONG32 vRunFirmwareUploadSheet(CBrumoDevice* pcDevice, const std::wstring& strPath) {
+  return pcGetFamilyDialogs()->ulRunFirmwareUploadSheet(pcDevice, strPath);
+}
+
+bool vUpdateFirmwareUploadProgress(CBrumoDevice* /*pcDevice*/, ULONG32 ulProgress) {
+  return pcGetFamilyDialogs()->ulUpdateFirmwareUploadProgress(ulProgress) != 0;
+}
+
+bool bGetSaveLibraryPath(CBrumoDevice* pcDevice) {
+  return bDSPSaveThroughPanel(BRUMO_LIBRARY_EXTENSION, [pcDevice](const std::wstring& s) { return pcDevice->vSaveLibrary(s); });
+}
+
+bool bGetSavePresetPath(CBrumoDevice* pcDevice) {
+  return bDSPSaveThroughPanel(BRUMO_PRESET_EXTENSION, [pcDevice](const std::wstring& s) { return pcDevice->vSavePreset(s); });
+}
+
+bool vSaveLockedPreset(CBrumoDevice* pcDevice) {
+  auto pcObjs = std::make_unique<CBrumoProcObjs>();
+  BrumoDeviceMemoryInfo sInfo;
+  {
+    std::lock_guard<std::mutex> cLock(pcDevice->m_cMutex);
+    *pcObjs = pcDevice->m_cCurrentSettings;
+    sInfo = pcDevice->m_sCurrentMemoryInfo;
+  }
+  SLockedPresetLocks sLocks;
+  vDSPGetPresetLocks(*pcObjs, sInfo, pcDevice->ulGetNumOutputChannels(), LOCKED_PRESET_BRUMO_PEQ_BANDS, sLocks);
+  std::string strPassword;
+  if (!bDSPRunLockedPresetSheet(sLocks, strPassword)) return false;
+  vDSPSetPresetLocks(*pcObjs, sLocks);
+  const bool bSaved = bDSPSaveThroughPanel(BRUMO_LOCKED_PRESET_EXTENSION, [&](const std::wstring& strPath) {
+    return pcDevice->vSaveLockedPresetFile(strPath, *pcObjs, sInfo, strPassword);
+  });
+  vWipePassword(strPassword);
+  return bSaved;
+}
+
+bool vLoadLockedPresetFile(CBrumoDevice* pcDevice, const std::wstring& strPath) {
+  BrumoDeviceMemoryInfo sInfo;
+  auto pcObjs = std::make_unique<CBrumoProcObjs>();
+  return bDSPLoadLockedPresetWithPassword(
+      [&](SDSPLockedField& sField) { return pcDevice->strReadLockedPreset(strPath, sInfo, *pcObjs, sField); },
+      [&] { pcDevice->vCommitLoadedPreset(sInfo, *pcObjs, true); });
+}
+
+bool vOpenLibraryFile(CBrumoDevice* pcDevice) {
+  std::wstring strPath;
+  if (!pcGetFamilyShell()->bChooseOpenFile({BRUMO_LIBRARY_EXTENSION, KARVO_LIBRARY_EXTENSION}, strPath)) return false;
+  bool bLoaded = false;
+  if (bDSPPathHasExtension(strPath, BRUMO_LIBRARY_EXTENSION))
+    bLoaded = pcDevice->vLoadLibrary(strPath);
+  else if (bDSPPathHasExtension(strPath, KARVO_LIBRARY_EXTENSION))
+    bLoaded = pcDevice->vLoadKarvoLibrary(strPath);
+  if (!bLoaded) return true;
+  // The stored presets are part of the system file.
+  pcDevice->pcGetCore()->vSetModified();
+  pcDevice->vRunLoadProgressSheet();
+  return true;
+}
+
+bool vOpenPresetFile(CBrumoDevice* pcDevice) {
+  std::vector<std::string> cTypes = {BRUMO_PRESET_EXTENSION};
+  if (pcDevice->bLockedSettingsSupported()) cTypes.push_back(BRUMO_LOCKED_PRESET_EXTENSION);
+  cTypes.push_back(KARVO_PRESET_EXTENSION);
+  std::wstring strPath;
+  if (!pcGetFamilyShell()->bChooseOpenFile(cTypes, strPath)) return false;
+  pcDevice->pcGetCore()->vChangeDeviceSettings(pcDevice, [&] {
+    if (bDSPPathHasExtension(strPath, BRUMO_LOCKED_PRESET_EXTENSION)) {
+      // Shift as the panel closed: the password opens the locks.
+      if (bIsShiftKeyDown())
+        vLoadLockedPresetFile(pcDevice, strPath);
+      else
+        pcDevice->vLoadLockedPreset(strPath);
+    } else if (bDSPPathHasExtension(strPath, KARVO_PRESET_EXTENSION)) {
+      pcDevice->vLoadPresetFromKarvo(strPath);
+    } else if (bDSPPathHasExtension(strPath, BRUMO_PRESET_EXTENSION)) {
+      pcDevice->vLoadPreset(strPath);
+    }
+  });
+  return true;
+}
+
+bool vSetLibraryLoadProgress(CBrumoDevice* pcDevice, ULONG32 ulPercent) {
+  return CDSPDevice::bSetLoadProgress(pcDevice, ulPercent);
+}
+
+bool bIsLibraryLoadProgressShown() { return CDSPDevice::bIsLoadProgressSheetShown(); }
+
+ULONG32 ulRunPinDialog(CBrumoDevice* /*pcDevice*/, const SPinDialogSetup& sSetup, ULONG32* pulRestrictionFlags) {
+  return pcGetFamilyDialogs()->ulRunPinDialog(sSetup, pulRestrictionFlags);
+}
+
+bool vOpenOutputChannelFile(CBrumoDevice* pcDevice, ULONG32 ulChannel) {
+  return bDSPOpenThroughPanel({BRUMO_OUTPUT_CHANNEL_EXTENSION, KARVO_OUTPUT_CHANNEL_EXTENSION},
+                              [pcDevice, ulChannel](const std::wstring& s) {
+                                if (bDSPPathHasExtension(s, KARVO_OUTPUT_CHANNEL_EXTENSION))
+                                  return pcDevice->vLoadOutputChannelFromKarvo(ulChannel, s);
+                                return bDSPPathHasExtension(s, BRUMO_OUTPUT_CHANNEL_EXTENSION) &&
+                                       pcDevice->vLoadOutputChannel(ulChannel, s);
+                              });
+}
+
+bool bGetSaveOutputChannelPath(CBrumoDevice* pcDevice, ULONG32 ulChannel) {
+  return bDSPSaveThroughPanel(BRUMO_OUTPUT_CHANNEL_EXTENSION, [pcDevice, ulChannel](const std::wstring& s) {
+    return pcDevice->vSaveOutputChannel(ulChannel, s);
+  });
+}
+
+}  // namespace BrumoGlue

@@ -1,0 +1,156 @@
+#pragma once
+// The device files of the four-input processor families (Karvo, Brumo), over
+// the family's settings block TObjs. Every file is an archive (version word
+// 2) of little-endian records:
+//
+// library:        int32 1; 100 used bytes; 30 times {header, settings}
+// preset:         header; settings
+// locked preset:  int32 1 or 2; password field (CXPString); header; settings
+// records file:   int32 1; the family's records (an output channel)
+//
+// A load reads the whole file once into scratch records that the caller has
+// given its defaults (and so its reference levels), and checks them; only
+// the caller's commit of the scratch changes the device, so a cut, damaged
+// or changed file changes nothing. The readers answer "" or the text the
+// user is shown.
+#include <memory>
+#include <string>
+
+#include "Core/Devices/DSPDeviceRecords.h"
+#include "Core/LockedPresetPassword.h"
+#include "Core/XPArchive.h"
+#include "Core/XPString.h"
+#include "Core/XPTypes.h"
+
+extern const char* const DSP_LOAD_LIBRARY_CORRUPT;     // "Load Failed - Library file corrupt"
+extern const char* const DSP_LOAD_SETTINGS_CORRUPT;    // "Load Failed - Settings file corrupt"
+extern const char* const DSP_LOAD_UNKNOWN_VERSION;     // "Load Failed - Unrecognised file version"
+extern const char* const DSP_LOAD_PASSWORD_INCORRECT;  // "Load Failed - Password incorrect"
+extern const char* const DSP_LOAD_LOCKED_FIRMWARE;     // locked settings for a firmware that cannot hold them
+
+enum : ULONG32 { DSP_FILE_VERSION = 1, DSP_FILE_SLOTS = 100, DSP_FILE_SAVED_SLOTS = 30 };
+
+// A library file read whole.
+template <class TObjs>
+struct TDSPLibraryScratch {
+  UCHAR aucUsed[DSP_FILE_SLOTS] = {};
+  SDSPPresetHeader asHeaders[DSP_FILE_SAVED_SLOTS];
+  TObjs acObjs[DSP_FILE_SAVED_SLOTS];
+};
+
+// Reads every record of a library (no validity test: that is the family's,
+// by the used bytes).
+template <class TObjs>
+std::string strReadDSPLibrary(const std::wstring& strPath, TDSPLibraryScratch<TObjs>& s) {
+  CXPArchive cArchive(strPath, CXPArchive::load);
+  LONG32 lVersion = 0;
+  cArchive >> lVersion;
+  if (cArchive.bFailed()) return DSP_LOAD_LIBRARY_CORRUPT;
+  if (lVersion != static_cast<LONG32>(DSP_FILE_VERSION)) return DSP_LOAD_UNKNOWN_VERSION;
+  cArchive.vRead(s.aucUsed, DSP_FILE_SLOTS);
+  for (ULONG32 n = 0; n < DSP_FILE_SAVED_SLOTS && !cArchive.bFailed(); ++n) {
+    s.asHeaders[n].vXPSerialise(&cArchive);
+    s.acObjs[n].vXPSerialise(&cArchive);
+  }
+  return cArchive.bFailed() ? DSP_LOAD_LIBRARY_CORRUPT : "";
+}
+
+// The image of a library: the 100 used flags and slots 0-29 (TPresets: an
+// array or a slot container indexed like one).
+template <class TPresets>
+std::string strDSPLibraryImage(const UCHAR* pucUsed, SDSPPresetHeader* psHeaders, TPresets& cPresets) {
+  std::string strImage;
+  CXPArchive cImage(&strImage);
+  cImage << static_cast<LONG32>(DSP_FILE_VERSION);
+  cImage.vWrite(pucUsed, DSP_FILE_SLOTS);
+  for (ULONG32 n = 0; n < DSP_FILE_SAVED_SLOTS; ++n) {
+    psHeaders[n].vXPSerialise(&cImage);
+    cPresets[n].vXPSerialise(&cImage);
+  }
+  return strImage;
+}
+
+// The password field of a locked preset and the file version it came with.
+struct SDSPLockedField {
+  LONG32 lVersion = 0;
+  std::string strField;
+  // Whether the password (the bytes of strPasswordBytes) opens the file.
+  bool bAccepts(const std::string& strPassword) const {
+    return bCheckLockedPresetPassword(static_cast<ULONG32>(lVersion), strField, strPassword);
+  }
+};
+
+// Reads a preset (psLocked null) or a locked preset (its field into
+// *psLocked) into scratch and tests the settings.
+template <class TObjs>
+std::string strReadDSPPresetFile(const std::wstring& strPath, SDSPPresetHeader& sHeader, TObjs& cObjs,
+                                 SDSPLockedField* psLocked) {
+  CXPArchive cArchive(strPath, CXPArchive::load);
+  if (psLocked) {
+    LONG32 lVersion = 0;
+    cArchive >> lVersion;
+    if (!cArchive.bFailed() && lVersion != static_cast<LONG32>(LOCKED_PRESET_FILE_VERSION_BASE64) &&
+        lVersion != static_cast<LONG32>(LOCKED_PRESET_FILE_VERSION_DIGEST))
+      return DSP_LOAD_UNKNOWN_VERSION;
+    CXPString strField;
+    strField.vXPSerialise(&cArchive);
+    // A version 1 field that is not Base64 would open with an empty password.
+    if (!cArchive.bFailed() &&
+        !bIsWellFormedLockedPresetPasswordField(static_cast<ULONG32>(lVersion), strField.strGetString()))
+      return DSP_LOAD_SETTINGS_CORRUPT;
+    psLocked->lVersion = lVersion;
+    psLocked->strField = strField.strGetString();
+  }
+  sHeader.vXPSerialise(&cArchive);
+  cObjs.vXPSerialise(&cArchive);
+  if (cArchive.bFailed() || !cObjs.bIsValid()) return DSP_LOAD_SETTINGS_CORRUPT;
+  return "";
+}
+
+// The image of a preset.
+template <class TObjs>
+std::string strDSPPresetImage(SDSPPresetHeader sHeader, TObjs& cObjs) {
+  std::string strImage;
+  CXPArchive cImage(&strImage);
+  sHeader.vXPSerialise(&cImage);
+  cObjs.vXPSerialise(&cImage);
+  return strImage;
+}
+
+// The image of a locked preset: version 2 with a fresh verifier of the
+// password; empty when no random salt could be had (nothing may be written).
+template <class TObjs>
+std::string strDSPLockedPresetImage(const std::string& strPassword, SDSPPresetHeader sHeader, TObjs cObjs) {
+  const std::string strField = strMakeLockedPresetPasswordField(strPassword);
+  if (strField.empty()) return std::string();
+  std::string strImage;
+  CXPArchive cImage(&strImage);
+  cImage << static_cast<LONG32>(LOCKED_PRESET_FILE_VERSION_DIGEST);
+  CXPString(strField).vXPSerialise(&cImage);
+  sHeader.vXPSerialise(&cImage);
+  cObjs.vXPSerialise(&cImage);
+  return strImage;
+}
+
+// Reads a records file: version 1, then fnRecords(archive) reads the
+// records into scratch and answers whether they pass their tests. Another
+// version gives the version text; records cut, damaged or failing their
+// tests give pchRecordFailure. The file may go on past the records.
+template <class FRecords>
+std::string strReadDSPRecordsFile(const std::wstring& strPath, FRecords fnRecords, const char* pchRecordFailure) {
+  CXPArchive cArchive(strPath, CXPArchive::load);
+  LONG32 lVersion = 0;
+  cArchive >> lVersion;
+  if (!cArchive.bFailed() && lVersion != static_cast<LONG32>(DSP_FILE_VERSION)) return DSP_LOAD_UNKNOWN_VERSION;
+  const bool bValid = fnRecords(&cArchive);
+  return cArchive.bFailed() || !bValid ? pchRecordFailure : "";
+}
+
+template <class FRecords>
+std::string strDSPRecordsImage(FRecords fnRecords) {
+  std::string strImage;
+  CXPArchive cImage(&strImage);
+  cImage << static_cast<LONG32>(DSP_FILE_VERSION);
+  fnRecords(&cImage);
+  return strImage;
+}

@@ -1,0 +1,72 @@
+#pragma once
+// What the processor families' platform glue shares: the file panels, the
+// locks of the locked-preset sheet over a settings block, and the
+// password-checked load of a locked preset. Main thread; never called with
+// a device's mutex held.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "Core/Devices/DSPDeviceFiles.h"
+#include "Core/FamilyDialogs.h"
+#include "Core/XPTypes.h"
+
+// The path ends in "." and the extension, in any case (the panels accept
+// "X.KARVOPRE").
+bool bDSPPathHasExtension(const std::wstring& strPath, const char* pchExtension);
+// A save panel for the extension, then fnSave with the chosen path; false
+// when the panel was cancelled, else fnSave's answer.
+bool bDSPSaveThroughPanel(const char* pchExtension, const std::function<bool(const std::wstring&)>& fnSave);
+// An open panel for the types, then fnLoad with the chosen path; false when
+// the panel was cancelled, else fnLoad's answer.
+bool bDSPOpenThroughPanel(const std::vector<std::string>& cTypes, const std::function<bool(const std::wstring&)>& fnLoad);
+
+// The locked-preset sheet's view of a settings block's output locks
+// (TObjs names its objects as both families do) and the way back.
+template <class TObjs>
+void vDSPGetPresetLocks(const TObjs& cObjs, const SDSPPresetHeader& sHeader, ULONG32 ulOutputs, ULONG32 ulBands,
+                        SLockedPresetLocks& sLocks) {
+  constexpr ULONG32 ulInputs = sizeof(cObjs.m_cGain) / sizeof(cObjs.m_cGain[0]) - LOCKED_PRESET_MAX_OUTPUTS;
+  sLocks.ulNumOutputs = ulOutputs;
+  sLocks.ulNumPEQBands = ulBands;
+  for (ULONG32 o = 0; o < LOCKED_PRESET_MAX_OUTPUTS; ++o) {
+    const ULONG32 c = ulInputs + o;
+    sLocks.aucOutputLinks[o] = sHeader.ucLinkMask[c];
+    SLockedPresetOutput& s = sLocks.asOutputs[o];
+    for (ULONG32 b = 0; b < ulBands; ++b) s.aucPEQLocks[b] = cObjs.m_cOutputPEQ[o][b].m_ucLock;
+    s.ucLimiterLock = cObjs.m_cLimiter[o].m_ucLock;
+    s.ucHPFLock = cObjs.m_cOutputHPF[o].m_ucLock;
+    s.ucLPFLock = cObjs.m_cOutputLPF[o].m_ucLock;
+    s.ucGainLock = cObjs.m_cGain[c].m_ucLock;
+    s.ucDelayLock = cObjs.m_cDelay[c].m_ucLock;
+  }
+}
+template <class TObjs>
+void vDSPSetPresetLocks(TObjs& cObjs, const SLockedPresetLocks& sLocks) {
+  constexpr ULONG32 ulInputs = sizeof(cObjs.m_cGain) / sizeof(cObjs.m_cGain[0]) - LOCKED_PRESET_MAX_OUTPUTS;
+  for (ULONG32 o = 0; o < LOCKED_PRESET_MAX_OUTPUTS; ++o) {
+    const ULONG32 c = ulInputs + o;
+    const SLockedPresetOutput& s = sLocks.asOutputs[o];
+    for (ULONG32 b = 0; b < sLocks.ulNumPEQBands; ++b) cObjs.m_cOutputPEQ[o][b].m_ucLock = s.aucPEQLocks[b];
+    cObjs.m_cLimiter[o].m_ucLock = s.ucLimiterLock;
+    cObjs.m_cOutputHPF[o].m_ucLock = s.ucHPFLock;
+    cObjs.m_cOutputLPF[o].m_ucLock = s.ucLPFLock;
+    cObjs.m_cGain[c].m_ucLock = s.ucGainLock;
+    cObjs.m_cDelay[c].m_ucLock = s.ucDelayLock;
+  }
+}
+
+// Runs the locked-preset sheet over the locks; true with the typed password
+// as file bytes (strPasswordBytes), false when cancelled.
+bool bDSPRunLockedPresetSheet(SLockedPresetLocks& sLocks, std::string& strPassword);
+
+// The password-checked load: fnRead reads and checks the file into the
+// caller's scratch (answering "" or the failure) before the password is
+// asked; fnCommit loads the scratch without its locks. Each failure shows
+// the family's alert; a cancelled password sheet ends silently. The typed
+// password is wiped when done and never logged.
+bool bDSPLoadLockedPresetWithPassword(const std::function<std::string(SDSPLockedField&)>& fnRead,
+                                      const std::function<void()>& fnCommit);
+
+// Overwrites a password's bytes before it is let go.
+void vWipePassword(std::string& strPassword);
