@@ -13,17 +13,6 @@
 #include "Core/Devices/DSPTargets.h"
 #include "Core/XPAssert.h"
 
-namespace {
-
-// Graphs of the Brumo panel's vRecomputeGraphs.
-enum : ULONG32 { GRAPHS_PEQ = 1, GRAPHS_ALL = 15 };
-
-void vRedrawPanelNow(CCore* pcCore, CDevicePanelBase* pcPanel) {
-  if (pcPanel) pcCore->vSendUIMessage(CORE_MSG_REDRAW_PANEL_ALL, reinterpret_cast<uintptr_t>(pcPanel));
-}
-
-}  // namespace
-
 void CBrumoDevice::vStorePreset(ULONG32 n) {
   if (n >= BRUMO_MAX_NUM_PRESETS) return;
   {
@@ -38,7 +27,7 @@ void CBrumoDevice::vStorePreset(ULONG32 n) {
     vDSPRestoreBypassedPEQ(m_cPresetSettings[n], m_abEQBypassAll, m_aulEQBypassMask);
     m_sDeviceInfo.ucCurrentPreset = static_cast<UCHAR>(n + 1);
   }
-  vRedrawPanelNow(m_pcCore, m_pcControlPanel);
+  vRedrawPanelAllNow();
 }
 
 void CBrumoDevice::vStoreSelectedPreset() { vStorePreset(m_ulSelectedPreset); }
@@ -57,7 +46,7 @@ void CBrumoDevice::vDeleteSelectedPreset() {
     std::vector<CXPRect> cRects;
     m_pcCore->vUpdatePanelsForParameter(&cName, cRects, nullptr);
   }
-  vRedrawPanelNow(m_pcCore, m_pcControlPanel);
+  vRedrawPanelAllNow();
 }
 
 void CBrumoDevice::vResetCurrentSettings() {
@@ -77,18 +66,15 @@ void CBrumoDevice::vResetCurrentSettings() {
       if (CCommsMessage* pc = pcGetPresetSetMessage(0, ulSection)) vAddCommsMessage(pc);
     m_sDeviceInfo.ucCurrentPreset = 0;
   }
-  if (m_pcControlPanel) m_pcControlPanel->vRecomputeGraphs(GRAPHS_ALL);
-  vRedrawPanelNow(m_pcCore, m_pcControlPanel);
+  if (m_pcControlPanel) m_pcControlPanel->vRecomputeGraphs(BRUMO_GRAPH_ALL);
+  vRedrawPanelAllNow();
 }
 
-void CBrumoDevice::vShowRoutingWizard() {
-  std::lock_guard<std::mutex> cLock(m_cMutex);
-  m_bRoutingWizardOpen = true;
-}
+// The same sheet as the routing-wizard command, with the flag around it.
+void CBrumoDevice::vShowRoutingWizard() { vRunRoutingWizard(); }
 
 void CBrumoDevice::vForceGEQFlat() {
-  if (!m_pcControlPanel) return;
-  const ULONG32 ulActive = m_pcControlPanel->m_ulActiveChannel;
+  const ULONG32 ulActive = m_ulActiveChannel;
   // The button lies on the GEQ page, which shows inputs only.
   XP_ASSERT(ulActive < BRUMO_MAX_INPUTS);
   if (ulActive >= BRUMO_MAX_INPUTS) return;
@@ -111,8 +97,7 @@ void CBrumoDevice::vForceGEQFlat() {
 }
 
 void CBrumoDevice::vResetPEQ() {
-  if (!m_pcControlPanel) return;
-  const ULONG32 c = m_pcControlPanel->m_ulActiveChannel;
+  const ULONG32 c = m_ulActiveChannel;
   if (c >= BRUMO_NUM_CHANNELS) return;
   {
     std::lock_guard<std::mutex> cLock(m_cMutex);
@@ -125,6 +110,6 @@ void CBrumoDevice::vResetPEQ() {
       vAddCommsMessage(pcGetPresetSetMessage(0, BRUMO_SECTION_OUTPUTS_5_8));
     }
   }
-  m_pcControlPanel->vRecomputeGraphs(GRAPHS_PEQ);
-  vRedrawPanelNow(m_pcCore, m_pcControlPanel);
+  if (m_pcControlPanel) m_pcControlPanel->vRecomputeGraphs(BRUMO_GRAPH_PEQ);
+  vRedrawPanelAllNow();
 }

@@ -1,79 +1,37 @@
-// Brumo preset operations against an offline device with a stand-in panel:
+// Brumo preset operations against an offline device with a stub panel:
 // the store request's bytes and the stored slot, deletes, the queue keeping
 // stores and deletes of different slots, the reset's section order, the GEQ
 // flattening across a link and the PEQ reset around locked bands.
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
 
-#include "Core/CommsMessage.h"
-#include "Core/Controls/DevicePanelBase.h"
-#include "Core/Core.h"
-#include "Core/Devices/Brumo/BrumoDevice.h"
-#include "Core/Devices/Brumo/BrumoSections.h"
-#include "support/RecordingPlatform.h"
+#include "BrumoParamsFixture.h"
 
 namespace vantor_test {
 namespace {
 
-// Counts what the device asks of its panel.
-class CStandInPanel : public CDevicePanelBase {
- public:
-  using CDevicePanelBase::CDevicePanelBase;
-  CXPString strGetPanelName() override { return "Stand-in"; }
-  void vRecomputeGraphs(ULONG32 ulGraphs) override { m_cGraphs.push_back(ulGraphs); }
-  std::vector<ULONG32> m_cGraphs;
-};
-
-std::string strLE(ULONG32 ul) {
-  return std::string{static_cast<char>(ul), static_cast<char>(ul >> 8), static_cast<char>(ul >> 16),
-                     static_cast<char>(ul >> 24)};
-}
 // A text in a zero-filled field.
 std::string strField(const std::string& str, size_t ulSize) { return str + std::string(ulSize - str.size(), '\0'); }
 
-class BrumoPresetOperationsTest : public ::testing::Test {
+class BrumoPresetOperationsTest : public CBrumoParamsFixture {
  protected:
-  void SetUp() override {
-    vRegisterBrumoFamily();
-    m_pcCore = std::make_unique<CCore>(&m_cPlatform);
-    m_pcDevice = static_cast<CBrumoDevice*>(m_pcCore->pcCreateAndAddDevice(301, ""));
-    ASSERT_TRUE(m_pcDevice);
-    m_pcPanel = new CStandInPanel(m_pcCore.get());
-    m_pcDevice->m_pcControlPanel = m_pcPanel;  // the device owns it
-    m_cPlatform.ulDrain();
-    m_cPlatform.vClearMessages();
-  }
-  void TearDown() override {
-    m_cPlatform.ulDrain();
-    m_pcCore.reset();
-    m_cPlatform.ulDrain();
-  }
-  std::vector<const CCommsMessage*> cQueue() {
-    std::lock_guard<std::mutex> cLock(m_pcDevice->m_cMutex);
-    std::vector<const CCommsMessage*> c;
-    for (size_t i = 0; i < m_pcDevice->ulGetQueueLength(); ++i) c.push_back(m_pcDevice->pcGetQueuedMessage(i));
-    return c;
-  }
-  static std::string strPayload(const CCommsMessage* pc) {
-    return std::string(reinterpret_cast<const char*>(pc->pchGetPayload()), pc->ulGetPayloadLength());
-  }
   // Message ids, with the section id after a SET_PRESET_DATA ("126/2").
   std::vector<std::string> cQueueShape() {
     std::vector<std::string> c;
-    for (const CCommsMessage* pc : cQueue()) {
-      std::string s = std::to_string(pc->ulGetMessageID());
-      if (pc->ulGetMessageID() == SET_PRESET_DATA) s += "/" + std::to_string(pc->pchGetPayload()[4]);
+    const std::vector<ULONG32> cIDs = cQueueIDs();
+    for (size_t i = 0; i < cIDs.size(); ++i) {
+      std::string s = std::to_string(cIDs[i]);
+      if (cIDs[i] == SET_PRESET_DATA) s += "/" + std::to_string(strPayload(i)[4]);
       c.push_back(s);
     }
     return c;
   }
-  void vClearQueue() {
+  const CCommsMessage* pcQueued(size_t i) {
     std::lock_guard<std::mutex> cLock(m_pcDevice->m_cMutex);
-    m_pcDevice->vClearMessageQueue();
+    return m_pcDevice->pcGetQueuedMessage(i);
   }
   void vUseSlot(ULONG32 n, const char* pchName, ULONG32 ulRecallFlags) {
     m_pcDevice->m_ucPresetUsed[n] = 1;
@@ -81,18 +39,13 @@ class BrumoPresetOperationsTest : public ::testing::Test {
     m_pcDevice->m_sPresetMemoryInfo[n].ulRecallFlags = ulRecallFlags;
   }
   bool bRedrawnWhole() {
+    const uintptr_t ulPanel = reinterpret_cast<uintptr_t>(m_pcDevice->pcGetControlPanel());
     for (const SCoreMessage& s : m_cPlatform.cMessages())
-      if (s.ulCode == CORE_MSG_REDRAW_PANEL_ALL && s.bSent && s.ulData1 == reinterpret_cast<uintptr_t>(m_pcPanel))
-        return true;
+      if (s.ulCode == CORE_MSG_REDRAW_PANEL_ALL && s.bSent && s.ulData1 == ulPanel) return true;
     return false;
   }
   CBrumoProcObjs& cCurrent() { return m_pcDevice->m_cCurrentSettings; }
   BrumoDeviceMemoryInfo& sHeader() { return m_pcDevice->m_sCurrentMemoryInfo; }
-
-  CRecordingPlatform m_cPlatform;
-  std::unique_ptr<CCore> m_pcCore;
-  CBrumoDevice* m_pcDevice = nullptr;
-  CStandInPanel* m_pcPanel = nullptr;
 };
 
 TEST_F(BrumoPresetOperationsTest, StoreSendsTheSlotsNameWithTheCurrentChannelsAndKeepsTheSlotsName) {
@@ -108,8 +61,8 @@ TEST_F(BrumoPresetOperationsTest, StoreSendsTheSlotsNameWithTheCurrentChannelsAn
 
   m_pcDevice->vStorePreset(5);
 
-  const std::vector<const CCommsMessage*> cQ = cQueue();
-  ASSERT_EQ(1u, cQ.size());
+  ASSERT_EQ(1u, cQueueIDs().size());
+  const CCommsMessage* cQ[1] = {pcQueued(0)};
   EXPECT_EQ(static_cast<ULONG32>(STORE_PRESET), cQ[0]->ulGetMessageID());
   EXPECT_EQ(COMMS_DEVICE_LEVEL_CHANNEL, cQ[0]->lGetChannel());
   EXPECT_EQ(0, cQ[0]->lGetSubIndex());
@@ -123,7 +76,7 @@ TEST_F(BrumoPresetOperationsTest, StoreSendsTheSlotsNameWithTheCurrentChannelsAn
   strExpected += std::string("\x03\x03\x04\x08\x01\x02\x04\x08\x10\x20\x40\x80", 12);  // link masks
   strExpected += "\x03";                                                                 // routing mode
   ASSERT_EQ(229u, strExpected.size());
-  EXPECT_EQ(strExpected, strPayload(cQ[0]));
+  EXPECT_EQ(strExpected, strPayload(0));
 
   const BrumoDeviceMemoryInfo& sSlot = m_pcDevice->m_sPresetMemoryInfo[5];
   EXPECT_EQ("Gala", strFixedName(sSlot.ucPresetName, DSP_PRESET_NAME_SIZE));
@@ -178,15 +131,15 @@ TEST_F(BrumoPresetOperationsTest, StoresAndDeletesOfDifferentSlotsAreAllSent) {
   m_pcDevice->vDeleteSelectedPreset();
   m_pcDevice->m_ulSelectedPreset = 3;
   m_pcDevice->vDeleteSelectedPreset();
-  const std::vector<const CCommsMessage*> cQ = cQueue();
-  ASSERT_EQ(4u, cQ.size());
+  ASSERT_EQ(4u, cQueueIDs().size());
+  const CCommsMessage* cQ[4] = {pcQueued(0), pcQueued(1), pcQueued(2), pcQueued(3)};
   const ULONG32 aulIDs[4] = {STORE_PRESET, STORE_PRESET, CLEAR_PRESET, CLEAR_PRESET};
   const char aucSlots[4] = {2, 3, 2, 3};
   for (size_t i = 0; i < 4; ++i) {
     EXPECT_EQ(aulIDs[i], cQ[i]->ulGetMessageID()) << i;
-    EXPECT_EQ(aucSlots[i], strPayload(cQ[i])[0]) << i;
+    EXPECT_EQ(aucSlots[i], strPayload(i)[0]) << i;
   }
-  EXPECT_EQ(std::string("\x03\x00\x00\x00", 4), strPayload(cQ[3]));  // CLEAR_PRESET: the slot index alone
+  EXPECT_EQ(std::string("\x03\x00\x00\x00", 4), strPayload(3));  // CLEAR_PRESET: the slot index alone
   EXPECT_TRUE(cQ[3]->bKeep());
   EXPECT_TRUE(cQ[3]->bExpectReply());
 }
@@ -221,7 +174,7 @@ TEST_F(BrumoPresetOperationsTest, ResetQueuesTheMatrixFirstAndMutesEveryOutput) 
   m_pcDevice->vResetCurrentSettings();
 
   EXPECT_EQ((std::vector<std::string>{"126/2", "125", "126/0", "126/1", "126/3", "126/4"}), cQueueShape());
-  for (const CCommsMessage* pc : cQueue()) EXPECT_EQ(0, pc->pchGetPayload()[0]);  // the current settings
+  for (size_t i = 0; i < 6; ++i) EXPECT_EQ(0, strPayload(i)[0]);  // the current settings
   EXPECT_EQ("Current Settings", strFixedName(sHeader().ucPresetName, DSP_PRESET_NAME_SIZE));
   EXPECT_EQ(0, sHeader().ucRoutingMode);
   EXPECT_EQ(0u, sHeader().ulRecallFlags);
@@ -232,23 +185,23 @@ TEST_F(BrumoPresetOperationsTest, ResetQueuesTheMatrixFirstAndMutesEveryOutput) 
     EXPECT_EQ(0u, m_pcDevice->m_aulEQBypassMask[c]);
   }
   EXPECT_EQ(0, m_pcDevice->m_sDeviceInfo.ucCurrentPreset);
-  EXPECT_EQ(1u, m_pcPanel->m_cGraphs.size());
+  EXPECT_EQ(std::vector<ULONG32>{CBrumoDevice::BRUMO_GRAPH_ALL}, m_sPanel.cGraphs);
   EXPECT_TRUE(bRedrawnWhole());
 }
 
 TEST_F(BrumoPresetOperationsTest, FlatteningTheGEQOfALinkedInputSendsOneMessage) {
   sHeader().ucLinkMask[0] = sHeader().ucLinkMask[1] = 0x03;  // A with B
   for (ULONG32 i = 0; i < BRUMO_MAX_INPUTS; ++i) cCurrent().m_cGEQ[i].m_alBandGain[10] = -300;
-  m_pcPanel->m_ulActiveChannel = 1;
+  m_pcDevice->m_ulActiveChannel = 1;
 
   m_pcDevice->vForceGEQFlat();
 
-  const std::vector<const CCommsMessage*> cQ = cQueue();
-  ASSERT_EQ(1u, cQ.size());
+  ASSERT_EQ(1u, cQueueIDs().size());
+  const CCommsMessage* cQ[1] = {pcQueued(0)};
   EXPECT_EQ(1, cQ[0]->lGetChannel());
   EXPECT_TRUE(cQ[0]->bKeep());
   EXPECT_EQ(28u * 4, cQ[0]->ulGetPayloadLength());  // every band's gain, all 0 dB
-  EXPECT_EQ(std::string(28 * 4, '\0'), strPayload(cQ[0]));
+  EXPECT_EQ(std::string(28 * 4, '\0'), strPayload(0));
   EXPECT_EQ(0, cCurrent().m_cGEQ[0].m_alBandGain[10]);
   EXPECT_EQ(0, cCurrent().m_cGEQ[1].m_alBandGain[10]);
   EXPECT_EQ(-300, cCurrent().m_cGEQ[2].m_alBandGain[10]);
@@ -262,7 +215,7 @@ TEST_F(BrumoPresetOperationsTest, PEQResetSkipsLockedBandsAndSendsTheSidesSectio
     for (CFilterObj& c : cCurrent().m_cOutputPEQ[o]) c.m_lGain = 450;
   cCurrent().m_cOutputPEQ[1][7].m_ucLock = 0x80;  // the whole filter locked
   cCurrent().m_cOutputPEQ[1][7].m_ulFrequency = 77700;
-  m_pcPanel->m_ulActiveChannel = 4;
+  m_pcDevice->m_ulActiveChannel = 4;
 
   m_pcDevice->vResetPEQ();
 
@@ -279,12 +232,13 @@ TEST_F(BrumoPresetOperationsTest, PEQResetSkipsLockedBandsAndSendsTheSidesSectio
       EXPECT_EQ(g_aulBrumoOutputPEQFrequencies[b], c.m_ulFrequency) << o << " " << b;
     }
   EXPECT_EQ(450, cCurrent().m_cOutputPEQ[2][0].m_lGain);
+  EXPECT_EQ(std::vector<ULONG32>{CBrumoDevice::BRUMO_GRAPH_PEQ}, m_sPanel.cGraphs);
   EXPECT_TRUE(bRedrawnWhole());
 
   // An input: its own bands at the input frequencies, section 1 alone.
   vClearQueue();
   cCurrent().m_cInputPEQ[2][5].m_ulFrequency = 1000;
-  m_pcPanel->m_ulActiveChannel = 2;
+  m_pcDevice->m_ulActiveChannel = 2;
   m_pcDevice->vResetPEQ();
   EXPECT_EQ((std::vector<std::string>{"126/1"}), cQueueShape());
   EXPECT_EQ(g_aulBrumoInputPEQFrequencies[5], cCurrent().m_cInputPEQ[2][5].m_ulFrequency);
