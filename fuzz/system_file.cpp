@@ -99,15 +99,18 @@ bool bIsEmpty(CCore* pc) {
          pc->ulGetNumRacks() == 1 && pc->pcGetRack(0)->ulGetNumDevices() == 0;
 }
 
-// A system of two Karvo units (eight and six outputs, settings changed) and
-// a fake unit.
+// A system of two Karvo units (eight and six outputs, settings changed), a
+// Brumo unit with a used slot and a fake unit.
 void vWriteSeeds(const std::string& strFolder) {
   CCore* pcCore = pcTheCore();
   pcCore->vNewSystem(false);
   CKarvoDevice* pcEight = static_cast<CKarvoDevice*>(pcCore->pcCreateAndAddDevice(201, ""));
   CKarvoDevice* pcSix = static_cast<CKarvoDevice*>(pcCore->pcCreateAndAddDevice(206, ""));
   CFuzzDevice* pcFake = static_cast<CFuzzDevice*>(pcCore->pcCreateAndAddDevice(901, ""));
-  if (!pcEight || !pcSix || !pcFake) std::abort();
+  CBrumoDevice* pcBrumo = static_cast<CBrumoDevice*>(pcCore->pcCreateAndAddDevice(240, ""));
+  if (!pcEight || !pcSix || !pcFake || !pcBrumo) std::abort();
+  pcBrumo->m_cCurrentSettings.m_cGEQ[1].m_alBandGain[4] = -600;
+  pcBrumo->m_ucPresetUsed[2] = 1;
   pcEight->m_cCurrentProcObjs.m_cGain[0].m_lGain = -300;
   pcSix->m_cCurrentProcObjs.m_cOutputPEQ[1][2].m_lGain = 450;
   pcFake->m_cItems = {"a", "bc"};

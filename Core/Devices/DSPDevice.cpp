@@ -1,6 +1,10 @@
 // What the processor families share on top of the device link: the queue
-// rule of a preset transfer and the requests with their time-outs.
+// rule of a preset transfer, the requests with their time-outs and the
+// settings sequences of going online.
+#include <cstring>
+
 #include "Core/CommsMessage.h"
+#include "Core/Core.h"
 #include "Core/Devices/Device.h"
 #include "Core/XPArchive.h"
 
@@ -41,4 +45,79 @@ bool CDSPDevice::bWriteFileImage(const std::wstring& strPath, const std::string&
     return false;
   }
   return true;
+}
+
+void CDSPDevice::vQueueChannelReports() {
+  const ULONG32 ulZero = 0;
+  for (ULONG32 c = 0; c < ulGetNumChannels(); ++c)
+    vQueueRequest(static_cast<LONG32>(c), GET_DEVICE_INFO, &ulZero, 4, m_ulInternalTimeoutMs, false);
+}
+
+void CDSPDevice::vSynchroniseDSP(ULONG32 ulMode, bool bPushRefused, const SDSPSyncLayout& s,
+                                 std::function<void(const std::string&)> fnWarning) {
+  // A link that dropped in the middle of a transfer leaves the flag behind.
+  m_sGetSetPresetInfo = GetSetPresetInfo();
+  const ULONG32 ulZero = 0;
+  if (ulMode == 1) {
+    if (!bPushRefused) {
+      vSendDeviceName();
+      vSendPreset(0);
+      vQueueRequest(COMMS_DEVICE_LEVEL_CHANNEL, GET_DEVICE_INFO, &ulZero, 4, m_ulInternalTimeoutMs, false);
+      vQueueRequest(COMMS_DEVICE_LEVEL_CHANNEL, CURRENT_SETTINGS_SENT, &ulZero, 4,
+                    ulTimeout(s.ulSettingsSentExternalTimeoutMs), false);
+      for (ULONG32 n = 1; n <= s.ulSavedSlots; ++n)
+        if (s.pucUsed[n - 1] == 1) vSendPreset(n);
+      return;
+    }
+    // The warning is shown on the main thread, never under this mutex.
+    CCore* pcCore = m_pcCore;
+    pcCore->vPostToMainThread([pcCore, fnWarning = std::move(fnWarning)]() {
+      const std::string strText =
+          "Cannot load locked settings into this firmware version. Getting settings from device instead";
+      if (fnWarning)
+        fnWarning(strText);
+      else
+        pcCore->bMessageBox(strText, 0);
+    });
+  }
+  vQueueRequest(COMMS_DEVICE_LEVEL_CHANNEL, GET_DEVICE_INFO, &ulZero, 4, m_ulInternalTimeoutMs, false);
+  vQueueRequest(COMMS_DEVICE_LEVEL_CHANNEL, GET_PRESET_INFO, &ulZero, 4, m_ulInternalTimeoutMs, false);
+  vQueueChannelReports();
+  vQueueRequest(COMMS_DEVICE_LEVEL_CHANNEL, GET_PRESET_STATUS, &ulZero, 4, ulTimeout(s.ulPresetStatusExternalTimeoutMs),
+                false);
+}
+
+bool CDSPDevice::bTakePresetTable(UCHAR* pucUsed, ULONG32 ulSlots, ULONG32 ulLength, const UCHAR* puc,
+                                  ULONG32 ulExternalTimeoutMs) {
+  if (ulLength < 4 + ulSlots || ulXPGetULONG32(puc) != ulSlots) return false;
+  std::memcpy(pucUsed, puc + 4, ulSlots);
+  ULONG32 ulAsked = 0;
+  for (ULONG32 n = 0; n < ulSlots; ++n) {
+    if (pucUsed[n] != 1) continue;
+    const ULONG32 ulPreset = n + 1;
+    vQueueRequest(COMMS_DEVICE_LEVEL_CHANNEL, GET_PRESET_INFO, &ulPreset, 4, ulTimeout(ulExternalTimeoutMs), true);
+    ++ulAsked;
+  }
+  if (ulAsked == 0) return true;
+  m_sGetSetPresetInfo.bBusy = true;
+  m_sGetSetPresetInfo.ulExpectedSections = ulAsked;
+  m_sGetSetPresetInfo.ulReceivedSections = 0;
+  return true;
+}
+
+void CDSPDevice::vQueueSectionRequests(ULONG32 ulSlot, std::initializer_list<ULONG32> cSections,
+                                       ULONG32 ulExternalTimeoutMs) {
+  for (ULONG32 ulSection : cSections) {
+    UCHAR auc[8];
+    vXPPutULONG32(auc, ulSlot);
+    vXPPutULONG32(auc + 4, ulSection);
+    vQueueRequest(COMMS_DEVICE_LEVEL_CHANNEL, GET_PRESET_DATA, auc, 8, ulTimeout(ulExternalTimeoutMs), true);
+  }
+}
+
+void CDSPDevice::vPostMeterList(const std::vector<CParam>& cLevels) {
+  if (cLevels.empty()) return;
+  CParamList* pcList = new CParamList;
+  for (const CParam& c : cLevels) pcList->push_back(new CParam(c));
+  m_pcCore->vPostUIMessage(CORE_MSG_METER_UPDATE_PARAMETER, reinterpret_cast<uintptr_t>(pcList), 0);
 }

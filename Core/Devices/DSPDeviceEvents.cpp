@@ -234,3 +234,33 @@ void CDSPDevice::vWriteWithoutSend(std::vector<CParam>& cParams, CBaseControlPan
     m_pcCore->vSetParameter(&c, cRects, pcPanel, false, false, true);
   }
 }
+
+bool CDSPDevice::bTakeSystemReply(SDSPDeviceInfo& sInfo, SDSPCalInfo& sCal, ULONG32 ulMessageID, ULONG32 ulLength,
+                                  const UCHAR* puc) {
+  switch (ulMessageID) {
+    case GET_CAL_INFO:
+      if (ulLength < DSP_CAL_INFO_SIZE) return false;
+      sCal.vRead(puc);
+      m_pcCore->vPostUIMessage(CORE_MSG_CAL_INFO_RECEIVED, reinterpret_cast<uintptr_t>(this), 0);
+      return false;
+    case SET_CAL_INFO:
+      if (ulLength < 4) return false;
+      vXPTrace("SET_CAL_INFO retval = %d", static_cast<int>(lGet(puc, 0)));
+      m_pcCore->vPostUIMessage(CORE_MSG_CAL_INFO_SET, static_cast<uintptr_t>(ulGet(puc, 0)), 0);
+      return false;
+    case SET_AES_SETUP:
+      if (ulLength < 4) return false;
+      sInfo.ucAESSetup = puc[0];
+      vXPTrace("New AES setup = %X\n", static_cast<unsigned>(puc[0]));
+      return true;
+    case SET_LOCK_CODE:
+      if (ulLength < 4) return false;
+      sInfo.ulLockCode = ulGet(puc, 0);
+      // The PIN itself is never traced.
+      vXPTrace("New lock code: locked = %d, mode = %d\n", (sInfo.ulLockCode & DSP_LOCK_PIN_MASK) != 0 ? 1 : 0,
+               static_cast<int>(sInfo.ulLockCode >> 16));
+      return true;
+    default:
+      return false;
+  }
+}

@@ -5,6 +5,7 @@
 #include <array>
 #include <atomic>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -38,6 +39,7 @@ class CDevicePresetRecallInfo;
 class CDeviceGainChangeInfo;
 class CDeviceRoutingChangeInfo;
 struct SDSPDeviceInfo;
+struct SDSPCalInfo;
 struct SDSPPresetHeader;
 
 // Drawing context handed to the drawing slots (the drawing interface's context).
@@ -471,6 +473,12 @@ class CDSPDevice : public CDevice {
   // when the unit's differs, and posts the rack, system-monitor and panel
   // refreshes. False, changing nothing, for a frame of another shape.
   bool bTakeDeviceInfo(SDSPDeviceInfo& sInfo, ULONG32 ulLength, const UCHAR* puc, const char* pchFamily);
+  // The unit's calibration (128 record, 129 result: posted for the main
+  // thread), AES set-up (130, the low byte) and lock code (131, traced
+  // without the PIN) into the records; true for a 130 or 131 taken, which
+  // the family's panel shows. Frames cut short change nothing.
+  bool bTakeSystemReply(SDSPDeviceInfo& sInfo, SDSPCalInfo& sCal, ULONG32 ulMessageID, ULONG32 ulLength,
+                        const UCHAR* puc);
   // A recall of slot ulSlot (from 0) that a wall panel made.
   virtual void vApplyPresetRecall(ULONG32 /*ulSlot*/) {}
   // Hands values the unit or a wall panel reported to the main thread, which
@@ -495,6 +503,37 @@ class CDSPDevice : public CDevice {
   void vEndPresetTransferIfDone();
   // The system monitor is the main view's panel and shows this device.
   bool bSystemMonitorShown() const;
+  // --- the settings sequences of going online (m_cMutex held) ---
+  // What the family queues: its name message and a settings block (preset
+  // 0 the current settings, n a saved slot) in its own section order.
+  virtual void vSendDeviceName() {}
+  virtual void vSendPreset(ULONG32 /*ulPreset*/) {}
+  struct SDSPSyncLayout {
+    const UCHAR* pucUsed = nullptr;  // used flags of the saved slots
+    ULONG32 ulSavedSlots = 0;
+    ULONG32 ulSettingsSentExternalTimeoutMs = 250;
+    ULONG32 ulPresetStatusExternalTimeoutMs = 200;
+  };
+  // Push (ulMode 1): the name, the current settings, GET_DEVICE_INFO,
+  // CURRENT_SETTINGS_SENT, then each used saved slot in slot order. With
+  // bPushRefused (locked settings the unit's firmware cannot hold) the
+  // warning goes to fnWarning, else the system's message box, on the main
+  // thread, and the device pulls at once. Pull: GET_DEVICE_INFO,
+  // GET_PRESET_INFO of the current header, each channel's report,
+  // GET_PRESET_STATUS. A new session starts with no transfer running.
+  void vSynchroniseDSP(ULONG32 ulMode, bool bPushRefused, const SDSPSyncLayout& s,
+                       std::function<void(const std::string&)> fnWarning);
+  // GET_DEVICE_INFO of each channel (its whole-channel report).
+  void vQueueChannelReports();
+  // The unit's preset table (118: ulSlots, then a used flag per slot) into
+  // pucUsed; asks GET_PRESET_INFO of each used slot (keep flag) and starts
+  // the transfer when it asked any. False, changing nothing, for a table of
+  // another count or cut short.
+  bool bTakePresetTable(UCHAR* pucUsed, ULONG32 ulSlots, ULONG32 ulLength, const UCHAR* puc, ULONG32 ulExternalTimeoutMs);
+  // GET_PRESET_DATA of a slot's sections, in the order given (keep flag).
+  void vQueueSectionRequests(ULONG32 ulSlot, std::initializer_list<ULONG32> cSections, ULONG32 ulExternalTimeoutMs);
+  // Posts meter values for the main thread (nothing when there are none).
+  void vPostMeterList(const std::vector<CParam>& cLevels);
   // Main thread, no mutex held: writes each value through the routing
   // without the send flag, links applied, pcPanel named as the caller.
   void vWriteWithoutSend(std::vector<CParam>& cParams, CBaseControlPanel* pcPanel);

@@ -37,29 +37,6 @@ CBrumoDevice::SHooks& CBrumoDevice::sHooks() {
   return s;
 }
 
-namespace {
-
-// Every Brumo device starts from the same records: built once, copied.
-struct SBrumoDefaults {
-  CBrumoProcObjs cCurrent;
-  BrumoDeviceMemoryInfo sCurrentInfo;
-  CBrumoProcObjs acSaved[BRUMO_NUM_SAVED_PRESETS];
-  BrumoDeviceMemoryInfo asSavedInfo[BRUMO_NUM_SAVED_PRESETS];
-};
-
-const SBrumoDefaults& sBrumoDefaults() {
-  static const std::unique_ptr<SBrumoDefaults> s_p = [] {
-    auto p = std::make_unique<SBrumoDefaults>();
-    vInitialiseBrumoSettings(p->cCurrent, p->sCurrentInfo, "Current Settings");
-    for (ULONG32 n = 0; n < BRUMO_NUM_SAVED_PRESETS; ++n)
-      vInitialiseBrumoSettings(p->acSaved[n], p->asSavedInfo[n], "Preset " + std::to_string(n + 1));
-    return p;
-  }();
-  return *s_p;
-}
-
-}  // namespace
-
 // --- construction ---
 
 CBrumoDevice::CBrumoDevice(CCore* pcCore, ULONG32 ulDeviceType, ULONG32 ulDeviceID, const std::string& strName,
@@ -69,14 +46,16 @@ CBrumoDevice::CBrumoDevice(CCore* pcCore, ULONG32 ulDeviceType, ULONG32 ulDevice
   m_ulInternalTimeoutMs = BRUMO_TIMEOUT_MS;
   m_eQueueRule = EQueueRule::AT_END_EXCEPT_DURING_TRANSFER;
   // The information and every header start at the records' defaults
-  // (96 kHz, the reserved words 0, ucOptionByte 0x40); slots 31-100 keep
-  // the constructed blocks and unnamed headers.
-  const SBrumoDefaults& s = sBrumoDefaults();
-  m_cCurrentSettings = s.cCurrent;
-  m_sCurrentMemoryInfo = s.sCurrentInfo;
-  for (ULONG32 n = 0; n < BRUMO_NUM_SAVED_PRESETS; ++n) {
-    m_cPresetSettings[n] = s.acSaved[n];
-    m_sPresetMemoryInfo[n] = s.asSavedInfo[n];
+  // (96 kHz, the reserved words 0, ucOptionByte 0x40). The blocks are
+  // initialised in place: assignment would keep a constructed block's
+  // reference levels of 0. Slots 31-100 keep unnamed headers, but their
+  // blocks get the family's reference levels too, so that a preset the unit
+  // stores or reports there keeps its thresholds.
+  vInitialiseBrumoSettings(m_cCurrentSettings, m_sCurrentMemoryInfo, "Current Settings");
+  for (ULONG32 n = 0; n < BRUMO_MAX_NUM_PRESETS; ++n) {
+    BrumoDeviceMemoryInfo sUnnamed;
+    vInitialiseBrumoSettings(m_cPresetSettings[n], n < BRUMO_NUM_SAVED_PRESETS ? m_sPresetMemoryInfo[n] : sUnnamed,
+                             "Preset " + std::to_string(n + 1));
   }
   // The logo and the warning icon are loaded by name by the drawing code,
   // when first drawn; the count tells it when the shared icon can go.

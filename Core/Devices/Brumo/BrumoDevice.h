@@ -185,9 +185,9 @@ class CBrumoDevice : public CDSPDevice {
   // null for another section. The caller queues it; m_cMutex held.
   CCommsMessage* pcGetPresetSetMessage(ULONG32 ulPreset, ULONG32 ulSection);
   // Queues sections 125, 0, 1, 3, 4, 2 of the preset; m_cMutex held.
-  void vSendPreset(ULONG32 ulPreset);
+  void vSendPreset(ULONG32 ulPreset) override;
   // Queues SET_DEVICE_NAME; m_cMutex held.
-  void vSendDeviceName();
+  void vSendDeviceName() override;
   // The firmware can take locked settings (takes m_cMutex).
   bool bLockedSettingsSupported();
   // 54: with m_cMutex held (vGoOnline).
@@ -215,6 +215,9 @@ class CBrumoDevice : public CDSPDevice {
   // Stores the calibration record and queues SET_CAL_INFO; m_cMutex held.
   void vSetCalInfo(const BrumoCalInfo& sInfo);
   SDSPFirmwareLayout sFirmwareLayout() override;
+  // The transfer state, for the tests.
+  GetSetPresetInfo& sPresetTransfer() { return m_sGetSetPresetInfo; }
+  LoadLibraryInfo& sLibraryLoad() { return m_sLoadLibraryInfo; }
 
  protected:
   std::function<void(ULONG32)> fnFirmwareProgress() override;
@@ -233,7 +236,6 @@ class CBrumoDevice : public CDSPDevice {
   bool bPanelOnPage(ULONG32 ulPage) const;
   // Posted: the panels showing the current preset's name redraw it.
   void vPostCurrentPresetNameUpdate();
-  void vQueueChannelReports();
 
  public:
   // end of the comms block

@@ -72,48 +72,18 @@ void CBrumoDevice::vSendDeviceName() {
 
 bool CBrumoDevice::bLockedSettingsSupported() {
   std::lock_guard<std::mutex> cLock(m_cMutex);
-  const ULONG32 ulVersion = m_sDeviceInfo.ulFirmwareVersion;
-  return ulVersion == 0 || ulVersion > BRUMO_LOCKED_SETTINGS_MIN_FIRMWARE;
+  return !bLockedFirmware();
 }
 
 void CBrumoDevice::vSynchroniseSettings(ULONG32 ulMode) {
-  // A new session starts with no transfer running (a link that dropped in
-  // the middle of one leaves the flag behind).
-  m_sGetSetPresetInfo = GetSetPresetInfo();
-  const ULONG32 ulZero = 0;
-  if (ulMode == 1) {
-    bool bLocked = m_cCurrentSettings.bAnyLocked();
-    for (ULONG32 n = 0; n < BRUMO_NUM_SAVED_PRESETS && !bLocked; ++n) bLocked = m_cPresetSettings[n].bAnyLocked();
-    const ULONG32 ulVersion = m_sDeviceInfo.ulFirmwareVersion;
-    const bool bLockedFirmware = ulVersion >= 1 && ulVersion <= BRUMO_LOCKED_SETTINGS_MIN_FIRMWARE;
-    if (!(bLocked && bLockedFirmware)) {
-      vSendDeviceName();
-      vSendPreset(0);
-      vQueueRequest(COMMS_DEVICE_LEVEL_CHANNEL, GET_DEVICE_INFO, &ulZero, 4, BRUMO_TIMEOUT_MS, false);
-      vQueueRequest(COMMS_DEVICE_LEVEL_CHANNEL, CURRENT_SETTINGS_SENT, &ulZero, 4,
-                    ulTimeout(BRUMO_SETTINGS_SENT_EXTERNAL_TIMEOUT_MS), false);
-      for (ULONG32 n = 1; n <= BRUMO_NUM_SAVED_PRESETS; ++n)
-        if (m_ucPresetUsed[n - 1] == 1) vSendPreset(n);
-      return;
-    }
-    // The warning is shown on the main thread, never under this mutex; the
-    // pull starts at once.
-    CCore* pcCore = m_pcCore;
-    pcCore->vPostToMainThread([pcCore]() {
-      const std::string strText =
-          "Cannot load locked settings into this firmware version. Getting settings from device instead";
-      if (sHooks().fnWarning)
-        sHooks().fnWarning(strText);
-      else
-        pcCore->bMessageBox(strText, 0);
-    });
-  }
-  vQueueRequest(COMMS_DEVICE_LEVEL_CHANNEL, GET_DEVICE_INFO, &ulZero, 4, BRUMO_TIMEOUT_MS, false);
-  vQueueRequest(COMMS_DEVICE_LEVEL_CHANNEL, GET_PRESET_INFO, &ulZero, 4, BRUMO_TIMEOUT_MS, false);
-  for (ULONG32 c = 0; c < ulGetNumChannels(); ++c)
-    vQueueRequest(static_cast<LONG32>(c), GET_DEVICE_INFO, &ulZero, 4, BRUMO_TIMEOUT_MS, false);
-  vQueueRequest(COMMS_DEVICE_LEVEL_CHANNEL, GET_PRESET_STATUS, &ulZero, 4,
-                ulTimeout(BRUMO_PRESET_STATUS_EXTERNAL_TIMEOUT_MS), false);
+  bool bLocked = m_cCurrentSettings.bAnyLocked();
+  for (ULONG32 n = 0; n < BRUMO_NUM_SAVED_PRESETS && !bLocked; ++n) bLocked = m_cPresetSettings[n].bAnyLocked();
+  SDSPSyncLayout s;
+  s.pucUsed = m_ucPresetUsed;
+  s.ulSavedSlots = BRUMO_NUM_SAVED_PRESETS;
+  s.ulSettingsSentExternalTimeoutMs = BRUMO_SETTINGS_SENT_EXTERNAL_TIMEOUT_MS;
+  s.ulPresetStatusExternalTimeoutMs = BRUMO_PRESET_STATUS_EXTERNAL_TIMEOUT_MS;
+  vSynchroniseDSP(ulMode, bLocked && bLockedFirmware(), s, sHooks().fnWarning);
 }
 
 // --- recalls ---
@@ -184,12 +154,6 @@ void CBrumoDevice::vPostCurrentPresetNameUpdate() {
     std::vector<CXPRect> cRects;
     pcCore->vUpdatePanelsForParameter(&cName, cRects, nullptr);
   });
-}
-
-void CBrumoDevice::vQueueChannelReports() {
-  const ULONG32 ulZero = 0;
-  for (ULONG32 c = 0; c < ulGetNumChannels(); ++c)
-    vQueueRequest(static_cast<LONG32>(c), GET_DEVICE_INFO, &ulZero, 4, BRUMO_TIMEOUT_MS, false);
 }
 
 CDSPDevice::SDSPFirmwareLayout CBrumoDevice::sFirmwareLayout() {
@@ -271,28 +235,12 @@ void CBrumoDevice::vHandleDeviceMessage(ULONG32 ulMessageID, ULONG32 ulLength, c
       vHandleLibraryProgress(ulLength, puc);
       break;
     case GET_CAL_INFO:
-      if (ulLength < DSP_CAL_INFO_SIZE) break;
-      m_sCalInfo.vRead(puc);
-      m_pcCore->vPostUIMessage(CORE_MSG_CAL_INFO_RECEIVED, reinterpret_cast<uintptr_t>(this), 0);
-      break;
     case SET_CAL_INFO:
-      if (ulLength < 4) break;
-      vXPTrace("SET_CAL_INFO retval = %d", static_cast<int>(ulGet(puc, 0)));
-      m_pcCore->vPostUIMessage(CORE_MSG_CAL_INFO_SET, static_cast<uintptr_t>(ulGet(puc, 0)), 0);
-      break;
     case SET_AES_SETUP:
-      if (ulLength < 4) break;
-      m_sDeviceInfo.ucAESSetup = puc[0];
-      vXPTrace("New AES setup = %X\n", static_cast<unsigned>(puc[0]));
-      if (bPanelOnPage(BRUMO_PARAM_PAGE_SYSTEM)) vPostPanelRefresh();
-      break;
     case SET_LOCK_CODE:
-      if (ulLength < 4) break;
-      m_sDeviceInfo.ulLockCode = ulGet(puc, 0);
-      // The PIN itself is never traced.
-      vXPTrace("New lock code: locked = %d, mode = %d\n", (m_sDeviceInfo.ulLockCode & BRUMO_LOCK_PIN_MASK) != 0 ? 1 : 0,
-               static_cast<int>(m_sDeviceInfo.ulLockCode >> 16));
-      if (bPanelOnPage(BRUMO_PARAM_PAGE_SYSTEM)) vPostPanelRefresh();
+      // The System page shows the AES set-up and the lock.
+      if (bTakeSystemReply(m_sDeviceInfo, m_sCalInfo, ulMessageID, ulLength, puc) && bPanelOnPage(BRUMO_PARAM_PAGE_SYSTEM))
+        vPostPanelRefresh();
       break;
     case SET_NEW_XOVER: {
       vXPTrace("Received SET_NEW_XOVER");
@@ -345,17 +293,13 @@ void CBrumoDevice::vHandleMeters(ULONG32 ulLength, const UCHAR* puc) {
       vAdd(c, BRUMO_OBJ_LEVEL_METER, 0, lDSPMeterLevel(w == 0xFFFFFFFF ? 0.0 : w, 23, -76));
     }
   }
+  vPostMeterList(cLevels);
   if (ulLength >= BRUMO_METER_STATUS_LENGTH) {
     const ULONG32 ulStatus = ulWord(BRUMO_METER_WORDS);
     if (ulStatus != m_ulMeterStatus) {
       m_ulMeterStatus = ulStatus;
       if (bPanelOnPage(BRUMO_PARAM_PAGE_SYSTEM)) vPostPanelRedraw();
     }
-  }
-  if (!cLevels.empty()) {
-    CParamList* pcList = new CParamList;
-    for (const CParam& c : cLevels) pcList->push_back(new CParam(c));
-    m_pcCore->vPostUIMessage(CORE_MSG_METER_UPDATE_PARAMETER, reinterpret_cast<uintptr_t>(pcList), 0);
   }
   if (bSysMon) m_pcCore->vPostUIMessage(CORE_MSG_UPDATE_SYSMON_METERS, reinterpret_cast<uintptr_t>(this), 0);
 }
@@ -415,23 +359,8 @@ void CBrumoDevice::vHandlePresetEvent(ULONG32 ulMessageID, ULONG32 ulLength, con
 
 void CBrumoDevice::vHandlePresetStatus(ULONG32 ulLength, const UCHAR* puc) {
   if (bLockedFirmware()) vApplyOnMainThread([this]() { m_cCurrentSettings.vClearLocks(); });
-  if (ulLength < 4 + BRUMO_MAX_NUM_PRESETS || ulGet(puc, 0) != BRUMO_MAX_NUM_PRESETS) {
+  if (!bTakePresetTable(m_ucPresetUsed, BRUMO_MAX_NUM_PRESETS, ulLength, puc, BRUMO_PRESET_REQUEST_EXTERNAL_TIMEOUT_MS))
     vXPTrace("CBrumoDevice: preset table of %u bytes ignored\n", static_cast<unsigned>(ulLength));
-    return;
-  }
-  std::memcpy(m_ucPresetUsed, puc + 4, BRUMO_MAX_NUM_PRESETS);
-  ULONG32 ulAsked = 0;
-  for (ULONG32 n = 0; n < BRUMO_MAX_NUM_PRESETS; ++n) {
-    if (m_ucPresetUsed[n] != 1) continue;
-    const ULONG32 ulPreset = n + 1;
-    vQueueRequest(COMMS_DEVICE_LEVEL_CHANNEL, GET_PRESET_INFO, &ulPreset, 4,
-                  ulTimeout(BRUMO_PRESET_REQUEST_EXTERNAL_TIMEOUT_MS), true);
-    ++ulAsked;
-  }
-  if (ulAsked == 0) return;
-  m_sGetSetPresetInfo.bBusy = true;
-  m_sGetSetPresetInfo.ulExpectedSections = ulAsked;
-  m_sGetSetPresetInfo.ulReceivedSections = 0;
 }
 
 void CBrumoDevice::vHandlePresetInfo(ULONG32 ulLength, const UCHAR* puc) {
@@ -451,13 +380,7 @@ void CBrumoDevice::vHandlePresetInfo(ULONG32 ulLength, const UCHAR* puc) {
   s = sHeader;
   vXPTrace("Preset %d, recall flags = %x, MemVersion=%d\n", static_cast<int>(ulPreset),
            static_cast<unsigned>(s.ulRecallFlags), static_cast<int>(s.ucMemVersion));
-  for (ULONG32 ulSection : {0u, 1u, 3u, 4u, 2u}) {
-    UCHAR auc[8];
-    vXPPutULONG32(auc, ulPreset - 1);
-    vXPPutULONG32(auc + 4, ulSection);
-    vQueueRequest(COMMS_DEVICE_LEVEL_CHANNEL, GET_PRESET_DATA, auc, 8,
-                  ulTimeout(BRUMO_PRESET_REQUEST_EXTERNAL_TIMEOUT_MS), true);
-  }
+  vQueueSectionRequests(ulPreset - 1, {0, 1, 3, 4, 2}, BRUMO_PRESET_REQUEST_EXTERNAL_TIMEOUT_MS);
   if (bPanelOnPage(BRUMO_PARAM_PAGE_PRESETS)) vPostPanelRefresh();
 }
 

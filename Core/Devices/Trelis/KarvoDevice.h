@@ -231,8 +231,8 @@ class CKarvoDevice : public CDSPDevice {
   // null for another section. The caller queues it.
   CCommsMessage* pcGetPresetSetMessage(ULONG32 ulPreset, ULONG32 ulSection);
   // Queues sections 125, 0, 1, 2, 3 of the preset.
-  void vSendPreset(ULONG32 ulPreset);
-  void vSendDeviceName();
+  void vSendPreset(ULONG32 ulPreset) override;
+  void vSendDeviceName() override;
   bool bLockedSettingsSupported();
 
   // --- parameter access ---
@@ -376,7 +376,6 @@ class CKarvoDevice : public CDSPDevice {
   // (send off, links on), with m_bReceivingSettings (and for crosspoints
   // m_bRoutingWizardOpen) set around them when bReport is set.
   void vPostValues(std::vector<CParam> cParams, bool bReport, bool bCrosspointsKeepMode);
-  void vQueueChannelReports();
   // Posted panel work (main thread), when a panel exists.
   void vPostPanelRefresh();
   void vPostPanelRedrawAll();

@@ -27,7 +27,6 @@
 namespace {
 
 ULONG32 ulGet(const UCHAR* puc, ULONG32 ulOffset) { return ulXPGetULONG32(puc + ulOffset); }
-LONG32 lGet(const UCHAR* puc, ULONG32 ulOffset) { return lXPGetLONG32(puc + ulOffset); }
 
 // Main thread: the firmware sheet's progress (the hook replaces the glue).
 void vReportFirmwareProgress(CKarvoDevice* pcDevice, ULONG32 ulProgress) {
@@ -93,46 +92,15 @@ bool CKarvoDevice::bLockedFirmware() const {
   return ulVersion >= 1 && ulVersion <= KARVO_LOCKED_SETTINGS_FIRMWARE;
 }
 
-void CKarvoDevice::vQueueChannelReports() {
-  const ULONG32 ulZero = 0;
-  for (ULONG32 c = 0; c < ulGetNumChannels(); ++c)
-    vQueueRequest(static_cast<LONG32>(c), GET_DEVICE_INFO, &ulZero, 4, KARVO_PRESET_TIMEOUT_MS, false);
-}
-
 void CKarvoDevice::vSynchroniseSettings(ULONG32 ulMode) {
-  // A new session starts with no transfer running (a link that dropped in
-  // the middle of one leaves the flag behind).
-  m_sGetSetPresetInfo = GetSetPresetInfo();
-  const ULONG32 ulZero = 0;
-  if (ulMode == 1) {
-    bool bLocked = m_cCurrentProcObjs.bAnyLocked();
-    for (ULONG32 n = 0; n < KARVO_NUM_SAVED_PRESETS && !bLocked; ++n) bLocked = m_cPresetProcObjs[n].bAnyLocked();
-    if (!(bLocked && bLockedFirmware())) {
-      vSendDeviceName();
-      vSendPreset(0);
-      vQueueRequest(COMMS_DEVICE_LEVEL_CHANNEL, GET_DEVICE_INFO, &ulZero, 4, KARVO_PRESET_TIMEOUT_MS, false);
-      vQueueRequest(COMMS_DEVICE_LEVEL_CHANNEL, CURRENT_SETTINGS_SENT, &ulZero, 4,
-                    ulTimeout(KARVO_SETTINGS_SENT_EXTERNAL_TIMEOUT_MS), false);
-      for (ULONG32 n = 1; n <= KARVO_NUM_SAVED_PRESETS; ++n)
-        if (m_ucPresetUsed[n - 1] == 1) vSendPreset(n);
-      return;
-    }
-    // The question is shown on the main thread, never under this mutex.
-    CCore* pcCore = m_pcCore;
-    pcCore->vPostToMainThread([pcCore]() {
-      const std::string strText =
-          "Cannot load locked settings into this firmware version. Getting settings from device instead";
-      if (sHooks().fnWarning)
-        sHooks().fnWarning(strText);
-      else
-        pcCore->bMessageBox(strText, 0);
-    });
-  }
-  vQueueRequest(COMMS_DEVICE_LEVEL_CHANNEL, GET_DEVICE_INFO, &ulZero, 4, KARVO_PRESET_TIMEOUT_MS, false);
-  vQueueRequest(COMMS_DEVICE_LEVEL_CHANNEL, GET_PRESET_INFO, &ulZero, 4, KARVO_PRESET_TIMEOUT_MS, false);
-  vQueueChannelReports();
-  vQueueRequest(COMMS_DEVICE_LEVEL_CHANNEL, GET_PRESET_STATUS, &ulZero, 4,
-                ulTimeout(KARVO_PRESET_STATUS_EXTERNAL_TIMEOUT_MS), false);
+  bool bLocked = m_cCurrentProcObjs.bAnyLocked();
+  for (ULONG32 n = 0; n < KARVO_NUM_SAVED_PRESETS && !bLocked; ++n) bLocked = m_cPresetProcObjs[n].bAnyLocked();
+  SDSPSyncLayout s;
+  s.pucUsed = m_ucPresetUsed;
+  s.ulSavedSlots = KARVO_NUM_SAVED_PRESETS;
+  s.ulSettingsSentExternalTimeoutMs = KARVO_SETTINGS_SENT_EXTERNAL_TIMEOUT_MS;
+  s.ulPresetStatusExternalTimeoutMs = KARVO_PRESET_STATUS_EXTERNAL_TIMEOUT_MS;
+  vSynchroniseDSP(ulMode, bLocked && bLockedFirmware(), s, sHooks().fnWarning);
 }
 
 // --- values for the main thread ---
@@ -279,30 +247,11 @@ void CKarvoDevice::vHandleDeviceMessage(ULONG32 ulMessageID, ULONG32 ulLength, c
       vCountLoadReply();
       break;
     case GET_CAL_INFO:
-      if (ulLength < KARVO_CAL_INFO_SIZE) break;
-      m_sCalInfo.vRead(puc);
-      m_pcCore->vPostUIMessage(CORE_MSG_CAL_INFO_RECEIVED, reinterpret_cast<uintptr_t>(this), 0);
-      break;
     case SET_CAL_INFO:
-      if (ulLength < 4) break;
-      vXPTrace("SET_CAL_INFO retval = %d", static_cast<int>(lGet(puc, 0)));
-      m_pcCore->vPostUIMessage(CORE_MSG_CAL_INFO_SET, static_cast<uintptr_t>(ulGet(puc, 0)), 0);
-      break;
     case SET_AES_SETUP:
-      if (ulLength < 4) break;
-      m_sDeviceInfo.ucAESSetup = puc[0];
-      vXPTrace("New AES setup = %X\n", static_cast<unsigned>(puc[0]));
-      vPostPanelRefresh();
+    case SET_LOCK_CODE:
+      if (bTakeSystemReply(m_sDeviceInfo, m_sCalInfo, ulMessageID, ulLength, puc)) vPostPanelRefresh();
       break;
-    case SET_LOCK_CODE: {
-      if (ulLength < 4) break;
-      m_sDeviceInfo.ulLockCode = ulGet(puc, 0);
-      // The PIN itself is never traced.
-      vXPTrace("New lock code: locked = %d, mode = %d\n", (m_sDeviceInfo.ulLockCode & 0xFFFF) != 0 ? 1 : 0,
-               static_cast<int>(m_sDeviceInfo.ulLockCode >> 16));
-      vPostPanelRefresh();
-      break;
-    }
     case SET_NEW_XOVER: {
       vXPTrace("Received SET_NEW_XOVER");
       const ULONG32 ulZero = 0;
@@ -378,11 +327,7 @@ void CKarvoDevice::vHandleMeters(ULONG32 ulLength, const UCHAR* puc) {
       if (bPanelShows(KARVO_OBJ_DEQ_METER, c, b))
         vAdd(c, KARVO_OBJ_DEQ_METER, b, lDSPMeterLevel(dSigned(ulWord(32 + 2 * o + b)), 24, 0));
   }
-  if (!cLevels.empty()) {
-    CParamList* pcList = new CParamList;
-    for (const CParam& c : cLevels) pcList->push_back(new CParam(c));
-    m_pcCore->vPostUIMessage(CORE_MSG_METER_UPDATE_PARAMETER, reinterpret_cast<uintptr_t>(pcList), 0);
-  }
+  vPostMeterList(cLevels);
   if (ulLength >= ERROR_COUNT_MIN_LENGTH) {
     const ULONG32 ulErrors = ulWord(METER_WORDS);
     if (ulErrors != m_ulMessageErrorCount) {
@@ -396,20 +341,7 @@ void CKarvoDevice::vHandleMeters(ULONG32 ulLength, const UCHAR* puc) {
 
 void CKarvoDevice::vHandlePresetStatus(ULONG32 ulLength, const UCHAR* puc) {
   if (bLockedFirmware()) vApplyOnMainThread([this]() { m_cCurrentProcObjs.vClearLocks(); });
-  if (ulLength < 4 + KARVO_MAX_NUM_PRESETS || ulGet(puc, 0) != KARVO_MAX_NUM_PRESETS) return;
-  std::memcpy(m_ucPresetUsed, puc + 4, KARVO_MAX_NUM_PRESETS);
-  ULONG32 ulAsked = 0;
-  for (ULONG32 n = 0; n < KARVO_MAX_NUM_PRESETS; ++n) {
-    if (m_ucPresetUsed[n] != 1) continue;
-    const ULONG32 ulPreset = n + 1;
-    vQueueRequest(COMMS_DEVICE_LEVEL_CHANNEL, GET_PRESET_INFO, &ulPreset, 4,
-                  ulTimeout(KARVO_PRESET_REQUEST_EXTERNAL_TIMEOUT_MS), true);
-    ++ulAsked;
-  }
-  if (ulAsked == 0) return;
-  m_sGetSetPresetInfo.bBusy = true;
-  m_sGetSetPresetInfo.ulExpectedSections = ulAsked;
-  m_sGetSetPresetInfo.ulReceivedSections = 0;
+  bTakePresetTable(m_ucPresetUsed, KARVO_MAX_NUM_PRESETS, ulLength, puc, KARVO_PRESET_REQUEST_EXTERNAL_TIMEOUT_MS);
 }
 
 void CKarvoDevice::vHandlePresetInfo(ULONG32 ulLength, const UCHAR* puc) {
@@ -426,13 +358,7 @@ void CKarvoDevice::vHandlePresetInfo(ULONG32 ulLength, const UCHAR* puc) {
   s.vRead(puc + 8);
   vXPTrace("Preset %d, recall flags = %x, MemVersion=%d\n", static_cast<int>(ulPreset),
            static_cast<unsigned>(s.ulRecallFlags), static_cast<int>(s.ucMemVersion));
-  for (ULONG32 ulSection = 0; ulSection <= KARVO_SECTION_OUTPUT_DYNAMICS; ++ulSection) {
-    UCHAR auc[8];
-    vXPPutULONG32(auc, ulPreset - 1);
-    vXPPutULONG32(auc + 4, ulSection);
-    vQueueRequest(COMMS_DEVICE_LEVEL_CHANNEL, GET_PRESET_DATA, auc, 8,
-                  ulTimeout(KARVO_PRESET_REQUEST_EXTERNAL_TIMEOUT_MS), true);
-  }
+  vQueueSectionRequests(ulPreset - 1, {0, 1, 2, 3}, KARVO_PRESET_REQUEST_EXTERNAL_TIMEOUT_MS);
   // Only the Presets page lists the headers (a page shown again, no new layout).
   if (bPanelOnPage(KARVO_PARAM_PAGE_PRESETS)) vPostPanelRefresh();
 }
