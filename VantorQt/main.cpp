@@ -23,6 +23,7 @@
 #include "Core/Devices/Trelis/KarvoControlPanel.h"
 #include "Core/Devices/Trelis/KarvoDevice.h"
 #include "Core/Devices/Brumo/BrumoDevice.h"
+#include "Core/Devices/Brumo/BrumoGlue.h"
 #include "Core/XPImage.h"
 #include "Core/XPPlatformPaths.h"
 #include "VantorQt/AppDelegate.h"
@@ -136,6 +137,7 @@ int main(int argc, char** argv) {
   vRegisterKarvoFamily();
   vRegisterKarvoControlPanel();
   vRegisterBrumoFamily();
+  BrumoGlue::vInstall();
 
   CQtCorePlatform cPlatform(qstrResources);
   CQtFamilyDialogs cFamilyDialogs;

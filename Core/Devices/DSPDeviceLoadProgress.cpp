@@ -34,7 +34,6 @@ ULONG32 ulPercent(const LoadLibraryInfo& s) {
 void CDSPDevice::vStartLoadProgress(ULONG32 ulExpected) {
   m_sLoadLibraryInfo.ulExpectedReplies = ulExpected;
   m_sLoadLibraryInfo.ulReceivedReplies = 0;
-  m_sLoadLibraryInfo.tLastReply = tNow();
 }
 
 ULONG32 CDSPDevice::ulGetLoadProgressPercent() {
@@ -45,7 +44,6 @@ ULONG32 CDSPDevice::ulGetLoadProgressPercent() {
 void CDSPDevice::vCountLoadReply() {
   LoadLibraryInfo& s = m_sLoadLibraryInfo;
   ++s.ulReceivedReplies;
-  s.tLastReply = tNow();
   if (s.ulExpectedReplies == 0 || s.ulReceivedReplies > s.ulExpectedReplies) return;
   bSetLoadProgress(this, ulPercent(s));
 }
@@ -73,14 +71,25 @@ void CDSPDevice::vRunLoadProgressSheet() {
   const ULONG32 ulID = m_ulDeviceID;
   g_pcSheetOwner = this;
   // Asked on the main thread while the sheet runs: the device is looked up
-  // each time, as it may be deleted meanwhile.
-  pcGetFamilyShell()->vRunLoadProgress([pcCore, ulID]() -> ULONG32 {
+  // each time, as it may be deleted meanwhile. The count is watched here, so
+  // whatever reply handling counts, a count that stops moving ends the sheet.
+  ULONG32 ulLastCount = 0;
+  CCommsClock::time_point tLastMove = tNow();
+  pcGetFamilyShell()->vRunLoadProgress([pcCore, ulID, &ulLastCount, &tLastMove]() -> ULONG32 {
     CDSPDevice* pc = dynamic_cast<CDSPDevice*>(pcCore->pcFindDevice(ulID));
     if (!pc || !pcCore->bIsOnline() || !pc->bIsConnected()) return FAMILY_LOAD_PROGRESS_ENDED;
-    std::lock_guard<std::mutex> cLock(pc->m_cMutex);
-    const LoadLibraryInfo& s = pc->m_sLoadLibraryInfo;
+    LoadLibraryInfo s;
+    {
+      std::lock_guard<std::mutex> cLock(pc->m_cMutex);
+      s = pc->m_sLoadLibraryInfo;
+    }
+    const CCommsClock::time_point t = tNow();
+    if (s.ulReceivedReplies != ulLastCount) {
+      ulLastCount = s.ulReceivedReplies;
+      tLastMove = t;
+    }
     const ULONG32 ul = ulPercent(s);
-    if (ul < 100 && tNow() - s.tLastReply > std::chrono::milliseconds(DSP_LOAD_PROGRESS_STALL_MS))
+    if (ul < 100 && t - tLastMove > std::chrono::milliseconds(DSP_LOAD_PROGRESS_STALL_MS))
       return FAMILY_LOAD_PROGRESS_ENDED;
     return ul;
   });

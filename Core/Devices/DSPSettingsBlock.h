@@ -19,3 +19,17 @@ bool bDSPOutputsLocked(const TObjs& c) {
   }
   return false;
 }
+
+// The records of output o (0-7) in the order of an output-channel file:
+// gain, delay, limiter, the first ulBands PEQ bands, high-pass, low-pass.
+template <class TObjs, class F>
+void vForDSPOutputRecords(TObjs& c, ULONG32 o, ULONG32 ulBands, F f) {
+  constexpr ULONG32 ulOutputs = sizeof(c.m_cLimiter) / sizeof(c.m_cLimiter[0]);
+  constexpr ULONG32 ulFirst = sizeof(c.m_cGain) / sizeof(c.m_cGain[0]) - ulOutputs;
+  f(c.m_cGain[ulFirst + o]);
+  f(c.m_cDelay[ulFirst + o]);
+  f(c.m_cLimiter[o]);
+  for (ULONG32 b = 0; b < ulBands; ++b) f(c.m_cOutputPEQ[o][b]);
+  f(c.m_cOutputHPF[o]);
+  f(c.m_cOutputLPF[o]);
+}

@@ -59,7 +59,6 @@ enum : ULONG32 {
 struct LoadLibraryInfo {
   ULONG32 ulExpectedReplies = 0;
   ULONG32 ulReceivedReplies = 0;
-  CCommsClock::time_point tLastReply{};  // of the load's start, then of each reply
 };
 
 struct GetSetPresetInfo {
@@ -452,7 +451,8 @@ class CDSPDevice : public CDevice {
   // "Save Failed - " and why a device file could not be replaced.
   static std::string strSaveFailed(EXPFileFailure e);
   // Replaces a device file with a memory archive's image (which starts with
-  // the archive's own version word); warns with the reason on failure.
+  // the archive's own version word); warns with the reason on failure. An
+  // empty image (one that could not be made) writes nothing and warns.
   bool bWriteFileImage(const std::wstring& strPath, const std::string& strImage);
   // Asks for the PIN (the sheet gets the lock options ulFlags); true when
   // the answer has ulCode's PIN, a wrong one is warned of.
@@ -577,7 +577,7 @@ class CDSPDevice : public CDevice {
   // --- the library-load progress (DSPDeviceLoadProgress.cpp) ---
   // The shell's progress sheet is shown for one device's load at a time and
   // ends (result 0) when that device disconnects, the system goes offline,
-  // or no reply has come for DSP_LOAD_PROGRESS_STALL_MS.
+  // or the count of replies has not moved for DSP_LOAD_PROGRESS_STALL_MS.
   // Percent of the expected replies received (100 with none expected).
   ULONG32 ulGetLoadProgressPercent();
   // Main thread, no mutex held: runs the sheet for this device's load until

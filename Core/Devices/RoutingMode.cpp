@@ -1,5 +1,6 @@
 #include "Core/Devices/RoutingMode.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "Core/XPAssert.h"
@@ -14,6 +15,18 @@ const UCHAR OUTPUTS_2X4[8] = {0x11, 0x22, 0x44, 0x88, 0x11, 0x22, 0x44, 0x88};
 const UCHAR OUTPUTS_4X2[8] = {0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA};
 const UCHAR OUTPUTS_2X3[8] = {0x09, 0x12, 0x24, 0x09, 0x12, 0x24, 0x40, 0x80};
 const UCHAR OUTPUTS_2X2_2AUX[6] = {0x05, 0x0A, 0x05, 0x0A, 0x10, 0x20};
+
+// Names of the crossover modes 3 to 7 (null: the plain name), channels 0-11.
+const char* const g_aapchModeNames[5][12] = {
+    {"In Left", "In Right", "Unused", "Unused", "Left LF", "Left LMF", "Left HMF", "Left HF", "Right LF", "Right LMF",
+     "Right HMF", "Right HF"},
+    {nullptr, nullptr, nullptr, nullptr, "A LF", "A HF", "B LF", "B HF", "C LF", "C HF", "D LF", "D HF"},
+    {"In Left", "In Right", "Aux In 1", "Aux In 2", "Left LF", "Left MF", "Left HF", "Right LF", "Right MF", "Right HF",
+     "Aux Out 1", "Aux Out 2"},
+    {"In Left", "In Right", "Unused", "Unused", "Left LF", "Left MF", "Left HF", "Right LF", "Right MF", "Right HF",
+     "Unused", "Unused"},
+    {"In Left", "In Right", "Aux In 1", "Aux In 2", "Left LF", "Left HF", "Right LF", "Right HF", "Aux Out 1",
+     "Aux Out 2", "Unused", "Unused"}};
 
 }  // namespace
 
@@ -49,6 +62,55 @@ ULONG32 ulGetXoverWays(ULONG32 ulRoutingMode) {
     default:
       return 0;
   }
+}
+
+ULONG32 ulGetRoutingModeInput(ULONG32 ulRoutingMode, ULONG32 o) {
+  switch (ulRoutingMode) {
+    case ROUTING_MODE_2X4_XOVER:
+      return o < 4 ? 0 : 1;
+    case ROUTING_MODE_4X2_XOVER:
+      return o / 2;
+    case ROUTING_MODE_2X3_XOVER_2AUX:
+      if (o > 5) return o % 2 == 0 ? 2 : 3;
+      return o < 3 ? 0 : 1;
+    case ROUTING_MODE_2X3_XOVER:
+      return o < 3 ? 0 : 1;
+    case ROUTING_MODE_2X2_XOVER_2AUX:
+      if (o > 3) return o % 2 == 0 ? 2 : 3;
+      return o < 2 ? 0 : 1;
+    default:  // 1x8, and the modes that route nothing
+      return 0;
+  }
+}
+
+std::string strGetRoutingModeChannelName(ULONG32 ulRoutingMode, ULONG32 c, bool bOutputLetters) {
+  if (ulRoutingMode >= ROUTING_NUM_MODES || c >= 12) return "";
+  const char* pchFixed =
+      ulRoutingMode >= ROUTING_MODE_2X4_XOVER ? g_aapchModeNames[ulRoutingMode - ROUTING_MODE_2X4_XOVER][c] : nullptr;
+  if (ulRoutingMode == ROUTING_MODE_1X8_XOVER && c >= 1 && c < 4) pchFixed = "Unused";
+  if (pchFixed) return pchFixed;
+  char szName[16];
+  if (c < 4)
+    std::snprintf(szName, sizeof(szName), "Input %c", static_cast<char>('A' + c));
+  else if (bOutputLetters)
+    std::snprintf(szName, sizeof(szName), "Output %c", static_cast<char>('A' + c - 4));
+  else
+    std::snprintf(szName, sizeof(szName), "Output %u", static_cast<unsigned>(c - 3));
+  return szName;
+}
+
+void vSpreadLinkGroups(const UCHAR* pucLinks, ULONG32 ulInputs, ULONG32 ulOutputs,
+                       const std::function<void(ULONG32, ULONG32)>& fnCopy) {
+  auto vSide = [&](ULONG32 ulFirst, ULONG32 ulCount) {
+    for (ULONG32 i = 0; i < ulCount; ++i) {
+      const UCHAR uc = pucLinks[ulFirst + i];
+      if (!bLeadsLinkGroup(uc, i)) continue;
+      for (ULONG32 j = i + 1; j < ulCount && j < 8; ++j)
+        if (uc & (1u << j)) fnCopy(ulFirst + i, ulFirst + j);
+    }
+  };
+  vSide(0, ulInputs);
+  vSide(ulInputs, ulOutputs);
 }
 
 SRoutingLinkLayout sGetRoutingLinkLayout(ERoutingLinkLayout eLayout) {

@@ -6,6 +6,9 @@
 // bit j set = linked with channel j of that side (inputs from bit 0 = input
 // A, outputs from bit 0 = output 1). A channel alone has only its own bit;
 // every member of a group carries the same byte; the lowest member leads.
+#include <functional>
+#include <string>
+
 #include "Core/XPTypes.h"
 #include "Core/ProcObjs/FilterObj.h"
 
@@ -52,6 +55,24 @@ struct XoverInfo {
 // Crossover ways of a mode: 4 in mode 3, 2 in modes 4 and 7, 3 in modes 5
 // and 6, 0 otherwise (also for a value above 7).
 ULONG32 ulGetXoverWays(ULONG32 ulRoutingMode);
+
+// The input (0 = A) whose crosspoint feeds output o (0-7) in a crossover
+// mode (2 to 7); the other crosspoints of that output are off. 0 for modes
+// 0 and 1 and for a value above 7, which route nothing by themselves.
+ULONG32 ulGetRoutingModeInput(ULONG32 ulRoutingMode, ULONG32 ulOutput);
+
+// The name a mode gives channel c of a four-input unit (inputs 0-3, outputs
+// 4-11): "Input A".., "Output 1".. (or "Output A".. with bOutputLetters) where
+// the mode names nothing of its own; "" for a mode above 7 or a channel past
+// 11.
+std::string strGetRoutingModeChannelName(ULONG32 ulRoutingMode, ULONG32 ulChannel, bool bOutputLetters);
+
+// Makes every member of each link group a copy of its lowest member: calls
+// fnCopy(from, to) for each member above the leader, inputs first (channels
+// 0 to ulInputs-1, bytes 0 on), then outputs (channels from ulInputs, bytes
+// from ulInputs), each in increasing order.
+void vSpreadLinkGroups(const UCHAR* pucLinks, ULONG32 ulInputs, ULONG32 ulOutputs,
+                       const std::function<void(ULONG32, ULONG32)>& fnCopy);
 
 // The wizard's 16 link bytes in one of two layouts.
 enum : ULONG32 { ROUTING_NUM_LINK_BYTES = 16 };

@@ -16,8 +16,10 @@
 #include <string>
 #include <vector>
 
+#include "Core/Devices/Brumo/BrumoChannelMenu.h"
 #include "Core/Devices/Brumo/BrumoDeviceHelper.h"
 #include "Core/Devices/DSPDeviceFiles.h"
+#include "Core/Devices/DSPRouting.h"
 #include "Core/Devices/Device.h"
 #include "Core/XPPoint.h"
 
@@ -423,20 +425,13 @@ class CBrumoDevice : public CDSPDevice {
   bool vSaveLockedPresetFile(const std::wstring& strPath, const CBrumoProcObjs& cObjs,
                              const BrumoDeviceMemoryInfo& sInfo, const std::string& strPassword);
   bool vSaveOutputChannel(ULONG32 ulChannel, const std::wstring& strPath);
-  // A locked preset read whole into scratch that starts at the defaults,
-  // and checked: "" or the failure's text.
-  std::string strReadLockedPreset(const std::wstring& strPath, BrumoDeviceMemoryInfo& sInfo, CBrumoProcObjs& cObjs,
-                                  SDSPLockedField& sField);
+  // A preset, or with psLocked a locked preset (its password field there),
+  // read whole into scratch that starts at the defaults, and checked: "" or
+  // the failure's text.
+  std::string strReadPresetFile(const std::wstring& strPath, BrumoDeviceMemoryInfo& sInfo, CBrumoProcObjs& cObjs,
+                                SDSPLockedField* psLocked);
   // Makes checked records the current settings and queues them.
   void vCommitLoadedPreset(const BrumoDeviceMemoryInfo& sInfo, const CBrumoProcObjs& cObjs, bool bClearLocks);
-  // Curves a panel recomputes (bits of CDevicePanelBase::vRecomputeGraphs).
-  enum : ULONG32 {
-    BRUMO_GRAPH_PEQ = 1,
-    BRUMO_GRAPH_DEQ = 2,
-    BRUMO_GRAPH_COMPRESSOR = 4,
-    BRUMO_GRAPH_GEQ = 8,
-    BRUMO_GRAPH_ALL = 15
-  };
   // Load progress of the tests.
   const LoadLibraryInfo& sGetLoadLibraryInfo() const { return m_sLoadLibraryInfo; }
 
@@ -447,8 +442,10 @@ class CBrumoDevice : public CDSPDevice {
   void vCommitLibrary(TDSPLibraryScratch<TObjs>& s, FConvert fnConvert);
   // Checked output records into the channel's link group, then sections 3,
   // 4 and 2 queued.
+  bool bLoadPresetFile(const std::wstring& strPath, bool bLocked);
+  // An output-channel file of the family or of Karvo (8 PEQ bands).
+  bool bLoadOutputChannelFile(ULONG32 ulChannel, const std::wstring& strPath, bool bKarvo);
   void vCommitOutputChannel(ULONG32 ulChannel, const CBrumoProcObjs& cScratch, bool bKarvoBands);
-  bool bLockedFirmware();
   void vRefreshPanel(ULONG32 ulGraphs);
 
  public:
@@ -459,6 +456,50 @@ class CBrumoDevice : public CDSPDevice {
   // -------------------------------------------------------------------------
   // Routing and channel menu (BrumoDeviceRouting.cpp, BrumoChannelMenu.cpp)
   // -------------------------------------------------------------------------
+  // --- routing modes (main thread; each takes m_cMutex around its own steps) ---
+  // The wizard's confirmation: resets the settings first when asked, mutes
+  // every output, applies the crossover record to the mode's ways when asked
+  // (modes 0-2 have none and take none), routes the matrix, stores the mode
+  // and the 12 link bytes, makes each link group a copy of its lowest member
+  // and queues the names, the mode and settings sections 0, 1, 3, 4, 2.
+  void vSetRoutingMode(ULONG32 ulRoutingMode, const UCHAR* pucLinking, const XoverInfo* pcXoverInfo,
+                       bool bApplyXoverSettings, bool bResetSettingsToDefault);
+  // Names the twelve channels after the current mode and queues the header;
+  // a mode byte above 7 (a damaged file or unit) names nothing.
+  void vAutoRenameCurrentMemoryChannelNames();
+  // One channel's settings to another of the same side, in the current
+  // settings only; m_cMutex held.
+  void vCopyChannelSettings(ULONG32 ulFrom, ULONG32 ulTo);
+  // Every crossover value limited to the range of the object it goes to.
+  void vLimitXoverInfo(XoverInfo& x) const;
+  // Crossover filter types the wizard offers: all twelve.
+  ULONG32 ulGetWizardXoverTypes() const { return XOVER_NUM_TYPES; }
+  // Where the routing edits and the crossover-type fixes point.
+  SDSPRoutingTarget sRoutingTarget() const;
+
+  // --- channel menu (main thread) ---
+  // The panel's right click on a channel strip; the menu opens at the mouse,
+  // so the point is not used.
+  void vShowChannelMenu(ULONG32 ulChannel, const CXPPoint& cPoint = CXPPoint());
+  // What the menu of the channel offers (lock options, copy buffers).
+  SBrumoMenuState sGetChannelMenuState(ULONG32 ulChannel);
+  // 52: a tag of the menu (1-12) for the channel.
+  void vHandleChannelMenuSelection(ULONG32 ulTag, ULONG32 ulChannel) override;
+  // Graphs the panel recomputes after a change (bits of vRecomputeGraphs).
+  enum : ULONG32 { BRUMO_GRAPH_PEQ = 1, BRUMO_GRAPH_DEQ = 2, BRUMO_GRAPH_COMPRESSOR = 4, BRUMO_GRAPH_GEQ = 8 };
+
+ private:
+  void vCopyToBuffer(ULONG32 ulState, ULONG32 ulChannel);
+  void vPasteInput(ULONG32 ulTag, ULONG32 ulChannel);
+  void vPasteOutput(ULONG32 ulTag, ULONG32 ulChannel);
+  void vPasteDevice();
+  // Queues settings sections of the current settings; m_cMutex held.
+  void vQueueSections(std::initializer_list<ULONG32> cSections);
+  // With a panel: its graphs recomputed; its current page shown again.
+  void vRefreshPanelGraphs(ULONG32 ulGraphs);
+  void vShowPanelPageAgain();
+
+ public:
   // end of the routing block
 
 

@@ -13,6 +13,7 @@
 #include "Core/Devices/Brumo/BrumoFiles.h"
 #include "Core/Devices/Brumo/BrumoSections.h"
 #include "Core/Devices/DSPDeviceFiles.h"
+#include "Core/Devices/DSPSettingsBlock.h"
 
 namespace {
 
@@ -22,12 +23,6 @@ constexpr ULONG32 LPF_TYPE_MAX_96K = 208;
 
 
 }  // namespace
-
-bool CBrumoDevice::bLockedFirmware() {
-  std::lock_guard<std::mutex> cLock(m_cMutex);
-  const ULONG32 ulVersion = m_sDeviceInfo.ulFirmwareVersion;
-  return ulVersion >= 1 && ulVersion <= BRUMO_LOCKED_SETTINGS_MIN_FIRMWARE;
-}
 
 void CBrumoDevice::vRefreshPanel(ULONG32 ulGraphs) {
   if (!m_pcControlPanel) return;
@@ -59,7 +54,11 @@ void CBrumoDevice::vCommitLibrary(TDSPLibraryScratch<TObjs>& s, FConvert fnConve
 bool CBrumoDevice::vLoadLibrary(const std::wstring& strPath) {
   auto p = std::make_unique<TDSPLibraryScratch<CBrumoProcObjs>>();
   for (ULONG32 n = 0; n < BRUMO_NUM_SAVED_PRESETS; ++n) vInitialiseBrumoSettings(p->acObjs[n], p->asHeaders[n], "Name");
-  const bool bOldFirmware = bLockedFirmware();
+  bool bOldFirmware;
+  {
+    std::lock_guard<std::mutex> cLock(m_cMutex);
+    bOldFirmware = bLockedFirmware();
+  }
   std::string strError = strReadDSPLibrary(strPath, *p);
   for (ULONG32 n = 0; n < BRUMO_NUM_SAVED_PRESETS && strError.empty(); ++n) {
     if (p->aucUsed[n] == 0) continue;
@@ -101,7 +100,12 @@ bool CBrumoDevice::vLoadKarvoLibrary(const std::wstring& strPath) {
   if (bFailed) return false;
   // The Karvo reader keeps the locks of a current record, so the firmware
   // rule applies to an imported library too.
-  if (bLockedFirmware())
+  bool bOldFirmware;
+  {
+    std::lock_guard<std::mutex> cLock(m_cMutex);
+    bOldFirmware = bLockedFirmware();
+  }
+  if (bOldFirmware)
     for (ULONG32 n = 0; n < BRUMO_NUM_SAVED_PRESETS; ++n)
       if (p->aucUsed[n] != 0 && p->acObjs[n].bAnyLocked()) {
         vWarn(DSP_LOAD_LOCKED_FIRMWARE);
@@ -142,33 +146,20 @@ void CBrumoDevice::vCommitLoadedPreset(const BrumoDeviceMemoryInfo& sInfo, const
     vSendPreset(0);
     m_sDeviceInfo.ucCurrentPreset = 0;
   }
-  vRefreshPanel(BRUMO_GRAPH_ALL);
+  vRefreshPanel(BRUMO_GRAPH_PEQ | BRUMO_GRAPH_DEQ | BRUMO_GRAPH_GEQ | BRUMO_GRAPH_COMPRESSOR);
 }
 
-bool CBrumoDevice::vLoadPreset(const std::wstring& strPath) {
-  BrumoDeviceMemoryInfo sInfo;
-  auto pcObjs = std::make_unique<CBrumoProcObjs>();
-  vInitialiseBrumoSettings(*pcObjs, sInfo, "Name");
-  const std::string strError = strReadDSPPresetFile(strPath, sInfo, *pcObjs, nullptr);
-  if (!strError.empty()) {
-    vWarn(strError);
-    return false;
-  }
-  vCommitLoadedPreset(sInfo, *pcObjs, false);
-  return true;
-}
-
-std::string CBrumoDevice::strReadLockedPreset(const std::wstring& strPath, BrumoDeviceMemoryInfo& sInfo,
-                                              CBrumoProcObjs& cObjs, SDSPLockedField& sField) {
+std::string CBrumoDevice::strReadPresetFile(const std::wstring& strPath, BrumoDeviceMemoryInfo& sInfo,
+                                            CBrumoProcObjs& cObjs, SDSPLockedField* psLocked) {
   vInitialiseBrumoSettings(cObjs, sInfo, "Name");
-  return strReadDSPPresetFile(strPath, sInfo, cObjs, &sField);
+  return strReadDSPPresetFile(strPath, sInfo, cObjs, psLocked);
 }
 
-bool CBrumoDevice::vLoadLockedPreset(const std::wstring& strPath) {
+bool CBrumoDevice::bLoadPresetFile(const std::wstring& strPath, bool bLocked) {
   BrumoDeviceMemoryInfo sInfo;
   auto pcObjs = std::make_unique<CBrumoProcObjs>();
   SDSPLockedField sField;
-  const std::string strError = strReadLockedPreset(strPath, sInfo, *pcObjs, sField);
+  const std::string strError = strReadPresetFile(strPath, sInfo, *pcObjs, bLocked ? &sField : nullptr);
   if (!strError.empty()) {
     vWarn(strError);
     return false;
@@ -176,6 +167,10 @@ bool CBrumoDevice::vLoadLockedPreset(const std::wstring& strPath) {
   vCommitLoadedPreset(sInfo, *pcObjs, false);
   return true;
 }
+
+bool CBrumoDevice::vLoadPreset(const std::wstring& strPath) { return bLoadPresetFile(strPath, false); }
+
+bool CBrumoDevice::vLoadLockedPreset(const std::wstring& strPath) { return bLoadPresetFile(strPath, true); }
 
 bool CBrumoDevice::vLoadPresetFromKarvo(const std::wstring& strPath) {
   BrumoDeviceMemoryInfo sInfo;
@@ -205,25 +200,21 @@ bool CBrumoDevice::vSavePreset(const std::wstring& strPath) {
 
 bool CBrumoDevice::vSaveLockedPresetFile(const std::wstring& strPath, const CBrumoProcObjs& cObjs,
                                          const BrumoDeviceMemoryInfo& sInfo, const std::string& strPassword) {
-  const std::string strImage = strDSPLockedPresetImage(strPassword, sInfo, cObjs);
-  if (strImage.empty()) {
-    vWarn(strSaveFailed(EXPFileFailure::failed));
-    return false;
-  }
-  return bWriteFileImage(strPath, strImage);
+  return bWriteFileImage(strPath, strDSPLockedPresetImage(strPassword, sInfo, cObjs));
 }
 
 // --- output channels ---
 
 void CBrumoDevice::vCommitOutputChannel(ULONG32 ulChannel, const CBrumoProcObjs& cScratch, bool bKarvoBands) {
   const ULONG32 ulFrom = ulChannel - BRUMO_MAX_INPUTS;
+  std::vector<ULONG32> cOutputs;
   {
     std::lock_guard<std::mutex> cLock(m_cMutex);
     CBrumoProcObjs& s = m_cCurrentSettings;
     const UCHAR ucGroup = static_cast<UCHAR>(m_sCurrentMemoryInfo.ucLinkMask[ulChannel] | (1u << ulFrom));
-    const bool b96k = m_sCurrentMemoryInfo.ulSampleRate == 96000;
     for (ULONG32 o = 0; o < BRUMO_MAX_OUTPUTS; ++o) {
       if (!(ucGroup & (1u << o))) continue;
+      cOutputs.push_back(o);
       const ULONG32 c = BRUMO_MAX_INPUTS + o;
       s.m_cGain[c] = cScratch.m_cGain[ulChannel];
       s.m_cDelay[c] = cScratch.m_cDelay[ulChannel];
@@ -236,34 +227,37 @@ void CBrumoDevice::vCommitOutputChannel(ULONG32 ulChannel, const CBrumoProcObjs&
       }
       s.m_cOutputHPF[o] = cScratch.m_cOutputHPF[ulFrom];
       s.m_cOutputLPF[o] = cScratch.m_cOutputLPF[ulFrom];
-      // At 96 kHz the unit has no steeper crossovers: every output of the
-      // group, the one named included, ends alike with types it runs.
-      if (b96k) {
-        if (s.m_cOutputHPF[o].m_ulType > HPF_TYPE_MAX_96K) s.m_cOutputHPF[o].m_ulType = HPF_TYPE_MAX_96K;
-        if (s.m_cOutputLPF[o].m_ulType > LPF_TYPE_MAX_96K) s.m_cOutputLPF[o].m_ulType = LPF_TYPE_MAX_96K;
-      }
     }
+  }
+  // At 96 kHz every output of the group, the one named included, ends alike
+  // with crossover types the unit runs; the sections below carry them.
+  vClampCrossoverTypes(cOutputs);
+  {
+    std::lock_guard<std::mutex> cLock(m_cMutex);
     for (ULONG32 ulSection : {3u, 4u, 2u})
       if (CCommsMessage* pc = pcGetPresetSetMessage(0, ulSection)) vAddCommsMessage(pc);
   }
   vRefreshPanel(BRUMO_GRAPH_PEQ);
 }
 
-bool CBrumoDevice::vLoadOutputChannel(ULONG32 ulChannel, const std::wstring& strPath) {
+bool CBrumoDevice::bLoadOutputChannelFile(ULONG32 ulChannel, const std::wstring& strPath, bool bKarvo) {
   if (ulChannel < BRUMO_MAX_INPUTS || ulChannel >= BRUMO_NUM_CHANNELS) return false;
   const ULONG32 o = ulChannel - BRUMO_MAX_INPUTS;
   auto pcScratch = std::make_unique<CBrumoProcObjs>();
   BrumoDeviceMemoryInfo sUnused;
   vInitialiseBrumoSettings(*pcScratch, sUnused, "Name");
-  // A record this reader cannot take means a file of another version.
+  // A Karvo file holds 8 PEQ bands, and after the low-pass filter two DEQ
+  // records that are not read. A record this reader cannot take means a
+  // file of another version.
   const std::string strError = strReadDSPRecordsFile(
       strPath,
       [&](CXPArchive* pc) {
         bool bValid = true;
-        vForBrumoOutputRecords(*pcScratch, o, [pc, &bValid](auto& c) {
-          if (!pc->bFailed()) c.vXPSerialise(pc);
-          bValid = bValid && c.bIsValid();
-        });
+        vForDSPOutputRecords(*pcScratch, o, bKarvo ? KARVO_NUM_OUTPUT_PEQ : BRUMO_NUM_OUTPUT_PEQ,
+                             [pc, &bValid](auto& c) {
+                               if (!pc->bFailed()) c.vXPSerialise(pc);
+                               bValid = bValid && c.bIsValid();
+                             });
         return bValid;
       },
       DSP_LOAD_UNKNOWN_VERSION);
@@ -271,34 +265,16 @@ bool CBrumoDevice::vLoadOutputChannel(ULONG32 ulChannel, const std::wstring& str
     vWarn(strError);
     return false;
   }
-  vCommitOutputChannel(ulChannel, *pcScratch, false);
+  vCommitOutputChannel(ulChannel, *pcScratch, bKarvo);
   return true;
 }
 
+bool CBrumoDevice::vLoadOutputChannel(ULONG32 ulChannel, const std::wstring& strPath) {
+  return bLoadOutputChannelFile(ulChannel, strPath, false);
+}
+
 bool CBrumoDevice::vLoadOutputChannelFromKarvo(ULONG32 ulChannel, const std::wstring& strPath) {
-  if (ulChannel < BRUMO_MAX_INPUTS || ulChannel >= BRUMO_NUM_CHANNELS) return false;
-  const ULONG32 o = ulChannel - BRUMO_MAX_INPUTS;
-  auto pcScratch = std::make_unique<CBrumoProcObjs>();
-  BrumoDeviceMemoryInfo sUnused;
-  vInitialiseBrumoSettings(*pcScratch, sUnused, "Name");
-  // The file's two output DEQ records after the low-pass filter are not read.
-  const std::string strError = strReadDSPRecordsFile(
-      strPath,
-      [&](CXPArchive* pc) {
-        bool bValid = true;
-        vForKarvoOutputRecords(*pcScratch, o, [pc, &bValid](auto& c) {
-          if (!pc->bFailed()) c.vXPSerialise(pc);
-          bValid = bValid && c.bIsValid();
-        });
-        return bValid;
-      },
-      DSP_LOAD_UNKNOWN_VERSION);
-  if (!strError.empty()) {
-    vWarn(strError);
-    return false;
-  }
-  vCommitOutputChannel(ulChannel, *pcScratch, true);
-  return true;
+  return bLoadOutputChannelFile(ulChannel, strPath, true);
 }
 
 bool CBrumoDevice::vSaveOutputChannel(ULONG32 ulChannel, const std::wstring& strPath) {
@@ -307,7 +283,8 @@ bool CBrumoDevice::vSaveOutputChannel(ULONG32 ulChannel, const std::wstring& str
   {
     std::lock_guard<std::mutex> cLock(m_cMutex);
     strImage = strDSPRecordsImage([this, ulChannel](CXPArchive* pc) {
-      vForBrumoOutputRecords(m_cCurrentSettings, ulChannel - BRUMO_MAX_INPUTS, [pc](auto& c) { c.vXPSerialise(pc); });
+      vForDSPOutputRecords(m_cCurrentSettings, ulChannel - BRUMO_MAX_INPUTS, BRUMO_NUM_OUTPUT_PEQ,
+                           [pc](auto& c) { c.vXPSerialise(pc); });
     });
   }
   return bWriteFileImage(strPath, strImage);

@@ -116,7 +116,12 @@ bool CBrumoProcObjs::bIsValid() const {
 
 // --- defaults ---
 
-void vInitialiseBrumoSettings(CBrumoProcObjs& cObjs, BrumoDeviceMemoryInfo& sHeader, const std::string& strName) {
+void vSetBrumoDEQDefaults(CDEQObj& c) {
+  c.vSetDefaults();
+  c.vSetReferenceLevel(BRUMO_MAX_OUTPUT_LEVEL);  // raises the threshold with it
+}
+
+void vSetBrumoChannelDefaults(CBrumoProcObjs& cObjs) {
   for (ULONG32 c = 0; c < BRUMO_NUM_CHANNELS; ++c) {
     cObjs.m_cGain[c].vSetDefaults();
     cObjs.m_cDelay[c].vSetDefaults();
@@ -126,10 +131,7 @@ void vInitialiseBrumoSettings(CBrumoProcObjs& cObjs, BrumoDeviceMemoryInfo& sHea
     for (ULONG32 b = 0; b < BRUMO_NUM_INPUT_PEQ; ++b)
       cObjs.m_cInputPEQ[i][b].vSetDefaultsAtFreq(g_aulBrumoInputPEQFrequencies[b]);
     cObjs.m_cInputHPF[i].vSetHPFDefaults();
-    for (CDEQObj& c : cObjs.m_cInputDEQ[i]) {
-      c.vSetDefaults();
-      c.vSetReferenceLevel(BRUMO_MAX_OUTPUT_LEVEL);  // raises the threshold with it
-    }
+    for (CDEQObj& c : cObjs.m_cInputDEQ[i]) vSetBrumoDEQDefaults(c);
     cObjs.m_cGEQ[i].vSetDefaults();
     cObjs.m_cCompressor[i].vSetDefaults();
     cObjs.m_cCompressorMeter[i].m_lLevel = BRUMO_METER_FLOOR;
@@ -142,7 +144,12 @@ void vInitialiseBrumoSettings(CBrumoProcObjs& cObjs, BrumoDeviceMemoryInfo& sHea
     cObjs.m_cOutputLPF[o].vSetLPFDefaults();
     cObjs.m_cLimiter[o].vSetDefaults();
     cObjs.m_cLimiter[o].vSetReferenceLevel(BRUMO_MAX_OUTPUT_LEVEL);
-    for (ULONG32 i = 0; i < BRUMO_MAX_INPUTS; ++i) cObjs.m_cMatrixGain[i][o].vSetDefaults();
   }
+}
+
+void vInitialiseBrumoSettings(CBrumoProcObjs& cObjs, BrumoDeviceMemoryInfo& sHeader, const std::string& strName) {
+  vSetBrumoChannelDefaults(cObjs);
+  for (ULONG32 o = 0; o < BRUMO_MAX_OUTPUTS; ++o)
+    for (ULONG32 i = 0; i < BRUMO_MAX_INPUTS; ++i) cObjs.m_cMatrixGain[i][o].vSetDefaults();
   sHeader.vSetDefaults(BRUMO_DEFAULT_SAMPLE_RATE, false, strName);
 }

@@ -159,3 +159,7 @@ inline constexpr ULONG32 g_aulBrumoOutputPEQFrequencies[BRUMO_NUM_OUTPUT_PEQ] = 
 // header at 96 kHz, routing mode 0, each channel alone and named, and the
 // preset name cut to its field. The header's other words are left.
 void vInitialiseBrumoSettings(CBrumoProcObjs& cObjs, BrumoDeviceMemoryInfo& sHeader, const std::string& strName);
+// Every channel object of the block at those defaults (the crosspoints
+// are left), and one dynamic-EQ band so.
+void vSetBrumoChannelDefaults(CBrumoProcObjs& cObjs);
+void vSetBrumoDEQDefaults(CDEQObj& c);

@@ -9,10 +9,21 @@
 #include "Core/Devices/Brumo/BrumoDevice.h"
 #include "Core/Devices/Brumo/BrumoFiles.h"
 #include "Core/Devices/DSPGlue.h"
+#include "Core/Devices/DSPRouting.h"
 #include "Core/Devices/Trelis/KarvoGlue.h"
 #include "Core/FamilyShell.h"
 
 namespace BrumoGlue {
+
+void vInstall() {
+  CBrumoDevice::SCommandGlue& s = CBrumoDevice::sGlue();
+  s.fnRunRoutingWizard = ulRunRoutingWizard;
+  s.fnOpenPresetFile = [](CBrumoDevice* pc) { vOpenPresetFile(pc); };
+  s.fnSavePresetFile = [](CBrumoDevice* pc) { bGetSavePresetPath(pc); };
+  s.fnSaveLockedPreset = [](CBrumoDevice* pc) { vSaveLockedPreset(pc); };
+  s.fnSaveLibrary = [](CBrumoDevice* pc) { bGetSaveLibraryPath(pc); };
+  s.fnOpenLibrary = [](CBrumoDevice* pc) { vOpenLibraryFile(pc); };
+}
 
 ULONG32 vRunFirmwareUploadSheet(CBrumoDevice* pcDevice, const std::wstring& strPath) {
   return pcGetFamilyDialogs()->ulRunFirmwareUploadSheet(pcDevice, strPath);
@@ -54,7 +65,7 @@ bool vLoadLockedPresetFile(CBrumoDevice* pcDevice, const std::wstring& strPath) 
   BrumoDeviceMemoryInfo sInfo;
   auto pcObjs = std::make_unique<CBrumoProcObjs>();
   return bDSPLoadLockedPresetWithPassword(
-      [&](SDSPLockedField& sField) { return pcDevice->strReadLockedPreset(strPath, sInfo, *pcObjs, sField); },
+      [&](SDSPLockedField& sField) { return pcDevice->strReadPresetFile(strPath, sInfo, *pcObjs, &sField); },
       [&] { pcDevice->vCommitLoadedPreset(sInfo, *pcObjs, true); });
 }
 
@@ -100,6 +111,10 @@ bool vSetLibraryLoadProgress(CBrumoDevice* pcDevice, ULONG32 ulPercent) {
 }
 
 bool bIsLibraryLoadProgressShown() { return CDSPDevice::bIsLoadProgressSheetShown(); }
+
+ULONG32 ulRunRoutingWizard(CBrumoDevice* pcDevice) { return ulRunDSPRoutingWizard(pcDevice); }
+
+void vShowChannelContextMenu(CBrumoDevice* pcDevice, ULONG32 ulChannel) { pcDevice->vShowChannelMenu(ulChannel); }
 
 ULONG32 ulRunPinDialog(CBrumoDevice* /*pcDevice*/, const SPinDialogSetup& sSetup, ULONG32* pulRestrictionFlags) {
   return pcGetFamilyDialogs()->ulRunPinDialog(sSetup, pulRestrictionFlags);

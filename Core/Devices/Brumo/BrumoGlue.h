@@ -13,6 +13,10 @@
 class CBrumoDevice;
 
 namespace BrumoGlue {
+// Hands the device's commands their panels and sheets (the routing wizard,
+// the preset and library panels, the locked-preset save). Called once at
+// the application's start, after vRegisterBrumoFamily, and by the tests.
+void vInstall();
 ULONG32 vRunFirmwareUploadSheet(CBrumoDevice* pcDevice, const std::wstring& strPath);
 // False when no firmware sheet is shown.
 bool vUpdateFirmwareUploadProgress(CBrumoDevice* pcDevice, ULONG32 ulProgress);
@@ -30,6 +34,9 @@ bool vOpenPresetFile(CBrumoDevice* pcDevice);
 // False when no progress sheet of this device is shown.
 bool vSetLibraryLoadProgress(CBrumoDevice* pcDevice, ULONG32 ulPercent);
 bool bIsLibraryLoadProgressShown();
+ULONG32 ulRunRoutingWizard(CBrumoDevice* pcDevice);
+// The channel's context menu at the mouse; the chosen item is carried out.
+void vShowChannelContextMenu(CBrumoDevice* pcDevice, ULONG32 ulChannel);
 ULONG32 ulRunPinDialog(CBrumoDevice* pcDevice, const SPinDialogSetup& sSetup, ULONG32* pulRestrictionFlags);
 // Brumo and Karvo output-channel files into the output channel (4-11).
 bool vOpenOutputChannelFile(CBrumoDevice* pcDevice, ULONG32 ulChannel);

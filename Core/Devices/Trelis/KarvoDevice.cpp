@@ -15,6 +15,7 @@
 #include "Core/CorePanels.h"
 #include "Core/DeviceFactory.h"
 #include "Core/Devices/DSPCopy.h"
+#include "Core/Devices/DSPRouting.h"
 #include "Core/Devices/DSPTargets.h"
 #include "Core/Devices/DSPModelRecord.h"
 #include "Core/SystemSnapshot.h"
@@ -345,8 +346,7 @@ void CKarvoDevice::vCopyOutput(const CKarvoProcObjs& cFrom, ULONG32 ulFrom, ULON
 }
 
 void CKarvoDevice::vClampCrossoverTypes(const std::vector<ULONG32>& cOutputs) {
-  // At 96 kHz the unit has no 48 dB crossover types: the panels show the
-  // types the copy ends with.
+  // The panels show the types the copy ends with.
   std::vector<CParam> cChanges;
   {
     std::lock_guard<std::mutex> cLock(m_cMutex);

@@ -295,6 +295,8 @@ class CKarvoDevice : public CDSPDevice {
   // Every value of a crossover record limited to the range of the filter,
   // delay, gain or limiter it goes to (vSetRoutingMode applies it too).
   void vLimitXoverInfo(XoverInfo& x) const;
+  // Crossover filter types the wizard offers: 12 at 48 kHz, else 9.
+  ULONG32 ulGetWizardXoverTypes();
   void vCopyChannelSettings(ULONG32 ulFrom, ULONG32 ulTo);
   // The names a mode gives the twelve channels (false for a value above 7).
   bool bGetAutoNames(ULONG32 ulMode, std::string astrNames[KARVO_NUM_CHANNELS]);

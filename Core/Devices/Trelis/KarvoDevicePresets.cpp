@@ -12,6 +12,7 @@
 #include "Core/Core.h"
 #include "Core/Devices/DSPDeviceFiles.h"
 #include "Core/Devices/DSPPresetSlots.h"
+#include "Core/Devices/DSPSettingsBlock.h"
 #include "Core/Devices/Trelis/KarvoDevice.h"
 #include "Core/Devices/Trelis/KarvoGlue.h"
 #include "Core/FirmwareImage.h"
@@ -30,12 +31,7 @@ enum : ULONG32 { KARVO_FIRMWARE_BLOCK = 512 };
 // The objects of one output in the order of an output-channel file.
 template <class F>
 void vForOutputObjects(CKarvoProcObjs& s, ULONG32 o, F f) {
-  f(s.m_cGain[KARVO_MAX_INPUTS + o]);
-  f(s.m_cDelay[KARVO_MAX_INPUTS + o]);
-  f(s.m_cLimiter[o]);
-  for (CFilterObj& c : s.m_cOutputPEQ[o]) f(c);
-  f(s.m_cOutputHPF[o]);
-  f(s.m_cOutputLPF[o]);
+  vForDSPOutputRecords(s, o, KARVO_NUM_OUTPUT_PEQ, f);
   for (CDEQObj& c : s.m_cOutputDEQ[o]) f(c);
 }
 
@@ -272,12 +268,7 @@ bool CKarvoDevice::vSavePreset(const std::wstring& strPath) {
 
 bool CKarvoDevice::vWriteLockedPresetFile(const std::wstring& strPath, const CKarvoProcObjs& cObjs,
                                           const KarvoDeviceMemoryInfo& sInfo, const std::string& strPassword) {
-  const std::string strImage = strDSPLockedPresetImage(strPassword, sInfo, cObjs);
-  if (strImage.empty()) {
-    vWarn(strSaveFailed(EXPFileFailure::failed));
-    return false;
-  }
-  return bWriteFileImage(strPath, strImage);
+  return bWriteFileImage(strPath, strDSPLockedPresetImage(strPassword, sInfo, cObjs));
 }
 
 // --- output-channel files ---

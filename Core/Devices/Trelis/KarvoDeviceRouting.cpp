@@ -5,72 +5,17 @@
 #include <cstring>
 
 #include "Core/Core.h"
+#include "Core/Devices/DSPRouting.h"
 #include "Core/Devices/Trelis/KarvoDevice.h"
 #include "Core/Devices/Trelis/KarvoGlue.h"
 #include "Core/XPAssert.h"
-
-namespace {
-
-
-// The input that feeds output k in a crossover mode (modes 2 to 7).
-ULONG32 ulFeedingInput(ULONG32 ulMode, ULONG32 k) {
-  switch (ulMode) {
-    case ROUTING_MODE_1X8_XOVER:
-      return 0;
-    case ROUTING_MODE_2X4_XOVER:
-      return k < 4 ? 0 : 1;
-    case ROUTING_MODE_4X2_XOVER:
-      return k / 2;
-    case ROUTING_MODE_2X3_XOVER_2AUX:
-      if (k < 3) return 0;
-      if (k < 6) return 1;
-      return k % 2 == 0 ? 2 : 3;
-    case ROUTING_MODE_2X3_XOVER:
-      return k < 3 ? 0 : 1;
-    case ROUTING_MODE_2X2_XOVER_2AUX:
-      if (k < 2) return 0;
-      if (k < 4) return 1;
-      return k % 2 == 0 ? 2 : 3;
-    default:
-      return 0;
-  }
-}
-
-// Names of the crossover modes (2x4 to 2x2 + 2 Aux), channels 0 to 11.
-const char* const g_aapchModeNames[5][KARVO_NUM_CHANNELS] = {
-    {"In Left", "In Right", "Unused", "Unused", "Left LF", "Left LMF", "Left HMF", "Left HF", "Right LF", "Right LMF",
-     "Right HMF", "Right HF"},
-    {nullptr, nullptr, nullptr, nullptr, "A LF", "A HF", "B LF", "B HF", "C LF", "C HF", "D LF", "D HF"},
-    {"In Left", "In Right", "Aux In 1", "Aux In 2", "Left LF", "Left MF", "Left HF", "Right LF", "Right MF", "Right HF",
-     "Aux Out 1", "Aux Out 2"},
-    {"In Left", "In Right", "Unused", "Unused", "Left LF", "Left MF", "Left HF", "Right LF", "Right MF", "Right HF",
-     "Unused", "Unused"},
-    {"In Left", "In Right", "Aux In 1", "Aux In 2", "Left LF", "Left HF", "Right LF", "Right HF", "Aux Out 1",
-     "Aux Out 2", "Unused", "Unused"}};
-
-}  // namespace
 
 // --- routing modes ---
 
 bool CKarvoDevice::bGetAutoNames(ULONG32 ulMode, std::string astrNames[KARVO_NUM_CHANNELS]) {
   if (ulMode >= ROUTING_NUM_MODES) return false;
-  const bool bLetters = bIsAmplifierDevice();
-  for (ULONG32 c = 0; c < KARVO_NUM_CHANNELS; ++c) {
-    const char* pchFixed = ulMode >= ROUTING_MODE_2X4_XOVER ? g_aapchModeNames[ulMode - ROUTING_MODE_2X4_XOVER][c] : nullptr;
-    if (ulMode == ROUTING_MODE_1X8_XOVER && c >= 1 && c < KARVO_MAX_INPUTS) pchFixed = "Unused";
-    char szName[16];
-    if (pchFixed) {
-      astrNames[c] = pchFixed;
-      continue;
-    }
-    if (c < KARVO_MAX_INPUTS)
-      std::snprintf(szName, sizeof(szName), "Input %c", static_cast<char>('A' + c));
-    else if (bLetters)
-      std::snprintf(szName, sizeof(szName), "Output %c", static_cast<char>('A' + c - KARVO_MAX_INPUTS));
-    else
-      std::snprintf(szName, sizeof(szName), "Output %u", static_cast<unsigned>(c - 3));
-    astrNames[c] = szName;
-  }
+  for (ULONG32 c = 0; c < KARVO_NUM_CHANNELS; ++c)
+    astrNames[c] = strGetRoutingModeChannelName(ulMode, c, bIsAmplifierDevice());
   return true;
 }
 
@@ -111,11 +56,11 @@ void CKarvoDevice::vCopyChannelSettings(ULONG32 ulFrom, ULONG32 ulTo) {
   s.m_cLimiter[t] = s.m_cLimiter[f];
 }
 
-void CKarvoDevice::vLimitXoverInfo(XoverInfo& x) const {
-  for (ULONG32& ul : x.ulFreqs) ul = CFilterObj::ulRepairFrequency(ul, XOVER_HPF_FIRST);
-  for (ULONG32& ul : x.ulDelays) ul = std::min<ULONG32>(ul, DELAYOBJ_MAX_DELAY);
-  for (LONG32& l : x.lGains) l = CGainObj::lLimitGain(l);
-  for (LONG32& l : x.lLimiters) l = CLimiterObj::lFitThreshold(l, lGetLimiterReference());
+void CKarvoDevice::vLimitXoverInfo(XoverInfo& x) const { vLimitDSPXoverInfo(x, lGetLimiterReference()); }
+
+ULONG32 CKarvoDevice::ulGetWizardXoverTypes() {
+  std::lock_guard<std::mutex> cLock(m_cMutex);
+  return m_sDeviceInfo.ulSampleRate == 48000 ? 12 : 9;
 }
 
 void CKarvoDevice::vSetRoutingMode(ULONG32 ulRoutingMode, const UCHAR* pucLinking, const XoverInfo* pcXoverInfo,
@@ -155,50 +100,21 @@ void CKarvoDevice::vSetRoutingMode(ULONG32 ulRoutingMode, const UCHAR* pucLinkin
       s.m_cLimiter[o].vSetReferenceLevel(lLimiterRef);
     }
   }
-  auto vSet = [this](CParam c, bool bSendKeep) {
-    std::vector<CXPRect> cRects;
-    m_pcCore->vSetParameter(&c, cRects, nullptr, bSendKeep, bSendKeep, true);
-  };
-  auto cRef = [this](ULONG32 ulChannel, ULONG32 ulKind, ULONG32 ulParameter, ULONG32 ulIndex = 0, ULONG32 ulSub = 0) {
-    return CParamRef(m_ulDeviceID, ulChannel, ulKind, ulParameter, ulIndex, ulSub);
-  };
-  for (ULONG32 k = 0; k < ulOutputs; ++k) vSet(CParam(cRef(n + k, KARVO_OBJ_GAIN, GAINOBJ_PARAM_FLAG0), 1u, PARAM_BOOL), true);
-
-  const ULONG32 ulWays = ulGetXoverWays(ulRoutingMode);
-  if (bApplyXoverSettings && pcXoverInfo && ulWays > 0) {
-    XoverInfo x = *pcXoverInfo;
+  XoverInfo x;
+  const bool bXover = bApplyXoverSettings && pcXoverInfo;
+  if (bXover) {
+    x = *pcXoverInfo;
     vLimitXoverInfo(x);
-    for (ULONG32 w = 0; w < ulWays; ++w) {
-      vSet(CParam(cRef(n + w, KARVO_OBJ_FILTER, FILTEROBJ_PARAM_FREQ, KARVO_OUTPUT_HPF), x.ulFreqs[w], PARAM_FREQ), false);
-      vSet(CParam(cRef(n + w, KARVO_OBJ_FILTER, FILTEROBJ_PARAM_FREQ, KARVO_OUTPUT_LPF), x.ulFreqs[w + 1], PARAM_FREQ),
-           false);
-    }
-    for (ULONG32 w = 0; w < ulWays; ++w) {
-      vSet(CParam(cRef(n + w, KARVO_OBJ_FILTER, FILTEROBJ_PARAM_TYPE, KARVO_OUTPUT_HPF), x.ulXoverTypes[w], PARAM_MULTI),
-           false);
-      vSet(CParam(cRef(n + w, KARVO_OBJ_FILTER, FILTEROBJ_PARAM_TYPE, KARVO_OUTPUT_LPF), x.ulXoverTypes[w + 1] + 100,
-                  PARAM_MULTI),
-           false);
-    }
-    for (ULONG32 w = 0; w < ulWays; ++w)
-      vSet(CParam(cRef(n + w, KARVO_OBJ_FILTER, FILTEROBJ_PARAM_BYPASS, KARVO_OUTPUT_LPF), 0u, PARAM_BOOL), false);
-    for (ULONG32 w = 0; w < ulWays; ++w)
-      vSet(CParam(cRef(n + w, KARVO_OBJ_DELAY, 0), x.ulDelays[w], PARAM_DELAY), false);
-    for (ULONG32 w = 0; w < ulWays; ++w)
-      vSet(CParam::cMakeGain(cRef(n + w, KARVO_OBJ_GAIN, GAINOBJ_PARAM_GAIN), x.lGains[w]), false);
-    for (ULONG32 w = 0; w < ulWays; ++w)
-      vSet(CParam::cMakeGain(cRef(n + w, KARVO_OBJ_LIMITER, LIMITEROBJ_PARAM_THRESHOLD), x.lLimiters[w]), false);
   }
-
-  if (ulRoutingMode != ROUTING_MODE_MIX_MATRIX) {
-    for (ULONG32 k = 0; k < ulOutputs; ++k)
-      for (ULONG32 j = 0; j < n; ++j) {
-        if (ulRoutingMode != ROUTING_MODE_FREE_ROUTING) {
-          const bool bOpen = ulFeedingInput(ulRoutingMode, k) == j;
-          vSet(CParam(cRef(n + k, KARVO_OBJ_MATRIX, GAINOBJ_PARAM_FLAG0, 0, j), bOpen ? 0u : 1u, PARAM_BOOL), false);
-        }
-        vSet(CParam::cMakeGain(cRef(n + k, KARVO_OBJ_MATRIX, GAINOBJ_PARAM_GAIN, 0, j), 0), false);
-      }
+  SDSPRoutingTarget sTarget;
+  sTarget.ulDeviceID = m_ulDeviceID;
+  sTarget.ulInputs = n;
+  sTarget.ulOutputs = ulOutputs;
+  sTarget.ulOutputHPF = KARVO_OUTPUT_HPF;
+  sTarget.ulOutputLPF = KARVO_OUTPUT_LPF;
+  for (SDSPRoutingEdit& s : cDSPRoutingModeEdits(sTarget, ulRoutingMode, bXover ? &x : nullptr)) {
+    std::vector<CXPRect> cRects;
+    m_pcCore->vSetParameter(&s.cParam, cRects, nullptr, s.bSendAndKeep, s.bSendAndKeep, true);
   }
 
   {
@@ -206,18 +122,8 @@ void CKarvoDevice::vSetRoutingMode(ULONG32 ulRoutingMode, const UCHAR* pucLinkin
     m_sCurrentMemoryInfo.ucRoutingMode = static_cast<UCHAR>(ulRoutingMode);
     std::memcpy(m_sCurrentMemoryInfo.ucLinkMask, pucLinking, KARVO_NUM_CHANNELS);
     vSendChannelNamesAndLinks();
-    const UCHAR* puc = m_sCurrentMemoryInfo.ucLinkMask;
-    for (ULONG32 i = 0; i < n; ++i) {
-      if (!bLeadsLinkGroup(puc[i], i)) continue;
-      for (ULONG32 j = i + 1; j < n; ++j)
-        if (puc[i] & (1u << j)) vCopyChannelSettings(i, j);
-    }
-    for (ULONG32 o = 0; o < ulOutputs; ++o) {
-      const UCHAR uc = puc[KARVO_MAX_INPUTS + o];
-      if (!bLeadsLinkGroup(uc, o)) continue;
-      for (ULONG32 p = o + 1; p < ulOutputs; ++p)
-        if (uc & (1u << p)) vCopyChannelSettings(KARVO_MAX_INPUTS + o, KARVO_MAX_INPUTS + p);
-    }
+    vSpreadLinkGroups(m_sCurrentMemoryInfo.ucLinkMask, n, ulOutputs,
+                      [this](ULONG32 ulFrom, ULONG32 ulTo) { vCopyChannelSettings(ulFrom, ulTo); });
     for (ULONG32 ulSection : {0u, 1u, 2u, 3u}) vAddCommsMessage(pcGetPresetSetMessage(0, ulSection));
   }
   if (m_pcControlPanel) {

@@ -8,7 +8,9 @@
 
 #include "Core/Controls/ControlPlatform.h"
 #include "Core/Core.h"
+#include "Core/Devices/DSPChannelMenu.h"
 #include "Core/Devices/DSPGlue.h"
+#include "Core/Devices/DSPRouting.h"
 #include "Core/Devices/Trelis/KarvoDevice.h"
 #include "Core/LockedPresetPassword.h"
 #include "Core/XPUnicode.h"
@@ -20,49 +22,14 @@ const char* const KARVO_OUTPUT_CHANNEL_EXTENSION = "karvoopc";
 
 namespace {
 
-ULONG32 ulBits(std::initializer_list<ULONG32> c) {
-  ULONG32 ul = 0;
-  for (ULONG32 b : c) ul |= 1u << b;
-  return ul;
-}
-
-const ULONG32 g_ulInputBlock = ulBits({0, 1, 4, 5, 6, 7, 8, 9, 22});
-const ULONG32 g_ulOutputBlock = ulBits({12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 23, 24, 25});
-const ULONG32 g_ulWholeDevice = g_ulInputBlock | g_ulOutputBlock | ulBits({10, 11});
-
-// The Karvo device as the routing wizard sees it.
-class CKarvoWizardDevice : public CRoutingWizardDevice {
- public:
-  explicit CKarvoWizardDevice(CKarvoDevice* pc) : m_pc(pc) {}
-  ERoutingLinkLayout eGetLinkLayout() override { return ROUTING_LINKS_4_INPUTS; }
-  bool bIsSixOutputDevice() override { return m_pc->bIsAmplifierDevice(); }
-  bool bOffersFreeRouting() override { return true; }
-  ULONG32 ulGetNumXoverTypes() override {
-    std::lock_guard<std::mutex> cLock(m_pc->m_cMutex);
-    return m_pc->m_sDeviceInfo.ulSampleRate == 48000 ? 12 : 9;
-  }
-  ULONG32 ulGetRoutingMode() override {
-    std::lock_guard<std::mutex> cLock(m_pc->m_cMutex);
-    return m_pc->m_sCurrentMemoryInfo.ucRoutingMode;
-  }
-  void vGetLinkBytes(UCHAR* puc) override {
-    std::lock_guard<std::mutex> cLock(m_pc->m_cMutex);
-    std::memcpy(puc, m_pc->m_sCurrentMemoryInfo.ucLinkMask, KARVO_NUM_CHANNELS);
-  }
-  void vSetRoutingMode(ULONG32 ulMode, const UCHAR* puc, const XoverInfo* pcXover, bool bApply, bool bReset) override {
-    m_pc->vSetRoutingMode(ulMode, puc, pcXover, bApply, bReset);
-  }
-  void vLimitXoverInfo(XoverInfo& x) override { m_pc->vLimitXoverInfo(x); }
-  void vAutoRenameCurrentMemoryChannelNames() override { m_pc->vAutoRenameCurrentMemoryChannelNames(); }
-
- private:
-  CKarvoDevice* m_pc;
-};
+const ULONG32 g_ulOutputBlock = ulDSPLockBits({12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 23, 24, 25});
+const ULONG32 g_ulWholeDevice = DSP_MENU_INPUT_BITS | g_ulOutputBlock | DSP_MENU_MATRIX_BITS;
 
 }  // namespace
 
 std::vector<SFamilyMenuItem> cKarvoChannelMenuItems(const SKarvoMenuState& s) {
-  auto bAccess = [&s](ULONG32 ulMask) { return !s.bRestricted || (s.ulRestrictionFlags & ulMask) == 0; };
+  const SDSPMenuAccess sAccess{s.bRestricted, s.ulRestrictionFlags};
+  auto bAccess = [&sAccess](ULONG32 ulMask) { return sAccess.bAllows(ulMask); };
   const bool b48k = s.ulSampleRate == 48000;
   std::vector<SFamilyMenuItem> c;
   auto vAdd = [&c](const char* pch, ULONG32 ulTag, bool bSeparator = false) {
@@ -70,10 +37,10 @@ std::vector<SFamilyMenuItem> cKarvoChannelMenuItems(const SKarvoMenuState& s) {
   };
   if (s.bInput) {
     const bool bHolds = s.ulKarvoState == KARVO_COPY_DATA_IP_CH;
-    if (bAccess(g_ulInputBlock)) vAdd("Copy Input Channel", KARVO_MENU_COPY_INPUT);
+    if (bAccess(DSP_MENU_INPUT_BITS)) vAdd("Copy Input Channel", KARVO_MENU_COPY_INPUT);
     if (bHolds && bAccess(g_ulWholeDevice)) vAdd("Paste Input Channel", KARVO_MENU_PASTE_INPUT);
-    if (bHolds && bAccess(ulBits({2, 3}))) vAdd("Paste Input Channel EQ Only", KARVO_MENU_PASTE_INPUT_EQ);
-    if (bHolds && bAccess(ulBits({4, 5})) && b48k) vAdd("Paste Input Channel DEQ Only", KARVO_MENU_PASTE_INPUT_DEQ);
+    if (bHolds && bAccess(ulDSPLockBits({2, 3}))) vAdd("Paste Input Channel EQ Only", KARVO_MENU_PASTE_INPUT_EQ);
+    if (bHolds && bAccess(ulDSPLockBits({4, 5})) && b48k) vAdd("Paste Input Channel DEQ Only", KARVO_MENU_PASTE_INPUT_DEQ);
   } else {
     const bool bHolds = s.ulKarvoState == KARVO_COPY_DATA_OP_CH;
     const bool bOutputs = bAccess(g_ulOutputBlock);
@@ -83,8 +50,8 @@ std::vector<SFamilyMenuItem> cKarvoChannelMenuItems(const SKarvoMenuState& s) {
       vAdd("Copy Output Channel", KARVO_MENU_COPY_OUTPUT);
     }
     if (bHolds && bOutputs) vAdd("Paste Output Channel", KARVO_MENU_PASTE_OUTPUT);
-    if (bHolds && bAccess(ulBits({14, 15}))) vAdd("Paste Output Channel EQ + Xover Only", KARVO_MENU_PASTE_OUTPUT_EQ);
-    if (bHolds && bAccess(ulBits({16, 17})) && b48k)
+    if (bHolds && bAccess(ulDSPLockBits({14, 15}))) vAdd("Paste Output Channel EQ + Xover Only", KARVO_MENU_PASTE_OUTPUT_EQ);
+    if (bHolds && bAccess(ulDSPLockBits({16, 17})) && b48k)
       vAdd("Paste Output Channel DEQ Only", KARVO_MENU_PASTE_OUTPUT_DEQ);
     if (!bHolds && s.ulBrumoState == BRUMO_COPY_DATA_OP_CH && bOutputs)
       vAdd("Paste Brumo Output Channel", KARVO_MENU_PASTE_BRUMO_OUTPUT);
@@ -194,33 +161,25 @@ ULONG32 ulRunPinDialog(CKarvoDevice* /*pcDevice*/, const SPinDialogSetup& sSetup
   return pcGetFamilyDialogs()->ulRunPinDialog(sSetup, pulRestrictionFlags);
 }
 
-ULONG32 ulRunRoutingWizard(CKarvoDevice* pcDevice) {
-  CKarvoWizardDevice cDevice(pcDevice);
-  return pcGetFamilyDialogs()->ulRunRoutingWizard(&cDevice);
-}
+ULONG32 ulRunRoutingWizard(CKarvoDevice* pcDevice) { return ulRunDSPRoutingWizard(pcDevice); }
 
 void vShowChannelContextMenu(CKarvoDevice* pcDevice, ULONG32 ulChannel) {
   SKarvoMenuState s;
   s.bInput = ulChannel < pcDevice->ulGetNumInputChannels();
   {
     std::lock_guard<std::mutex> cLock(pcDevice->m_cMutex);
-    const ULONG32 ulCode = pcDevice->m_sDeviceInfo.ulLockCode;
-    s.bRestricted = (ulCode & KARVO_LOCK_PIN_MASK) != 0 && (ulCode & KARVO_LOCK_RESTRICTED_PANEL) != 0;
-    s.ulRestrictionFlags = pcDevice->m_sDeviceInfo.ulRestrictionFlags;
+    const SDSPMenuAccess sAccess =
+        SDSPMenuAccess::sFromLock(pcDevice->m_sDeviceInfo.ulLockCode, pcDevice->m_sDeviceInfo.ulRestrictionFlags);
+    s.bRestricted = sAccess.bRestricted;
+    s.ulRestrictionFlags = sAccess.ulRestrictionFlags;
     s.ulSampleRate = pcDevice->m_sDeviceInfo.ulSampleRate;
   }
   CCore* pcCore = pcDevice->pcGetCore();
   s.ulKarvoState = pcCore->pcGetKarvoCopyData()->ulCurrentState;
   s.ulBrumoState = pcCore->pcGetBrumoCopyData()->ulCurrentState;
-  const std::vector<SFamilyMenuItem> cItems = cKarvoChannelMenuItems(s);
-  if (cItems.empty()) return;
-  const ULONG32 ulTag = pcGetFamilyShell()->ulPopUpMenu("Contextual Menu", cItems);
   // Only a tag the menu offered is carried out.
-  for (const SFamilyMenuItem& sItem : cItems)
-    if (sItem.ulTag == ulTag) {
-      pcDevice->vHandleChannelMenuSelection(ulTag, ulChannel);
-      return;
-    }
+  const ULONG32 ulTag = ulPopUpDSPChannelMenu(cKarvoChannelMenuItems(s));
+  if (ulTag != 0) pcDevice->vHandleChannelMenuSelection(ulTag, ulChannel);
 }
 
 }  // namespace KarvoGlue

@@ -1,0 +1,105 @@
+#pragma once
+// What the four-input processor families (Karvo, Brumo) do alike when the
+// routing wizard sets a mode: the edits it makes through the system object
+// (output mutes, the crossover set-up, the matrix), the limits of the
+// wizard's crossover record, and the device as the wizard sees it; and the
+// crossover types a copy must give up at 96 kHz.
+#include <cstring>
+#include <mutex>
+#include <vector>
+
+#include "Core/Devices/DSPReports.h"
+#include "Core/Devices/RoutingMode.h"
+#include "Core/FamilyDialogs.h"
+#include "Core/Parameter.h"
+#include "Core/XPTypes.h"
+
+// Where a family's references of the routing edits point.
+struct SDSPRoutingTarget {
+  ULONG32 ulDeviceID = 0;
+  ULONG32 ulInputs = 4;   // the first output channel
+  ULONG32 ulOutputs = 8;
+  ULONG32 ulOutputHPF = 0;  // element words of the output crossover filters
+  ULONG32 ulOutputLPF = 0;
+  bool bCrosspointIndexIsDevice = false;  // a crosspoint's element word is the device id (else 0)
+};
+
+// One edit of the mode, passed to CCore::vSetParameter with no calling panel
+// and the link groups applied; the mutes go with the send and keep flags,
+// the rest with neither.
+struct SDSPRoutingEdit {
+  CParam cParam;
+  bool bSendAndKeep = false;
+};
+
+// The edits of a mode, in order: every output muted; with pcXover and a mode
+// that has crossover ways, each way k on output k (frequencies, filter
+// types, low-pass bypasses off, delays, gains, limiter thresholds, each
+// group in way order); then the matrix (mode 0 nothing, mode 1 every
+// crosspoint gain to 0 dB, modes 2-7 each crosspoint on or off by the mode's
+// input and its gain to 0 dB). A crossover asked for with a mode without
+// ways (0 to 2) is left out: those modes have no bands to set.
+std::vector<SDSPRoutingEdit> cDSPRoutingModeEdits(const SDSPRoutingTarget& sTarget, ULONG32 ulRoutingMode,
+                                                  const XoverInfo* pcXover);
+
+// Limits every value of a crossover record to the range of the filter,
+// delay, gain or limiter (of reference level lLimiterReference) it goes to.
+void vLimitDSPXoverInfo(XoverInfo& x, LONG32 lLimiterReference);
+
+// At 96 kHz a unit has no 48 dB crossover types: the type edits that bring
+// the listed outputs' (0-7) high-pass types above 108 to 108 and low-pass
+// types above 208 to 208, for CCore::vSetParameter. None at another rate.
+template <class TProcObjs>
+std::vector<CParam> cDSPHighRateTypeFixes(const TProcObjs& cObjs, ULONG32 ulSampleRate, const SDSPRoutingTarget& s,
+                                          const std::vector<ULONG32>& cOutputs) {
+  std::vector<CParam> c;
+  if (ulSampleRate != 96000) return c;
+  for (ULONG32 o : cOutputs) {
+    if (o >= s.ulOutputs) continue;
+    if (cObjs.m_cOutputHPF[o].m_ulType > 108)
+      c.emplace_back(CParamRef(s.ulDeviceID, s.ulInputs + o, DSP_OBJ_FILTER, FILTEROBJ_PARAM_TYPE, s.ulOutputHPF), 108,
+                     PARAM_MULTI);
+    if (cObjs.m_cOutputLPF[o].m_ulType > 208)
+      c.emplace_back(CParamRef(s.ulDeviceID, s.ulInputs + o, DSP_OBJ_FILTER, FILTEROBJ_PARAM_TYPE, s.ulOutputLPF), 208,
+                     PARAM_MULTI);
+  }
+  return c;
+}
+
+// A four-input device as the routing wizard sees it. TDevice has m_cMutex,
+// m_sCurrentMemoryInfo (an SDSPPresetHeader), bIsAmplifierDevice,
+// ulGetWizardXoverTypes, vSetRoutingMode, vLimitXoverInfo and
+// vAutoRenameCurrentMemoryChannelNames.
+template <class TDevice>
+class TDSPRoutingWizardDevice : public CRoutingWizardDevice {
+ public:
+  explicit TDSPRoutingWizardDevice(TDevice* pc) : m_pc(pc) {}
+  ERoutingLinkLayout eGetLinkLayout() override { return ROUTING_LINKS_4_INPUTS; }
+  bool bIsSixOutputDevice() override { return m_pc->bIsAmplifierDevice(); }
+  bool bOffersFreeRouting() override { return true; }
+  ULONG32 ulGetNumXoverTypes() override { return m_pc->ulGetWizardXoverTypes(); }
+  ULONG32 ulGetRoutingMode() override {
+    std::lock_guard<std::mutex> cLock(m_pc->m_cMutex);
+    return m_pc->m_sCurrentMemoryInfo.ucRoutingMode;
+  }
+  void vGetLinkBytes(UCHAR* puc) override {
+    std::lock_guard<std::mutex> cLock(m_pc->m_cMutex);
+    std::memcpy(puc, m_pc->m_sCurrentMemoryInfo.ucLinkMask, sizeof(m_pc->m_sCurrentMemoryInfo.ucLinkMask));
+  }
+  void vSetRoutingMode(ULONG32 ulMode, const UCHAR* puc, const XoverInfo* pcXover, bool bApply, bool bReset) override {
+    m_pc->vSetRoutingMode(ulMode, puc, pcXover, bApply, bReset);
+  }
+  void vLimitXoverInfo(XoverInfo& x) override { m_pc->vLimitXoverInfo(x); }
+  void vAutoRenameCurrentMemoryChannelNames() override { m_pc->vAutoRenameCurrentMemoryChannelNames(); }
+
+ private:
+  TDevice* m_pc;
+};
+
+// Runs the routing wizard for the device through the family dialogs; the
+// wizard's result.
+template <class TDevice>
+ULONG32 ulRunDSPRoutingWizard(TDevice* pcDevice) {
+  TDSPRoutingWizardDevice<TDevice> cDevice(pcDevice);
+  return pcGetFamilyDialogs()->ulRunRoutingWizard(&cDevice);
+}
