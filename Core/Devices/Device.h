@@ -415,6 +415,27 @@ class CDSPDevice : public CDevice {
   // The family's time-out of a request on an internal link.
   ULONG32 m_ulInternalTimeoutMs = 50;
 
+  // --- what the four-input families' commands do alike ---
+  // Queues SET_CHANNEL_NAMES (the names and the routing mode), then
+  // SET_ROUTING_MODE (the link masks), from the header; m_cMutex held.
+  void vQueueChannelNamesAndLinks(const SDSPPresetHeader& sHeader, ULONG32 ulTimeoutMs);
+  // Names slot ulSlot (63 characters at most) and queues its
+  // SET_PRESET_NAME, kept, since names of other slots must not replace it in
+  // the queue. True when the slot is the current preset, whose shown name
+  // the caller then refreshes. m_cMutex held.
+  bool bRenamePresetSlot(SDSPPresetHeader& sSlot, ULONG32 ulSlot, UCHAR ucCurrentPreset, const std::string& strName,
+                         ULONG32 ulTimeoutMs);
+  // After a recall: mutes outputs ulFirst .. ulFirst + ulCount - 1 in the
+  // model through the routing (no message; links applied) with bApplying
+  // set around it, so that no preset is marked modified. No mutex held.
+  void vMuteOutputsInModel(ULONG32 ulFirst, ULONG32 ulCount, bool& bApplying);
+  // Has the panels show a device-level parameter again (read through
+  // cGetParameter). No mutex held.
+  void vUpdatePanelsForDeviceParameter(ULONG32 ulParameter);
+  // Posts what a new device name redraws: the panel's title, the rack and
+  // the system monitor's strip.
+  void vPostDeviceRenamed(CBaseControlPanel* pcPanel);
+
  public:
   // --- the lock (main thread; each takes m_cMutex around its own steps) ---
   // 24: the PIN is set.

@@ -202,6 +202,13 @@ void CRecordingPlatform::vClearMessages() {
   m_cMessages.clear();
 }
 
+std::vector<std::string> CRecordingPlatform::cMessageBoxTexts() {
+  std::vector<std::string> c;
+  for (const std::string& str : cNotes())
+    if (str.rfind("bMessageBox", 0) == 0) c.push_back(str.substr(str.find(':') + 1));
+  return c;
+}
+
 std::vector<std::string> CRecordingPlatform::cNotes() {
   std::lock_guard<std::mutex> cLock(m_cMutex);
   return m_cNotes;

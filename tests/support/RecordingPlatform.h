@@ -66,6 +66,8 @@ class CRecordingPlatform : public CCorePlatform {
   void vClearMessages();
   // Actions, questions and their texts, in order ("OnFileSave", "bMessageBox:<text>", ...).
   std::vector<std::string> cNotes();
+  // The texts of the message boxes among them.
+  std::vector<std::string> cMessageBoxTexts();
   void vClearNotes();
 
   // --- scripted answers (consumed in order; then the default) ---

@@ -188,21 +188,26 @@ void CBrumoDevice::vSetLock(ULONG32 ulLockCode, ULONG32 ulRestrictionFlags) {
 void CBrumoDevice::vXPSerialise(CXPArchive* pcArchive) {
   CDevice::vXPSerialise(pcArchive);
   if (pcArchive->bFailed()) return;
-  std::lock_guard<std::mutex> cLock(m_cMutex);
-  // The device's MAC address (bound by discovery or the match sheet) is
-  // what the record's MAC words carry, so a reload keeps the binding.
-  if (pcArchive->bIsStoring()) m_sDeviceInfo.vSetMAC(m_cMACAddress.m_ucAddress);
-  vSerialiseDSPModel<CBrumoProcObjs, CBrumoProcObjs*>(
-      pcArchive,
-      {m_sDeviceInfo, m_cCurrentSettings, m_sCurrentMemoryInfo, m_ucPresetUsed, m_sPresetMemoryInfo,
-       m_cPresetSettings, BRUMO_MAX_NUM_PRESETS, BRUMO_NUM_SAVED_PRESETS},
-      BRUMO_RECORD_VERSION);
-  if (pcArchive->bIsStoring() || pcArchive->bFailed()) return;
-  UCHAR aucMAC[6];
-  m_sDeviceInfo.vGetMAC(aucMAC);
-  vSetMACAddress(CXPMACAddress(aucMAC));
-  // The panel shows page 0 after a load (its refresh takes the model).
-  if (m_pcControlPanel) vPostPanelRefresh();
+  {
+    std::lock_guard<std::mutex> cLock(m_cMutex);
+    // The device's MAC address (bound by discovery or the match sheet) is
+    // what the record's MAC words carry, so a reload keeps the binding.
+    if (pcArchive->bIsStoring()) m_sDeviceInfo.vSetMAC(m_cMACAddress.m_ucAddress);
+    vSerialiseDSPModel<CBrumoProcObjs, CBrumoProcObjs*>(
+        pcArchive,
+        {m_sDeviceInfo, m_cCurrentSettings, m_sCurrentMemoryInfo, m_ucPresetUsed, m_sPresetMemoryInfo,
+         m_cPresetSettings, BRUMO_MAX_NUM_PRESETS, BRUMO_NUM_SAVED_PRESETS},
+        BRUMO_RECORD_VERSION);
+    if (pcArchive->bIsStoring() || pcArchive->bFailed()) return;
+    UCHAR aucMAC[6];
+    m_sDeviceInfo.vGetMAC(aucMAC);
+    vSetMACAddress(CXPMACAddress(aucMAC));
+  }
+  // A loaded device's panel starts on its first page (no mutex held).
+  if (m_pcControlPanel) {
+    m_pcControlPanel->vShowDevicePage(BRUMO_PARAM_PAGE_ROUTING);
+    vPostPanelRefresh();
+  }
 }
 
 // --- snapshots ---

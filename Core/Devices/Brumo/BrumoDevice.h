@@ -343,6 +343,9 @@ class CBrumoDevice : public CDSPDevice {
   void vFirmwareUpgradeStarted(bool bFinished);
   // Recalls the selected slot (parameter 14): what its recall flags keep.
   void vRecallSelectedPreset();
+  // The parts of a slot's settings a recall takes by its flags (inputs,
+  // crosspoints, outputs); m_cMutex held.
+  static void vCopyRecalledSettings(CBrumoProcObjs& cTo, const CBrumoProcObjs& cFrom, ULONG32 ulRecallFlags);
   // The graph bits of vRecomputeGraphs after a recall: every graph.
   static constexpr ULONG32 PANEL_GRAPHS_ALL = 0xFFFFFFFF;
   // What the commands ask of the platform glue: the routing wizard and the

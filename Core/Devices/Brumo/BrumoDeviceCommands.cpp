@@ -50,12 +50,8 @@ ULONG32 CBrumoDevice::ulGetLinkFlags(CParamRef cParamRef) {
 // --- messages ---
 
 void CBrumoDevice::vSendChannelNamesAndRouting() {
-  UCHAR auc[DSP_CHANNEL_NAMES_PAYLOAD];
-  vDSPChannelNamesPayload(m_sCurrentMemoryInfo, auc);
-  const ULONG32 ulTimeout = m_pvExternalLink ? static_cast<ULONG32>(NAMES_EXTERNAL_TIMEOUT_MS) : BRUMO_TIMEOUT_MS;
-  vQueueRequest(COMMS_DEVICE_LEVEL_CHANNEL, SET_CHANNEL_NAMES, auc, sizeof(auc), ulTimeout, false);
-  vQueueRequest(COMMS_DEVICE_LEVEL_CHANNEL, SET_ROUTING_MODE, m_sCurrentMemoryInfo.ucLinkMask, BRUMO_NUM_CHANNELS,
-                ulTimeout, false);
+  vQueueChannelNamesAndLinks(m_sCurrentMemoryInfo, m_pvExternalLink ? static_cast<ULONG32>(NAMES_EXTERNAL_TIMEOUT_MS)
+                                                                   : BRUMO_TIMEOUT_MS);
 }
 
 void CBrumoDevice::vSendFlashID() {
@@ -248,9 +244,7 @@ void CBrumoDevice::vSetDeviceName(const std::string& strText) {
     m_strName = strName;
     vSendDeviceName();
   }
-  m_pcCore->vPostUIMessage(CORE_MSG_DEVICE_RENAMED, reinterpret_cast<uintptr_t>(m_pcControlPanel));
-  m_pcCore->vPostUIMessage(CORE_MSG_REDRAW_RACK);
-  m_pcCore->vPostUIMessage(CORE_MSG_UPDATE_SYSMON_METERS, reinterpret_cast<uintptr_t>(static_cast<CDevice*>(this)), 1);
+  vPostDeviceRenamed(m_pcControlPanel);
 }
 
 void CBrumoDevice::vSetChannelName(ULONG32 ulChannel, const std::string& strName) {
@@ -267,17 +261,10 @@ void CBrumoDevice::vSetPresetName(ULONG32 ulSlot, const std::string& strName) {
   bool bCurrent;
   {
     std::lock_guard<std::mutex> cLock(m_cMutex);
-    vPutFixedName(m_sPresetMemoryInfo[ulSlot].ucPresetName, DSP_PRESET_NAME_SIZE, strName);
-    UCHAR auc[DSP_PRESET_NAME_PAYLOAD];
-    vDSPPresetNamePayload(ulSlot, m_sPresetMemoryInfo[ulSlot], auc);
-    vQueueRequest(COMMS_DEVICE_LEVEL_CHANNEL, SET_PRESET_NAME, auc, sizeof(auc), BRUMO_TIMEOUT_MS, true);
-    bCurrent = (m_sDeviceInfo.ucCurrentPreset & 0x7F) == ulSlot + 1;
+    bCurrent = bRenamePresetSlot(m_sPresetMemoryInfo[ulSlot], ulSlot, m_sDeviceInfo.ucCurrentPreset, strName,
+                                 BRUMO_TIMEOUT_MS);
   }
-  if (m_pcControlPanel && bCurrent) {
-    CParam cText = cGetParameter(CParamRef(m_ulDeviceID, DEVICE_LEVEL_CHANNEL, 0, BRUMO_PARAM_CURRENT_PRESET_NAME, 0, 0));
-    std::vector<CXPRect> cRects;
-    m_pcCore->vUpdatePanelsForParameter(&cText, cRects, nullptr);
-  }
+  if (m_pcControlPanel && bCurrent) vUpdatePanelsForDeviceParameter(BRUMO_PARAM_CURRENT_PRESET_NAME);
 }
 
 void CBrumoDevice::vSetPresetRecallOption(ULONG32 ulSlot, ULONG32 ulOption, bool bValue) {
@@ -288,6 +275,35 @@ void CBrumoDevice::vSetPresetRecallOption(ULONG32 ulSlot, ULONG32 ulOption, bool
 
 // --- recall ---
 
+void CBrumoDevice::vCopyRecalledSettings(CBrumoProcObjs& t, const CBrumoProcObjs& f, ULONG32 ulFlags) {
+  // Object by object, locks included; assignment keeps each object's
+  // reference level, and the meters stay.
+  if (!(ulFlags & BRUMO_RECALL_NO_INPUTS)) {
+    for (ULONG32 c = 0; c < BRUMO_MAX_INPUTS; ++c) {
+      t.m_cGain[c] = f.m_cGain[c];
+      t.m_cDelay[c] = f.m_cDelay[c];
+      t.m_cCompressor[c] = f.m_cCompressor[c];
+      for (ULONG32 b = 0; b < BRUMO_NUM_INPUT_PEQ; ++b) t.m_cInputPEQ[c][b] = f.m_cInputPEQ[c][b];
+      t.m_cInputHPF[c] = f.m_cInputHPF[c];
+      for (ULONG32 b = 0; b < BRUMO_NUM_DEQ; ++b) t.m_cInputDEQ[c][b] = f.m_cInputDEQ[c][b];
+      t.m_cGEQ[c] = f.m_cGEQ[c];
+    }
+  }
+  if (!(ulFlags & BRUMO_RECALL_NO_MATRIX))
+    for (ULONG32 c = 0; c < BRUMO_MAX_INPUTS; ++c)
+      for (ULONG32 o = 0; o < BRUMO_MAX_OUTPUTS; ++o) t.m_cMatrixGain[c][o] = f.m_cMatrixGain[c][o];
+  if (!(ulFlags & BRUMO_RECALL_NO_OUTPUTS)) {
+    for (ULONG32 o = 0; o < BRUMO_MAX_OUTPUTS; ++o) {
+      t.m_cGain[BRUMO_MAX_INPUTS + o] = f.m_cGain[BRUMO_MAX_INPUTS + o];
+      t.m_cDelay[BRUMO_MAX_INPUTS + o] = f.m_cDelay[BRUMO_MAX_INPUTS + o];
+      t.m_cLimiter[o] = f.m_cLimiter[o];
+      for (ULONG32 b = 0; b < BRUMO_NUM_OUTPUT_PEQ; ++b) t.m_cOutputPEQ[o][b] = f.m_cOutputPEQ[o][b];
+      t.m_cOutputHPF[o] = f.m_cOutputHPF[o];
+      t.m_cOutputLPF[o] = f.m_cOutputLPF[o];
+    }
+  }
+}
+
 void CBrumoDevice::vRecallSelectedPreset() {
   ULONG32 ulFlags;
   {
@@ -297,34 +313,7 @@ void CBrumoDevice::vRecallSelectedPreset() {
     vQueueRequest(COMMS_DEVICE_LEVEL_CHANNEL, RECALL_PRESET, &s, 4,
                   m_pvExternalLink ? RECALL_EXTERNAL_TIMEOUT_MS : RECALL_TIMEOUT_MS, false);
     ulFlags = m_sPresetMemoryInfo[s].ulRecallFlags;
-    // Object by object, locks included; assignment keeps each object's
-    // reference level, and the meters stay.
-    const CBrumoProcObjs& f = m_cPresetSettings[s];
-    CBrumoProcObjs& t = m_cCurrentSettings;
-    if (!(ulFlags & BRUMO_RECALL_NO_INPUTS)) {
-      for (ULONG32 c = 0; c < BRUMO_MAX_INPUTS; ++c) {
-        t.m_cGain[c] = f.m_cGain[c];
-        t.m_cDelay[c] = f.m_cDelay[c];
-        t.m_cCompressor[c] = f.m_cCompressor[c];
-        for (ULONG32 b = 0; b < BRUMO_NUM_INPUT_PEQ; ++b) t.m_cInputPEQ[c][b] = f.m_cInputPEQ[c][b];
-        t.m_cInputHPF[c] = f.m_cInputHPF[c];
-        for (ULONG32 b = 0; b < BRUMO_NUM_DEQ; ++b) t.m_cInputDEQ[c][b] = f.m_cInputDEQ[c][b];
-        t.m_cGEQ[c] = f.m_cGEQ[c];
-      }
-    }
-    if (!(ulFlags & BRUMO_RECALL_NO_MATRIX))
-      for (ULONG32 c = 0; c < BRUMO_MAX_INPUTS; ++c)
-        for (ULONG32 o = 0; o < BRUMO_MAX_OUTPUTS; ++o) t.m_cMatrixGain[c][o] = f.m_cMatrixGain[c][o];
-    if (!(ulFlags & BRUMO_RECALL_NO_OUTPUTS)) {
-      for (ULONG32 o = 0; o < BRUMO_MAX_OUTPUTS; ++o) {
-        t.m_cGain[BRUMO_MAX_INPUTS + o] = f.m_cGain[BRUMO_MAX_INPUTS + o];
-        t.m_cDelay[BRUMO_MAX_INPUTS + o] = f.m_cDelay[BRUMO_MAX_INPUTS + o];
-        t.m_cLimiter[o] = f.m_cLimiter[o];
-        for (ULONG32 b = 0; b < BRUMO_NUM_OUTPUT_PEQ; ++b) t.m_cOutputPEQ[o][b] = f.m_cOutputPEQ[o][b];
-        t.m_cOutputHPF[o] = f.m_cOutputHPF[o];
-        t.m_cOutputLPF[o] = f.m_cOutputLPF[o];
-      }
-    }
+    vCopyRecalledSettings(m_cCurrentSettings, m_cPresetSettings[s], ulFlags);
     vCopyPresetHeader(m_sCurrentMemoryInfo, m_sPresetMemoryInfo[s], ulFlags);
     m_sDeviceInfo.ucCurrentPreset = static_cast<UCHAR>(s + 1);
     for (ULONG32 c = 0; c < BRUMO_NUM_CHANNELS; ++c) {
@@ -333,20 +322,7 @@ void CBrumoDevice::vRecallSelectedPreset() {
     }
   }
   // The unit mutes its outputs itself; the model follows without messages.
-  if (!(ulFlags & BRUMO_RECALL_NO_MUTE)) {
-    {
-      std::lock_guard<std::mutex> cLock(m_cMutex);
-      m_bApplyingPreset = true;
-    }
-    for (ULONG32 o = 0; o < BRUMO_MAX_OUTPUTS; ++o) {
-      CParam cMute(CParamRef(m_ulDeviceID, BRUMO_MAX_INPUTS + o, BRUMO_OBJ_GAIN, GAINOBJ_PARAM_FLAG0, 0, 0), 1u,
-                   PARAM_BOOL);
-      std::vector<CXPRect> cRects;
-      m_pcCore->vSetParameter(&cMute, cRects, nullptr, false, false, true);
-    }
-    std::lock_guard<std::mutex> cLock(m_cMutex);
-    m_bApplyingPreset = false;
-  }
+  if (!(ulFlags & BRUMO_RECALL_NO_MUTE)) vMuteOutputsInModel(BRUMO_MAX_INPUTS, BRUMO_MAX_OUTPUTS, m_bApplyingPreset);
   if (m_pcControlPanel) {
     m_pcControlPanel->vRecomputeGraphs(PANEL_GRAPHS_ALL);
     vRedrawPanelAllNow();

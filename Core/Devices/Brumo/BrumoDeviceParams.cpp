@@ -335,16 +335,8 @@ CParam CBrumoDevice::cGetDeviceParameter(const CParamRef& cRef) {
   const ULONG32 ulOf = cRef.ulGetObject();
   auto cBool = [&cRef](bool b) { return cDSPBool(cRef, b); };
   std::lock_guard<std::mutex> cLock(m_cMutex);
+  if (p <= BRUMO_PARAM_PAGE_MONITOR) return m_pcControlPanel ? cBool(m_ulPanelPage == p) : CParam();
   switch (p) {
-    case BRUMO_PARAM_PAGE_ROUTING:
-    case BRUMO_PARAM_PAGE_EQ:
-    case BRUMO_PARAM_PAGE_DEQ:
-    case BRUMO_PARAM_PAGE_GEQ:
-    case BRUMO_PARAM_PAGE_PRESETS:
-    case BRUMO_PARAM_PAGE_SYSTEM:
-    case BRUMO_PARAM_PAGE_MONITOR:
-      if (!m_pcControlPanel) return CParam();
-      return cBool(m_ulPanelPage == p);
     case BRUMO_PARAM_SELECT_CHANNEL:
       if (!m_pcControlPanel) return CParam();
       return cBool(bDSPLinkedWith(m_sCurrentMemoryInfo, ulOf, m_ulActiveChannel));

@@ -136,12 +136,7 @@ LONG32 CKarvoDevice::lGetLimiterThresholdCeiling() const {
 }
 
 void CKarvoDevice::vSendChannelNamesAndLinks() {
-  UCHAR aucNames[DSP_CHANNEL_NAMES_PAYLOAD];
-  vDSPChannelNamesPayload(m_sCurrentMemoryInfo, aucNames);
-  const ULONG32 ulTimeout = m_pvExternalLink ? 500 : 50;
-  vQueueRequest(COMMS_DEVICE_LEVEL_CHANNEL, SET_CHANNEL_NAMES, aucNames, sizeof(aucNames), ulTimeout, false);
-  vQueueRequest(COMMS_DEVICE_LEVEL_CHANNEL, SET_ROUTING_MODE, m_sCurrentMemoryInfo.ucLinkMask, KARVO_NUM_CHANNELS,
-                ulTimeout, false);
+  vQueueChannelNamesAndLinks(m_sCurrentMemoryInfo, m_pvExternalLink ? 500 : 50);
 }
 
 void CKarvoDevice::vSendWallPanelGains() {
@@ -549,9 +544,7 @@ void CKarvoDevice::vSetDeviceName(const std::string& strText) {
     m_strName = strName;
     vSendDeviceName();
   }
-  m_pcCore->vPostUIMessage(CORE_MSG_DEVICE_RENAMED, reinterpret_cast<uintptr_t>(m_pcControlPanel));
-  m_pcCore->vPostUIMessage(CORE_MSG_REDRAW_RACK);
-  m_pcCore->vPostUIMessage(CORE_MSG_UPDATE_SYSMON_METERS, reinterpret_cast<uintptr_t>(static_cast<CDevice*>(this)), 1);
+  vPostDeviceRenamed(m_pcControlPanel);
 }
 
 void CKarvoDevice::vSetChannelName(ULONG32 ulChannel, const std::string& strName) {
@@ -569,17 +562,10 @@ void CKarvoDevice::vSetPresetName(ULONG32 ulPreset, const std::string& strName) 
   bool bCurrent;
   {
     std::lock_guard<std::mutex> cLock(m_cMutex);
-    vKarvoPutName(m_sPresetMemoryInfo[ulPreset].ucPresetName, KARVO_PRESET_NAME_SIZE, strName);
-    UCHAR auc[DSP_PRESET_NAME_PAYLOAD];
-    vDSPPresetNamePayload(ulPreset, m_sPresetMemoryInfo[ulPreset], auc);
-    vQueueRequest(COMMS_DEVICE_LEVEL_CHANNEL, SET_PRESET_NAME, auc, sizeof(auc), KARVO_PRESET_TIMEOUT_MS, true);
-    bCurrent = (m_sDeviceInfo.ucCurrentPreset & 0x7F) == ulPreset + 1;
+    bCurrent = bRenamePresetSlot(m_sPresetMemoryInfo[ulPreset], ulPreset, m_sDeviceInfo.ucCurrentPreset, strName,
+                                 KARVO_PRESET_TIMEOUT_MS);
   }
-  if (m_pcControlPanel && bCurrent) {
-    CParam cText = cGetParameter(CParamRef(m_ulDeviceID, DEVICE_LEVEL_CHANNEL, 0, KARVO_PARAM_CURRENT_PRESET_TEXT));
-    std::vector<CXPRect> cRects;
-    m_pcCore->vUpdatePanelsForParameter(&cText, cRects, nullptr);
-  }
+  if (m_pcControlPanel && bCurrent) vUpdatePanelsForDeviceParameter(KARVO_PARAM_CURRENT_PRESET_TEXT);
 }
 
 void CKarvoDevice::vSetRecallFlag(ULONG32 ulPreset, ULONG32 ulFlag, bool bTicked) {
@@ -665,19 +651,7 @@ void CKarvoDevice::vRecallSelectedPreset() {
     std::memset(m_bEQBypassed, 0, sizeof(m_bEQBypassed));
     std::memset(m_ulEQBypassMask, 0, sizeof(m_ulEQBypassMask));
   }
-  if (!(ulFlags & 0x1)) {
-    {
-      std::lock_guard<std::mutex> cLock(m_cMutex);
-      m_bReceivingSettings = true;
-    }
-    for (ULONG32 o = 0; o < ulGetNumOutputChannels(); ++o) {
-      CParam cMute(cRefOf(m_ulDeviceID, KARVO_MAX_INPUTS + o, KARVO_OBJ_GAIN, GAINOBJ_PARAM_FLAG0), 1u, PARAM_BOOL);
-      std::vector<CXPRect> cRects;
-      m_pcCore->vSetParameter(&cMute, cRects, nullptr, false, false, true);
-    }
-    std::lock_guard<std::mutex> cLock(m_cMutex);
-    m_bReceivingSettings = false;
-  }
+  if (!(ulFlags & 0x1)) vMuteOutputsInModel(KARVO_MAX_INPUTS, ulGetNumOutputChannels(), m_bReceivingSettings);
   vRecomputePanelGraphs(KARVO_GRAPH_ALL);
   vRedrawPanelAllNow();
 }
@@ -709,9 +683,5 @@ void CKarvoDevice::vSetPresetModified(bool bModified) {
     m_sDeviceInfo.ucCurrentPreset |= 0x80;
     bRedraw = m_pcControlPanel != nullptr;
   }
-  if (bRedraw) {
-    CParam cText = cGetParameter(CParamRef(m_ulDeviceID, DEVICE_LEVEL_CHANNEL, 0, KARVO_PARAM_CURRENT_PRESET_TEXT));
-    std::vector<CXPRect> cRects;
-    m_pcCore->vUpdatePanelsForParameter(&cText, cRects, nullptr);
-  }
+  if (bRedraw) vUpdatePanelsForDeviceParameter(KARVO_PARAM_CURRENT_PRESET_TEXT);
 }

@@ -109,12 +109,7 @@ class CBrumoParamsFixture : public ::testing::Test {
     std::lock_guard<std::mutex> cLock(m_pcDevice->m_cMutex);
     m_pcDevice->vClearMessageQueue();
   }
-  std::vector<std::string> cBoxTexts() {
-    std::vector<std::string> c;
-    for (const std::string& str : m_cPlatform.cNotes())
-      if (str.rfind("bMessageBox", 0) == 0) c.push_back(str.substr(str.find(':') + 1));
-    return c;
-  }
+  std::vector<std::string> cBoxTexts() { return m_cPlatform.cMessageBoxTexts(); }
 
   CScriptedDialogs m_cDialogs;
   CScriptedShell m_cShell;

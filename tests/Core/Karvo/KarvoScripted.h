@@ -79,12 +79,7 @@ class CKarvoScriptedFixture : public CKarvoFixture {
     m_cPlatform.ulDrain();
   }
   CParam cGet(const CParamRef& c, CKarvoDevice* pc = nullptr) { return (pc ? pc : m_pcDevice)->cGetParameter(c); }
-  std::vector<std::string> cBoxTexts() {
-    std::vector<std::string> c;
-    for (const std::string& str : m_cPlatform.cNotes())
-      if (str.rfind("bMessageBox", 0) == 0) c.push_back(str.substr(str.find(':') + 1));
-    return c;
-  }
+  std::vector<std::string> cBoxTexts() { return m_cPlatform.cMessageBoxTexts(); }
 
   CScriptedDialogs m_cDialogs;
   CScriptedShell m_cShell;
