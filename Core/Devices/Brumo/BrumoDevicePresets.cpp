@@ -66,8 +66,7 @@ void CBrumoDevice::vResetCurrentSettings() {
       if (CCommsMessage* pc = pcGetPresetSetMessage(0, ulSection)) vAddCommsMessage(pc);
     m_sDeviceInfo.ucCurrentPreset = 0;
   }
-  if (m_pcControlPanel) m_pcControlPanel->vRecomputeGraphs(BRUMO_GRAPH_ALL);
-  vRedrawPanelAllNow();
+  vRefreshPanel(BRUMO_GRAPH_PEQ | BRUMO_GRAPH_DEQ | BRUMO_GRAPH_GEQ | BRUMO_GRAPH_COMPRESSOR);
 }
 
 // The same sheet as the routing-wizard command, with the flag around it.
@@ -110,6 +109,5 @@ void CBrumoDevice::vResetPEQ() {
       vAddCommsMessage(pcGetPresetSetMessage(0, BRUMO_SECTION_OUTPUTS_5_8));
     }
   }
-  if (m_pcControlPanel) m_pcControlPanel->vRecomputeGraphs(BRUMO_GRAPH_PEQ);
-  vRedrawPanelAllNow();
+  vRefreshPanel(BRUMO_GRAPH_PEQ);
 }

@@ -185,7 +185,9 @@ TEST_F(BrumoPresetOperationsTest, ResetQueuesTheMatrixFirstAndMutesEveryOutput) 
     EXPECT_EQ(0u, m_pcDevice->m_aulEQBypassMask[c]);
   }
   EXPECT_EQ(0, m_pcDevice->m_sDeviceInfo.ucCurrentPreset);
-  EXPECT_EQ(std::vector<ULONG32>{CBrumoDevice::BRUMO_GRAPH_ALL}, m_sPanel.cGraphs);
+  EXPECT_EQ(std::vector<ULONG32>{CBrumoDevice::BRUMO_GRAPH_PEQ | CBrumoDevice::BRUMO_GRAPH_DEQ |
+                                 CBrumoDevice::BRUMO_GRAPH_GEQ | CBrumoDevice::BRUMO_GRAPH_COMPRESSOR},
+            m_sPanel.cGraphs);
   EXPECT_TRUE(bRedrawnWhole());
 }
 
