@@ -1,6 +1,9 @@
 #include "Core/Devices/DSPRouting.h"
 
 #include <algorithm>
+#include <cstring>
+
+#include "Core/Core.h"
 
 #include "Core/Devices/DSPReports.h"
 #include "Core/ProcObjs/DelayObj.h"
@@ -50,6 +53,26 @@ std::vector<SDSPRoutingEdit> cDSPRoutingModeEdits(const SDSPRoutingTarget& s, UL
       vAdd(CParam::cMakeGain(cRef(n + o, DSP_OBJ_MATRIX, GAINOBJ_PARAM_GAIN, ulIndex, i), 0));
     }
   return c;
+}
+
+void vWriteDSPRoutingMode(CCore* pcCore, const SDSPRoutingTarget& sTarget, ULONG32 ulRoutingMode,
+                          const XoverInfo* pcXover, const std::function<void(XoverInfo&)>& fnLimit) {
+  XoverInfo x;
+  if (pcXover) {
+    x = *pcXover;
+    if (fnLimit) fnLimit(x);
+  }
+  for (SDSPRoutingEdit& s : cDSPRoutingModeEdits(sTarget, ulRoutingMode, pcXover ? &x : nullptr)) {
+    std::vector<CXPRect> cRects;
+    pcCore->vSetParameter(&s.cParam, cRects, nullptr, s.bSendAndKeep, s.bSendAndKeep, true);
+  }
+}
+
+void vStoreDSPRoutingMode(SDSPPresetHeader& sHeader, ULONG32 ulRoutingMode, const UCHAR* pucLinks, ULONG32 ulInputs,
+                          ULONG32 ulOutputs, const std::function<void(ULONG32, ULONG32)>& fnCopy) {
+  sHeader.ucRoutingMode = static_cast<UCHAR>(ulRoutingMode);
+  std::memcpy(sHeader.ucLinkMask, pucLinks, sizeof(sHeader.ucLinkMask));
+  vSpreadLinkGroups(sHeader.ucLinkMask, ulInputs, ulOutputs, fnCopy);
 }
 
 void vLimitDSPXoverInfo(XoverInfo& x, LONG32 lLimiterReference) {

@@ -2,20 +2,30 @@
 // What the four-input processor families (Karvo, Brumo) do alike when the
 // routing wizard sets a mode: the edits it makes through the system object
 // (output mutes, the crossover set-up, the matrix), the limits of the
-// wizard's crossover record, and the device as the wizard sees it; and the
-// crossover types a copy must give up at 96 kHz.
+// wizard's crossover record, and the device as the wizard sees it.
 #include <cstring>
+#include <functional>
 #include <mutex>
 #include <vector>
 
-#include "Core/Devices/DSPReports.h"
+#include "Core/Devices/DSPDeviceRecords.h"
 #include "Core/Devices/RoutingMode.h"
 #include "Core/FamilyDialogs.h"
 #include "Core/Parameter.h"
 #include "Core/XPTypes.h"
 
+class CCore;
+
 // Where a family's references of the routing edits point.
 struct SDSPRoutingTarget {
+  SDSPRoutingTarget() = default;
+  SDSPRoutingTarget(ULONG32 ulID, ULONG32 ulIn, ULONG32 ulOut, ULONG32 ulHPF, ULONG32 ulLPF, bool bDeviceIndex)
+      : ulDeviceID(ulID),
+        ulInputs(ulIn),
+        ulOutputs(ulOut),
+        ulOutputHPF(ulHPF),
+        ulOutputLPF(ulLPF),
+        bCrosspointIndexIsDevice(bDeviceIndex) {}
   ULONG32 ulDeviceID = 0;
   ULONG32 ulInputs = 4;   // the first output channel
   ULONG32 ulOutputs = 8;
@@ -42,29 +52,21 @@ struct SDSPRoutingEdit {
 std::vector<SDSPRoutingEdit> cDSPRoutingModeEdits(const SDSPRoutingTarget& sTarget, ULONG32 ulRoutingMode,
                                                   const XoverInfo* pcXover);
 
+// Writes the edits of the mode through the system object: the mutes with
+// the send and keep flags, the rest with neither; no calling panel, links
+// applied. With pcXover (the apply option) the record is first limited by
+// fnLimit, on a copy.
+void vWriteDSPRoutingMode(CCore* pcCore, const SDSPRoutingTarget& sTarget, ULONG32 ulRoutingMode,
+                          const XoverInfo* pcXover, const std::function<void(XoverInfo&)>& fnLimit);
+
+// Stores the mode and the 12 link bytes in the header, then makes each new
+// link group a copy of its lowest member (fnCopy(from, to), channel numbers).
+void vStoreDSPRoutingMode(SDSPPresetHeader& sHeader, ULONG32 ulRoutingMode, const UCHAR* pucLinks, ULONG32 ulInputs,
+                          ULONG32 ulOutputs, const std::function<void(ULONG32, ULONG32)>& fnCopy);
+
 // Limits every value of a crossover record to the range of the filter,
 // delay, gain or limiter (of reference level lLimiterReference) it goes to.
 void vLimitDSPXoverInfo(XoverInfo& x, LONG32 lLimiterReference);
-
-// At 96 kHz a unit has no 48 dB crossover types: the type edits that bring
-// the listed outputs' (0-7) high-pass types above 108 to 108 and low-pass
-// types above 208 to 208, for CCore::vSetParameter. None at another rate.
-template <class TProcObjs>
-std::vector<CParam> cDSPHighRateTypeFixes(const TProcObjs& cObjs, ULONG32 ulSampleRate, const SDSPRoutingTarget& s,
-                                          const std::vector<ULONG32>& cOutputs) {
-  std::vector<CParam> c;
-  if (ulSampleRate != 96000) return c;
-  for (ULONG32 o : cOutputs) {
-    if (o >= s.ulOutputs) continue;
-    if (cObjs.m_cOutputHPF[o].m_ulType > 108)
-      c.emplace_back(CParamRef(s.ulDeviceID, s.ulInputs + o, DSP_OBJ_FILTER, FILTEROBJ_PARAM_TYPE, s.ulOutputHPF), 108,
-                     PARAM_MULTI);
-    if (cObjs.m_cOutputLPF[o].m_ulType > 208)
-      c.emplace_back(CParamRef(s.ulDeviceID, s.ulInputs + o, DSP_OBJ_FILTER, FILTEROBJ_PARAM_TYPE, s.ulOutputLPF), 208,
-                     PARAM_MULTI);
-  }
-  return c;
-}
 
 // A four-input device as the routing wizard sees it. TDevice has m_cMutex,
 // m_sCurrentMemoryInfo (an SDSPPresetHeader), bIsAmplifierDevice,

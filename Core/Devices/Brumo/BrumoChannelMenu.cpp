@@ -2,18 +2,18 @@
 // and Karvo copy buffers.
 #include "Core/Devices/Brumo/BrumoChannelMenu.h"
 
-#include <algorithm>
 #include <cstring>
 #include <functional>
-#include <iterator>
+#include <memory>
 #include <mutex>
-#include <type_traits>
 
 #include "Core/Controls/DevicePanelBase.h"
 #include "Core/Core.h"
 #include "Core/Devices/Brumo/BrumoDevice.h"
 #include "Core/Devices/Brumo/BrumoDeviceCopyData.h"
+#include "Core/Devices/Brumo/BrumoFiles.h"
 #include "Core/Devices/Brumo/BrumoSections.h"
+#include "Core/Devices/DSPCopy.h"
 #include "Core/Devices/DSPTargets.h"
 #include "Core/Devices/Trelis/KarvoDeviceCopyData.h"
 #include "Core/Devices/Brumo/BrumoGlue.h"
@@ -142,187 +142,135 @@ void CBrumoDevice::vCopyToBuffer(ULONG32 ulState, ULONG32 ulChannel) {
 
 namespace {
 
-// A Karvo input's EQ into a Brumo input: its six bands, the rest at their
-// defaults, and the high-pass.
-template <class TTo, class TFrom>
-void vPasteInputEQ(TTo& cTo, ULONG32 t, const TFrom& cFrom, ULONG32 s) {
-  const ULONG32 ulBands = std::min<ULONG32>(std::size(cFrom.m_cInputPEQ[s]), BRUMO_NUM_INPUT_PEQ);
-  for (ULONG32 b = 0; b < BRUMO_NUM_INPUT_PEQ; ++b)
-    if (b < ulBands)
-      cTo.m_cInputPEQ[t][b] = cFrom.m_cInputPEQ[s][b];
-    else
-      cTo.m_cInputPEQ[t][b].vSetDefaults();
-  cTo.m_cInputHPF[t] = cFrom.m_cInputHPF[s];
+// What a paste reads: the Brumo buffer's block as it is, or the Karvo
+// buffer's converted to this family's (the extra bands at the Brumo
+// defaults; a Karvo block has no graphic EQ to give).
+struct SPasteSource {
+  const CBrumoProcObjs* pcObjs = nullptr;  // null: neither buffer holds the kind
+  bool bKarvo = false;
+  ULONG32 ulInputChannel = 0;
+  ULONG32 ulOutputChannel = 0;
+  std::unique_ptr<CBrumoProcObjs> pcConverted;
+};
+
+SPasteSource sPasteSource(CCore* pcCore, ULONG32 ulState) {
+  SPasteSource s;
+  const CBrumoDeviceCopyData* pcBrumo = pcCore->pcGetBrumoCopyData();
+  const CKarvoDeviceCopyData* pcKarvo = pcCore->pcGetKarvoCopyData();
+  if (pcBrumo->ulCurrentState == ulState) {
+    s.pcObjs = &pcBrumo->cProcObjs;
+    s.ulInputChannel = pcBrumo->ulInputChannel;
+    s.ulOutputChannel = pcBrumo->ulOutputChannel;
+  } else if (pcKarvo->ulCurrentState == ulState) {
+    s.pcConverted = std::make_unique<CBrumoProcObjs>();
+    BrumoDeviceMemoryInfo sUnused;
+    vInitialiseBrumoSettings(*s.pcConverted, sUnused, "");
+    vConvertKarvoSettings(pcKarvo->cProcObjs, *s.pcConverted);
+    s.pcObjs = s.pcConverted.get();
+    s.bKarvo = true;
+    s.ulInputChannel = pcKarvo->ulInputChannel;
+    s.ulOutputChannel = pcKarvo->ulOutputChannel;
+  }
+  return s;
 }
 
-// The dynamic-EQ bands the source has; the rest as a new Brumo band. A
-// Karvo threshold is fitted to this device's reference level.
-template <class TTo, class TFrom>
-void vPasteInputDEQ(TTo& cTo, ULONG32 t, const TFrom& cFrom, ULONG32 s) {
-  const ULONG32 ulBands = std::min<ULONG32>(std::size(cFrom.m_cInputDEQ[s]), BRUMO_NUM_DEQ);
-  for (ULONG32 b = 0; b < BRUMO_NUM_DEQ; ++b)
-    if (b < ulBands)
-      vCopyDynamics(cTo.m_cInputDEQ[t][b], cFrom.m_cInputDEQ[s][b]);
-    else
-      vSetBrumoDEQDefaults(cTo.m_cInputDEQ[t][b]);
-}
-
-// Output o's EQ and crossover: the source's bands (eight from a Karvo),
-// the rest at their defaults, the high-pass and the low-pass.
-template <class TTo, class TFrom>
-void vPasteOutputEQ(TTo& cTo, ULONG32 t, const TFrom& cFrom, ULONG32 s) {
-  const ULONG32 ulBands = std::min<ULONG32>(std::size(cFrom.m_cOutputPEQ[s]), BRUMO_NUM_OUTPUT_PEQ);
-  for (ULONG32 b = 0; b < BRUMO_NUM_OUTPUT_PEQ; ++b)
-    if (b < ulBands)
-      cTo.m_cOutputPEQ[t][b] = cFrom.m_cOutputPEQ[s][b];
-    else
-      cTo.m_cOutputPEQ[t][b].vSetDefaults();
-  cTo.m_cOutputHPF[t] = cFrom.m_cOutputHPF[s];
-  cTo.m_cOutputLPF[t] = cFrom.m_cOutputLPF[s];
-}
-
-// Input s of a block into input t (channel numbers): gain, delay,
-// compressor, EQ and DEQ; the graphic EQ only from a Brumo block.
-template <class TFrom>
-void vPasteWholeInput(CBrumoProcObjs& cTo, ULONG32 t, const TFrom& cFrom, ULONG32 s) {
-  cTo.m_cGain[t] = cFrom.m_cGain[s];
-  cTo.m_cDelay[t] = cFrom.m_cDelay[s];
-  vCopyDynamics(cTo.m_cCompressor[t], cFrom.m_cCompressor[s]);
-  vPasteInputEQ(cTo, t, cFrom, s);
-  vPasteInputDEQ(cTo, t, cFrom, s);
-  if constexpr (std::is_same_v<TFrom, CBrumoProcObjs>) cTo.m_cGEQ[t] = cFrom.m_cGEQ[s];
-}
-
-// Output s into output t (0-7): gain, delay, limiter, EQ and crossover.
-template <class TFrom>
-void vPasteWholeOutput(CBrumoProcObjs& cTo, ULONG32 t, const TFrom& cFrom, ULONG32 s) {
-  cTo.m_cGain[BRUMO_MAX_INPUTS + t] = cFrom.m_cGain[BRUMO_MAX_INPUTS + s];
-  cTo.m_cDelay[BRUMO_MAX_INPUTS + t] = cFrom.m_cDelay[BRUMO_MAX_INPUTS + s];
-  vCopyDynamics(cTo.m_cLimiter[t], cFrom.m_cLimiter[s]);
-  vPasteOutputEQ(cTo, t, cFrom, s);
-}
+// The groups of the link-copy flags a paste leaves out ("all except").
+constexpr ULONG32 ulExcept(ULONG32 ulGroups) { return DSP_COPY_ALL_EXCEPT | ulGroups; }
+constexpr ULONG32 INPUT_GROUPS = DSP_COPY_INPUT_GAIN | DSP_COPY_INPUT_COMPRESSOR | DSP_COPY_INPUT_EQ |
+                                 DSP_COPY_INPUT_DELAY | DSP_COPY_INPUT_DEQ | DSP_COPY_INPUT_GEQ;
+constexpr ULONG32 ulInputOnly(ULONG32 ulGroup) { return ulExcept(INPUT_GROUPS & ~ulGroup); }
 
 }  // namespace
 
 void CBrumoDevice::vPasteInput(ULONG32 ulTag, ULONG32 ulChannel) {
-  const CBrumoDeviceCopyData* pcBrumo = m_pcCore->pcGetBrumoCopyData();
-  const CKarvoDeviceCopyData* pcKarvo = m_pcCore->pcGetKarvoCopyData();
-  const bool bBrumo = pcBrumo->ulCurrentState == BRUMO_COPY_DATA_IP_CH;
-  // The Karvo buffer has no graphic EQ to give.
-  const bool bKarvo = !bBrumo && pcKarvo->ulCurrentState == KARVO_COPY_DATA_IP_CH && ulTag != BRUMO_MENU_PASTE_INPUT_GEQ;
-  const ULONG32 s = bBrumo ? pcBrumo->ulInputChannel : pcKarvo->ulInputChannel;
-  const bool bCopy = (bBrumo || bKarvo) && s < BRUMO_MAX_INPUTS;
+  const SPasteSource sFrom = sPasteSource(m_pcCore, BRUMO_COPY_DATA_IP_CH);
+  const ULONG32 s = sFrom.ulInputChannel;
+  ULONG32 ulFlags = 0;
+  switch (ulTag) {
+    case BRUMO_MENU_PASTE_INPUT:
+      ulFlags = sFrom.bKarvo ? ulExcept(DSP_COPY_INPUT_GEQ) : 0;
+      break;
+    case BRUMO_MENU_PASTE_INPUT_EQ:
+      ulFlags = ulInputOnly(DSP_COPY_INPUT_EQ);
+      break;
+    case BRUMO_MENU_PASTE_INPUT_DEQ:
+      ulFlags = ulInputOnly(DSP_COPY_INPUT_DEQ);
+      break;
+    default:
+      ulFlags = ulInputOnly(DSP_COPY_INPUT_GEQ);
+      break;
+  }
+  const bool bCopy = sFrom.pcObjs && s < BRUMO_MAX_INPUTS && !(sFrom.bKarvo && ulTag == BRUMO_MENU_PASTE_INPUT_GEQ);
   {
     std::lock_guard<std::mutex> cLock(m_cMutex);
-    CBrumoProcObjs& cTo = m_cCurrentSettings;
     for (ULONG32 t : bCopy ? cDSPLinkGroup(m_sCurrentMemoryInfo, ulChannel) : std::vector<ULONG32>()) {
-      switch (ulTag) {
-        case BRUMO_MENU_PASTE_INPUT:
-          if (bBrumo) {
-            vPasteWholeInput(cTo, t, pcBrumo->cProcObjs, s);
-            std::memmove(m_sCurrentMemoryInfo.ucChannelNames[t], m_sCurrentMemoryInfo.ucChannelNames[s],
-                        DSP_CHANNEL_NAME_SIZE);
-          } else {
-            vPasteWholeInput(cTo, t, pcKarvo->cProcObjs, s);
-          }
-          break;
-        case BRUMO_MENU_PASTE_INPUT_EQ:
-          bBrumo ? vPasteInputEQ(cTo, t, pcBrumo->cProcObjs, s) : vPasteInputEQ(cTo, t, pcKarvo->cProcObjs, s);
-          break;
-        case BRUMO_MENU_PASTE_INPUT_DEQ:
-          bBrumo ? vPasteInputDEQ(cTo, t, pcBrumo->cProcObjs, s) : vPasteInputDEQ(cTo, t, pcKarvo->cProcObjs, s);
-          break;
-        default:  // the graphic EQ
-          cTo.m_cGEQ[t] = pcBrumo->cProcObjs.m_cGEQ[s];
-          break;
-      }
+      vCopyInput(*sFrom.pcObjs, s, t, ulFlags);
+      // A whole Brumo input takes the name this device gives the source channel.
+      if (ulTag == BRUMO_MENU_PASTE_INPUT && !sFrom.bKarvo)
+        std::memmove(m_sCurrentMemoryInfo.ucChannelNames[t], m_sCurrentMemoryInfo.ucChannelNames[s],
+                     DSP_CHANNEL_NAME_SIZE);
     }
     if (ulTag == BRUMO_MENU_PASTE_INPUT_GEQ)
       vQueueSections({BRUMO_SECTION_INPUT_EQ});
     else
       vQueueSections({BRUMO_SECTION_INPUT_DYNAMICS, BRUMO_SECTION_INPUT_EQ});
   }
-  vRefreshPanelGraphs(ulTag == BRUMO_MENU_PASTE_INPUT      ? BRUMO_GRAPH_PEQ | BRUMO_GRAPH_DEQ | BRUMO_GRAPH_GEQ |
-                                                                 BRUMO_GRAPH_COMPRESSOR
-                      : ulTag == BRUMO_MENU_PASTE_INPUT_EQ  ? BRUMO_GRAPH_PEQ
-                      : ulTag == BRUMO_MENU_PASTE_INPUT_DEQ ? BRUMO_GRAPH_DEQ
-                                                            : BRUMO_GRAPH_GEQ);
-  if (m_pcControlPanel) m_pcCore->vSendUIMessage(CORE_MSG_REDRAW_PANEL_ALL, reinterpret_cast<uintptr_t>(m_pcControlPanel));
+  vRefreshPanel(ulTag == BRUMO_MENU_PASTE_INPUT      ? BRUMO_GRAPH_ALL
+                : ulTag == BRUMO_MENU_PASTE_INPUT_EQ  ? BRUMO_GRAPH_PEQ
+                : ulTag == BRUMO_MENU_PASTE_INPUT_DEQ ? BRUMO_GRAPH_DEQ
+                                                      : BRUMO_GRAPH_GEQ);
 }
 
 void CBrumoDevice::vPasteOutput(ULONG32 ulTag, ULONG32 ulChannel) {
-  const CBrumoDeviceCopyData* pcBrumo = m_pcCore->pcGetBrumoCopyData();
-  const CKarvoDeviceCopyData* pcKarvo = m_pcCore->pcGetKarvoCopyData();
-  const bool bBrumo = pcBrumo->ulCurrentState == BRUMO_COPY_DATA_OP_CH;
-  const bool bKarvo = !bBrumo && pcKarvo->ulCurrentState == KARVO_COPY_DATA_OP_CH;
-  const ULONG32 f = bBrumo ? pcBrumo->ulOutputChannel : pcKarvo->ulOutputChannel;
-  const bool bCopy = (bBrumo || bKarvo) && f >= BRUMO_MAX_INPUTS && f < BRUMO_NUM_CHANNELS;
-  const ULONG32 s = f - BRUMO_MAX_INPUTS;
+  const SPasteSource sFrom = sPasteSource(m_pcCore, BRUMO_COPY_DATA_OP_CH);
+  const ULONG32 f = sFrom.ulOutputChannel;
+  const bool bWhole = ulTag == BRUMO_MENU_PASTE_OUTPUT;
+  const ULONG32 ulFlags =
+      bWhole ? 0 : ulExcept(DSP_COPY_OUTPUT_GAIN | DSP_COPY_OUTPUT_DELAY | DSP_COPY_LIMITER);
+  const bool bCopy = sFrom.pcObjs && f >= BRUMO_MAX_INPUTS && f < BRUMO_NUM_CHANNELS;
   std::vector<ULONG32> cOutputs;
   {
     std::lock_guard<std::mutex> cLock(m_cMutex);
-    CBrumoProcObjs& cTo = m_cCurrentSettings;
     for (ULONG32 j : bCopy ? cDSPLinkGroup(m_sCurrentMemoryInfo, ulChannel) : std::vector<ULONG32>()) {
-      const ULONG32 t = j - BRUMO_MAX_INPUTS;
-      cOutputs.push_back(t);
-      if (ulTag == BRUMO_MENU_PASTE_OUTPUT && bBrumo) {
-        vPasteWholeOutput(cTo, t, pcBrumo->cProcObjs, s);
+      cOutputs.push_back(j - BRUMO_MAX_INPUTS);
+      vCopyOutput(*sFrom.pcObjs, f - BRUMO_MAX_INPUTS, j - BRUMO_MAX_INPUTS, ulFlags, false);
+      if (bWhole && !sFrom.bKarvo)
         std::memmove(m_sCurrentMemoryInfo.ucChannelNames[j], m_sCurrentMemoryInfo.ucChannelNames[f],
-                    DSP_CHANNEL_NAME_SIZE);
-      } else if (ulTag == BRUMO_MENU_PASTE_OUTPUT) {
-        vPasteWholeOutput(cTo, t, pcKarvo->cProcObjs, s);
-      } else {
-        bBrumo ? vPasteOutputEQ(cTo, t, pcBrumo->cProcObjs, s) : vPasteOutputEQ(cTo, t, pcKarvo->cProcObjs, s);
-      }
+                     DSP_CHANNEL_NAME_SIZE);
     }
   }
   // A whole Brumo output at 96 kHz gives up its 48 dB types; a Karvo one
   // keeps them, as an EQ paste does.
-  if (ulTag == BRUMO_MENU_PASTE_OUTPUT && bBrumo) {
-    std::vector<CParam> cFixes;
-    {
-      std::lock_guard<std::mutex> cLock(m_cMutex);
-      cFixes = cDSPHighRateTypeFixes(m_cCurrentSettings, m_sCurrentMemoryInfo.ulSampleRate, sRoutingTarget(), cOutputs);
-    }
-    for (CParam& c : cFixes) {
-      std::vector<CXPRect> cRects;
-      m_pcCore->vSetParameter(&c, cRects, m_pcControlPanel, false, false, true);
-    }
-  }
+  if (bWhole && !sFrom.bKarvo) vClampCrossoverTypes(cOutputs);
   {
     std::lock_guard<std::mutex> cLock(m_cMutex);
-    if (ulTag == BRUMO_MENU_PASTE_OUTPUT)
+    if (bWhole)
       vQueueSections({BRUMO_SECTION_OUTPUTS_1_4, BRUMO_SECTION_OUTPUTS_5_8, BRUMO_SECTION_MATRIX_DELAYS});
     else
       vQueueSections({BRUMO_SECTION_OUTPUTS_1_4, BRUMO_SECTION_OUTPUTS_5_8});
   }
-  vRefreshPanelGraphs(ulTag == BRUMO_MENU_PASTE_OUTPUT ? BRUMO_GRAPH_PEQ | BRUMO_GRAPH_DEQ : BRUMO_GRAPH_PEQ);
-  if (m_pcControlPanel) m_pcCore->vSendUIMessage(CORE_MSG_REDRAW_PANEL_ALL, reinterpret_cast<uintptr_t>(m_pcControlPanel));
+  vRefreshPanel(bWhole ? BRUMO_GRAPH_PEQ | BRUMO_GRAPH_DEQ : BRUMO_GRAPH_PEQ);
 }
 
 void CBrumoDevice::vPasteDevice() {
-  const CBrumoDeviceCopyData* pcBrumo = m_pcCore->pcGetBrumoCopyData();
-  const CKarvoDeviceCopyData* pcKarvo = m_pcCore->pcGetKarvoCopyData();
+  const SPasteSource sFrom = sPasteSource(m_pcCore, BRUMO_COPY_DATA_DEVICE);
   {
     std::lock_guard<std::mutex> cLock(m_cMutex);
-    if (pcBrumo->ulCurrentState == BRUMO_COPY_DATA_DEVICE) {
-      m_cCurrentSettings = pcBrumo->cProcObjs;
-      m_sCurrentMemoryInfo = pcBrumo->sMemoryInfo;
-    } else if (pcKarvo->ulCurrentState == KARVO_COPY_DATA_DEVICE) {
-      const CKarvoProcObjs& cFrom = pcKarvo->cProcObjs;
-      for (ULONG32 i = 0; i < BRUMO_MAX_INPUTS; ++i) vPasteWholeInput(m_cCurrentSettings, i, cFrom, i);
-      for (ULONG32 o = 0; o < BRUMO_MAX_OUTPUTS; ++o) {
-        vPasteWholeOutput(m_cCurrentSettings, o, cFrom, o);
-        for (ULONG32 i = 0; i < BRUMO_MAX_INPUTS; ++i) m_cCurrentSettings.m_cMatrixGain[i][o] = cFrom.m_cMatrixGain[i][o];
-      }
-      m_sCurrentMemoryInfo = pcKarvo->sMemoryInfo;
+    if (sFrom.pcObjs && !sFrom.bKarvo) {
+      m_cCurrentSettings = *sFrom.pcObjs;
+      m_sCurrentMemoryInfo = m_pcCore->pcGetBrumoCopyData()->sMemoryInfo;
+    } else if (sFrom.pcObjs) {
+      // The graphic EQs stay as they are.
+      for (ULONG32 i = 0; i < BRUMO_MAX_INPUTS; ++i) vCopyInput(*sFrom.pcObjs, i, i, ulExcept(DSP_COPY_INPUT_GEQ));
+      for (ULONG32 o = 0; o < BRUMO_MAX_OUTPUTS; ++o) vCopyOutput(*sFrom.pcObjs, o, o, 0, true);
+      m_sCurrentMemoryInfo = m_pcCore->pcGetKarvoCopyData()->sMemoryInfo;
     }
-    if (pcBrumo->ulCurrentState == BRUMO_COPY_DATA_DEVICE || pcKarvo->ulCurrentState == KARVO_COPY_DATA_DEVICE)
+    if (sFrom.pcObjs)
       vQueueSections({BRUMO_SECTION_HEADER, BRUMO_SECTION_INPUT_DYNAMICS, BRUMO_SECTION_INPUT_EQ,
                       BRUMO_SECTION_OUTPUTS_1_4, BRUMO_SECTION_OUTPUTS_5_8, BRUMO_SECTION_MATRIX_DELAYS});
     m_sDeviceInfo.ucCurrentPreset = 0;
   }
-  vRefreshPanelGraphs(BRUMO_GRAPH_PEQ | BRUMO_GRAPH_DEQ | BRUMO_GRAPH_GEQ | BRUMO_GRAPH_COMPRESSOR);
-  vShowPanelPageAgain();
-  if (m_pcControlPanel) m_pcCore->vSendUIMessage(CORE_MSG_REDRAW_PANEL_ALL, reinterpret_cast<uintptr_t>(m_pcControlPanel));
+  if (m_pcControlPanel) m_pcControlPanel->vRecomputeGraphs(BRUMO_GRAPH_ALL);
+  vShowPanelPage(m_ulPanelPage);
+  vRedrawPanelAllNow();
 }

@@ -477,8 +477,6 @@ class CBrumoDevice : public CDSPDevice {
   void vLimitXoverInfo(XoverInfo& x) const;
   // Crossover filter types the wizard offers: all twelve.
   ULONG32 ulGetWizardXoverTypes() const { return XOVER_NUM_TYPES; }
-  // Where the routing edits and the crossover-type fixes point.
-  SDSPRoutingTarget sRoutingTarget() const;
 
   // --- channel menu (main thread) ---
   // The panel's right click on a channel strip; the menu opens at the mouse,
@@ -489,7 +487,13 @@ class CBrumoDevice : public CDSPDevice {
   // 52: a tag of the menu (1-12) for the channel.
   void vHandleChannelMenuSelection(ULONG32 ulTag, ULONG32 ulChannel) override;
   // Graphs the panel recomputes after a change (bits of vRecomputeGraphs).
-  enum : ULONG32 { BRUMO_GRAPH_PEQ = 1, BRUMO_GRAPH_DEQ = 2, BRUMO_GRAPH_COMPRESSOR = 4, BRUMO_GRAPH_GEQ = 8 };
+  enum : ULONG32 {
+    BRUMO_GRAPH_PEQ = 1,
+    BRUMO_GRAPH_DEQ = 2,
+    BRUMO_GRAPH_COMPRESSOR = 4,
+    BRUMO_GRAPH_GEQ = 8,
+    BRUMO_GRAPH_ALL = 15
+  };
 
  private:
   void vCopyToBuffer(ULONG32 ulState, ULONG32 ulChannel);
@@ -498,9 +502,6 @@ class CBrumoDevice : public CDSPDevice {
   void vPasteDevice();
   // Queues settings sections of the current settings; m_cMutex held.
   void vQueueSections(std::initializer_list<ULONG32> cSections);
-  // With a panel: its graphs recomputed; its current page shown again.
-  void vRefreshPanelGraphs(ULONG32 ulGraphs);
-  void vShowPanelPageAgain();
 
  public:
   // end of the routing block

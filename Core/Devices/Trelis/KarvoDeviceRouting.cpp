@@ -100,30 +100,15 @@ void CKarvoDevice::vSetRoutingMode(ULONG32 ulRoutingMode, const UCHAR* pucLinkin
       s.m_cLimiter[o].vSetReferenceLevel(lLimiterRef);
     }
   }
-  XoverInfo x;
-  const bool bXover = bApplyXoverSettings && pcXoverInfo;
-  if (bXover) {
-    x = *pcXoverInfo;
-    vLimitXoverInfo(x);
-  }
-  SDSPRoutingTarget sTarget;
-  sTarget.ulDeviceID = m_ulDeviceID;
-  sTarget.ulInputs = n;
-  sTarget.ulOutputs = ulOutputs;
-  sTarget.ulOutputHPF = KARVO_OUTPUT_HPF;
-  sTarget.ulOutputLPF = KARVO_OUTPUT_LPF;
-  for (SDSPRoutingEdit& s : cDSPRoutingModeEdits(sTarget, ulRoutingMode, bXover ? &x : nullptr)) {
-    std::vector<CXPRect> cRects;
-    m_pcCore->vSetParameter(&s.cParam, cRects, nullptr, s.bSendAndKeep, s.bSendAndKeep, true);
-  }
+  const SDSPRoutingTarget sTarget(m_ulDeviceID, n, ulOutputs, KARVO_OUTPUT_HPF, KARVO_OUTPUT_LPF, false);
+  vWriteDSPRoutingMode(m_pcCore, sTarget, ulRoutingMode, bApplyXoverSettings ? pcXoverInfo : nullptr,
+                       [this](XoverInfo& x) { vLimitXoverInfo(x); });
 
   {
     std::lock_guard<std::mutex> cLock(m_cMutex);
-    m_sCurrentMemoryInfo.ucRoutingMode = static_cast<UCHAR>(ulRoutingMode);
-    std::memcpy(m_sCurrentMemoryInfo.ucLinkMask, pucLinking, KARVO_NUM_CHANNELS);
+    vStoreDSPRoutingMode(m_sCurrentMemoryInfo, ulRoutingMode, pucLinking, n, ulOutputs,
+                         [this](ULONG32 ulFrom, ULONG32 ulTo) { vCopyChannelSettings(ulFrom, ulTo); });
     vSendChannelNamesAndLinks();
-    vSpreadLinkGroups(m_sCurrentMemoryInfo.ucLinkMask, n, ulOutputs,
-                      [this](ULONG32 ulFrom, ULONG32 ulTo) { vCopyChannelSettings(ulFrom, ulTo); });
     for (ULONG32 ulSection : {0u, 1u, 2u, 3u}) vAddCommsMessage(pcGetPresetSetMessage(0, ulSection));
   }
   if (m_pcControlPanel) {

@@ -196,6 +196,38 @@ TEST_F(BrumoPasteTest, KarvoInputPartsArriveWithTheMissingBandsAtTheirDefaults) 
   EXPECT_EQ(cQueue(), (std::vector<std::string>{"126:1"}));
 }
 
+TEST_F(BrumoPasteTest, ABrumoOutputGivesUpItsSteepTypesAt96kHzInEveryLinkedOutput) {
+  CBrumoDevice* pcFrom = pcAdd();
+  objs(pcFrom).m_cOutputHPF[2].m_ulType = 111;
+  objs(pcFrom).m_cOutputLPF[2].m_ulType = 209;
+  objs(pcFrom).m_cOutputPEQ[2][15].m_ulFrequency = 1616;
+  objs(pcFrom).m_cLimiter[2].m_ulAttack = 4321;
+  objs(pcFrom).m_cDelay[6].m_ulDelay = 2500;
+  vPutFixedName(header().ucChannelNames[6], DSP_CHANNEL_NAME_SIZE, "Ours 3");
+  vMenu(BRUMO_MENU_COPY_OUTPUT, 6, pcFrom);
+  EXPECT_EQ(brumo().ulOutputChannel, 6u);
+  header().ucLinkMask[4 + 0] = header().ucLinkMask[4 + 5] = 0x21;  // outputs 1 and 6
+  vMenu(BRUMO_MENU_PASTE_OUTPUT, 9);
+  for (ULONG32 t : {0u, 5u}) {
+    SCOPED_TRACE(t);
+    EXPECT_EQ(objs().m_cOutputHPF[t].m_ulType, 108u);
+    EXPECT_EQ(objs().m_cOutputLPF[t].m_ulType, 208u);
+    EXPECT_EQ(objs().m_cOutputPEQ[t][15].m_ulFrequency, 1616u);
+    EXPECT_EQ(objs().m_cLimiter[t].m_ulAttack, 4321u);
+    EXPECT_EQ(objs().m_cDelay[4 + t].m_ulDelay, 2500u);
+    EXPECT_EQ(strName(4 + t), "Ours 3");
+  }
+  EXPECT_EQ(objs().m_cOutputPEQ[2][15].m_ulFrequency, 560000u);  // not linked
+  // The type fixes go without the send flag: the sections carry them.
+  EXPECT_EQ(cQueue(), (std::vector<std::string>{"126:3", "126:4", "126:2"}));
+  // The EQ-only paste keeps the steep types; so does any paste at 48 kHz.
+  vMenu(BRUMO_MENU_PASTE_OUTPUT_EQ, 7);
+  EXPECT_EQ(objs().m_cOutputHPF[3].m_ulType, 111u);
+  header().ulSampleRate = 48000;
+  vMenu(BRUMO_MENU_PASTE_OUTPUT, 8);
+  EXPECT_EQ(objs().m_cOutputLPF[4].m_ulType, 209u);
+}
+
 TEST_F(BrumoPasteTest, AKarvoOutputKeepsItsCrossoverTypesAt96kHz) {
   ASSERT_EQ(header().ulSampleRate, 96000u);
   karvo().ulCurrentState = KARVO_COPY_DATA_OP_CH;
