@@ -110,9 +110,10 @@ LONG32 CDevicePanelBase::lRightClickChannel(const CXPPoint& pt, bool bStripPage,
 }
 
 void CDevicePanelBase::vDeleteControls() {
+  // From the back: erasing the front moved the whole list for every control.
   while (!m_cControls.empty()) {
-    CBaseControl* pc = m_cControls.front();
-    m_cControls.erase(m_cControls.begin());
+    CBaseControl* pc = m_cControls.back();
+    m_cControls.pop_back();
     delete pc;
   }
   for (CControlList& c : m_cPageControls) c.clear();
