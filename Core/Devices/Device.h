@@ -253,6 +253,7 @@ class CDevice : public CObjectProperties {
   const CCommsMessage* pcGetQueuedMessage(size_t ulIndex) const { return m_cCommsMessages[ulIndex]; }
   const CCommsMessage* pcGetCurrentMessage() const { return m_pcCurrentMessage; }
   ULONG32 ulGetRetryCount() const { return m_ulRetryCount; }
+  const GetSetPresetInfo& sGetPresetTransfer() const { return m_sGetSetPresetInfo; }
 
  protected:
   // --- link (device link): all called with m_cMutex held ---

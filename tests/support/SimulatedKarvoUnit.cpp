@@ -15,93 +15,31 @@ bool bAmplifier(ULONG32 ulType) {
   return false;
 }
 
-// Little-endian writers into a report buffer.
-struct SWriter {
-  std::string& str;
-  void vWord(size_t ulOffset, ULONG32 ul) {
-    UCHAR auc[4];
-    vXPPutULONG32(auc, ul);
-    std::memcpy(&str[ulOffset], auc, 4);
-  }
-  void vLong(size_t ulOffset, LONG32 l) { vWord(ulOffset, static_cast<ULONG32>(l)); }
-  void vByte(size_t ulOffset, UCHAR uc) { str[ulOffset] = static_cast<char>(uc); }
-  // type, frequency, gain, Q, bypass, lock (18 bytes).
-  void vPEQ(size_t ulOffset, const CFilterObj& f) {
-    vWord(ulOffset, f.m_ulType);
-    vWord(ulOffset + 4, f.m_ulFrequency);
-    vLong(ulOffset + 8, f.m_lGain);
-    vWord(ulOffset + 12, f.m_ulQ);
-    vByte(ulOffset + 16, f.m_ucBypass);
-    vByte(ulOffset + 17, f.m_ucLock);
-  }
-  // type, frequency, bypass, lock (10 bytes).
-  void vXover(size_t ulOffset, const CFilterObj& f) {
-    vWord(ulOffset, f.m_ulType);
-    vWord(ulOffset + 4, f.m_ulFrequency);
-    vByte(ulOffset + 8, f.m_ucBypass);
-    vByte(ulOffset + 9, f.m_ucLock);
-  }
-  // The 43-byte DEQ band; the threshold relative to the reference.
-  void vDEQ(size_t ulOffset, const CDEQObj& d, LONG32 lRef) {
-    vWord(ulOffset, d.m_ulType);
-    vWord(ulOffset + 4, d.m_ulFrequency);
-    vLong(ulOffset + 8, d.m_lRange);
-    vWord(ulOffset + 12, d.m_ulQ);
-    vByte(ulOffset + 16, d.m_ucBypass);
-    vLong(ulOffset + 18, d.m_lThreshold - lRef);
-    vWord(ulOffset + 22, d.m_ulAttack);
-    vWord(ulOffset + 26, d.m_ulRelease);
-    vLong(ulOffset + 30, d.m_lGain);
-    vWord(ulOffset + 34, d.m_ulRatio);
-    vWord(ulOffset + 38, d.m_ulMode);
-  }
-  // gain, two unread words, flags, lock (14 bytes).
-  void vGain(size_t ulOffset, const CGainObj& g) {
-    vLong(ulOffset, g.m_lGain);
-    vLong(ulOffset + 4, g.m_lSecondGain);
-    vLong(ulOffset + 8, g.m_lThirdGain);
-    vByte(ulOffset + 12, g.m_ucFlags);
-    vByte(ulOffset + 13, g.m_ucLock);
-  }
-};
-
 }  // namespace
 
 std::string strKarvoInputReport(const CKarvoProcObjs& c, ULONG32 i, LONG32 lCompRef) {
   std::string str(248, '\0');
-  SWriter w{str};
+  SReportWriter w{str};
   w.vGain(0, c.m_cGain[i]);
   for (ULONG32 b = 0; b < 6; ++b) w.vPEQ(14 + 18 * b, c.m_cInputPEQ[i][b]);
-  const CCompressorObj& k = c.m_cCompressor[i];
-  w.vLong(122, k.m_lThreshold - lCompRef);
-  w.vWord(126, k.m_ulAttack);
-  w.vWord(130, k.m_ulRelease);
-  w.vLong(134, k.m_lKnee);
-  w.vWord(138, k.m_ulRatio);
+  w.vCompressor(122, c.m_cCompressor[i], lCompRef);
   w.vWord(143, c.m_cDelay[i].m_ulDelay);
   w.vWord(147, c.m_cDelay[i].m_ulSecondDelay);
   w.vXover(152, c.m_cInputHPF[i]);
-  for (ULONG32 b = 0; b < 2; ++b) w.vDEQ(162 + 43 * b, c.m_cInputDEQ[i][b], lCompRef);
+  for (ULONG32 b = 0; b < 2; ++b) w.vDEQ(162 + 43 * b, c.m_cInputDEQ[i][b], lCompRef, 18);
   return str;
 }
 
 std::string strKarvoOutputReport(const CKarvoProcObjs& c, ULONG32 o, LONG32 lCompRef, LONG32 lLimRef) {
   std::string str(354, '\0');
-  SWriter w{str};
+  SReportWriter w{str};
   for (ULONG32 i = 0; i < 4; ++i) w.vGain(14 * i, c.m_cMatrixGain[i][o]);
   for (ULONG32 b = 0; b < 8; ++b) w.vPEQ(56 + 18 * b, c.m_cOutputPEQ[o][b]);
   w.vXover(200, c.m_cOutputHPF[o]);
   w.vXover(210, c.m_cOutputLPF[o]);
-  for (ULONG32 b = 0; b < 2; ++b) w.vDEQ(220 + 43 * b, c.m_cOutputDEQ[o][b], lCompRef);
+  for (ULONG32 b = 0; b < 2; ++b) w.vDEQ(220 + 43 * b, c.m_cOutputDEQ[o][b], lCompRef, 18);
   w.vGain(306, c.m_cGain[4 + o]);
-  const CLimiterObj& l = c.m_cLimiter[o];
-  w.vLong(320, l.m_lThreshold - lLimRef);
-  w.vWord(324, l.m_ulAttack);
-  w.vWord(328, l.m_ulReleaseMultiple);
-  w.vLong(332, l.m_lClipThreshold);
-  w.vWord(336, l.m_ulClipReleaseMultiple);
-  w.vWord(340, l.m_ulAuto);
-  w.vByte(344, l.m_ucLock);
+  w.vLimiter(320, c.m_cLimiter[o], lLimRef);
   w.vWord(345, c.m_cDelay[4 + o].m_ulDelay);
   w.vByte(353, c.m_cDelay[4 + o].m_ucLock);
   return str;
@@ -183,133 +121,44 @@ CSimulatedKarvoUnit::CSimulatedKarvoUnit(const std::string& strAddress, unsigned
   m_cEngine.vRefreshDiscoveryPayload();
 }
 
-SKarvoUnitModel CSimulatedKarvoUnit::sModel() {
-  SKarvoUnitModel s;
-  {
-    std::lock_guard<std::mutex> cLock(m_cEngine.cMutex());
-    s = m_sModel;
-  }
-  s.strFirmware = m_cEngine.strFirmware();
-  s.bRebooted = m_cEngine.bRebooted();
-  return s;
-}
+SKarvoUnitModel CSimulatedKarvoUnit::sModel() { return tCopyUnitModel(m_cEngine, m_sModel); }
 
-std::string CSimulatedKarvoUnit::strDeviceInfoPayload() {
-  std::string str(8 + KARVO_DEVICE_INFO_SIZE, '\0');
-  UCHAR* puc = reinterpret_cast<UCHAR*>(&str[0]);
-  vXPPutULONG32(puc, m_ulType);
-  vXPPutULONG32(puc + 4, KARVO_DEVICE_INFO_SIZE);
-  KarvoDeviceInfo s = m_sModel.sInfo;
-  s.ulGlobalMute = m_sModel.ulGlobalMute;
-  s.vWrite(puc + 8);
-  return str;
-}
+std::string CSimulatedKarvoUnit::strDeviceInfoPayload() { return strDSPDeviceInfoPayload(m_ulType, m_sModel); }
 
 bool CSimulatedKarvoUnit::bAnswer(const SUnitFrame& s, std::vector<std::string>& cReplies) {
-  auto strReplyTo = CSimulatedDSPUnit::strReplyTo;
-  const UCHAR* puc = reinterpret_cast<const UCHAR*>(s.strPayload.data());
-  const ULONG32 ulLength = static_cast<ULONG32>(s.strPayload.size());
   SKarvoUnitModel& m = m_sModel;
   if (s.lChannel >= 0) {
     const ULONG32 c = static_cast<ULONG32>(s.lChannel);
     if (s.lSubIndex == -1 && s.ulMessageID == GET_DEVICE_INFO) {
-      cReplies.push_back(strReplyTo(s, c < 4 ? strKarvoInputReport(m.cCurrent, c, m_lCompressorRef)
-                                             : strKarvoOutputReport(m.cCurrent, c - 4, m_lCompressorRef, m_lLimiterRef)));
+      cReplies.push_back(CSimulatedDSPUnit::strReplyTo(
+          s, c < 4 ? strKarvoInputReport(m.cCurrent, c, m_lCompressorRef)
+                   : strKarvoOutputReport(m.cCurrent, c - 4, m_lCompressorRef, m_lLimiterRef)));
       return true;
     }
-    // A gain edit: apply, answer with the short gain reply (flags at 12).
-    if (s.lSubIndex == 0 && ulLength >= 6 && c < 12) {
-      CGainObj& g = m.cCurrent.m_cGain[c];
-      g.m_lGain = lXPGetLONG32(puc);
-      g.m_ucFlags = puc[4];
-      std::string strReply(16, '\0');
-      UCHAR* pucReply = reinterpret_cast<UCHAR*>(&strReply[0]);
-      g.ulWriteDeviceData(pucReply, 16);
-      cReplies.push_back(strReplyTo(s, strReply));
-      return true;
-    }
-    if (s.lSubIndex == 1 && ulLength >= 14 && c >= 4 && c < 12) {
-      const ULONG32 i = ulXPGetULONG32(puc + 4);
-      if (i < 4) {
-        m.cCurrent.m_cMatrixGain[i][c - 4].m_lGain = lXPGetLONG32(puc + 8);
-        m.cCurrent.m_cMatrixGain[i][c - 4].m_ucFlags = puc[12];
-      }
-    }
-    return false;  // acknowledged
+    return bApplyDSPGainEdit(s, m.cCurrent, cReplies);  // false: acknowledged
   }
-  switch (s.ulMessageID) {
-    case GET_PRESET_STATUS: {
-      std::string str = strWord(KARVO_MAX_NUM_PRESETS);
-      str.append(reinterpret_cast<const char*>(m.ucUsed), KARVO_MAX_NUM_PRESETS);
-      cReplies.push_back(strReplyTo(s, str));
-      return true;
-    }
-    case GET_PRESET_INFO: {
-      const ULONG32 p = ulLength >= 4 ? ulXPGetULONG32(puc) : 0;
-      if (p > KARVO_MAX_NUM_PRESETS) break;
-      std::string str = strWord(p) + strWord(KARVO_MEMORY_INFO_SIZE) + std::string(KARVO_MEMORY_INFO_SIZE, '\0');
-      (p == 0 ? m.sCurrentHeader : m.sPresetHeader[p - 1]).vWrite(reinterpret_cast<UCHAR*>(&str[8]));
-      cReplies.push_back(strReplyTo(s, str));
-      return true;
-    }
-    case GET_PRESET_DATA: {
-      if (ulLength < 8) break;
-      const ULONG32 ulSlot = ulXPGetULONG32(puc), ulSection = ulXPGetULONG32(puc + 4);
-      if (ulSlot >= KARVO_MAX_NUM_PRESETS || ulSection > 3) break;
-      std::string strData(1500, '\0');
-      const ULONG32 n = ulWriteKarvoSection(m.cPresets[ulSlot], ulSection, 4, reinterpret_cast<UCHAR*>(&strData[0]), 1500);
-      cReplies.push_back(strReplyTo(s, strWord(ulSlot) + strWord(ulSection) + strWord(n) + strData.substr(0, n)));
-      return true;
-    }
-    case SET_PRESET_DATA: {
-      if (ulLength < 12) break;
-      const ULONG32 p = ulXPGetULONG32(puc), ulSection = ulXPGetULONG32(puc + 4), n = ulXPGetULONG32(puc + 8);
-      if (p > 30 || n > ulLength - 12) break;
-      bReadKarvoSection(p == 0 ? m.cCurrent : m.cPresets[p - 1], ulSection, 4, puc + 12, n);
-      if (p > 0) m.ucUsed[p - 1] = 1;
-      cReplies.push_back(strReplyTo(s, strWord(p) + strWord(ulSection)));
-      return true;
-    }
-    case SET_PRESET_HEADER: {
-      if (ulLength < 8 + KARVO_MEMORY_INFO_SIZE) break;
-      const ULONG32 p = ulXPGetULONG32(puc);
-      if (p > 30) break;
-      (p == 0 ? m.sCurrentHeader : m.sPresetHeader[p - 1]).vRead(puc + 8);
-      break;
-    }
-    case SET_CHANNEL_NAMES:
-      // Length word, the twelve names, then the routing-mode byte.
-      if (ulLength >= 4 + KARVO_NUM_CHANNELS * KARVO_CHANNEL_NAME_SIZE + 1) {
-        std::memcpy(m.sCurrentHeader.ucChannelNames, puc + 4, KARVO_NUM_CHANNELS * KARVO_CHANNEL_NAME_SIZE);
-        m.sCurrentHeader.ucRoutingMode = puc[4 + KARVO_NUM_CHANNELS * KARVO_CHANNEL_NAME_SIZE];
-      }
-      break;
-    case SET_ROUTING_MODE:
-      if (ulLength >= KARVO_NUM_CHANNELS) std::memcpy(m.sCurrentHeader.ucLinkMask, puc, KARVO_NUM_CHANNELS);
-      break;
-    case SET_DEVICE_NAME:
-      if (ulLength >= 4 + KARVO_DEVICE_NAME_SIZE) std::memcpy(m.sInfo.ucDeviceName, puc + 4, KARVO_DEVICE_NAME_SIZE);
-      break;
-    case SET_GLOBAL_MUTE:
-      if (ulLength >= 4) m.ulGlobalMute = ulXPGetULONG32(puc);
-      break;
-    default:
-      break;
-  }
-  return false;  // the engine answers the rest
+  return bAnswerDSPDeviceFrame(
+      s, m, 4,
+      [](const CKarvoProcObjs& c, ULONG32 ulSection, UCHAR* pucOut, ULONG32 ulSpace) {
+        return ulWriteKarvoSection(c, ulSection, 4, pucOut, ulSpace);
+      },
+      [](CKarvoProcObjs& c, ULONG32 ulSection, const UCHAR* pucIn, ULONG32 n) {
+        return bReadKarvoSection(c, ulSection, 4, pucIn, n);
+      },
+      cReplies);  // false: the engine answers the rest
 }
 
 bool CSimulatedKarvoUnit::bSendMeters(ULONG32 ulWord, bool bWithErrorCount, ULONG32 ulErrors) {
-  std::string str;
-  for (int n = 0; n < 48; ++n) str += strWord(ulWord);
-  if (bWithErrorCount) str += strWord(ulErrors) + std::string(32, '\0');
-  return m_cEngine.bSendDeviceFrame(METER_DATA, str);
+  std::vector<ULONG32> c(48, ulWord);
+  if (bWithErrorCount) {
+    c.push_back(ulErrors);
+    c.resize(c.size() + 8, 0);
+  }
+  return m_cEngine.bSendMeterWords(c, c.size());
 }
 
 bool CSimulatedKarvoUnit::bSendMeterWords(const std::vector<ULONG32>& cWords) {
-  std::string str;
-  for (size_t n = 0; n < 48; ++n) str += strWord(n < cWords.size() ? cWords[n] : 0);
-  return m_cEngine.bSendDeviceFrame(METER_DATA, str);
+  return m_cEngine.bSendMeterWords(cWords, 48);
 }
 
 bool CSimulatedKarvoUnit::bSendRecall(ULONG32 ulSlot) {

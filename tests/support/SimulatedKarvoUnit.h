@@ -18,17 +18,7 @@
 
 namespace vantor_test {
 
-struct SKarvoUnitModel {
-  KarvoDeviceInfo sInfo;
-  KarvoDeviceMemoryInfo sCurrentHeader;
-  CKarvoProcObjs cCurrent;
-  UCHAR ucUsed[KARVO_MAX_NUM_PRESETS] = {};
-  KarvoDeviceMemoryInfo sPresetHeader[KARVO_MAX_NUM_PRESETS];
-  std::vector<CKarvoProcObjs> cPresets = std::vector<CKarvoProcObjs>(KARVO_MAX_NUM_PRESETS);
-  std::string strFirmware;      // the blocks received, in order; a block sent again replaces itself
-  bool bRebooted = false;       // message 108 arrived
-  ULONG32 ulGlobalMute = 0;
-};
+using SKarvoUnitModel = TDSPUnitModel<CKarvoProcObjs, KARVO_MAX_NUM_PRESETS>;
 
 // Report layouts of the unit (with four inputs).
 std::string strKarvoInputReport(const CKarvoProcObjs& c, ULONG32 ulInput, LONG32 lCompressorRef);

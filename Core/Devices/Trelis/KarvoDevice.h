@@ -360,7 +360,6 @@ class CKarvoDevice : public CDSPDevice {
   CXPImage* m_piLogoImage = nullptr;  // owned
 
   // Exposed for the tests of the transfer state.
-  const GetSetPresetInfo& sGetPresetTransfer() const { return m_sGetSetPresetInfo; }
   const LoadLibraryInfo& sGetLoadLibraryInfo() const { return m_sLoadLibraryInfo; }
 
  private:

@@ -43,6 +43,7 @@ class CRecordingBrumo : public CBrumoDevice {
 class CBrumoDeviceFixture : public ::testing::Test {
  protected:
   void SetUp() override {
+    m_sSavedHooks = CBrumoDevice::sHooks();
     vRegisterBrumoFamily();
     CDeviceFactory::cInstance().vRegister(
         240, DEVICE_FAMILY_BRUMO,
@@ -56,7 +57,7 @@ class CBrumoDeviceFixture : public ::testing::Test {
     m_cPlatform.ulDrain();
     m_pcCore.reset();
     m_cPlatform.ulDrain();
-    CBrumoDevice::sHooks() = CBrumoDevice::SHooks();
+    CBrumoDevice::sHooks() = m_sSavedHooks;  // what the test binary set up stays
     vRegisterBrumoFamily();
   }
 
@@ -115,6 +116,7 @@ class CBrumoDeviceFixture : public ::testing::Test {
   CRecordingPlatform m_cPlatform;
   std::unique_ptr<CCore> m_pcCore;
   CRecordingBrumo* m_pcDevice = nullptr;
+  CBrumoDevice::SHooks m_sSavedHooks;
 };
 
 }  // namespace vantor_test

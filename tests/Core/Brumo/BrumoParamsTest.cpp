@@ -126,6 +126,15 @@ TEST_F(BrumoParamsTest, AddressingReachesTheNamedElementAndNothingOutOfRange) {
   }
 }
 
+// An open panel that records the parameters it is told of.
+class CRecordingPanel : public CBaseControlPanel {
+ public:
+  explicit CRecordingPanel(CCore* pc) : CBaseControlPanel(pc) {}
+  CXPString strGetPanelName() override { return CXPString("Recording"); }
+  void vOnParamChanged(const CParam& c, std::vector<CXPRect>&) override { cRefs.push_back(c.cGetParamRef()); }
+  std::vector<CParamRef> cRefs;
+};
+
 // Input A linked with B, output 1 with 2: an edit of the first changes the
 // second in the model only; mute, polarity and crosspoints stay.
 TEST_F(BrumoParamsTest, LinkedChannelsFollowInTheModelButOnlyTheAddressedMessageIsQueued) {
@@ -161,16 +170,24 @@ TEST_F(BrumoParamsTest, LinkedChannelsFollowInTheModelButOnlyTheAddressedMessage
   };
   vLink(true, 0x03);
   vLink(false, 0x03);
+  CRecordingPanel cPanel(m_pcCore.get());
+  m_pcCore->ulAddOpenPanel(&cPanel);
   for (const SCase& s : aCases) {
     SCOPED_TRACE(s.pchName);
     vClearQueue();
+    cPanel.cRefs.clear();
     const LONG32 lBefore = s.fnLinked(objs());
     const LONG32 lWritten = s.cParam.ulGetParamType() == PARAM_GAIN ? s.cParam.lGetValue()
                                                                     : static_cast<LONG32>(s.cParam.ulGetValue());
     vEdit(s.cParam);
     EXPECT_EQ(s.fnLinked(objs()), s.bSpreads ? lWritten : lBefore);
     EXPECT_EQ(cQueueChannels(), std::vector<LONG32>{static_cast<LONG32>(s.cParam.cGetParamRef().ulGetChannel())});
+    // The panels are told of the linked channel's change.
+    CParamRef cLinkedRef = s.cParam.cGetParamRef();
+    cLinkedRef.vSetChannel(cLinkedRef.ulGetChannel() + 1);
+    EXPECT_EQ(std::count(cPanel.cRefs.begin(), cPanel.cRefs.end(), cLinkedRef), s.bSpreads ? 1 : 0);
   }
+  m_pcCore->vRemoveOpenPanel(&cPanel);
 }
 
 // The block is built once the addressed channel changed: a linked channel

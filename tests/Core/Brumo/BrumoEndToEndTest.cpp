@@ -1,0 +1,389 @@
+// A Brumo device of type 240 against a simulated Brumo unit on loopback:
+// added and edited offline, then online with the settings sent or fetched;
+// an edit, meters, firmware, the unit falling silent, losing and
+// duplicating frames, sending malformed ones and rebooting.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <thread>
+
+#include "Core/Comms/UnitOnlineFixture.h"
+#include "Core/Devices/Brumo/BrumoDevice.h"
+#include "Core/Devices/Brumo/BrumoSections.h"
+#include "Core/Karvo/StubSysMon.h"
+#include "Core/XPArchive.h"
+#include "support/SimulatedBrumoUnit.h"
+#include "support/TestSupport.h"
+
+namespace vantor_test {
+namespace {
+
+constexpr ULONG32 BRUMO_TYPE = 240;
+
+// The settings a unit stores of a block and its header, as bytes: the five
+// sections and the header record.
+std::string strStored(const CBrumoProcObjs& c, const BrumoDeviceMemoryInfo& h) {
+  std::string str;
+  for (ULONG32 ulSection = 0; ulSection < BRUMO_NUM_SECTIONS; ++ulSection) {
+    UCHAR auc[BRUMO_SECTION_BUFFER_SIZE] = {};  // bytes no field covers stay 0
+    str.append(reinterpret_cast<const char*>(auc), ulWriteBrumoSection(c, ulSection, auc, sizeof auc));
+  }
+  UCHAR auc[DSP_PRESET_HEADER_SIZE] = {};
+  h.vWrite(auc);
+  str.append(reinterpret_cast<const char*>(auc), DSP_PRESET_HEADER_SIZE);
+  return str;
+}
+
+class BrumoEndToEndTest : public TUnitOnlineFixture<CSimulatedBrumoUnit> {
+ protected:
+  void SetUp() override {
+    vRegisterBrumoFamily();
+    CCommsFixture::SetUp();
+    vSetUpUnit(BRUMO_TYPE);
+  }
+  CBrumoDevice* pcAddBrumo() { return pcAddBound<CBrumoDevice>(); }
+  template <class F>
+  auto tRead(CBrumoDevice* pc, F fn) {
+    std::lock_guard<std::mutex> cLock(pc->m_cMutex);
+    return fn(*pc);
+  }
+  // Connected, and every request of the pull answered.
+  bool bSettled(CBrumoDevice* pc) {
+    return pc->bIsConnected() && tRead(pc, [](CBrumoDevice& d) {
+             return !d.sGetPresetTransfer().bBusy && d.ulGetQueueLength() == 0 && d.pcGetCurrentMessage() == nullptr;
+           });
+  }
+  static std::string strRecord(CBrumoDevice* pc) {
+    std::string str;
+    CXPArchive cArchive(&str);
+    pc->vXPSerialise(&cArchive);
+    return str;
+  }
+  void vSetParameter(CParam c) {
+    std::vector<CXPRect> cRects;
+    m_pcCore->vSetParameter(&c, cRects, nullptr, true, false, true);
+  }
+};
+
+TEST_F(BrumoEndToEndTest, SendSettingsLeavesTheUnitHoldingTheDevicesModel) {
+  CBrumoDevice* pc = pcAddBrumo();
+  ASSERT_TRUE(pc);
+  EXPECT_EQ(pc->ulGetDeviceType(), BRUMO_TYPE);
+  pc->vSetName("Stage Left");
+  // Edits as the panel makes them, while offline: the model takes them.
+  const ULONG32 id = pc->ulGetDeviceID();
+  auto cGain = [id](ULONG32 ulChannel, ULONG32 ulObject, ULONG32 ulParameter, ULONG32 ulIndex, LONG32 l,
+                    ULONG32 ulSub = 0) {
+    return CParam::cMakeGain(CParamRef(id, ulChannel, ulObject, ulParameter, ulIndex, ulSub), l);
+  };
+  vSetParameter(cGain(5, BRUMO_OBJ_GAIN, 0, 0, -700));
+  vSetParameter(CParam(CParamRef(id, 1, BRUMO_OBJ_GAIN, 2, 0, 0), 1, PARAM_BOOL));
+  vSetParameter(cGain(11, BRUMO_OBJ_FILTER, 1, 12, 350));
+  vSetParameter(cGain(3, BRUMO_OBJ_DEQ, 5, 2, 900));
+  vSetParameter(cGain(2, BRUMO_OBJ_GEQ, 0, 13, -450));
+  vSetParameter(cGain(0, BRUMO_OBJ_COMPRESSOR, 0, 0, 1500));
+  vSetParameter(cGain(10, BRUMO_OBJ_LIMITER, 0, 0, 1800));
+  vSetParameter(cGain(10, BRUMO_OBJ_MATRIX, 0, id, -1100, 2));
+  vSetParameter(CParam(CParamRef(id, 2, BRUMO_OBJ_DELAY, 0, 0, 0), 1200, PARAM_DELAY));
+  {
+    std::lock_guard<std::mutex> cLock(pc->m_cMutex);
+    const CBrumoProcObjs& c = pc->m_cCurrentSettings;
+    EXPECT_EQ(c.m_cGain[5].m_lGain, -700);
+    EXPECT_EQ(c.m_cGain[1].m_ucFlags, 0x2);
+    EXPECT_EQ(c.m_cOutputPEQ[7][12].m_lGain, 350);
+    EXPECT_EQ(c.m_cInputDEQ[3][2].m_lThreshold, 900);
+    EXPECT_EQ(c.m_cGEQ[2].m_alBandGain[13], -450);
+    EXPECT_EQ(c.m_cMatrixGain[2][6].m_lGain, -1100);
+    EXPECT_EQ(c.m_cDelay[2].m_ulDelay, 1200u);
+    EXPECT_EQ(pc->ulGetQueueLength(), 0u);  // offline, an edit's message is dropped
+    vPutFixedName(pc->m_sCurrentMemoryInfo.ucPresetName, DSP_PRESET_NAME_SIZE, "Show");
+    vPutFixedName(pc->m_sCurrentMemoryInfo.ucChannelNames[4], DSP_CHANNEL_NAME_SIZE, "Main L");
+    pc->m_sCurrentMemoryInfo.ucLinkMask[0] = 0x3;
+    pc->m_ucPresetUsed[4] = pc->m_ucPresetUsed[29] = 1;
+    pc->m_cPresetSettings[4].m_cGain[0].m_lGain = -900;
+    pc->m_cPresetSettings[29].m_cOutputLPF[0].m_ulFrequency = 700000;
+    vPutFixedName(pc->m_sPresetMemoryInfo[29].ucPresetName, DSP_PRESET_NAME_SIZE, "Last");
+  }
+  vGoOnline(1);
+  ASSERT_TRUE(bUntil([&] { return bSettled(pc) && m_pcUnit->sModel().ucUsed[29] == 1; }, 10000));
+  const SBrumoUnitModel m = m_pcUnit->sModel();
+  tRead(pc, [&](CBrumoDevice& d) {
+    EXPECT_TRUE(strStored(m.cCurrent, m.sCurrentHeader) == strStored(d.m_cCurrentSettings, d.m_sCurrentMemoryInfo));
+    for (ULONG32 n : {4u, 29u})
+      EXPECT_TRUE(strStored(m.cPresets[n], m.sPresetHeader[n]) ==
+                  strStored(d.m_cPresetSettings[n], d.m_sPresetMemoryInfo[n]))
+          << "slot " << n;
+    return 0;
+  });
+  EXPECT_EQ(m.cCurrent.m_cGain[5].m_lGain, -700);
+  EXPECT_EQ(m.cCurrent.m_cInputDEQ[3][2].m_lThreshold, 900);
+  EXPECT_EQ(strFixedName(m.sInfo.ucDeviceName, DSP_DEVICE_NAME_SIZE), "Stage Left");
+  EXPECT_EQ(m.ulSettingsSent, 1u);
+  EXPECT_EQ(std::count(std::begin(m.ucUsed), std::end(m.ucUsed), 1), 2);
+  // Nothing of the unit's came back over the model.
+  EXPECT_EQ(tRead(pc, [](CBrumoDevice& d) { return d.m_cCurrentSettings.m_cGain[5].m_lGain; }), -700);
+}
+
+TEST_F(BrumoEndToEndTest, GetSettingsTakesTheUnitsSettingsAndItsUsedSlots) {
+  m_pcUnit->vEdit([](SBrumoUnitModel& m) {
+    CBrumoProcObjs& c = m.cCurrent;
+    c.m_cGain[1].m_lGain = -450;
+    c.m_cGain[6].m_ucFlags = 0x3;          // output 3 muted and inverted
+    c.m_cMatrixGain[2][5].m_ucFlags = 0x1;  // input C into output 6 off
+    c.m_cMatrixGain[0][0].m_lGain = -600;
+    c.m_cInputPEQ[0][3].m_ulFrequency = 123400;
+    c.m_cCompressor[2].m_lThreshold = 2200 - 600;
+    c.m_cInputDEQ[1][2].m_ulMode = 0x30000004;
+    c.m_cGEQ[3].m_alBandGain[20] = 300;
+    c.m_cLimiter[1].m_lThreshold = 2200 - 300;
+    c.m_cOutputHPF[2].m_ulFrequency = 8000;
+    c.m_cDelay[9].m_ulDelay = 2500;
+    vPutFixedName(m.sCurrentHeader.ucChannelNames[4], DSP_CHANNEL_NAME_SIZE, "Sub L");
+    m.sCurrentHeader.ucRoutingMode = 1;
+    for (ULONG32 n = 0; n < BRUMO_NUM_SAVED_PRESETS; ++n) {
+      m.ucUsed[n] = 1;
+      m.cPresets[n].m_cGain[0].m_lGain = -static_cast<LONG32>(10 * n);
+      vPutFixedName(m.sPresetHeader[n].ucPresetName, DSP_PRESET_NAME_SIZE, "Slot " + std::to_string(n + 1));
+    }
+    m.ucUsed[57] = 1;  // beyond what the system file keeps
+    m.cPresets[57].m_cDelay[3].m_ulDelay = 777;
+  });
+  CBrumoDevice* pc = pcAddBrumo();
+  vGoOnline(0);
+  ASSERT_TRUE(bUntil([&] { return bSettled(pc); }, 10000));
+  m_cPlatform.ulDrain();
+  const SBrumoUnitModel m = m_pcUnit->sModel();
+  tRead(pc, [&](CBrumoDevice& d) {
+    // The unit's current settings arrive as channel reports, its header as such.
+    EXPECT_TRUE(strStored(d.m_cCurrentSettings, d.m_sCurrentMemoryInfo) == strStored(m.cCurrent, m.sCurrentHeader));
+    EXPECT_EQ(d.m_cCurrentSettings.m_cCompressor[2].m_lThreshold, 2200 - 600);
+    for (ULONG32 n = 0; n < BRUMO_MAX_NUM_PRESETS; ++n) {
+      SCOPED_TRACE(n);
+      EXPECT_EQ(d.m_ucPresetUsed[n], m.ucUsed[n]);
+      if (m.ucUsed[n])
+        EXPECT_TRUE(strStored(d.m_cPresetSettings[n], d.m_sPresetMemoryInfo[n]) ==
+                    strStored(m.cPresets[n], m.sPresetHeader[n]));
+    }
+    EXPECT_EQ(d.m_sDeviceInfo.ulFirmwareVersion, BRUMO_UNIT_FIRMWARE);
+    // Values from the unit do not mark a recalled preset modified.
+    EXPECT_EQ(d.m_sDeviceInfo.ucCurrentPreset & 0x80, 0);
+    return 0;
+  });
+  EXPECT_EQ(tRead(pc, [](CBrumoDevice& d) { return d.strGetName(); }), "Unit 127.0.0.2");
+  // A pull sends nothing of the model back.
+  EXPECT_EQ(m_pcUnit->unit().ulCount(SET_PRESET_DATA), 0u);
+  EXPECT_EQ(m_pcUnit->unit().ulCount(SET_PRESET_HEADER), 0u);
+
+  // The system file holding the device saves, reloads and compares equal.
+  const std::string strBefore = strRecord(pc);
+  const std::wstring strPath = m_cPlatform.cGetTempDir().wstrFile("brumo.r5t");
+  m_pcCore->vSetOnline(false);
+  m_cPlatform.ulDrain();
+  ASSERT_TRUE(m_pcCore->bSaveFile(strPath));
+  ASSERT_TRUE(m_pcCore->bOpenFile(strPath));
+  m_cPlatform.ulDrain();
+  ASSERT_EQ(m_pcCore->ulGetNumDevices(), 1u);
+  CBrumoDevice* pcLoaded = dynamic_cast<CBrumoDevice*>(m_pcCore->pcGetDevice(0));
+  ASSERT_TRUE(pcLoaded);
+  EXPECT_TRUE(strRecord(pcLoaded) == strBefore);
+  EXPECT_EQ(pcLoaded->m_ucPresetUsed[57], 0);  // the file keeps slots 1-30
+  EXPECT_EQ(pcLoaded->m_ucPresetUsed[29], 1);
+}
+
+TEST_F(BrumoEndToEndTest, GainEditReachesTheUnitOnceAndMetersMove) {
+  CStubSysMon* pcSysMon = new CStubSysMon;  // the system object owns it
+  m_pcCore->m_pcSysMonPanel = pcSysMon;
+  m_pcCore->m_pcMainPanel = pcSysMon;
+  std::mutex cMeterMutex;
+  std::vector<std::vector<CParam>> cMeterLists;
+  m_cPlatform.m_fnOnMessage = [&](const SCoreMessage& s) {
+    if (s.ulCode != CORE_MSG_METER_UPDATE_PARAMETER) return;
+    std::vector<CParam> c;
+    for (const CParam* p : *reinterpret_cast<CParamList*>(s.ulData1)) c.push_back(*p);
+    std::lock_guard<std::mutex> cLock(cMeterMutex);
+    cMeterLists.push_back(c);
+  };
+  auto ulMeterLists = [&] {
+    std::lock_guard<std::mutex> cLock(cMeterMutex);
+    return cMeterLists.size();
+  };
+  CBrumoDevice* pc = pcAddBrumo();
+  vGoOnline(0);
+  ASSERT_TRUE(bUntil([&] { return bSettled(pc); }, 10000));
+  m_cPlatform.ulDrain();
+  m_pcUnit->unit().vClearFrames();
+
+  const CParam cGain = CParam::cMakeGain(CParamRef(pc->ulGetDeviceID(), 7, BRUMO_OBJ_GAIN, 0, 0, 0), -1250);
+  vSetParameter(cGain);
+  ASSERT_TRUE(m_pcUnit->unit().bWaitFor([&] { return m_pcUnit->sModel().cCurrent.m_cGain[7].m_lGain == -1250; },
+                                        std::chrono::seconds(5)));
+  // The unit's answer frees the message: once the link has let it go it is
+  // not sent again (an answer later than the time-out makes a resend right,
+  // so the count before that is not fixed).
+  auto ulGainFrames = [&] {
+    size_t ul = 0;
+    for (const SUnitFrame& s : m_pcUnit->unit().cFrames())
+      if (s.lChannel == 7 && s.lSubIndex == BRUMO_OBJ_GAIN && s.ulMessageID == 0) ++ul;
+    return ul;
+  };
+  ASSERT_TRUE(bUntil([&] { return bSettled(pc); }));
+  const size_t ulFreed = ulGainFrames();
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  m_cPlatform.ulDrain();
+  EXPECT_GE(ulFreed, 1u);
+  EXPECT_EQ(ulGainFrames(), ulFreed);
+  EXPECT_EQ(m_pcCore->cGetParameter(cGain.cGetParamRef()).lGetValue(), -1250);
+
+  // Meters: two readings of the unit give two levels of input A.
+  m_cPlatform.ulDrain();
+  {
+    std::lock_guard<std::mutex> cLock(cMeterMutex);
+    cMeterLists.clear();
+  }
+  ASSERT_TRUE(m_pcUnit->bSendMeters(0x00800000));  // 0 dB on the converter scale: 76
+  ASSERT_TRUE(bUntil([&] { return ulMeterLists() == 1; }));
+  ASSERT_TRUE(m_pcUnit->bSendMeters(0x00100000, true, 5));
+  ASSERT_TRUE(bUntil([&] { return ulMeterLists() == 2; }));
+  const CParamRef cInputA(pc->ulGetDeviceID(), 0, BRUMO_OBJ_LEVEL_METER, 0, 0, 0);
+  auto lLevel = [&](const std::vector<CParam>& c) {
+    for (const CParam& p : c)
+      if (p.cGetParamRef() == cInputA) return p.lGetValue();
+    return 0;
+  };
+  std::lock_guard<std::mutex> cLock(cMeterMutex);
+  EXPECT_EQ(lLevel(cMeterLists[0]), 76);
+  EXPECT_EQ(lLevel(cMeterLists[1]), -1730);
+  EXPECT_EQ(tRead(pc, [](CBrumoDevice& d) { return d.m_ulMeterStatus; }), 5u);
+  m_cPlatform.m_fnOnMessage = nullptr;
+}
+
+TEST_F(BrumoEndToEndTest, SilentUnitGoesOfflineAndComesBack) {
+  CBrumoDevice* pc = pcAddBrumo();
+  vGoOnline(0);
+  ASSERT_TRUE(bUntil([&] { return pc->bIsConnected(); }));
+  m_pcUnit->unit().vSetSilent(true);
+  ASSERT_TRUE(bUntil([&] { return !pc->bIsConnected(); }, 10000));
+  // The link drops its connected flag just before it posts the message.
+  EXPECT_TRUE(bUntil([&] { return ulPosted(CORE_MSG_DEVICE_OFFLINE, reinterpret_cast<uintptr_t>(pc)) >= 1u; }));
+  m_pcUnit->vEdit([](SBrumoUnitModel& m) { m.cCurrent.m_cGain[3].m_lGain = -333; });
+  m_pcUnit->unit().vSetSilent(false);
+  EXPECT_TRUE(bUntil([&] { return pc->bIsConnected(); }, 10000));
+  EXPECT_EQ(m_pcCore->ulGetNumDevices(), 1u);
+  // Back online it takes the unit's settings again.
+  EXPECT_TRUE(bUntil([&] { return tRead(pc, [](CBrumoDevice& d) { return d.m_cCurrentSettings.m_cGain[3].m_lGain; }) == -333; }, 10000));
+}
+
+TEST_F(BrumoEndToEndTest, PullCompletesThroughLostDuplicatedAndLateFrames) {
+  m_pcUnit->vEdit([](SBrumoUnitModel& m) {
+    m.cCurrent.m_cGain[11].m_lGain = -350;
+    m.ucUsed[0] = m.ucUsed[7] = 1;
+    m.cPresets[7].m_cDelay[3].m_ulDelay = 777;
+  });
+  m_pcUnit->unit().vDropIncoming(2);
+  m_pcUnit->unit().vDuplicateReplies(5);
+  m_pcUnit->unit().vDropReplies(1);
+  m_pcUnit->unit().vDelayReplies(std::chrono::milliseconds(80), 3);
+  CBrumoDevice* pc = pcAddBrumo();
+  vGoOnline(0);
+  ASSERT_TRUE(bUntil([&] {
+    return tRead(pc, [](CBrumoDevice& d) {
+      return d.m_cPresetSettings[7].m_cDelay[3].m_ulDelay == 777 && !d.sGetPresetTransfer().bBusy;
+    });
+  }, 10000));
+  m_cPlatform.ulDrain();
+  EXPECT_EQ(tRead(pc, [](CBrumoDevice& d) { return d.m_cCurrentSettings.m_cGain[11].m_lGain; }), -350);
+  EXPECT_EQ(tRead(pc, [](CBrumoDevice& d) { return d.m_ucPresetUsed[0]; }), 1);
+}
+
+TEST_F(BrumoEndToEndTest, FirmwareBlocksReachTheUnitAndItReboots) {
+  std::string strImage;
+  for (int n = 0; n < 1300; ++n) strImage += static_cast<char>(n * 7);
+  vWriteFile(m_cPlatform.cGetTempDir().strFile("brumo.bin"), strImage);
+  CBrumoDevice* pc = pcAddBrumo();
+  vGoOnline(0);
+  ASSERT_TRUE(bUntil([&] { return bSettled(pc); }, 10000));
+  pc->vStartFirmwareUpgrade(m_cPlatform.cGetTempDir().wstrFile("brumo.bin"));
+  ASSERT_TRUE(m_pcUnit->unit().bWaitFor([&] { return m_pcUnit->sModel().bRebooted; }, std::chrono::seconds(5)));
+  EXPECT_EQ(m_pcUnit->sModel().strFirmware, strImage);
+  // Blocks of 512 bytes: three, each again only as a resend after a late reply.
+  std::vector<LONG32> cBlocks;
+  for (const SUnitFrame& s : m_pcUnit->unit().cFrames())
+    if (s.ulMessageID == SEND_FIRMWARE_BLOCK && (cBlocks.empty() || cBlocks.back() != s.lSubIndex)) {
+      cBlocks.push_back(s.lSubIndex);
+      EXPECT_EQ(s.strPayload.size(), s.lSubIndex < 2 ? 512u : 1300u - 1024u);
+    }
+  EXPECT_EQ(cBlocks, (std::vector<LONG32>{0, 1, 2}));
+  EXPECT_TRUE(bUntil([&] { return !pc->bFirmwareUpgradeActive(); }));
+}
+
+// A unit of every type of the family, each on its own address, is found and
+// joins as a Brumo device of its type with its name.
+TEST_F(BrumoEndToEndTest, DiscoveredUnitsOfEveryTypeJoinAsBrumoDevices) {
+  std::vector<std::string> cAddresses{"127.0.0.2"};
+  std::vector<std::unique_ptr<CSimulatedBrumoUnit>> cUnits;
+  const std::vector<ULONG32>& cTypes = cBrumoDeviceTypes();
+  for (size_t n = 0; n < cTypes.size(); ++n) {
+    if (cTypes[n] == BRUMO_TYPE) continue;  // the fixture's unit
+    const std::string strAddress = "127.0.0." + std::to_string(10 + n);
+    cAddresses.push_back(strAddress);
+    cUnits.push_back(std::make_unique<CSimulatedBrumoUnit>(
+        strAddress, m_usUnitPort, m_usDiscoveryPort, cTypes[n],
+        std::vector<UCHAR>{0, 0x1B, 0x2C, 0x3D, 0x5E, static_cast<UCHAR>(cTypes[n] % 256)}));
+  }
+  m_pcCore->vSetCommsSettings(cLoopbackSettings(cAddresses));
+  vGoOnline(0);
+  ASSERT_TRUE(bUntil([&] { return m_pcCore->ulGetNumDevices() == cTypes.size(); }, 10000));
+  std::vector<bool> cFound(cAddresses.size(), false);
+  for (ULONG32 n = 0; n < m_pcCore->ulGetNumDevices(); ++n) {
+    CBrumoDevice* pc = dynamic_cast<CBrumoDevice*>(m_pcCore->pcGetDevice(n));
+    ASSERT_TRUE(pc);
+    for (size_t ul = 0; ul < cAddresses.size(); ++ul) {
+      const ULONG32 ulType = ul == 0 ? BRUMO_TYPE : cUnits[ul - 1]->ulDeviceType();
+      if (!(pc->cGetMACAddress() == (ul == 0 ? cMAC(UNIT_MAC_LAST) : CXPMACAddress(0, 0x1B, 0x2C, 0x3D, 0x5E,
+                                                                                     static_cast<UCHAR>(ulType % 256)))))
+        continue;
+      SCOPED_TRACE(ulType);
+      cFound[ul] = true;
+      EXPECT_EQ(pc->ulGetDeviceType(), ulType);
+      EXPECT_TRUE(bUntil([&] { return tRead(pc, [](CBrumoDevice& d) { return d.strGetName(); }) == "Unit " + cAddresses[ul]; }));
+      EXPECT_EQ(pc->ulGetNumInputChannels(), 4u);
+      EXPECT_EQ(pc->ulGetNumOutputChannels(), 8u);
+    }
+  }
+  EXPECT_EQ(std::count(cFound.begin(), cFound.end(), true), static_cast<long>(cAddresses.size()));
+  m_pcCore->vSetOnline(false);
+  m_cPlatform.ulDrain();
+}
+
+TEST_F(BrumoEndToEndTest, MalformedFramesAreIgnoredAndARebootedUnitIsFoundAgain) {
+  CBrumoDevice* pc = pcAddBrumo();
+  vGoOnline(0);
+  ASSERT_TRUE(bUntil([&] { return bSettled(pc); }, 10000));
+  m_cPlatform.ulDrain();
+  const std::string strBefore = strRecord(pc);
+  CSimulatedUnit& u = m_pcUnit->unit();
+  // Reports one byte short, a preset table with the wrong count, a header
+  // with the wrong length word, a section announcing more than it holds, a
+  // slot index of 100, a datagram cut inside its header.
+  ASSERT_TRUE(u.bSendToPeer(strFrame(2, -1, GET_DEVICE_INFO, std::string(463, '\x7F'))));
+  ASSERT_TRUE(u.bSendToPeer(strFrame(6, -1, GET_DEVICE_INFO, std::string(455, '\x7F'))));
+  ASSERT_TRUE(u.bSendToPeer(strFrame(6, BRUMO_OBJ_LIMITER, 0, std::string(23, '\x7F'))));
+  ASSERT_TRUE(u.bSendToPeer(strFrame(-1, 0, GET_PRESET_STATUS, strWord(101) + std::string(100, '\x01'))));
+  ASSERT_TRUE(u.bSendToPeer(strFrame(-1, 0, GET_PRESET_INFO, strWord(0) + strWord(255) + std::string(256, '\x7F'))));
+  ASSERT_TRUE(u.bSendToPeer(
+      strFrame(-1, 0, GET_PRESET_DATA, strWord(0) + strWord(0) + strWord(688) + std::string(600, '\x7F'))));
+  ASSERT_TRUE(u.bSendToPeer(strFrame(-1, 0, STORE_PRESET, strWord(100) + strWord(0) + strWord(4) + "Lost")));
+  ASSERT_TRUE(u.bSendToPeer(strFrame(-1, 0, GET_PRESET_INFO, strWord(101) + strWord(256) + std::string(256, 'x'))));
+  ASSERT_TRUE(u.bSendToPeer(std::string("\xFF\xFF\xFF\xFF\x00", 5)));
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  m_cPlatform.ulDrain();
+  EXPECT_TRUE(pc->bIsConnected());
+  EXPECT_TRUE(strRecord(pc) == strBefore);
+
+  u.vReboot(std::chrono::milliseconds(800));
+  ASSERT_TRUE(bUntil([&] { return !pc->bIsConnected(); }, 10000));
+  EXPECT_TRUE(bUntil([&] { return pc->bIsConnected(); }, 10000));
+}
+
+}  // namespace
+}  // namespace vantor_test
