@@ -22,6 +22,7 @@
 #include "Core/Devices/Device.h"
 #include "Core/Devices/Trelis/KarvoControlPanel.h"
 #include "Core/Devices/Trelis/KarvoDevice.h"
+#include "Core/Devices/Brumo/BrumoControlPanel.h"
 #include "Core/Devices/Brumo/BrumoDevice.h"
 #include "Core/Devices/Brumo/BrumoGlue.h"
 #include "Core/XPImage.h"
@@ -137,6 +138,7 @@ int main(int argc, char** argv) {
   vRegisterKarvoFamily();
   vRegisterKarvoControlPanel();
   vRegisterBrumoFamily();
+  vRegisterBrumoControlPanel();
   BrumoGlue::vInstall();
 
   CQtCorePlatform cPlatform(qstrResources);

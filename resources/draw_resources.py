@@ -292,7 +292,9 @@ GLYPHS = {
     "T": ["11111", "00100", "00100", "00100", "00100", "00100", "00100"],
     "E": ["11111", "10000", "10000", "11110", "10000", "10000", "11111"],
     "A": ["01110", "10001", "10001", "11111", "10001", "10001", "10001"],
+    "B": ["11110", "10001", "10001", "11110", "10001", "10001", "11110"],
     "O": ["01110", "10001", "10001", "10001", "10001", "10001", "01110"],
+    "Q": ["01110", "10001", "10001", "10001", "10101", "10010", "01101"],
     "P": ["11110", "10001", "10001", "11110", "10000", "10000", "10000"],
     "H": ["10001", "10001", "10001", "11111", "10001", "10001", "10001"],
     "S": ["01111", "10000", "10000", "01110", "00001", "00001", "11110"],
@@ -486,6 +488,54 @@ def draw_karvo_panel():
         write_png(out(name), 120, 30, karvo_logo(word, rgb, accent))
 
 
+# --- Brumo control panel pictures ---------------------------------------
+def fader_knob_small(x, y):
+    # 18 x 30 cap of the graphic-EQ faders: grey, a white centre line.
+    w, h = 18, 30
+    if x in (0, w - 1) or y in (0, h - 1):
+        return (30, 30, 30, 255)
+    if y in (h // 2 - 1, h // 2):
+        return (255, 255, 255, 255)
+    shade = 200 - (y * 100) // h
+    return (shade, shade, shade + 10, 255)
+
+
+def narrow_bypass_button(on):
+    # 11 x 15: the bypass lamp for the dense output bands.
+    def pixel(x, y):
+        if x in (0, 10) or y in (0, 14):
+            return (150, 150, 150, 255)
+        if on:
+            light = max(0.0, 1.0 - math.hypot(x - 4, y - 5) / 8.0)
+            return (230, 140 + int(80 * light), 20, 255)
+        return (35, 35, 35, 255)
+
+    return pixel
+
+
+BRUMO_LOGOS = {
+    "BrumoLogo": ("BRUMO", (235, 240, 245), (0, 180, 220)),
+    "BrumoLogoTrelis": ("TRELIS", (245, 225, 235), (200, 60, 130)),
+    "BrumoLogoMarvik": ("MARVIK", (240, 220, 240), (190, 60, 190)),
+    "BrumoLogoSendra": ("SENDRA", (230, 230, 230), (0, 150, 180)),
+    "BrumoLogoGrelt": ("GRELT", (225, 235, 250), (30, 110, 210)),
+    "BrumoLogoVelmor": ("VELMOR", (235, 240, 245), (0, 180, 220)),
+    "BrumoLogoWendel": ("WENDEL", (220, 240, 245), (0, 140, 170)),
+    "BrumoLogoVardel": ("VARDEL", (230, 230, 230), (140, 140, 140)),
+}
+
+
+def draw_brumo_panel():
+    out = lambda name: os.path.join(HERE, name + ".png")
+    write_png(out("FaderKnobSmall"), 18, 30, fader_knob_small)
+    write_png(out("BypassButtonNarrowOff"), 11, 15, narrow_bypass_button(False))
+    write_png(out("BypassButtonNarrowOn"), 11, 15, narrow_bypass_button(True))
+    write_png(out("TrelisMixerButton"), 50, 20, _pill(50, 20, (200, 60, 130), (120, 20, 70), (250, 170, 210), "MIX"))
+    write_png(out("TrelisEQButton"), 50, 20, _pill(50, 20, (200, 60, 130), (120, 20, 70), (250, 170, 210), "EQ"))
+    for name, (word, rgb, accent) in BRUMO_LOGOS.items():
+        write_png(out(name), 120, 30, karvo_logo(word, rgb, accent))
+
+
 def main():
     write_png(os.path.join(HERE, "FaderKnobBlue.png"), 24, 40, fader_knob_blue)
     for name, pixel in TOOLBAR_ICONS.items():
@@ -495,6 +545,7 @@ def main():
         for suffix, glow in GLOWS.items():
             write_png(os.path.join(HERE, name + suffix + ".png"), 40, 40, filter_icon(shape, glow))
     draw_karvo_panel()
+    draw_brumo_panel()
 
 
 if __name__ == "__main__":

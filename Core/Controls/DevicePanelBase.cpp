@@ -64,3 +64,39 @@ void CDevicePanelBase::vDrawCachedBackground(CXPGraphicsContext* pc, const CXPRe
   if (rcDirty.right > rcPanel.right || rcDirty.bottom > rcPanel.bottom) vFillAltColour(pc, rcDirty);
   m_cBackgroundImage.vDraw(pc, rcPanel);
 }
+
+LONG32 CDevicePanelBase::lRightClickChannel(const CXPPoint& pt, bool bStripPage, const CBaseControl* pcEQGraph,
+                                            ULONG32 ulInputs, ULONG32 ulChannels, ULONG32 ulFirstOutput,
+                                            ULONG32 ulActive) const {
+  const LONG32 W = m_cClientSize.cx;
+  const LONG32 H = m_cClientSize.cy;
+  const LONG32 s6 = static_cast<LONG32>(ulScale(6)), s3 = static_cast<LONG32>(ulScale(3)),
+               s8 = static_cast<LONG32>(ulScale(8));
+  if (pcEQGraph) {
+    const bool bIn = pt.x >= s6 && pt.x <= W - s3 && pt.y >= pcEQGraph->rcGetRect().bottom && pt.y <= H - s6;
+    return bIn ? static_cast<LONG32>(ulActive) : -1;
+  }
+  // Below the margins the unsigned strip width would wrap to a huge one.
+  if (!bStripPage || ulChannels == 0 || W < s8 + 2 * s6) return -1;
+  if (pt.y < static_cast<LONG32>(ulScale(70)) || pt.y > H - s6) return -1;
+  const LONG32 S = static_cast<LONG32>(static_cast<ULONG32>(W - s8 - 2 * s6) / ulChannels);
+  for (ULONG32 c = 0; c < ulChannels; ++c) {
+    const LONG32 lShift = c < ulInputs ? 0 : s8;
+    const LONG32 lL = s6 + lShift + S * static_cast<LONG32>(c) + s3;
+    const LONG32 lR = s6 + lShift + S * static_cast<LONG32>(c + 1) - s3;
+    if (pt.x >= lL && pt.x <= lR) return static_cast<LONG32>(c < ulInputs ? c : ulFirstOutput + (c - ulInputs));
+  }
+  return -1;
+}
+
+void CDevicePanelBase::vDeleteControls() {
+  while (!m_cControls.empty()) {
+    CBaseControl* pc = m_cControls.front();
+    m_cControls.erase(m_cControls.begin());
+    delete pc;
+  }
+  for (CControlList& c : m_cPageControls) c.clear();
+  m_cMeterControls.clear();
+  m_cFocusControls.clear();
+  m_pcActiveControls = &m_cControls;
+}

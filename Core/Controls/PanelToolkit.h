@@ -35,6 +35,38 @@ class CSharedIcons {
   std::map<std::string, std::unique_ptr<CXPImage>, std::less<>> m_mapImages;
 };
 
+class CButtonControl;
+class CEQGraphBase;
+class CPEQControl;
+
+// The caption of a button and its font size in points; returns the button.
+CButtonControl* pcWithCaption(CButtonControl* pc, const char* pchText, ULONG32 ulFontSize);
+// The look of a family's EQ graph: the brand accent under the curves, light
+// curves, the panel's alternate colour in the margins.
+void vSetGraphLook(CEQGraphBase* pc, ULONG32 ulAccentColour, ULONG32 ulMarginColour);
+// Each of the n graphs gets the others, in order, as the curves it shows in
+// the global view.
+void vLinkGlobalGraphs(CPEQControl* const* apcGraphs, ULONG32 ulCount);
+
+// The controls of one dynamic-EQ band on a family's DEQ page.
+struct SDEQBandControls {
+  CBaseControl* pcType;
+  CBaseControl* pcMaxEffect;
+  CBaseControl* pcFreq;
+  CBaseControl* pcQ;
+  CBaseControl* pcBypass;
+  CBaseControl* pcThreshold;
+  CBaseControl* pcAttack;
+  CBaseControl* pcRelease;
+  CBaseControl* pcRatio;
+  CBaseControl* pcMode;
+  CBaseControl* pcGraph;
+};
+// Points each at its parameter of the channel's DEQ band (object word 6):
+// type 4, maximum effect 1, frequency 2, Q 3, bypass 11, threshold 5,
+// attack 7, release 8, ratio 6, mode 10, dynamics graph 0.
+void vBindDEQBand(const SDEQBandControls& s, ULONG32 ulDeviceID, ULONG32 ulChannel, ULONG32 ulBand);
+
 namespace PanelLayout {
 
 // A length in layout units scaled for the screen.

@@ -64,12 +64,13 @@ CXPRect CPresetListControl::rcGetBoxRect(ULONG32 ulRow, ULONG32 ulBox) const {
   const CXPRect rcRow = rcGetRowRect(ulRow);
   const LONG32 j = static_cast<LONG32>(ulBox);
   const LONG32 lRight = m_rcControl.right - S(1);
-  const LONG32 n = static_cast<LONG32>(m_sFamily.ulBoxes);
+  const LONG32 n = static_cast<LONG32>(sFamily().ulBoxes);
   return CXPRect(lRight - S(14) * (n - j), rcRow.top, lRight - S(14) * (n - 1 - j), rcRow.bottom);
 }
 
 void CPresetListControl::vDrawQuartzMac(CXPGraphicsContext* pcContext, const CXPRect&) {
   if (!m_bVisible || !pcContext) return;
+  const SPresetListFamily& sF = sFamily();
   pcContext->vSaveState();
   vFillRoundedRectColour(pcContext, m_rcControl, 4, m_cBackgroundColour);
   vStrokeRoundedRectColour(pcContext, m_rcControl, 4, 2, m_cFrameColour);
@@ -77,7 +78,9 @@ void CPresetListControl::vDrawQuartzMac(CXPGraphicsContext* pcContext, const CXP
   for (ULONG32 r = 0; r < m_ulNumPresets; ++r) {
     const CXPRect rcRow = rcGetRowRect(r);
     if (r == ulSel) {
-      pcContext->vSetFillColour(m_cSelectionColour);
+      // Opaque whatever alpha the panel gave.
+      const CXPColour& c = m_cSelectionColour;
+      pcContext->vSetFillColour(CXPColour(255, c.ucGetRed(), c.ucGetGreen(), c.ucGetBlue()));
       pcContext->vFillRect(rcRow);
     }
     char szNumber[16];
@@ -85,12 +88,12 @@ void CPresetListControl::vDrawQuartzMac(CXPGraphicsContext* pcContext, const CXP
     const std::string strName = cReadPart(m_cParamRef.ulGetParameter(), r, 0).strGetValue();
     vDrawText(pcContext, rcRow, "Helvetica", 12, std::string(szNumber) + strName, XP_TEXT_LEFT | XP_TEXT_VCENTRE,
               m_cTextColour);
-    for (ULONG32 j = 0; j < m_sFamily.ulBoxes; ++j) {
+    for (ULONG32 j = 0; j < sF.ulBoxes; ++j) {
       const CXPRect rcBox = rcGetBoxRect(r, j);
       pcContext->vSetStrokeColour(m_cTextColour);
       pcContext->vSetLineWidth(2);
       pcContext->vStrokeRect(rcBox);
-      const CParam cOption = cReadPart(m_sFamily.ulOptionParameter, r, m_sFamily.aulOptionSubChannel[j]);
+      const CParam cOption = cReadPart(sF.ulOptionParameter, r, sF.aulOptionSubChannel[j]);
       // A device that does not answer the option yet shows the box empty.
       if (cOption.ulGetParamType() == PARAM_BOOL && cOption.ulGetValue() != 0) {
         pcContext->vSetFillColour(m_cTextColour);
@@ -105,6 +108,7 @@ void CPresetListControl::vOnMouse(ULONG32 ulKind, const CXPPoint& pt, ULONG32, s
                                    LONG32) {
   const bool bInside = m_bVisible && m_rcControl.bContainsPoint(pt);
   if (ulKind == XP_MOUSE_LBUTTONDOWN) {
+    const SPresetListFamily& sF = sFamily();
     m_bMouseDown = true;
     cUpdateRects.push_back(m_rcControl);
     if (bInside) {
@@ -112,11 +116,11 @@ void CPresetListControl::vOnMouse(ULONG32 ulKind, const CXPPoint& pt, ULONG32, s
         if (!rcGetRowRect(r).bContainsPoint(pt)) continue;
         CParam cSelect(cPartRef(m_cParamRef.ulGetParameter(), m_ulNumPresets, 0), r, PARAM_MULTI);
         vWrite(cSelect, cUpdateRects);
-        for (ULONG32 j = 0; j < m_sFamily.ulBoxes; ++j) {
+        for (ULONG32 j = 0; j < sF.ulBoxes; ++j) {
           if (!rcGetBoxRect(r, j).bContainsPoint(pt)) continue;
-          const ULONG32 ulSub = m_sFamily.aulOptionSubChannel[j];
-          const CParam cOld = cReadPart(m_sFamily.ulOptionParameter, r, ulSub);
-          CParam cToggle(cPartRef(m_sFamily.ulOptionParameter, r, ulSub), cOld.ulGetValue() ? 0u : 1u, PARAM_BOOL);
+          const ULONG32 ulSub = sF.aulOptionSubChannel[j];
+          const CParam cOld = cReadPart(sF.ulOptionParameter, r, ulSub);
+          CParam cToggle(cPartRef(sF.ulOptionParameter, r, ulSub), cOld.ulGetValue() ? 0u : 1u, PARAM_BOOL);
           vWrite(cToggle, cUpdateRects);
         }
       }
@@ -164,7 +168,7 @@ void CPresetListControl::vRenameCurrentlySelectedPreset() {
 }
 
 void CPresetListControl::vSetCurrentlySelectedPresetName(const CXPString& strName) {
-  CParam cParam(cPartRef(m_sFamily.ulNameParameter, m_ulRenamePreset, 0), strName.strRef());
+  CParam cParam(cPartRef(sFamily().ulNameParameter, m_ulRenamePreset, 0), strName.strRef());
   std::vector<CXPRect> cRects;
   pcCore()->vSetParameter(&cParam, cRects, m_pcParent, true, false, true);
   cRects.push_back(m_rcControl);

@@ -77,6 +77,14 @@ class CPresetListControl : public CBaseControl {
   ULONG32 m_ulNumPresets;
   ULONG32 m_ulRenamePreset = 0;
 
+  // The fill of the selected row (a panel sets its own colour).
+  void vSetSelectionColour(const CXPColour& c) { m_cSelectionColour = c; }
+
+ protected:
+  // The table this list works by, asked at each use: a list that embeds in
+  // several families' panels picks its row by the device it addresses.
+  virtual const SPresetListFamily& sFamily() const { return m_sFamily; }
+
  private:
   const SPresetListFamily m_sFamily;
   CParam cReadPart(ULONG32 ulParameter, ULONG32 ulElement, ULONG32 ulSubChannel) const;

@@ -38,6 +38,11 @@ void CDSPDevice::vQueueRequest(LONG32 lChannel, ULONG32 ulMessageID, const void*
 std::string CDSPDevice::strSaveFailed(EXPFileFailure e) { return std::string("Save Failed - ") + pchXPFileFailureText(e); }
 
 bool CDSPDevice::bWriteFileImage(const std::wstring& strPath, const std::string& strImage) {
+  // No image: it could not be made (a locked preset without a random salt).
+  if (strImage.size() < 4) {
+    vWarn(strSaveFailed(EXPFileFailure::failed));
+    return false;
+  }
   CXPArchive cArchive(strPath, CXPArchive::store);
   cArchive.vWrite(strImage.data() + 4, static_cast<ULONG32>(strImage.size() - 4));
   if (!cArchive.bClose()) {

@@ -473,7 +473,8 @@ class CDSPDevice : public CDevice {
   // "Save Failed - " and why a device file could not be replaced.
   static std::string strSaveFailed(EXPFileFailure e);
   // Replaces a device file with a memory archive's image (which starts with
-  // the archive's own version word); warns with the reason on failure.
+  // the archive's own version word); warns with the reason on failure. An
+  // empty image (one that could not be made) writes nothing and warns.
   bool bWriteFileImage(const std::wstring& strPath, const std::string& strImage);
   // Asks for the PIN (the sheet gets the lock options ulFlags); true when
   // the answer has ulCode's PIN, a wrong one is warned of.

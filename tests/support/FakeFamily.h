@@ -95,6 +95,8 @@ class CFakeDevice : public CDSPDevice {
   void vSetEnabled(const CParamRef& cRef, bool b) { m_cEnabled[cKeyNoDevice(cRef)] = b; }
   void vSetHidden(const CParamRef& cRef, bool b) { m_cHidden[cKeyNoDevice(cRef)] = b; }
   void vSetLocked(bool b) { m_bLocked = b; }
+  // Stands the device in for another family (ulGetDeviceFamily).
+  void vSetFamily(ULONG32 ulFamily) { m_ulFamily = ulFamily; }
   void vSetPanel(CBaseControlPanel* pcPanel) { m_pcPanel = pcPanel; }
   void vSetChannels(ULONG32 ulInputs, ULONG32 ulOutputs) { m_ulInputs = ulInputs; m_ulOutputs = ulOutputs; }
   // Copies of settings asked of this device (main thread): source, its

@@ -411,10 +411,11 @@ class CBrumoDevice : public CDSPDevice {
   bool vSaveLockedPresetFile(const std::wstring& strPath, const CBrumoProcObjs& cObjs,
                              const BrumoDeviceMemoryInfo& sInfo, const std::string& strPassword);
   bool vSaveOutputChannel(ULONG32 ulChannel, const std::wstring& strPath);
-  // A locked preset read whole into scratch that starts at the defaults,
-  // and checked: "" or the failure's text.
-  std::string strReadLockedPreset(const std::wstring& strPath, BrumoDeviceMemoryInfo& sInfo, CBrumoProcObjs& cObjs,
-                                  SDSPLockedField& sField);
+  // A preset, or with psLocked a locked preset (its password field there),
+  // read whole into scratch that starts at the defaults, and checked: "" or
+  // the failure's text.
+  std::string strReadPresetFile(const std::wstring& strPath, BrumoDeviceMemoryInfo& sInfo, CBrumoProcObjs& cObjs,
+                                SDSPLockedField* psLocked);
   // Makes checked records the current settings and queues them.
   void vCommitLoadedPreset(const BrumoDeviceMemoryInfo& sInfo, const CBrumoProcObjs& cObjs, bool bClearLocks);
   // Load progress of the tests.
@@ -427,6 +428,7 @@ class CBrumoDevice : public CDSPDevice {
   void vCommitLibrary(TDSPLibraryScratch<TObjs>& s, FConvert fnConvert);
   // Checked output records into the channel's link group, then sections 3,
   // 4 and 2 queued.
+  bool bLoadPresetFile(const std::wstring& strPath, bool bLocked);
   // An output-channel file of the family or of Karvo (8 PEQ bands).
   bool bLoadOutputChannelFile(ULONG32 ulChannel, const std::wstring& strPath, bool bKarvo);
   void vCommitOutputChannel(ULONG32 ulChannel, const CBrumoProcObjs& cScratch, bool bKarvoBands);

@@ -149,30 +149,17 @@ void CBrumoDevice::vCommitLoadedPreset(const BrumoDeviceMemoryInfo& sInfo, const
   vRefreshPanel(BRUMO_GRAPH_PEQ | BRUMO_GRAPH_DEQ | BRUMO_GRAPH_GEQ | BRUMO_GRAPH_COMPRESSOR);
 }
 
-bool CBrumoDevice::vLoadPreset(const std::wstring& strPath) {
-  BrumoDeviceMemoryInfo sInfo;
-  auto pcObjs = std::make_unique<CBrumoProcObjs>();
-  vInitialiseBrumoSettings(*pcObjs, sInfo, "Name");
-  const std::string strError = strReadDSPPresetFile(strPath, sInfo, *pcObjs, nullptr);
-  if (!strError.empty()) {
-    vWarn(strError);
-    return false;
-  }
-  vCommitLoadedPreset(sInfo, *pcObjs, false);
-  return true;
-}
-
-std::string CBrumoDevice::strReadLockedPreset(const std::wstring& strPath, BrumoDeviceMemoryInfo& sInfo,
-                                              CBrumoProcObjs& cObjs, SDSPLockedField& sField) {
+std::string CBrumoDevice::strReadPresetFile(const std::wstring& strPath, BrumoDeviceMemoryInfo& sInfo,
+                                            CBrumoProcObjs& cObjs, SDSPLockedField* psLocked) {
   vInitialiseBrumoSettings(cObjs, sInfo, "Name");
-  return strReadDSPPresetFile(strPath, sInfo, cObjs, &sField);
+  return strReadDSPPresetFile(strPath, sInfo, cObjs, psLocked);
 }
 
-bool CBrumoDevice::vLoadLockedPreset(const std::wstring& strPath) {
+bool CBrumoDevice::bLoadPresetFile(const std::wstring& strPath, bool bLocked) {
   BrumoDeviceMemoryInfo sInfo;
   auto pcObjs = std::make_unique<CBrumoProcObjs>();
   SDSPLockedField sField;
-  const std::string strError = strReadLockedPreset(strPath, sInfo, *pcObjs, sField);
+  const std::string strError = strReadPresetFile(strPath, sInfo, *pcObjs, bLocked ? &sField : nullptr);
   if (!strError.empty()) {
     vWarn(strError);
     return false;
@@ -180,6 +167,10 @@ bool CBrumoDevice::vLoadLockedPreset(const std::wstring& strPath) {
   vCommitLoadedPreset(sInfo, *pcObjs, false);
   return true;
 }
+
+bool CBrumoDevice::vLoadPreset(const std::wstring& strPath) { return bLoadPresetFile(strPath, false); }
+
+bool CBrumoDevice::vLoadLockedPreset(const std::wstring& strPath) { return bLoadPresetFile(strPath, true); }
 
 bool CBrumoDevice::vLoadPresetFromKarvo(const std::wstring& strPath) {
   BrumoDeviceMemoryInfo sInfo;
@@ -209,12 +200,7 @@ bool CBrumoDevice::vSavePreset(const std::wstring& strPath) {
 
 bool CBrumoDevice::vSaveLockedPresetFile(const std::wstring& strPath, const CBrumoProcObjs& cObjs,
                                          const BrumoDeviceMemoryInfo& sInfo, const std::string& strPassword) {
-  const std::string strImage = strDSPLockedPresetImage(strPassword, sInfo, cObjs);
-  if (strImage.empty()) {
-    vWarn(strSaveFailed(EXPFileFailure::failed));
-    return false;
-  }
-  return bWriteFileImage(strPath, strImage);
+  return bWriteFileImage(strPath, strDSPLockedPresetImage(strPassword, sInfo, cObjs));
 }
 
 // --- output channels ---

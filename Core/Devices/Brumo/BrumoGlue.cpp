@@ -65,7 +65,7 @@ bool vLoadLockedPresetFile(CBrumoDevice* pcDevice, const std::wstring& strPath) 
   BrumoDeviceMemoryInfo sInfo;
   auto pcObjs = std::make_unique<CBrumoProcObjs>();
   return bDSPLoadLockedPresetWithPassword(
-      [&](SDSPLockedField& sField) { return pcDevice->strReadLockedPreset(strPath, sInfo, *pcObjs, sField); },
+      [&](SDSPLockedField& sField) { return pcDevice->strReadPresetFile(strPath, sInfo, *pcObjs, &sField); },
       [&] { pcDevice->vCommitLoadedPreset(sInfo, *pcObjs, true); });
 }
 

@@ -101,12 +101,6 @@ const char* CKarvoControlPanel::pchGetModelName(ULONG32 ulDeviceType) {
 namespace {
 constexpr ULONG32 ALL_PAGES = 0x3F;
 constexpr ULONG32 PG(ULONG32 p) { return 1u << p; }
-
-CButtonControl* pcCaption(CButtonControl* pc, const char* pchText, ULONG32 ulFont) {
-  pc->m_strText = pchText;
-  pc->m_ulFontSize = ulFont;
-  return pc;
-}
 }  // namespace
 
 CXPImage* CKarvoControlPanel::pcLogoImage() const {
@@ -143,13 +137,7 @@ CKarvoControlPanel::CKarvoControlPanel(CDevice* pcDevice, CCore* pcCore)
 }
 
 CKarvoControlPanel::~CKarvoControlPanel() {
-  while (!m_cControls.empty()) {
-    CBaseControl* pc = m_cControls.front();
-    m_cControls.erase(m_cControls.begin());
-    delete pc;
-  }
-  m_cMeterControls.clear();
-  m_cFocusControls.clear();
+  vDeleteControls();
   cImages().vRelease();
 }
 
@@ -161,11 +149,11 @@ void CKarvoControlPanel::vCreateHeader() {
     return CParamRef(id, DEVICE_LEVEL_CHANNEL, o, p, e, s);
   };
   auto pcTab = [&](ULONG32 p, const char* pch) {
-    return pcAdd(pcCaption(new CButtonControl(this, rcSize(50, 20), cDev(p), nullptr, pcTrelisOn, ulColour, 0), pch, 9),
+    return pcAdd(pcWithCaption(new CButtonControl(this, rcSize(50, 20), cDev(p), nullptr, pcTrelisOn, ulColour, 0), pch, 9),
                  ALL_PAGES);
   };
   m_pcIdentifyButton =
-      pcAdd(pcCaption(new CButtonControl(this, rcSize(50, 20), cDev(11), nullptr, nullptr, ulColour, 0), "ID", 9),
+      pcAdd(pcWithCaption(new CButtonControl(this, rcSize(50, 20), cDev(11), nullptr, nullptr, ulColour, 0), "ID", 9),
             ALL_PAGES);
   m_pcEQPageButton = pcTab(1, "EQ");
   m_pcDEQPageButton = pcTab(2, "DEQ");
@@ -177,10 +165,10 @@ void CKarvoControlPanel::vCreateHeader() {
   m_pcRoutingViewButton = pcTab(8, "Routing");
   m_pcLimitersViewButton = pcTab(9, "Limiters");
   m_pcRoutingWizardButton = pcAdd(
-      pcCaption(new CButtonControl(this, rcSize(100, 15), cDev(21), nullptr, nullptr, ulColour, 0), "Routing Wizard", 8),
+      pcWithCaption(new CButtonControl(this, rcSize(100, 15), cDev(21), nullptr, nullptr, ulColour, 0), "Routing Wizard", 8),
       PG(0));
   m_pcShowGlobalEQButton = pcAdd(
-      pcCaption(new CButtonControl(this, rcSize(100, 15), cDev(32), nullptr, pcTrelisOn, ulColour, 0), "Show Global EQ", 8),
+      pcWithCaption(new CButtonControl(this, rcSize(100, 15), cDev(32), nullptr, pcTrelisOn, ulColour, 0), "Show Global EQ", 8),
       PG(1));
 }
 
@@ -211,7 +199,7 @@ void CKarvoControlPanel::vCreateStrip(ULONG32 c) {
   if (bInput) std::snprintf(szCaption, sizeof(szCaption), "%c", static_cast<char>('A' + c));
   else std::snprintf(szCaption, sizeof(szCaption), "%d", static_cast<int>(j + 1));
   m_pcChannelSelectButtons[c] = pcAdd(
-      pcCaption(new CButtonControl(this, rcSize(30, 20), CParamRef(id, DEVICE_LEVEL_CHANNEL, c, 6), nullptr, pcTrelisOn,
+      pcWithCaption(new CButtonControl(this, rcSize(30, 20), CParamRef(id, DEVICE_LEVEL_CHANNEL, c, 6), nullptr, pcTrelisOn,
                                    ulColour, 0),
                 szCaption, 10),
       PG(1) | PG(2));
@@ -309,16 +297,14 @@ void CKarvoControlPanel::vCreateEQPage() {
   };
   auto pcGraph = [&](ULONG32 c) {
     CPEQControl* pc = pcAdd(new CPEQControl(this, rcSize(15, 15), cRef(c, 3, 99), 0), PG(1));
-    pc->m_cGradientColour = CXPColour(m_ulAccentColour);
-    pc->m_cCurveColour = CXPColour(0xFFD0D0D0u);
+    vSetGraphLook(pc, m_ulAccentColour, ulGetPanelAltColour());
     pc->m_cPhaseColour = CXPColour(0xFF009CBEu);
-    pc->m_cMarginColour = CXPColour(ulGetPanelAltColour());
     m_pcPEQGraphs[c] = pc;
     return pc;
   };
   auto pcForceFlat = [&](ULONG32 c) {
     m_pcForceFlatButtons[c] = pcAdd(
-        pcCaption(new CButtonControl(this, rcSize(50, 30), CParamRef(id, DEVICE_LEVEL_CHANNEL, 0, 34, c), nullptr,
+        pcWithCaption(new CButtonControl(this, rcSize(50, 30), CParamRef(id, DEVICE_LEVEL_CHANNEL, 0, 34, c), nullptr,
                                      pcTrelisOn, 0, 0),
                   "Force Flat", 7),
         PG(1));
@@ -354,9 +340,7 @@ void CKarvoControlPanel::vCreateEQPage() {
     m_pcInputHPFFreqTexts[c] = pcText(cRef(c, 3, 2, KARVO_INPUT_HPF), 1000, 2000000);
     m_pcInputHPFBypassButtons[c] = pcBypass(cRef(c, 3, 5, KARVO_INPUT_HPF));
   }
-  for (ULONG32 c = 0; c < nIn; ++c)
-    for (ULONG32 k = 0; k < nIn; ++k)
-      if (k != c) m_pcPEQGraphs[c]->m_cOtherGraphs.push_back(m_pcPEQGraphs[k]);
+  vLinkGlobalGraphs(m_pcPEQGraphs, nIn);
 
   for (ULONG32 j = 0; j < nOut; ++j) {
     const ULONG32 c = nIn + j;
@@ -379,9 +363,7 @@ void CKarvoControlPanel::vCreateEQPage() {
     m_pcOutputLPFFreqTexts[j] = pcText(cRef(c, 3, 2, KARVO_OUTPUT_LPF), 2000, 2000000);
     m_pcOutputLPFBypassButtons[j] = pcBypass(cRef(c, 3, 5, KARVO_OUTPUT_LPF));
   }
-  for (ULONG32 a = 0; a < nOut; ++a)
-    for (ULONG32 k = 0; k < nOut; ++k)
-      if (k != a) m_pcPEQGraphs[nIn + a]->m_cOtherGraphs.push_back(m_pcPEQGraphs[nIn + k]);
+  vLinkGlobalGraphs(m_pcPEQGraphs + nIn, nOut);
 }
 
 void CKarvoControlPanel::vCreateDEQPage() {
@@ -397,9 +379,7 @@ void CKarvoControlPanel::vCreateDEQPage() {
     return pcAdd(new CTextControl(this, rcSize(70, 15), cRef(p, b), lMin, lMax, pcGainBack, 0x4A3101), PG(2));
   };
   m_pcDEQGraph = pcAdd(new CDEQControl(this, rcSize(15, 15), CParamRef(id, 0, 6, 5), 0), PG(2), true);
-  m_pcDEQGraph->m_cGradientColour = CXPColour(m_ulAccentColour);
-  m_pcDEQGraph->m_cCurveColour = CXPColour(0xFFD0D0D0u);
-  m_pcDEQGraph->m_cMarginColour = CXPColour(ulGetPanelAltColour());
+  vSetGraphLook(m_pcDEQGraph, m_ulAccentColour, ulGetPanelAltColour());
   for (ULONG32 s = 0; s < 2; ++s)
     for (ULONG32 b = 0; b < 2; ++b) {
       m_pcDEQTypeButtons[s][b] = pcAdd(new CEQTypeButtonControl(this, rcSize(30, 30), cRef(4, b), nullptr, nullptr,
@@ -432,7 +412,7 @@ void CKarvoControlPanel::vCreateOtherPages() {
   const ULONG32 ulColour = ulGetPanelColour();
   auto cDev = [id](ULONG32 p, ULONG32 e = 0) { return CParamRef(id, DEVICE_LEVEL_CHANNEL, 0, p, e, 0); };
   auto pcButton = [&](ULONG32 p, LONG32 w, LONG32 h, const char* pch, ULONG32 ulPage) {
-    return pcAdd(pcCaption(new CButtonControl(this, rcSize(w, h), cDev(p), nullptr, nullptr, ulColour, 0), pch, 8),
+    return pcAdd(pcWithCaption(new CButtonControl(this, rcSize(w, h), cDev(p), nullptr, nullptr, ulColour, 0), pch, 8),
                  PG(ulPage));
   };
   auto pcIcon = [&](ULONG32 p, const char* pchImage) {
@@ -451,7 +431,7 @@ void CKarvoControlPanel::vCreateOtherPages() {
   m_pcDeletePresetButton = pcButton(14, 60, 20, "Delete", 3);
   m_pcRenamePresetButton = pcButton(15, 60, 20, "Rename", 3);
   m_pcPresetList = pcAdd(new CKarvoPresetControl(this, rcSize(300, 250), cDev(17), KARVO_PANEL_PRESET_ROWS, 0), PG(3));
-  m_pcPresetList->m_cSelectionColour = CXPColour(ulColour);
+  m_pcPresetList->vSetSelectionColour(CXPColour(ulColour));
   m_pcSavePresetButton = pcIcon(24, "FileSaveIcon");
   m_pcOpenPresetButton = pcIcon(23, "FileOpenIcon");
   m_pcResetSettingsButton = pcButton(25, 200, 30, "Reset Current Settings to Default", 3);
@@ -506,29 +486,12 @@ CXPString CKarvoControlPanel::strGetPanelName() {
 // --- right-click: the channel menu ---
 
 void CKarvoControlPanel::vOnRightClick(const CXPPoint& pt) {
-  const LONG32 W = m_cClientSize.cx;
-  const LONG32 H = m_cClientSize.cy;
-  const ULONG32 nIn = m_pcDevice->ulGetNumInputChannels();
-  const ULONG32 nCh = m_pcDevice->ulGetNumChannels();
-  const LONG32 s6 = static_cast<LONG32>(ulScale(6)), s3 = static_cast<LONG32>(ulScale(3)), s8 = static_cast<LONG32>(ulScale(8));
-  if (m_ulActivePage == KARVO_VIEW_MAIN || m_ulActivePage == KARVO_VIEW_MONITOR) {
-    if (nCh == 0 || W < static_cast<LONG32>(ulScale(20))) return;
-    const LONG32 S = static_cast<LONG32>(static_cast<ULONG32>(W - s8 - 2 * s6) / nCh);
-    if (pt.y < static_cast<LONG32>(ulScale(70)) || pt.y > H - s6) return;
-    for (ULONG32 c = 0; c < nCh; ++c) {
-      const LONG32 lShift = c < nIn ? 0 : s8;
-      const LONG32 lL = s6 + lShift + S * static_cast<LONG32>(c) + s3;
-      const LONG32 lR = s6 + lShift + S * static_cast<LONG32>(c + 1) - s3;
-      if (pt.x >= lL && pt.x <= lR) {
-        vOpenChannelMenu(c < nIn ? c : KARVO_MAX_INPUTS + (c - nIn), pt);
-        return;
-      }
-    }
-  } else if (m_ulActivePage == KARVO_VIEW_EQ) {
-    CPEQControl* pcGraph = m_pcPEQGraphs[m_ulActiveChannel];
-    if (pt.x >= s6 && pt.x <= W - s3 && pcGraph && pt.y >= pcGraph->rcGetRect().bottom && pt.y <= H - s6)
-      vOpenChannelMenu(m_ulActiveChannel, pt);
-  }
+  const ULONG32 a = m_ulActiveChannel;
+  const LONG32 lChannel = lRightClickChannel(
+      pt, m_ulActivePage == KARVO_VIEW_MAIN || m_ulActivePage == KARVO_VIEW_MONITOR,
+      m_ulActivePage == KARVO_VIEW_EQ ? m_pcPEQGraphs[a] : nullptr, m_pcDevice->ulGetNumInputChannels(),
+      m_pcDevice->ulGetNumChannels(), KARVO_MAX_INPUTS, a);
+  if (lChannel >= 0) vOpenChannelMenu(static_cast<ULONG32>(lChannel), pt);
 }
 
 std::function<void(CKarvoDevice*, ULONG32, const CXPPoint&)>& CKarvoControlPanel::fnChannelMenu() {

@@ -13,6 +13,7 @@
 #include "Core/Controls/KnobControl.h"
 #include "Core/Controls/MeterControl.h"
 #include "Core/Controls/PEQControl.h"
+#include "Core/Controls/PanelToolkit.h"
 #include "Core/Controls/TextControl.h"
 #include "Core/Controls/XoverTypeButtonControl.h"
 #include "Core/Core.h"
@@ -279,20 +280,12 @@ void CKarvoControlPanel::vSetActiveChannel(ULONG32 ulChannel) {
     m_pcDEQGraph->vRemoveAllFilters();
     m_pcDEQGraph->vSetParamRef(CParamRef(id, ulChannel, 6, 5));
     for (ULONG32 s = 0; s < 2; ++s)
-      for (ULONG32 b = 0; b < 2; ++b) {
-        auto vRef = [&](CBaseControl* pc, ULONG32 p) { pc->vSetParamRef(CParamRef(id, ulChannel, 6, p, b, 0)); };
-        vRef(m_pcDEQTypeButtons[s][b], 4);
-        vRef(m_pcDEQMaxEffectTexts[s][b], 1);
-        vRef(m_pcDEQFreqTexts[s][b], 2);
-        vRef(m_pcDEQQTexts[s][b], 3);
-        vRef(m_pcDEQBypassButtons[s][b], 11);
-        vRef(m_pcDEQThresholdTexts[s][b], 5);
-        vRef(m_pcDEQAttackTexts[s][b], 7);
-        vRef(m_pcDEQReleaseTexts[s][b], 8);
-        vRef(m_pcDEQRatioTexts[s][b], 6);
-        vRef(m_pcDEQModeCombos[s][b], 10);
-        vRef(m_pcDEQCompGraphs[s][b], 0);
-      }
+      for (ULONG32 b = 0; b < 2; ++b)
+        vBindDEQBand({m_pcDEQTypeButtons[s][b], m_pcDEQMaxEffectTexts[s][b], m_pcDEQFreqTexts[s][b], m_pcDEQQTexts[s][b],
+                      m_pcDEQBypassButtons[s][b], m_pcDEQThresholdTexts[s][b], m_pcDEQAttackTexts[s][b],
+                      m_pcDEQReleaseTexts[s][b], m_pcDEQRatioTexts[s][b], m_pcDEQModeCombos[s][b],
+                      m_pcDEQCompGraphs[s][b]},
+                     id, ulChannel, b);
     CKarvoProcObjs& o = m_pcDevice->m_cCurrentProcObjs;
     const ULONG32 nIn = m_pcDevice->ulGetNumInputChannels();
     for (ULONG32 b = 0; b < KARVO_NUM_DEQ; ++b)

@@ -302,12 +302,7 @@ bool CKarvoDevice::vSavePreset(const std::wstring& strPath) {
 
 bool CKarvoDevice::vWriteLockedPresetFile(const std::wstring& strPath, const CKarvoProcObjs& cObjs,
                                           const KarvoDeviceMemoryInfo& sInfo, const std::string& strPassword) {
-  const std::string strImage = strDSPLockedPresetImage(strPassword, sInfo, cObjs);
-  if (strImage.empty()) {
-    vWarn(strSaveFailed(EXPFileFailure::failed));
-    return false;
-  }
-  return bWriteFileImage(strPath, strImage);
+  return bWriteFileImage(strPath, strDSPLockedPresetImage(strPassword, sInfo, cObjs));
 }
 
 // --- output-channel files ---
