@@ -395,6 +395,12 @@ void CQtGraphicsContext::vDrawLinearGradient(const CXPGradient& cGradient, doubl
     if (rcClip.isEmpty()) return;
     for (QPointF& pt : cBand)
       pt = QPointF(std::clamp(pt.x(), rcClip.left(), rcClip.right()), std::clamp(pt.y(), rcClip.top(), rcClip.bottom()));
+    // Given as a rectangle, the raster engine takes its rectangle fill
+    // rather than scan-converting a polygon.
+    QPainterPath cRect;
+    cRect.addRect(cBand.boundingRect());
+    vFillUserPath(cRect, QBrush(cQt));
+    return;
   }
   QPainterPath cPath;
   cPath.addPolygon(cBand);

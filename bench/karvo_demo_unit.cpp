@@ -11,17 +11,15 @@
 #include <thread>
 
 #include "Core/CommsSettings.h"
+#include "DemoUnit.h"
 #include "support/SimulatedKarvoUnit.h"
 
 using namespace vantor_test;
 
 int main(int argc, char** argv) {
-  const std::string strAddress = argc > 1 ? argv[1] : "127.0.0.2";
-  const double dSeconds = argc > 2 ? std::atof(argv[2]) : 120.0;
-  if (strAddress.rfind("127.", 0) != 0) {
-    std::fprintf(stderr, "a loopback address only (127.x.y.z)\n");
-    return 2;
-  }
+  std::string strAddress;
+  double dSeconds;
+  if (!bench::bDemoUnitArgs(argc, argv, strAddress, dSeconds)) return 2;
   const CCommsSettings cProduct;
   // The MAC address of the system bench_karvo_panel_paint --save-system writes.
   CSimulatedKarvoUnit cUnit(strAddress, cProduct.usDevicePort, cProduct.usDiscoveryPort, 201,
@@ -30,12 +28,6 @@ int main(int argc, char** argv) {
   std::printf("Karvo unit at %s:%u (discovery %u)\n", strAddress.c_str(), cProduct.usDevicePort,
               cProduct.usDiscoveryPort);
   std::fflush(stdout);
-  const auto tStart = std::chrono::steady_clock::now();
-  for (;;) {
-    const double t = std::chrono::duration<double>(std::chrono::steady_clock::now() - tStart).count();
-    if (t > dSeconds) break;
-    cUnit.bSendMeterWords(cKarvoDemoMeterWords(t));  // nothing until a peer has spoken
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
+  bench::vRunDemoUnit(cUnit, cKarvoDemoMeterWords, dSeconds);
   return 0;
 }

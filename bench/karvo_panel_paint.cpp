@@ -30,6 +30,7 @@
 #include <string>
 
 #include "BenchTiming.h"
+#include "PanelBench.h"
 #include "Core/Controls/FaderControl.h"
 #include "Core/Controls/GraphImage.h"
 #include "Core/Controls/KnobControl.h"
@@ -81,14 +82,8 @@ void vMeasureMemory(ULONG32 n, const char* pchLabel) {
               dHeap / n, dRss / n, n);
 }
 
-void vPaint(QImage& img, CBaseControlPanel* pcPanel, const CXPRect& rc) {
-  QPainter cPainter(&img);
-  CQtGraphicsContext cContext(&cPainter);
-  cContext.vSaveState();
-  cContext.vClipToRect(rc);
-  pcPanel->vDrawQuartzMac(&cContext, rc);
-  cContext.vRestoreState();
-}
+using bench::vPaintPanel;
+constexpr auto vPaint = [](QImage& img, CBaseControlPanel* pc, const CXPRect& rc) { vPaintPanel(img, pc, rc); };
 
 }  // namespace
 
@@ -131,14 +126,7 @@ int main(int argc, char** argv) {
     cUnit.vEdit(vKarvoDemoSettings);
     CCore cCore(&cPlatform);
     cCore.vSetCommsSettings(cLoopbackCommsSettings({"127.0.0.2"}, usDiscovery, usLocal, usUnit, 10));
-    // Meter updates are applied as the application's handler does.
-    cPlatform.m_fnOnMessage = [&cCore](const SCoreMessage& s) {
-      if (s.ulCode != CORE_MSG_METER_UPDATE_PARAMETER) return;
-      for (CParam* pc : *reinterpret_cast<CParamList*>(s.ulData1)) {
-        std::vector<CXPRect> cRects;
-        cCore.vSetMeterParameter(pc, cRects, nullptr, false);
-      }
-    };
+    bench::vApplyMeterUpdates(cPlatform, cCore);
     CKarvoDevice* pcDevice = static_cast<CKarvoDevice*>(cCore.pcCreateAndAddDevice(201, "127.0.0.2"));
     pcDevice->vSetMACAddress(CXPMACAddress(0x00, 0x1B, 0x2C, 0x3D, 0x4E, 0x07));
     pcDevice->vSetName("Stage Left");
@@ -176,16 +164,11 @@ int main(int argc, char** argv) {
     const int iPixelsW = static_cast<int>(std::lround(kWidth * dScale)), iPixelsH = static_cast<int>(std::lround(kHeight * dScale));
     QImage img(iPixelsW, iPixelsH, QImage::Format_ARGB32_Premultiplied);
     img.setDevicePixelRatio(dScale);
-    const double dFrame = 1000.0 / 60.0;
     std::printf("Karvo panel, 12 channels, %d x %d, %d rounds\n", kWidth, kHeight, iRounds);
     const char* apchPages[6] = {"main", "eq", "deq", "presets", "system", "monitor"};
     for (ULONG32 ulPage = 0; ulPage < 6; ++ulPage) {
       vPress(ulPage);
-      vPaint(img, pcPanel, CXPRect(0, 0, kWidth, kHeight));  // warm-up: fonts, images, graph backgrounds
-      bench::SRounds s;
-      s.vRun(iRounds, [&](int) { vPaint(img, pcPanel, CXPRect(0, 0, kWidth, kHeight)); });
-      std::printf("full paint, page %-8s median %7.3f ms (%.3f .. %.3f, %5.1f%% of a 60 Hz frame), main-thread cpu %7.3f ms\n",
-                  apchPages[ulPage], s.dWall(), s.dMin(), s.dMax(), 100 * s.dWall() / dFrame, s.dCpu());
+      bench::sFullPaint(img, pcPanel, CXPRect(0, 0, kWidth, kHeight), iRounds, (std::string("page ") + apchPages[ulPage]).c_str());
     }
 
     // Where a full paint of the main page goes: the background, then each
@@ -237,40 +220,11 @@ int main(int argc, char** argv) {
     for (ULONG32 ulPage : {0u, 5u}) {
       vPress(ulPage);
       vPaint(img, pcPanel, CXPRect(0, 0, kWidth, kHeight));
-      std::vector<double> vecPaint, vecCpu;
-      ULONG32 ulRects = 0;
-      for (int k = 0; k < iRounds; ++k) {
-        std::vector<CXPRect> cRects;
-        for (CBaseControl* pc : pcPanel->m_cMeterControls) {
-          if (!pc->bIsVisible()) continue;
-          // A graph in the list shows the level of its meter object: the
-          // compressor's (10) or the DEQ band's (9).
-          CParamRef cRef = pc->cGetParamRef();
-          if (cRef.ulGetObject() == KARVO_OBJ_COMPRESSOR) cRef = CParamRef(cRef.ulGetDeviceID(), cRef.ulGetChannel(), KARVO_OBJ_COMPRESSOR_METER, 0);
-          if (cRef.ulGetObject() == KARVO_OBJ_DEQ) cRef = CParamRef(cRef.ulGetDeviceID(), cRef.ulGetChannel(), KARVO_OBJ_DEQ_METER, 0);
-          CParam cLevel = CParam::cMakeGain(cRef, -3000 + (k * 137 + static_cast<int>(cRects.size()) * 311) % 3000);
-          std::vector<CXPRect> c;
-          cCore.vSetMeterParameter(&cLevel, c, pcPanel, false);
-          cRects.push_back(pc->rcGetUpdateRect());
-        }
-        const double d0 = dNowMs(), dC0 = bench::dThreadCpuMs();
-        {
-          QPainter cPainter(&img);
-          CQtGraphicsContext cContext(&cPainter);
-          for (const CXPRect& rc : cRects) {
-            cContext.vSaveState();
-            cContext.vClipToRect(rc);
-            pcPanel->vDrawQuartzMac(&cContext, rc);
-            cContext.vRestoreState();
-          }
-        }
-        vecPaint.push_back(dNowMs() - d0);
-        vecCpu.push_back(bench::dThreadCpuMs() - dC0);
-        ulRects = static_cast<ULONG32>(cRects.size());
-      }
-      const double dTick = bench::dMedian(vecPaint);
-      std::printf("meter tick, page %-8s median %7.3f ms (%5.1f%% of a 60 Hz frame), main-thread cpu %7.3f ms, %u meter rectangles\n",
-                  apchPages[ulPage], dTick, 100 * dTick / dFrame, bench::dMedian(vecCpu), ulRects);
+      bench::bMeterTick(img, cCore, pcPanel, iRounds, (std::string("page ") + apchPages[ulPage]).c_str(),
+                        [](CBaseControl* pc) {
+                          return bench::cMeterRefOf(pc, KARVO_OBJ_COMPRESSOR, KARVO_OBJ_COMPRESSOR_METER, KARVO_OBJ_DEQ,
+                                                    KARVO_OBJ_DEQ_METER);
+                        });
     }
 
     if (!strPngDir.empty()) {
@@ -278,13 +232,7 @@ int main(int argc, char** argv) {
       auto vSave = [&](const char* pchName) {
         pcPanel->vInvalidateAll();
         vMeters(t += 0.7);
-        QImage cShot(iPixelsW, iPixelsH, QImage::Format_ARGB32_Premultiplied);
-        cShot.setDevicePixelRatio(dScale);
-        cShot.fill(Qt::black);
-        vPaint(cShot, pcPanel, CXPRect(0, 0, kWidth, kHeight));
-        const std::string strPath = strPngDir + "/karvo_" + pchName + ".png";
-        cShot.save(QString::fromStdString(strPath));
-        std::printf("wrote %s\n", strPath.c_str());
+        bench::vSavePanelPicture(pcPanel, kWidth, kHeight, dScale, strPngDir + "/karvo_" + pchName + ".png");
       };
       vPress(KARVO_PARAM_VIEW_ROUTING);
       vSave("main_routing");

@@ -38,6 +38,26 @@ void CDevicePanelBase::vSetPageList(ULONG32 ulPage, bool bShow) {
   for (CBaseControl* pc : m_cPageControls[ulPage]) pc->vSetVisible(bShow);
 }
 
+void CDevicePanelBase::vDrawQuartzMac(CXPGraphicsContext* pcContext, const CXPRect& rcDirty) {
+  if (rcDirty.lGetWidth() == 0 || rcDirty.lGetHeight() == 0) return;
+  pcContext->vSaveState();
+  pcContext->vClipToRect(rcDirty);
+  vDrawBackgroundQuartzMac(pcContext, rcDirty);
+  if (m_pcCore)
+    for (CBaseControl* pc : m_cControls) {
+      if (!pc->bIsVisible()) continue;
+      const CXPRect rc = pc->rcGetUpdateRect();
+      if (rc.left <= rcDirty.right && rc.right >= rcDirty.left && rc.bottom >= rcDirty.top && rc.top <= rcDirty.bottom)
+        pc->vDrawQuartzMac(pcContext, rcDirty);
+    }
+  pcContext->vRestoreState();
+}
+
+void CDevicePanelBase::vDrawBackgroundQuartzMac(CXPGraphicsContext* pc, const CXPRect& rcDirty) {
+  if (bSkipsBackground(rcDirty)) return;
+  vDrawCachedBackground(pc, rcDirty);
+}
+
 void CDevicePanelBase::vFillAltColour(CXPGraphicsContext* pc, const CXPRect& rc) {
   const ULONG32 ulAlt = ulGetPanelAltColour();
   pc->vSetFillColour(((ulAlt >> 16) & 0xFF) / 255.0, ((ulAlt >> 8) & 0xFF) / 255.0, (ulAlt & 0xFF) / 255.0, 1.0);

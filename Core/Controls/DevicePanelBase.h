@@ -41,6 +41,15 @@ class CDevicePanelBase : public CBaseControlPanel {
   // The device's panel when it is a device panel, else null.
   static CDevicePanelBase* pcPanelOf(CDevice* pcDevice);
 
+  // A family panel's drawing of a dirty rectangle: nothing for an empty
+  // one; else, clipped to it, the background layer and then every visible
+  // control (of any page, in creation order) whose update rectangle meets
+  // it, touching edges included. Without a core, the background alone.
+  void vDrawQuartzMac(CXPGraphicsContext* pcContext, const CXPRect& rcDirty) override;
+  // The background layer: skipped when bSkipsBackground, else copied from
+  // the cached layer.
+  virtual void vDrawBackgroundQuartzMac(CXPGraphicsContext* pcContext, const CXPRect& rcDirty);
+
   // The base's dispatch, then a right click goes to vOnRightClick.
   void vOnMouse(ULONG32 ulKind, const CXPPoint& pt, ULONG32 ulFlags, std::vector<CXPRect>& cUpdateRects,
                 LONG32 lWheelDelta) override;
@@ -98,6 +107,9 @@ class CDevicePanelBase : public CBaseControlPanel {
   virtual void vPaintBackground(CXPGraphicsContext* /*pc*/, const CXPRect& /*rcDirty*/) {}
   // Everything the layer depends on beyond the panel's size and pictures.
   virtual std::string strBackgroundKey() { return std::string(); }
+  // A repaint of exactly a meter's or a graph's rectangle on the page
+  // shown: the control draws over its old background.
+  virtual bool bSkipsBackground(const CXPRect& /*rcDirty*/) { return false; }
   // Fills the rectangle with the panel's alternate colour.
   void vFillAltColour(CXPGraphicsContext* pc, const CXPRect& rc);
 

@@ -53,6 +53,8 @@ class TCurveRecords : public std::vector<TRecord*> {
   ~TCurveRecords() { vRemoveAll(); }
   template <class TFilter>
   void vAdd(TFilter* pFilter) {
+    // A graph holds up to ten bands: one block rather than a growth per band.
+    if (this->capacity() == 0) this->reserve(10);
     this->push_back(new TRecord(pFilter));
   }
   void vInvalidateAll() {

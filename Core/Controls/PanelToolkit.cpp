@@ -1,10 +1,12 @@
 #include "Core/Controls/PanelToolkit.h"
 
+#include <cstdio>
 #include <utility>
 
 #include "Core/Controls/ButtonControl.h"
 #include "Core/Controls/EQGraphBase.h"
 #include "Core/Controls/PEQControl.h"
+#include "Core/XPPoint.h"
 
 void CSharedIcons::vAcquire(const std::vector<std::string>& vecNames) {
   if (m_lCount++ > 0) return;
@@ -29,6 +31,58 @@ LONG32 CSharedIcons::lGetWidth(std::string_view strName) const {
 LONG32 CSharedIcons::lGetHeight(std::string_view strName) const {
   CXPImage* pc = pcGet(strName);
   return pc ? pc->GetHeight() : 0;
+}
+
+void SPanelPainter::vPresetsPage(LONG32 W, LONG32 H, const CXPRect& rcList, LONG32 lFileCaptionSize) const {
+  using PanelLayout::S;
+  vDarkBox(CXPRect(S(6), S(70), S(406), H - S(6)));
+  vText(CXPRect(S(11), S(75), S(386), S(92)), 12, "Presets", XP_TEXT_LEFT | XP_TEXT_TOP);
+  const char* apch[] = {"Mute On Recall", "Recall Inputs", "Recall Matrix", "Recall Outputs"};
+  const LONG32 alInset[] = {47, 33, 19, 5};
+  // Rotated captions rise above the list; their box is tested generously.
+  if (bRectsMeet(CXPRect(rcList.right - S(60), S(70), rcList.right, rcList.top), rcDirty))
+    for (int k = 0; k < 4; ++k)
+      vDrawRotatedText(pc, CXPPoint(rcList.right - S(alInset[k]), rcList.top - S(2)), "Helvetica", S(9), apch[k], 0,
+                       cWhite(), 270);
+  vDarkBox(CXPRect(S(412), S(70), W - S(6), S(150)));
+  vText(CXPRect(S(417), S(75), W - S(26), S(92)), lFileCaptionSize, "Current Settings", XP_TEXT_LEFT | XP_TEXT_TOP);
+  vDarkBox(CXPRect(S(412), S(156), W - S(6), S(236)));
+  vText(CXPRect(S(417), S(161), W - S(26), S(178)), lFileCaptionSize, "Preset Library", XP_TEXT_LEFT | XP_TEXT_TOP);
+}
+
+void SPanelPainter::vSystemPage(const std::string& strInfo, CBaseControl* pcUpgrade, ULONG32 ulVersion, bool bModeBox,
+                                bool bInputPairs, bool bOutputPairs, const std::vector<CBaseControl*>& apcPairs) const {
+  using PanelLayout::S;
+  constexpr ULONG32 LM = XP_TEXT_LEFT | XP_TEXT_VCENTRE;
+  vDarkBox(CXPRect(S(6), S(70), S(406), S(290)));
+  vText(CXPRect(S(11), S(75), S(386), S(92)), 12, "Information", LM);
+  size_t ulStart = 0;
+  for (LONG32 n = 0; ulStart <= strInfo.size(); ++n) {
+    const size_t ulEnd = strInfo.find('\n', ulStart);
+    const std::string strLine = strInfo.substr(ulStart, ulEnd == std::string::npos ? std::string::npos : ulEnd - ulStart);
+    vText(CXPRect(S(11), S(105) + S(15) * n, S(386), S(122) + S(15) * n), 10, strLine, LM);
+    if (ulEnd == std::string::npos) break;
+    ulStart = ulEnd + 1;
+  }
+  if (pcUpgrade && pcUpgrade->bIsVisible()) {
+    const ULONG32 v = ulVersion;
+    char sz[64];
+    std::snprintf(sz, sizeof(sz), "v%u.%u.%u.%u available", static_cast<unsigned>(v / 10000000),
+                  static_cast<unsigned>(v % 10000000 / 100000), static_cast<unsigned>(v % 100000 / 1000),
+                  static_cast<unsigned>(v % 1000));
+    const CXPRect& rb = pcUpgrade->rcGetRect();
+    vText(CXPRect(rb.right + S(5), rb.top, rb.right + S(255), rb.bottom), 10, sz, XP_TEXT_HCENTRE | XP_TEXT_VCENTRE,
+          CXPColour(255, 255, 255, 0));
+  }
+  if (!bModeBox || !(bInputPairs || bOutputPairs)) return;
+  vDarkBox(CXPRect(S(6), S(310), S(406), S(610)));
+  vText(CXPRect(S(11), S(315), S(386), S(330)), 12, "Input / Output Mode", LM);
+  const char* apch[6] = {"Inputs A&B", "Inputs C&D", "Outputs 1&2", "Outputs 3&4", "Outputs 5&6", "Outputs 7&8"};
+  for (ULONG32 k = 0; k < 6; ++k) {
+    if ((k < 2 ? !bInputPairs : !bOutputPairs) || k >= apcPairs.size()) continue;
+    const CXPRect& rc = apcPairs[k]->rcGetRect();
+    vText(CXPRect(S(11), rc.top, rc.left - S(5), rc.bottom), 10, apch[k], LM);
+  }
 }
 
 CButtonControl* pcWithCaption(CButtonControl* pc, const char* pchText, ULONG32 ulFontSize) {

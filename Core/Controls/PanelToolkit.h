@@ -127,6 +127,53 @@ struct SPanelPainter {
   void vBox(const CXPRect& rc, ULONG32 ulRadius, float r, float g, float b, float a) const {
     if (bRectsMeet(rc, rcDirty)) vFillRoundedRectRGBA(pc, rc, PanelLayout::S(static_cast<LONG32>(ulRadius)), r, g, b, a);
   }
+  // A group box with its caption centre-bottom, 3 units above the box's
+  // bottom (the boxes around the tabs and the channel buttons).
+  void vCaptionedBox(const CXPRect& rc, const std::string& strCaption) const {
+    vDarkBox(rc);
+    vText(CXPRect(rc.left, rc.top, rc.right, rc.bottom - PanelLayout::S(3)), 10, strCaption,
+          XP_TEXT_HCENTRE | XP_TEXT_BOTTOM);
+  }
+  // A caption of size 8 right above a value box whose top is lTop, between
+  // lLeft and lRight; with a second line the first goes one line higher.
+  void vCaptionAbove(LONG32 lLeft, LONG32 lRight, LONG32 lTop, const char* pchFirst,
+                     const char* pchSecond = nullptr) const {
+    using PanelLayout::S;
+    const LONG32 lLines = pchSecond ? 2 : 1;
+    for (LONG32 k = 0; k < lLines; ++k) {
+      const LONG32 lLineTop = lTop - S(12) - S(10) * (lLines - 1 - k);
+      vText(CXPRect(lLeft, lLineTop, lRight, lLineTop + S(10)), 8, k == 0 ? pchFirst : pchSecond,
+            XP_TEXT_HCENTRE | XP_TEXT_VCENTRE);
+    }
+  }
+  // The Presets page: the list's box (6, 70, 406, H - 6) with its caption
+  // and the four recall-option headings rotated over the list rcList's last
+  // columns, the "Current Settings" and "Preset Library" boxes with
+  // captions of lFileCaptionSize.
+  void vPresetsPage(LONG32 W, LONG32 H, const CXPRect& rcList, LONG32 lFileCaptionSize) const;
+  // The System page: the information box with the device's text, one line
+  // per line feed (a last line without one included); beside a shown
+  // upgrade button pcUpgrade the version of the newest firmware file
+  // (ulVersion, 0 for none); with bModeBox the input / output mode box and
+  // the labels of the pair selectors apcPairs (inputs A&B, C&D, outputs
+  // 1&2 to 7&8) the device has.
+  void vSystemPage(const std::string& strInfo, CBaseControl* pcUpgrade, ULONG32 ulVersion, bool bModeBox,
+                   bool bInputPairs, bool bOutputPairs, const std::vector<CBaseControl*>& apcPairs) const;
+  // The width of the text drawn at lSize layout points in the panel's face.
+  LONG32 lTextWidth(const std::string& str, LONG32 lSize) const {
+    pc->vSaveState();
+    pc->vSelectFont(cFont.strGetFace(), PanelLayout::S(lSize) * 1.1);
+    const LONG32 l = static_cast<LONG32>(pc->dGetTextWidth(str));
+    pc->vRestoreState();
+    return l;
+  }
+  // Text that belongs to a box already tested: drawn without a test of its
+  // own.
+  void vTextUntested(const CXPRect& rc, LONG32 lSize, const std::string& str, ULONG32 ulAlign,
+                     const CXPColour& cColour = cWhite()) const {
+    cFont.vSetFont(cFont.strGetFace(), cFont.cGetColour(), static_cast<float>(lSize));
+    vDrawText(pc, rc, cFont.strGetFace(), PanelLayout::S(lSize), str, ulAlign, cColour);
+  }
   // Text of lSize layout points in the panel's font face.
   void vText(const CXPRect& rc, LONG32 lSize, const std::string& str, ULONG32 ulAlign,
              const CXPColour& cColour = cWhite()) const {

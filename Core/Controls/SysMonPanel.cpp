@@ -24,6 +24,8 @@ CSysMonPanelImpl::~CSysMonPanelImpl() {
 
 bool CSysMonPanelImpl::bLayoutMatches() {
   if (!m_bLayoutValid || m_lLayoutWidth != m_cClientSize.cx) return false;
+  if (m_ulWidthChanges != CDevice::sm_ulStripWidthChanges.load(std::memory_order_relaxed)) return false;
+  if (m_lLayoutRow != static_cast<LONG32>(ulScale(SYSMON_ROW_HEIGHT))) return false;
   const ULONG32 n = m_pcCore->ulGetNumRacks();
   if (n != m_vecRackStamps.size()) return false;
   // No rack made or changed since: the same racks (a removed rack changes the
@@ -50,11 +52,13 @@ void CSysMonPanelImpl::vBuildLayout() {
   m_vecRackStamps.clear();
   m_lLayoutWidth = m_cClientSize.cx;
   m_ulLastStamp = CRackObject::ulGetLastListStamp();
+  m_ulWidthChanges = CDevice::sm_ulStripWidthChanges.load(std::memory_order_relaxed);
   const LONG32 lRow = static_cast<LONG32>(ulScale(SYSMON_ROW_HEIGHT));
+  m_lLayoutRow = lRow;
   const LONG32 lStrip = static_cast<LONG32>(ulScale(SYSMON_STRIP_HEIGHT));
   LONG32 lX = 0, lY = 0;
   auto vBand = [&](CRackObject* pcRack, LONG32 lFrom) {
-    m_vecItems.push_back({pcRack, nullptr, CXPRect(lFrom, lY + lStrip, lX, lY + lRow), 0});
+    m_vecItems.push_back({pcRack, nullptr, CXPRect(lFrom, lY + lStrip, lX, lY + lRow)});
   };
   for (ULONG32 r = 0; r < m_pcCore->ulGetNumRacks(); ++r) {
     CRackObject* pcRack = m_pcCore->pcGetRack(r);
@@ -71,7 +75,7 @@ void CSysMonPanelImpl::vBuildLayout() {
         lBandStart = 0;
       }
       m_mapStrip.emplace(pcDevice, m_vecItems.size());  // the first place of a device listed twice
-      m_vecItems.push_back({pcRack, pcDevice, CXPRect(lX, lY, lX + lWidth, lY + lStrip), lWidth});
+      m_vecItems.push_back({pcRack, pcDevice, CXPRect(lX, lY, lX + lWidth, lY + lStrip)});
       lX += lWidth;
     }
     vBand(pcRack, lBandStart);
@@ -83,12 +87,7 @@ void CSysMonPanelImpl::vBuildLayout() {
 const CSysMonPanelImpl::SItem* CSysMonPanelImpl::pcStripOf(CDevice* pcDevice) {
   vUpdateLayout();
   auto it = m_mapStrip.find(pcDevice);
-  if (it == m_mapStrip.end()) return nullptr;
-  if (m_vecItems[it->second].lWidth != static_cast<LONG32>(pcDevice->ulDrawSystemMetersQuartzMac(nullptr, true, CXPRect()))) {
-    vBuildLayout();
-    it = m_mapStrip.find(pcDevice);
-  }
-  return &m_vecItems[it->second];
+  return it == m_mapStrip.end() ? nullptr : &m_vecItems[it->second];
 }
 
 CXPRect CSysMonPanelImpl::rcStripOf(CDevice* pcDevice) {
@@ -122,8 +121,8 @@ void CSysMonPanelImpl::vDrawQuartzMac(CXPGraphicsContext* pcContext, const CXPRe
   pcContext->vSaveState();
   pcContext->vClipToRect(rcDirty);
   const LONG32 lW = m_cClientSize.cx, lH = m_cClientSize.cy;
-  const CXPGradient cGradient({CXPContextColour(0.2, 0.2, 0.2, 1), CXPContextColour(0.35, 0.35, 0.35, 1),
-                               CXPContextColour(0.2, 0.2, 0.2, 1)});
+  static const CXPGradient cGradient({CXPContextColour(0.2, 0.2, 0.2, 1), CXPContextColour(0.35, 0.35, 0.35, 1),
+                                      CXPContextColour(0.2, 0.2, 0.2, 1)});
   pcContext->vDrawLinearGradient(cGradient, 0, 0, 0, lH, 0);
 
   if (m_pcLogo && m_pcLogo->GetWidth() > 0) {
@@ -134,27 +133,16 @@ void CSysMonPanelImpl::vDrawQuartzMac(CXPGraphicsContext* pcContext, const CXPRe
     if (bMeets(rcLogo, rcDirty)) m_pcLogo->vDrawWithAlpha(pcContext, rcLogo, 0.3f);
   }
 
-  // Only the rows the rectangle reaches; a strip whose device measures
-  // another width than when laid out rebuilds the layout first.
+  // Only the rows the rectangle reaches.
+  vUpdateLayout();
   const LONG32 lRow = static_cast<LONG32>(ulScale(SYSMON_ROW_HEIGHT));
+  const LONG32 lRows = static_cast<LONG32>(m_vecRowStart.size()) - 1;
+  const LONG32 lFirst = std::max<LONG32>(0, rcDirty.top / lRow);
+  const LONG32 lLast = std::min<LONG32>(lRows - 1, std::max(rcDirty.top, rcDirty.bottom - 1) / lRow);
   size_t ulFrom = 0, ulTo = 0;
-  for (int iPass = 0; iPass < 2; ++iPass) {
-    vUpdateLayout();
-    const LONG32 lRows = static_cast<LONG32>(m_vecRowStart.size()) - 1;
-    const LONG32 lFirst = std::max<LONG32>(0, rcDirty.top / lRow);
-    const LONG32 lLast = std::min<LONG32>(lRows - 1, std::max(rcDirty.top, rcDirty.bottom - 1) / lRow);
-    ulFrom = ulTo = 0;
-    if (lRows <= 0 || lFirst > lLast) break;
+  if (lRows > 0 && lFirst <= lLast) {
     ulFrom = m_vecRowStart[static_cast<size_t>(lFirst)];
     ulTo = m_vecRowStart[static_cast<size_t>(lLast) + 1];
-    bool bChanged = false;
-    for (size_t i = ulFrom; i < ulTo && !bChanged; ++i) {
-      const SItem& s = m_vecItems[i];
-      bChanged = s.pcDevice && bMeets(s.rc, rcDirty) &&
-                 s.lWidth != static_cast<LONG32>(s.pcDevice->ulDrawSystemMetersQuartzMac(nullptr, true, CXPRect()));
-    }
-    if (!bChanged) break;
-    m_bLayoutValid = false;
   }
   for (size_t i = ulFrom; i < ulTo; ++i) {
     const SItem& s = m_vecItems[i];

@@ -6,10 +6,10 @@
 // meters refresh without redrawing the strips.
 //
 // The layout (each strip and band, by row) is kept and built again when the
-// racks, a rack's list, the panel's width or a drawn or looked-up strip's
-// width changed: a meter tick of many devices then costs a lookup per device
-// and a drawing of the strips that meet each dirty rectangle, not a walk of
-// the whole system each time.
+// racks, a rack's list, the panel's width or scale, or a strip's width
+// (CDevice::sm_ulStripWidthChanges) changed: a meter tick of many devices then
+// costs a lookup per device and a drawing of the strips that meet each dirty
+// rectangle, without measuring any strip again.
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -60,14 +60,12 @@ class CSysMonPanelImpl : public CSysMonPanel {
     CRackObject* pcRack;
     CDevice* pcDevice;
     CXPRect rc;
-    LONG32 lWidth;  // the strip's width as the device gave it
   };
   // The kept layout, built again when it no longer matches the racks.
   void vUpdateLayout();
   bool bLayoutMatches();
   void vBuildLayout();
-  // The item of a device's strip, or null when it is in no rack; a strip
-  // whose device now measures another width rebuilds the layout first.
+  // The item of a device's strip, or null when it is in no rack.
   const SItem* pcStripOf(CDevice* pcDevice);
   CXPRect rcStripOf(CDevice* pcDevice);
 
@@ -75,6 +73,8 @@ class CSysMonPanelImpl : public CSysMonPanel {
   ULONG32 m_ulLayoutBuilds = 0;
   LONG32 m_lLayoutWidth = 0;
   ULONG32 m_ulLastStamp = 0;
+  ULONG32 m_ulWidthChanges = 0;  // CDevice::sm_ulStripWidthChanges when laid out
+  LONG32 m_lLayoutRow = 0;       // the scaled row height laid out with
   std::vector<std::pair<const CRackObject*, ULONG32>> m_vecRackStamps;
   std::vector<SItem> m_vecItems;
   std::vector<size_t> m_vecRowStart;  // first item of each row, and the end

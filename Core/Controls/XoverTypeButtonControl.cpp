@@ -1,5 +1,7 @@
 #include "Core/Controls/XoverTypeButtonControl.h"
 
+#include <cstdio>
+
 #include "Core/ProcObjs/FilterObj.h"
 #include "Core/XPAssert.h"
 #include "Core/XPGraphics.h"
@@ -20,7 +22,8 @@ const CSharedIcons& CXoverTypeButtonControl::cGetSharedIcons() { return s_cIcons
 CXoverTypeButtonControl::CXoverTypeButtonControl(CBaseControlPanel* pcParent, const CXPRect& rc,
                                                  const CParamRef& cParamRef, CXPImage* pcImage, CXPImage* pcImageOn,
                                                  ULONG32 ulColour, ULONG32 ulStyle)
-    : CFilterTypeButton(pcParent, rc, cParamRef, pcImage, pcImageOn, ulColour, ulStyle) {
+    : CFilterTypeButton(pcParent, rc, cParamRef, pcImage, pcImageOn, ulColour, ulStyle),
+      m_cItems(static_cast<LONG32>((ulStyle & XOVER_BUTTON_HPF) ? XOVER_HPF_FIRST : XOVER_LPF_FIRST)) {
   if (!(ulStyle & (XOVER_BUTTON_HPF | XOVER_BUTTON_LPF))) XP_ASSERT(false);
   static const std::vector<std::string> s_vecNames = {
       "HPFButtonIcon", "HPFButtonIcon_Glow_Trelis", "HPFButtonIcon_Glow", "HPFButtonIcon_Glow_Cindral",
@@ -29,40 +32,56 @@ CXoverTypeButtonControl::CXoverTypeButtonControl(CBaseControlPanel* pcParent, co
   const char* pchGlow = (ulStyle & XOVER_BUTTON_TRELIS_ICONS)    ? "_Glow_Trelis"
                         : (ulStyle & XOVER_BUTTON_CINDRAL_ICONS) ? "_Glow_Cindral"
                                                                  : "_Glow";
-  m_pcHPFGlowImage = s_cIcons.pcGet(std::string("HPFButtonIcon") + pchGlow);
-  m_pcLPFGlowImage = s_cIcons.pcGet(std::string("LPFButtonIcon") + pchGlow);
-  vAddItems(0, 8);
+  // Names built on the stack: a panel makes many of these buttons.
+  char szName[48];
+  std::snprintf(szName, sizeof(szName), "HPFButtonIcon%s", pchGlow);
+  m_pcHPFGlowImage = s_cIcons.pcGet(szName);
+  szName[0] = 'L';
+  m_pcLPFGlowImage = s_cIcons.pcGet(szName);
 }
 
-CXoverTypeButtonControl::~CXoverTypeButtonControl() {
-  for (CXoverTypeItem* pc : m_cItems) delete pc;
-  s_cIcons.vRelease();
+CXoverTypeButtonControl::~CXoverTypeButtonControl() { s_cIcons.vRelease(); }
+
+CXoverTypeItems::~CXoverTypeItems() {
+  for (CXoverTypeItem* pc : m_vecRows) delete pc;
 }
 
-ULONG32 CXoverTypeButtonControl::ulFirstCode() const {
-  return (m_ulStyle & XOVER_BUTTON_HPF) ? XOVER_HPF_FIRST : XOVER_LPF_FIRST;
+const std::vector<CXoverTypeItem*>& CXoverTypeItems::vecRows() const {
+  if (!m_bMade) {
+    m_bMade = true;
+    m_vecRows.reserve(12);
+    vAddRows(0, 8);
+    if (m_b48dB) vAddRows(9, 11);
+  }
+  return m_vecRows;
 }
 
-void CXoverTypeButtonControl::vAddItems(ULONG32 ulFirst, ULONG32 ulLast) {
+void CXoverTypeItems::vAddRows(ULONG32 ulFirst, ULONG32 ulLast) const {
   for (ULONG32 i = ulFirst; i <= ulLast; ++i)
-    m_cItems.push_back(new CXoverTypeItem{static_cast<LONG32>(ulFirstCode() + i), CXPRect(), LONG_NAMES[i],
-                                          SHORT_NAMES[i]});
+    m_vecRows.push_back(new CXoverTypeItem{m_lFirstCode + static_cast<LONG32>(i), CXPRect(), LONG_NAMES[i], SHORT_NAMES[i]});
+}
+
+void CXoverTypeItems::vShow48dB(bool bShow) {
+  if (bShow == m_b48dB) return;
+  m_b48dB = bShow;
+  if (!m_bMade) return;  // the rows are made as they are then
+  if (bShow) {
+    vAddRows(9, 11);
+    return;
+  }
+  const LONG32 lFirst = m_lFirstCode + 9, lLast = lFirst + 2;
+  for (auto it = m_vecRows.begin(); it != m_vecRows.end();) {
+    if ((*it)->m_lType >= lFirst && (*it)->m_lType <= lLast) {
+      delete *it;
+      it = m_vecRows.erase(it);
+    } else {
+      ++it;
+    }
+  }
 }
 
 void CXoverTypeButtonControl::vShow48dBTypes(bool bShow) {
-  if (bShow && !m_b48dBTypesShown) {
-    vAddItems(9, 11);
-  } else if (!bShow && m_b48dBTypesShown) {
-    const LONG32 lFirst = static_cast<LONG32>(ulFirstCode() + 9), lLast = lFirst + 2;
-    for (auto it = m_cItems.begin(); it != m_cItems.end();) {
-      if ((*it)->m_lType >= lFirst && (*it)->m_lType <= lLast) {
-        delete *it;
-        it = m_cItems.erase(it);
-      } else {
-        ++it;
-      }
-    }
-  }
+  m_cItems.vShow48dB(bShow);
   m_b48dBTypesShown = bShow;
 }
 

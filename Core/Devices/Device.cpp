@@ -139,6 +139,7 @@ void CDevice::vXPSerialise(CXPArchive* pcArchive) {
       return;
     }
     m_strName = strName;
+    if (m_ulDeviceType != ulType) ++sm_ulStripWidthChanges;  // the strip's width follows the type
     m_ulDeviceType = ulType;
   } else {
     XP_ASSERT(false);

@@ -30,6 +30,8 @@ class CDevice;
 class CCommsMessage;
 class CXPArchive;
 class CXPGraphicsContext;
+class CXPColour;
+class CXPImage;
 class CBaseControlPanel;
 class CDeviceSnapshotData;
 class CFirmwareUpgrade;
@@ -125,7 +127,9 @@ class CDevice : public CObjectProperties {
   // at the left and top of rcStrip (its right and bottom are not used). With
   // bMetersOnly only the meter bars are drawn. Without a context nothing is
   // drawn: the system monitor and the racks measure a strip that way. Returns
-  // the strip's width.
+  // the strip's width. A family whose width changes for another reason than
+  // the device type (which bumps the count itself) bumps sm_ulStripWidthChanges:
+  // the system monitor keeps the widths it laid out until that count moves.
   virtual ULONG32 ulDrawSystemMetersQuartzMac(XPGraphicsContextRef, bool /*bMetersOnly*/, const CXPRect& /*rcStrip*/) {
     return 0;
   }
@@ -231,6 +235,7 @@ class CDevice : public CObjectProperties {
     ++sm_ulMACChanges;
   }
   static inline std::atomic<ULONG32> sm_ulMACChanges{0};
+  static inline std::atomic<ULONG32> sm_ulStripWidthChanges{0};
   bool bIsConnected() const { return m_bConnected.load(); }  // either thread
   ULONG32 ulGetDeviceType() const { return m_ulDeviceType; }
   ULONG32 ulGetDeviceID() const { return m_ulDeviceID; }
@@ -587,6 +592,49 @@ class CDSPDevice : public CDevice {
   // reach into the device, which may be gone by then. None: no sheet.
   virtual std::function<void(ULONG32)> fnFirmwareProgress() { return {}; }
   void vPostFirmwareProgress(ULONG32 ulProgress);
+
+ public:
+  // --- the rack item and the system-monitor strip of the four-input
+  // processor families (DSPDeviceDrawing.cpp; main thread) ---
+  // One meter bar 8 units wide from rcBar's left (its right is not used):
+  // the peak lamp on top, the signal lamp at the bottom, the bar between,
+  // unlit from the top by the share of fTop - fLevel in fTop - fBottom. With
+  // bWholeUnits the unlit height is truncated to whole units and an empty
+  // unlit part is not filled. Returns the bar's rectangle; without a context
+  // it only measures.
+  static CXPRect rcDrawDSPMeterBar(XPGraphicsContextRef pc, const CXPRect& rcBar, bool bPeak, bool bMuted, float fLevel,
+                                   float fTop, float fBottom, bool bWholeUnits);
+
+ protected:
+  // What a strip's bar shows of one channel, each value read under m_cMutex
+  // on its own: the level (dB; -200 when not connected), the mute bit, and
+  // for an output its limiter's gain-reduction meter (1/100 dB) and the top
+  // of its scale (dB).
+  struct SDSPStripChannel {
+    float fLevel = -200.0f;
+    bool bMuted = false;
+    LONG32 lLimiterMeter = 0;
+    float fCeiling = 0.0f;
+  };
+  // Meter ulMeter of the strip: inputs 0 .. nIn - 1, then the outputs.
+  virtual SDSPStripChannel sReadStripChannel(ULONG32 /*ulMeter*/) { return SDSPStripChannel(); }
+  // Slot 16 over the family's slot 17: the bars, then unless bMetersOnly
+  // the scale, the name and the status frames. Returns the strip's width.
+  ULONG32 ulDrawDSPSystemStrip(XPGraphicsContextRef pc, bool bMetersOnly, const CXPRect& rcStrip);
+  // Slot 17 from sReadStripChannel: one bar per channel, inputs on 0..-40 dB
+  // (a muted or unconnected input shows -60), outputs on the 40 dB under
+  // their ceiling (peak lamp while limiting more than 0.5 dB). Returns the
+  // union of the bars.
+  CXPRect rcDrawDSPStripMeters(XPGraphicsContextRef pc, const CXPRect& rcStrip, bool bWholeUnits);
+  // Slot 34: the rectangle those bars cover in the strip.
+  CXPRect rcDSPStripMetersRect(const CXPRect& rcStrip);
+  // The rack item's device name (rcName) and, in the same height 2 units
+  // below and 1 right, the model text.
+  void vDrawRackNames(XPGraphicsContextRef pc, const CXPRect& rcName, const std::string& strModel,
+                      const CXPColour& cModelColour);
+  // The rack item's status lamp in its bottom-right corner (red offline,
+  // green online, yellow with an update) and pcWarning left of a yellow one.
+  void vDrawRackStatus(XPGraphicsContextRef pc, const CXPRect& rcItem, CXPImage* pcWarning);
 
  public:
   // --- the library-load progress (DSPDeviceLoadProgress.cpp) ---

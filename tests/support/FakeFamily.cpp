@@ -153,7 +153,7 @@ ULONG32 CFakeDevice::ulDrawRackDeviceQuartzMac(XPGraphicsContextRef pcContext, C
 
 ULONG32 CFakeDevice::ulDrawSystemMetersQuartzMac(XPGraphicsContextRef pcContext, bool bMetersOnly,
                                                  const CXPRect& rcStrip) {
-  const LONG32 lWidth = 50;
+  const LONG32 lWidth = m_lStripWidth;
   if (!pcContext) return lWidth;
   const LONG32 lL = rcStrip.left, lT = rcStrip.top;
   rcDrawSystemMetersOnlyQuartzMac(pcContext, CXPRect(lL, lT, lL + lWidth, lT + 140));

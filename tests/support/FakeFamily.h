@@ -56,13 +56,18 @@ class CFakeDevice : public CDSPDevice {
   ULONG32 ulDrawRackDeviceQuartzMac(XPGraphicsContextRef pcContext, CXPRect* pcRect) override;
   // Where the front's status lamp sits in the device's row.
   static CXPRect rcStatusLamp(const CXPRect& rcRow);
-  // A strip 50 wide: one 2-wide bar per channel, then (unless meters only) a
-  // frame and the name.
+  // A strip m_lStripWidth wide: one 2-wide bar per channel, then (unless
+  // meters only) a frame and the name.
   ULONG32 ulDrawSystemMetersQuartzMac(XPGraphicsContextRef pcContext, bool bMetersOnly,
                                       const CXPRect& rcStrip) override;
   CXPRect rcDrawSystemMetersOnlyQuartzMac(XPGraphicsContextRef pcContext, const CXPRect& rcStrip) override;
   // The bars' area of the strip: what a meter-only redraw repaints.
   CXPRect rcGetSystemMetersRect(const CXPRect& rcStrip) override;
+  // A new strip width, told as a family must tell it.
+  void vSetStripWidth(LONG32 lWidth) {
+    m_lStripWidth = lWidth;
+    ++sm_ulStripWidthChanges;
+  }
   bool bFirmwareUpdateAvailable() override { return m_bFirmwareUpdate; }
   // Opens the panel set with vSetPanel (counted); nothing without one.
   void vOpenControlPanel() override { if (m_pcPanel) ++m_ulPanelOpens; }
@@ -110,6 +115,7 @@ class CFakeDevice : public CDSPDevice {
   std::vector<SCopy> m_cCopies;
   ULONG32 m_ulPanelOpens = 0;
   bool m_bFirmwareUpdate = false;  // answered by bFirmwareUpdateAvailable
+  LONG32 m_lStripWidth = 50;
   // Builds the frame this family sends for a value (also what a unit replies).
   static CCommsMessage* pcMakeFrame(const CParam& cParam);
 

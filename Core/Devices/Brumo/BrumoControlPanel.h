@@ -105,6 +105,47 @@ class CBrumoControlPanel : public CDevicePanelBase {
   CXPString strGetPanelName() override;
 
   // Layout and painting (BrumoControlPanelLayout.cpp, BrumoControlPanelDraw.cpp)
+  // Places every control of the seven pages for (0, 0, W, H); a new size
+  // recalculates the compressor curves and marks the PEQ, EQ-button and
+  // DEQ curves, the same size does not.
+  void vOnSize(const CXPRect& rcView) override;
+  // Marks every level and gain-reduction meter for a full repaint.
+  void vInvalidateAll() override;
+  // The refreshes after settings changed wholesale: the compressor curves
+  // at once, the others marked for their next drawing.
+  void vRecalcCompressorGraphs();
+  void vInvalidateDEQGraph();
+  void vInvalidatePEQGraphs();
+  void vInvalidateGEQGraph();
+  // The EQ graphs show the other channels' curves too; redraws nothing.
+  void vShowGlobalEQ(bool bShow);
+  // Only while the Presets page shows (the list's editor would open on a
+  // hidden control otherwise).
+  void vRenameCurrentlySelectedPreset();
+  void vStartPresetRename() override { vRenameCurrentlySelectedPreset(); }
+  // The graph bits of vRecomputeGraphs (the device's PANEL_GRAPHS_ALL sets
+  // every one).
+  enum : ULONG32 { GRAPH_COMPRESSOR = 1, GRAPH_DEQ = 2, GRAPH_PEQ = 4, GRAPH_GEQ = 8 };
+  void vRecomputeGraphs(ULONG32 ulGraphs) override;
+  void vSetGlobalEQShown(bool bShow) override { vShowGlobalEQ(bShow); }
+  // The strip column width for a panel lWidth wide: 0 when the margins and
+  // the gap (20 units) leave no room.
+  static LONG32 lColumnWidth(LONG32 lWidth, ULONG32 ulChannels);
+  // The model caption under the logo of types 301, 302 and 305; "" for the
+  // others.
+  static const char* pchModelCaption(ULONG32 ulDeviceType);
+
+ private:
+  bool bSkipsBackground(const CXPRect& rcDirty) override;
+  void vPaintBackground(CXPGraphicsContext* pc, const CXPRect& rcDirty) override;
+  std::string strBackgroundKey() override;
+  void vBackgroundStrips(CXPGraphicsContext* pc, const CXPRect& rcDirty, bool bMonitor);
+  void vBackgroundEQ(CXPGraphicsContext* pc, const CXPRect& rcDirty);
+  void vBackgroundDEQ(CXPGraphicsContext* pc, const CXPRect& rcDirty);
+  void vBackgroundGEQ(CXPGraphicsContext* pc, const CXPRect& rcDirty);
+  ULONG32 m_ulLayoutCount = 0;  // moves with every layout pass (a key of the background layer)
+
+ public:
 
 
 

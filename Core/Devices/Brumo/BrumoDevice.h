@@ -494,6 +494,17 @@ class CBrumoDevice : public CDSPDevice {
   // -------------------------------------------------------------------------
   // Drawing (BrumoDeviceDrawing.cpp)
   // -------------------------------------------------------------------------
+  // Slots 15-17: the rack item (always 40 high), the system-monitor strip
+  // (202 wide) and its twelve meter bars alone.
+  ULONG32 ulDrawRackDeviceQuartzMac(XPGraphicsContextRef pcContext, CXPRect* prcItem) override;
+  ULONG32 ulDrawSystemMetersQuartzMac(XPGraphicsContextRef pcContext, bool bMetersOnly, const CXPRect& rcStrip) override;
+  CXPRect rcDrawSystemMetersOnlyQuartzMac(XPGraphicsContextRef pcContext, const CXPRect& rcStrip) override;
+  // One bar, levels in dB, the unlit part in whole units; returns rcMeter's
+  // bar rectangle.
+  CXPRect vDrawMeterBar(XPGraphicsContextRef pcContext, const CXPRect& rcMeter, bool bPeak, bool bMuted, float fLevel,
+                        float fMaximum, float fMinimum);
+  // An output's ceiling is its level meter's parameter 1 (a gain).
+  SDSPStripChannel sReadStripChannel(ULONG32 ulMeter) override;
   // end of the drawing block
 
 

@@ -125,6 +125,7 @@ CKarvoControlPanel::CKarvoControlPanel(CDevice* pcDevice, CCore* pcCore)
   m_cFont.vSetFont("Helvetica", CXPColour(0xFFFFFFFFu), 8.0f);
   cImages().vAcquire(std::vector<std::string>(std::begin(g_apchImageNames), std::end(g_apchImageNames)));
   vSetPageCount(KARVO_NUM_PAGES);
+  m_cControls.reserve(1024);  // 922 for the largest models
 
   vCreateHeader();
   m_ulAccentColour = ulGetAccentColour();
@@ -236,17 +237,20 @@ void CKarvoControlPanel::vCreateStrip(ULONG32 c) {
     m_pcCompReleaseTexts[c] = pcText(cRef(c, 5, 3), 200, 720000, PG(0));
     m_pcCompRatioTexts[c] = pcText(cRef(c, 5, 1), 1, 16, PG(0));
     m_pcCompKneeTexts[c] = pcText(cRef(c, 5, 4), 0, 1200, PG(0), 52, 0x14A3101);
+    // Looked up once for the row, not per output.
+    CXPImage* pcTinyKnob = pcImg("TinyKnob");
+    CXPImage* pcRoutingOff = pcImg("RoutingButtonOff");
+    CXPImage* pcRoutingOn = pcImg("RoutingButtonOn");
+    const CXPRect rcRouting = rcSize(lW("RoutingButtonOff"), lH("RoutingButtonOff"));
     for (ULONG32 o = 0; o < nOut; ++o) {
       const ULONG32 ch = nIn + o;
       CKnobControl* pcKnob =
-          pcAdd(new CKnobControl(this, rcSize(34, 34), pcImg("TinyKnob"), cRef(ch, 1, 0, id, c), 0, -4500, 0), PG(0));
+          pcAdd(new CKnobControl(this, rcSize(34, 34), pcTinyKnob, cRef(ch, 1, 0, id, c), 0, -4500, 0), PG(0));
       pcKnob->m_ulLineWidth = 6;
       m_pcMatrixKnobs[c][o] = pcKnob;
       m_pcMatrixTexts[c][o] = pcText(cRef(ch, 1, 0, id, c), -4500, 0, PG(0));
       m_pcMatrixButtons[c][o] =
-          pcAdd(new CButtonControl(this, rcSize(lW("RoutingButtonOff"), lH("RoutingButtonOff")), cRef(ch, 1, 1, id, c),
-                                   pcImg("RoutingButtonOff"), pcImg("RoutingButtonOn"), 0, 0xC),
-                PG(0));
+          pcAdd(new CButtonControl(this, rcRouting, cRef(ch, 1, 1, id, c), pcRoutingOff, pcRoutingOn, 0, 0xC), PG(0));
     }
   } else {
     m_pcLimiterAutoButtons[j] = pcAdd(new CButtonControl(this, rcSize(52, 15), cRef(c, 4, 5), pcImg("AutoButtonOff"),

@@ -76,14 +76,12 @@ class CKarvoControlPanel : public CDevicePanelBase {
   CKarvoControlPanel(CDevice* pcDevice, CCore* pcCore);
   ~CKarvoControlPanel() override;
 
-  void vDrawQuartzMac(CXPGraphicsContext* pcContext, const CXPRect& rcDirty) override;
   void vReservedPanelHook() override {}
   void vOnSize(const CXPRect& rcView) override;
   void vInvalidateAll() override;
   ULONG32 ulGetPanelColour() override;
   ULONG32 ulGetPanelAltColour() override;
   CXPString strGetPanelName() override;
-  virtual void vDrawBackgroundQuartzMac(CXPGraphicsContext* pcContext, const CXPRect& rcDirty);
 
   // --- what the device asks ---
   // Takes the sample rate and shows the current page again.
@@ -254,7 +252,7 @@ class CKarvoControlPanel : public CDevicePanelBase {
   void vBackgroundDEQ(CXPGraphicsContext* pc, const CXPRect& rcDirty);
   void vBackgroundPresets(CXPGraphicsContext* pc, const CXPRect& rcDirty);
   void vBackgroundSystem(CXPGraphicsContext* pc, const CXPRect& rcDirty);
-  bool bSkipsBackground(const CXPRect& rcDirty);
+  bool bSkipsBackground(const CXPRect& rcDirty) override;
   void vPaintBackground(CXPGraphicsContext* pc, const CXPRect& rcDirty) override;
   std::string strBackgroundKey() override;
   // A right click on a channel strip (main and Monitor pages) or below the

@@ -45,21 +45,6 @@ LONG32 lHeightOf(CBaseControl* pc) { return PanelLayout::lHeight(pc); }
 
 }  // namespace
 
-void CKarvoControlPanel::vDrawQuartzMac(CXPGraphicsContext* pcContext, const CXPRect& rcDirty) {
-  if (rcDirty.lGetWidth() == 0 || rcDirty.lGetHeight() == 0) return;
-  pcContext->vSaveState();
-  pcContext->vClipToRect(rcDirty);
-  vDrawBackgroundQuartzMac(pcContext, rcDirty);
-  if (m_pcCore)
-    for (CBaseControl* pc : m_cControls) {
-      if (!pc->bIsVisible()) continue;
-      const CXPRect rc = pc->rcGetUpdateRect();
-      if (rc.left <= rcDirty.right && rc.right >= rcDirty.left && rc.bottom >= rcDirty.top && rc.top <= rcDirty.bottom)
-        pc->vDrawQuartzMac(pcContext, rcDirty);
-    }
-  pcContext->vRestoreState();
-}
-
 bool CKarvoControlPanel::bSkipsBackground(const CXPRect& rcDirty) {
   const ULONG32 nIn = m_pcDevice->ulGetNumInputChannels();
   const ULONG32 nCh = m_pcDevice->ulGetNumChannels();
@@ -112,11 +97,6 @@ std::string CKarvoControlPanel::strBackgroundKey() {
   return str;
 }
 
-void CKarvoControlPanel::vDrawBackgroundQuartzMac(CXPGraphicsContext* pc, const CXPRect& rcDirty) {
-  if (bSkipsBackground(rcDirty)) return;
-  vDrawCachedBackground(pc, rcDirty);
-}
-
 void CKarvoControlPanel::vPaintBackground(CXPGraphicsContext* pc, const CXPRect& rcDirty) {
   const LONG32 Wc = m_cClientSize.cx, Hc = m_cClientSize.cy;
   vFillAltColour(pc, rcDirty);
@@ -150,8 +130,7 @@ void CKarvoControlPanel::vPaintBackground(CXPGraphicsContext* pc, const CXPRect&
   {
     const CXPRect& rr = m_pcRoutingViewButton->rcGetRect();
     const CXPRect& rm = m_pcMonitorPageButton->rcGetRect();
-    p.vDarkBox(CXPRect(rr.left - S(2), rr.top - S(2), rm.right + S(2), rr.bottom + S(15)));
-    p.vText(CXPRect(rr.left - S(2), rr.top - S(2), rm.right + S(2), rr.bottom + S(12)), 10, "View", CB);
+    p.vCaptionedBox(CXPRect(rr.left - S(2), rr.top - S(2), rm.right + S(2), rr.bottom + S(15)), "View");
   }
 
   // Channel selection boxes.
@@ -162,14 +141,12 @@ void CKarvoControlPanel::vPaintBackground(CXPGraphicsContext* pc, const CXPRect&
     const CXPRect& ri0 = m_pcChannelSelectButtons[0]->rcGetRect();
     const CXPRect& riN = m_pcChannelSelectButtons[nIn - 1]->rcGetRect();
     if (!bLocked(bEQ ? KARVO_LOCK_VIEW_INPUT_EQ : KARVO_LOCK_VIEW_INPUT_DEQ)) {
-      p.vDarkBox(CXPRect(ri0.left - S(2), ri0.top - S(2), riN.right + S(2), riN.bottom + S(15)));
-      p.vText(CXPRect(ri0.left - S(2), ri0.top - S(2), riN.right + S(2), riN.bottom + S(12)), 10, "Inputs", CB);
+      p.vCaptionedBox(CXPRect(ri0.left - S(2), ri0.top - S(2), riN.right + S(2), riN.bottom + S(15)), "Inputs");
     }
     const CXPRect& ro0 = m_pcChannelSelectButtons[nIn]->rcGetRect();
     const CXPRect& roN = m_pcChannelSelectButtons[nCh - 1]->rcGetRect();
     if (!bLocked(bEQ ? KARVO_LOCK_VIEW_OUTPUT_EQ : KARVO_LOCK_VIEW_OUTPUT_DEQ)) {
-      p.vDarkBox(CXPRect(ro0.left - S(2), ro0.top - S(2), roN.right + S(2), roN.bottom + S(15)));
-      p.vText(CXPRect(ro0.left - S(2), ro0.top - S(2), roN.right + S(2), roN.bottom + S(12)), 10, "Outputs", CB);
+      p.vCaptionedBox(CXPRect(ro0.left - S(2), ro0.top - S(2), roN.right + S(2), roN.bottom + S(15)), "Outputs");
     }
     p.vDarkBox(CXPRect(S(6), ro0.top - S(2), ri0.left - S(12), ro0.bottom + S(15)));
   }
@@ -248,15 +225,8 @@ void CKarvoControlPanel::vBackgroundMain(CXPGraphicsContext* pc, const CXPRect& 
                           {m_pcLimiterParamTexts[j][1], "Release", nullptr},
                           {m_pcLimiterParamTexts[j][2], "Clip", "Threshold"},
                           {m_pcLimiterParamTexts[j][3], "Clip", "Release"}};
-        for (const auto& sCaption : asCaptions) {
-          const LONG32 lTop = sCaption.pc->rcGetRect().top;
-          const LONG32 lLines = sCaption.pchSecond ? 2 : 1;
-          for (LONG32 k = 0; k < lLines; ++k) {
-            const LONG32 lLineTop = lTop - S(12) - S(10) * (lLines - 1 - k);
-            p.vText(CXPRect(x + S(11), lLineTop, x + lS + S(5), lLineTop + S(10)), 8,
-                    k == 0 ? sCaption.pchFirst : sCaption.pchSecond, CM);
-          }
-        }
+        for (const auto& sCaption : asCaptions)
+          p.vCaptionAbove(x + S(11), x + lS + S(5), sCaption.pc->rcGetRect().top, sCaption.pchFirst, sCaption.pchSecond);
       }
     } else if (!bLocked(KARVO_LOCK_VIEW_OUTPUT_LIMITERS)) {
       p.vText(CXPRect(x + S(11), S(88), x + lS + S(5), S(98)), 8, "Limiter", CM);
@@ -279,10 +249,7 @@ void CKarvoControlPanel::vBackgroundEQ(CXPGraphicsContext* pc, const CXPRect& rc
   CButtonControl* pcBypass = bInput ? m_pcInputBypassEQButtons[a] : m_pcOutputBypassEQButtons[a - nIn];
   const CXPRect& rb = pcBypass->rcGetRect();
   // The box holds its caption whatever the face's width.
-  pc->vSaveState();
-  pc->vSelectFont(m_cFont.strGetFace(), S(10) * 1.1);
-  const LONG32 lCaption = static_cast<LONG32>(pc->dGetTextWidth("Bypass All EQ"));
-  pc->vRestoreState();
+  const LONG32 lCaption = p.lTextWidth("Bypass All EQ", 10);
   const LONG32 lBoxLeft = std::min(rb.left - rb.lGetWidth() - S(35), rb.left - S(5) - lCaption - S(6));
   p.vGreyBox(CXPRect(lBoxLeft, rb.top, rb.right, rb.bottom));
   p.vText(CXPRect(lBoxLeft, rb.top, rb.left - S(5), rb.bottom), 10, "Bypass All EQ", RM);
@@ -363,53 +330,13 @@ void CKarvoControlPanel::vBackgroundDEQ(CXPGraphicsContext* pc, const CXPRect& r
 
 void CKarvoControlPanel::vBackgroundPresets(CXPGraphicsContext* pc, const CXPRect& rcDirty) {
   SPainter p{pc, rcDirty, m_cFont};
-  const LONG32 Wc = m_cClientSize.cx, Hc = m_cClientSize.cy;
-  p.vDarkBox(CXPRect(S(6), S(70), S(406), Hc - S(6)));
-  p.vText(CXPRect(S(11), S(75), S(386), S(92)), 12, "Presets", LT);
-  const CXPRect& rl = m_pcPresetList->rcGetRect();
-  const char* apch[] = {"Mute On Recall", "Recall Inputs", "Recall Matrix", "Recall Outputs"};
-  const LONG32 alInset[] = {47, 33, 19, 5};
-  // Rotated captions rise above the list; their box is tested generously.
-  if (bMeets(CXPRect(rl.right - S(60), S(70), rl.right, rl.top), rcDirty))
-    for (int k = 0; k < 4; ++k)
-      vDrawRotatedText(pc, CXPPoint(rl.right - S(alInset[k]), rl.top - S(2)), "Helvetica", S(9), apch[k], 0, g_cWhite, 270);
-  p.vDarkBox(CXPRect(S(412), S(70), Wc - S(6), S(150)));
-  p.vText(CXPRect(S(417), S(75), Wc - S(26), S(92)), 9, "Current Settings", LT);
-  p.vDarkBox(CXPRect(S(412), S(156), Wc - S(6), S(236)));
-  p.vText(CXPRect(S(417), S(161), Wc - S(26), S(178)), 9, "Preset Library", LT);
+  p.vPresetsPage(m_cClientSize.cx, m_cClientSize.cy, m_pcPresetList->rcGetRect(), 9);
 }
 
 void CKarvoControlPanel::vBackgroundSystem(CXPGraphicsContext* pc, const CXPRect& rcDirty) {
   SPainter p{pc, rcDirty, m_cFont};
   CKarvoDevice* d = m_pcDevice;
-  p.vDarkBox(CXPRect(S(6), S(70), S(406), S(290)));
-  p.vText(CXPRect(S(11), S(75), S(386), S(92)), 12, "Information", LM);
-  const std::string strInfo = d->strGetDeviceInfoText();
-  size_t ulStart = 0;
-  for (LONG32 n = 0; ulStart <= strInfo.size(); ++n) {
-    const size_t ulEnd = strInfo.find('\n', ulStart);
-    const std::string strLine = strInfo.substr(ulStart, ulEnd == std::string::npos ? std::string::npos : ulEnd - ulStart);
-    p.vText(CXPRect(S(11), S(105) + S(15) * n, S(386), S(122) + S(15) * n), 10, strLine, LM);
-    if (ulEnd == std::string::npos) break;
-    ulStart = ulEnd + 1;
-  }
-  if (m_pcUpgradeFirmwareButton->bIsVisible() && m_pcCore) {
-    const ULONG32 v = m_pcCore->cGetFirmwareInfo(FIRMWARE_SLOT_KARVO).ulVersion;
-    char sz[64];
-    std::snprintf(sz, sizeof(sz), "v%u.%u.%u.%u available", static_cast<unsigned>(v / 10000000),
-                  static_cast<unsigned>(v % 10000000 / 100000), static_cast<unsigned>(v % 100000 / 1000),
-                  static_cast<unsigned>(v % 1000));
-    const CXPRect& rb = m_pcUpgradeFirmwareButton->rcGetRect();
-    p.vText(CXPRect(rb.right + S(5), rb.top, rb.right + S(255), rb.bottom), 10, sz, CM, g_cYellow);
-  }
-  if ((d->bHasAESInputs() || d->bHasAESOutputs()) && !bLocked(KARVO_LOCK_EDIT_AES_CONFIG)) {
-    p.vDarkBox(CXPRect(S(6), S(310), S(406), S(610)));
-    p.vText(CXPRect(S(11), S(315), S(386), S(330)), 12, "Input / Output Mode", LM);
-    const char* apch[6] = {"Inputs A&B", "Inputs C&D", "Outputs 1&2", "Outputs 3&4", "Outputs 5&6", "Outputs 7&8"};
-    for (ULONG32 k = 0; k < 6; ++k) {
-      if (k < 2 ? !d->bHasAESInputs() : !d->bHasAESOutputs()) continue;
-      const CXPRect& rc = m_pcAESInputCombos[k]->rcGetRect();
-      p.vText(CXPRect(S(11), rc.top, rc.left - S(5), rc.bottom), 10, apch[k], LM);
-    }
-  }
+  p.vSystemPage(d->strGetDeviceInfoText(), m_pcCore ? m_pcUpgradeFirmwareButton : nullptr,
+                m_pcCore ? m_pcCore->cGetFirmwareInfo(FIRMWARE_SLOT_KARVO).ulVersion : 0,
+                !bLocked(KARVO_LOCK_EDIT_AES_CONFIG), d->bHasAESInputs(), d->bHasAESOutputs(), {m_pcAESInputCombos, m_pcAESInputCombos + 6});
 }

@@ -223,6 +223,7 @@ class CKarvoDevice : public CDSPDevice {
   CXPRect rcDrawSystemMetersOnlyQuartzMac(XPGraphicsContextRef pcContext, const CXPRect& rcStrip) override;
   CXPRect rcGetSystemMetersRect(const CXPRect& rcStrip) override;
   float fGetMeterLevel(ULONG32 ulChannel);
+  SDSPStripChannel sReadStripChannel(ULONG32 ulMeter) override;
   CXPRect rcDrawMeterQuartzMac(XPGraphicsContextRef pcContext, const CXPRect& rcBar, bool bClip, bool bMute, float fLevel,
                                float fTop, float fBottom);
 

@@ -157,6 +157,32 @@ TEST_F(CSysMonTest, KeptRectanglesFollowMovesBetweenRacks) {
   EXPECT_EQ(cSysMon().rcGetDeviceMeterRect(pcMoved, true), CXPRect(0, 160, 50, 300));
 }
 
+// A strip that changes width moves the strips after it and wraps the row
+// again, for a drawing as for the lookups; until then nothing is re-measured.
+TEST_F(CSysMonTest, AStripWidthChangeLaysTheRowsOutAgain) {
+  CFakeDevice* apc[3];
+  for (auto& pc : apc) pc = pcAdd();
+  cSysMon().vOnSize(CXPRect(0, 0, 160, 600));  // three 50-wide strips a row
+  EXPECT_EQ(cSysMon().rcGetDeviceMeterRect(apc[2], true), CXPRect(100, 0, 150, 140));
+  const ULONG32 ulBuilds = cSysMon().ulGetLayoutBuilds();
+  apc[0]->m_lStripWidth = 70;  // not told: the kept layout stands
+  EXPECT_EQ(cSysMon().rcGetDeviceMeterRect(apc[1], true), CXPRect(50, 0, 100, 140));
+  EXPECT_EQ(cSysMon().ulGetLayoutBuilds(), ulBuilds);
+
+  apc[0]->vSetStripWidth(80);
+  CXPRecordingGraphicsContext c;
+  cSysMon().vDrawQuartzMac(&c, CXPRect(0, 160, 160, 320));  // the second row only
+  const auto vecFrames = c.vecFind(XP_OP_STROKE_ROUNDED_RECT_COLOUR);
+  ASSERT_EQ(vecFrames.size(), 1u);  // the third strip, wrapped
+  EXPECT_GE(vecFrames[0]->m_rc.top, 160);
+  EXPECT_LT(vecFrames[0]->m_rc.left, 50);
+  EXPECT_EQ(cSysMon().ulGetLayoutBuilds(), ulBuilds + 1);
+  EXPECT_EQ(cSysMon().rcGetDeviceMeterRect(apc[0], true), CXPRect(0, 0, 80, 140));
+  EXPECT_EQ(cSysMon().rcGetDeviceMeterRect(apc[1], true), CXPRect(80, 0, 130, 140));
+  EXPECT_EQ(cSysMon().rcGetDeviceMeterRect(apc[2], true), CXPRect(0, 160, 50, 300));
+  EXPECT_EQ(cSysMon().ulGetLayoutBuilds(), ulBuilds + 1);
+}
+
 // 1000 devices in racks of 10: a tick looks every device up and repaints the
 // meters rectangles in view, and draws only the strips in them.
 TEST_F(CSysMonTest, AMeterTickOfAThousandDevicesDrawsOnlyTheStripsShown) {
