@@ -565,6 +565,13 @@ class CDSPDevice : public CDevice {
   // without the send flag, links applied, pcPanel named as the caller.
   void vWriteWithoutSend(std::vector<CParam>& cParams, CBaseControlPanel* pcPanel);
 
+  // --- preset slots of the four-input processor families (m_cMutex held) ---
+  // STORE_PRESET and CLEAR_PRESET name their slot only in the payload, so
+  // requests for different slots look alike to the repeat rule: both are
+  // queued kept, and every store and delete reaches the unit.
+  void vQueueStorePreset(ULONG32 ulSlot, const SDSPPresetHeader& sSlot, const SDSPPresetHeader& sCurrent);
+  void vQueueClearPreset(ULONG32 ulSlot);
+
  public:
   // --- the firmware upload ---
   // 25 (main thread): reads the image before taking m_cMutex, then asks the

@@ -382,6 +382,23 @@ class CBrumoDevice : public CDSPDevice {
   // -------------------------------------------------------------------------
   // Presets (BrumoDevicePresets.cpp)
   // -------------------------------------------------------------------------
+  // 43-50, main thread: each takes m_cMutex around its changes of the model
+  // and the queue, and calls the system object and the panel after. The
+  // store and delete requests are queued kept, so stores and deletes of
+  // different slots all reach the unit.
+  void vStorePreset(ULONG32 ulPreset) override;
+  void vStoreSelectedPreset() override;
+  void vDeleteSelectedPreset() override;
+  // The sample rate is not switched on this family.
+  void vToggleSampleRate() override {}
+  // Defaults, outputs muted, sections 2, 125, 0, 1, 3, 4 queued.
+  void vResetCurrentSettings() override;
+  void vShowRoutingWizard() override;
+  // The panel's active channel (an input) and the inputs linked with it:
+  // one message, for the active channel.
+  void vForceGEQFlat() override;
+  // The unlocked PEQ bands of the panel's active channel and its link group.
+  void vResetPEQ() override;
   // end of the presets block
 
 

@@ -11,6 +11,7 @@
 #include "Core/Controls/DevicePanelBase.h"
 #include "Core/Core.h"
 #include "Core/Devices/DSPDeviceFiles.h"
+#include "Core/Devices/DSPPresetSlots.h"
 #include "Core/Devices/DSPSettingsBlock.h"
 #include "Core/Devices/Trelis/KarvoDevice.h"
 #include "Core/Devices/Trelis/KarvoGlue.h"
@@ -43,34 +44,11 @@ void CKarvoDevice::vStorePreset(ULONG32 n) {
   {
     std::lock_guard<std::mutex> cLock(m_cMutex);
     KarvoDeviceMemoryInfo& sSlot = m_sPresetMemoryInfo[n];
-    UCHAR auc[229] = {};
-    vXPPutULONG32(auc, n);
-    vXPPutULONG32(auc + 4, 221);
-    std::memcpy(auc + 8, sSlot.ucPresetName, KARVO_PRESET_NAME_SIZE);
-    std::memcpy(auc + 72, m_sCurrentMemoryInfo.ucChannelNames, KARVO_NUM_CHANNELS * KARVO_CHANNEL_NAME_SIZE);
-    std::memcpy(auc + 216, m_sCurrentMemoryInfo.ucLinkMask, KARVO_NUM_CHANNELS);
-    auc[228] = m_sCurrentMemoryInfo.ucRoutingMode;
+    vQueueStorePreset(n, sSlot, m_sCurrentMemoryInfo);
     m_ucPresetUsed[n] = 1;
     m_cPresetProcObjs[n] = m_cCurrentProcObjs;
-    UCHAR aucName[KARVO_PRESET_NAME_SIZE];
-    std::memcpy(aucName, sSlot.ucPresetName, sizeof(aucName));
-    const ULONG32 ulRecallFlags = sSlot.ulRecallFlags;
-    sSlot = m_sCurrentMemoryInfo;
-    std::memcpy(sSlot.ucPresetName, aucName, sizeof(aucName));
-    sSlot.ulRecallFlags = ulRecallFlags;
-    // The stored copy has the EQ as it was before a channel's bypass switch.
-    for (ULONG32 c = 0; c < KARVO_NUM_CHANNELS; ++c) {
-      if (!m_bEQBypassed[c]) continue;
-      const bool bInput = c < KARVO_MAX_INPUTS;
-      const ULONG32 ulBands = bInput ? KARVO_NUM_INPUT_PEQ : KARVO_NUM_OUTPUT_PEQ;
-      for (ULONG32 b = 0; b < ulBands; ++b) {
-        CFilterObj& cBand = bInput ? m_cPresetProcObjs[n].m_cInputPEQ[c][b]
-                                   : m_cPresetProcObjs[n].m_cOutputPEQ[c - KARVO_MAX_INPUTS][b];
-        cBand.m_ucBypass = (m_ulEQBypassMask[c] & (1u << b)) ? 0 : 1;
-      }
-    }
-    // Stores of different slots look alike to the repeat rule: each is kept.
-    vQueueRequest(COMMS_DEVICE_LEVEL_CHANNEL, STORE_PRESET, auc, sizeof(auc), m_pvExternalLink ? 2000 : 100, true);
+    vDSPStoreSlotHeader(sSlot, m_sCurrentMemoryInfo, sSlot.ulRecallFlags);
+    vDSPRestoreBypassedPEQ(m_cPresetProcObjs[n], m_bEQBypassed, m_ulEQBypassMask);
     m_sDeviceInfo.ucCurrentPreset = static_cast<UCHAR>(n + 1);
   }
   vRedrawPanelAllNow();
@@ -84,13 +62,9 @@ void CKarvoDevice::vDeleteSelectedPreset() {
     std::lock_guard<std::mutex> cLock(m_cMutex);
     const ULONG32 s = m_ulSelectedPreset;
     if (s >= KARVO_MAX_NUM_PRESETS) return;
-    vQueueRequest(COMMS_DEVICE_LEVEL_CHANNEL, CLEAR_PRESET, &s, 4, m_pvExternalLink ? 2000 : 100, true);
+    vQueueClearPreset(s);
     m_ucPresetUsed[s] = 0;
-    char szName[KARVO_PRESET_NAME_SIZE];
-    std::snprintf(szName, sizeof(szName), "Preset %u", static_cast<unsigned>(s + 1));
-    vKarvoPutName(m_sPresetMemoryInfo[s].ucPresetName, KARVO_PRESET_NAME_SIZE, szName);
-    m_sPresetMemoryInfo[s].ulRecallFlags = 0;
-    if ((m_sDeviceInfo.ucCurrentPreset & 0x7F) == s + 1) m_sDeviceInfo.ucCurrentPreset = 0;
+    vDSPClearSlot(m_sPresetMemoryInfo[s], s, m_sDeviceInfo.ucCurrentPreset);
     bUpdate = m_pcControlPanel != nullptr;
   }
   if (bUpdate) {
@@ -146,15 +120,7 @@ void CKarvoDevice::vResetPEQ() {
   const bool bInput = c < KARVO_MAX_INPUTS;
   {
     std::lock_guard<std::mutex> cLock(m_cMutex);
-    for (ULONG32 j : cLinkGroup(c)) {
-      const ULONG32 ulBands = bInput ? KARVO_NUM_INPUT_PEQ : KARVO_NUM_OUTPUT_PEQ;
-      for (ULONG32 b = 0; b < ulBands; ++b) {
-        CFilterObj& cBand =
-            bInput ? m_cCurrentProcObjs.m_cInputPEQ[j][b] : m_cCurrentProcObjs.m_cOutputPEQ[j - KARVO_MAX_INPUTS][b];
-        if (cBand.m_ucLock & 0x80) continue;
-        cBand.vSetDefaultsAtFreq(g_aulPEQFrequencies[b]);
-      }
-    }
+    vDSPResetUnlockedPEQ(m_cCurrentProcObjs, cLinkGroup(c), g_aulPEQFrequencies, g_aulPEQFrequencies);
     if (bInput) {
       vAddCommsMessage(pcGetPresetSetMessage(0, KARVO_SECTION_INPUTS));
     } else {

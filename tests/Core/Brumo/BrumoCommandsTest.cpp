@@ -404,7 +404,7 @@ TEST_F(BrumoCommandsTest, QuestionsComeBeforeTheSlotOperationsAndTheIdentify) {
   const SCase aCases[] = {
       {"store on a free slot", BRUMO_PARAM_STORE_PRESET, 3, nullptr},
       {"store on a used slot", BRUMO_PARAM_STORE_PRESET, 4, "This will overwrite the currently stored preset. Continue?"},
-      {"delete a free slot", BRUMO_PARAM_DELETE_PRESET, 3, nullptr},
+      {"delete a free slot", BRUMO_PARAM_DELETE_PRESET, 5, nullptr},  // slot 3 is stored by now
       {"delete a used slot", BRUMO_PARAM_DELETE_PRESET, 4,
        "This will permanently delete the currently selected preset. Continue?"},
       {"reset", BRUMO_PARAM_RESET_SETTINGS, 3, "This will reset the current settings and mute the device. Continue?"},

@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 
 #include "Core/Controls/BrumoPresetControl.h"
+#include "BrumoParamsFixture.h"
 #include "Core/Controls/ControlsFixture.h"
 
 namespace vantor_test {
@@ -172,6 +174,56 @@ TEST_F(BrumoPresetListTest, EscapeKeepsTheNameAndReturnWritesTheSlotThatWasOpene
   bool bPosted = false;
   for (const auto& s : m_cPlatform.cMessages()) bPosted |= s.ulCode == CORE_MSG_REDRAW_PANEL_RECT && s.rcRect == RC_LIST;
   EXPECT_TRUE(bPosted);
+}
+
+// The list over a Brumo device: what the boxes show and write is the
+// device's recall flags, a rename the slot's name.
+class BrumoPresetListOnTheDeviceTest : public CBrumoParamsFixture {
+ protected:
+  void SetUp() override {
+    CBrumoParamsFixture::SetUp();
+    m_pcHost = std::make_unique<CTestPanel>(m_pcCore.get());
+    m_pcList = new CBrumoPresetControl(m_pcHost.get(), RC_LIST, cDev(BRUMO_PARAM_PRESET_LIST), ROWS, 0);
+    m_pcHost->m_cControls.push_back(m_pcList);
+    m_pcDevice->m_ucPresetUsed[4] = 1;
+    vPutFixedName(m_pcDevice->m_sPresetMemoryInfo[4].ucPresetName, DSP_PRESET_NAME_SIZE, "Evening");
+    m_pcDevice->m_sPresetMemoryInfo[4].ulRecallFlags = 0;
+  }
+  void TearDown() override {
+    m_pcHost.reset();
+    CBrumoParamsFixture::TearDown();
+  }
+  void vMouse(ULONG32 ulKind, const CXPPoint& pt) {
+    std::vector<CXPRect> c;
+    m_pcHost->vOnMouse(ulKind, pt, 0, c, 0);
+    m_cPlatform.ulDrain();
+  }
+
+  CScriptedControlPlatform m_cControlPlatform;
+  std::unique_ptr<CTestPanel> m_pcHost;
+  CBrumoPresetControl* m_pcList = nullptr;
+};
+
+TEST_F(BrumoPresetListOnTheDeviceTest, BoxesShowAndWriteTheSlotsRecallFlagsAndARenameItsName) {
+  // No "keep" bit set: all four options of the used slot are on.
+  CXPRecordingGraphicsContext c = cDrawControl(m_pcList, RC_LIST);
+  EXPECT_TRUE(c.pcFindDrawText("5. Evening"));
+  EXPECT_EQ(4u + 1u, c.vecFind(XP_OP_FILL_RECT, true).size());  // row 1 selected, row 5's boxes
+
+  const CXPRect rcBox = m_pcList->rcGetBoxRect(4, 1);
+  const CXPPoint ptBox((rcBox.left + rcBox.right) / 2, (rcBox.top + rcBox.bottom) / 2);
+  vMouse(XP_MOUSE_LBUTTONDOWN, ptBox);
+  vMouse(XP_MOUSE_LBUTTONUP, ptBox);
+  EXPECT_EQ(4u, m_pcDevice->m_ulSelectedPreset);
+  EXPECT_EQ(static_cast<ULONG32>(BRUMO_RECALL_NO_INPUTS), m_pcDevice->m_sPresetMemoryInfo[4].ulRecallFlags);
+
+  const CXPRect rcRow = m_pcList->rcGetRowRect(4);
+  vMouse(XP_MOUSE_LBUTTONDBLCLK, CXPPoint(rcRow.left + 40, (rcRow.top + rcRow.bottom) / 2));
+  ASSERT_TRUE(m_cControlPlatform.bEditorOpen());
+  EXPECT_EQ("Evening", m_cControlPlatform.sEdit().strText.strRef());
+  m_cControlPlatform.vEnd("Late Show", XP_EDIT_COMMIT);
+  m_cPlatform.ulDrain();
+  EXPECT_EQ("Late Show", strFixedName(m_pcDevice->m_sPresetMemoryInfo[4].ucPresetName, DSP_PRESET_NAME_SIZE));
 }
 
 }  // namespace

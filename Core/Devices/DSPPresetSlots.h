@@ -1,0 +1,70 @@
+#pragma once
+// Preset-slot work the four-input processor families (Karvo, Brumo) do
+// alike over the preset header they share: the store request's payload, a
+// stored and a deleted slot's header, and the walks over a settings block
+// that a store and a PEQ reset make (both blocks name their PEQ bands
+// m_cInputPEQ[input][band] and m_cOutputPEQ[output][band]).
+#include <cstddef>
+#include <vector>
+
+#include "Core/Devices/DSPDeviceRecords.h"
+#include "Core/ProcObjs/FilterObj.h"
+#include "Core/XPTypes.h"
+
+enum : ULONG32 {
+  DSP_STORE_PRESET_SIZE = 229,
+  DSP_FILTER_LOCKED = 0x80  // of a band's lock byte: the whole filter
+};
+
+// STORE_PRESET: the slot index, the length of the rest (221), the slot's
+// own name, then the current header's channel names, link masks and
+// routing mode.
+void vDSPStorePresetPayload(UCHAR* puc, ULONG32 ulSlot, const SDSPPresetHeader& sSlot,
+                            const SDSPPresetHeader& sCurrent);
+// A slot's header after a store: the current header with the slot's own
+// name (a store never renames a slot) and the recall flags given.
+void vDSPStoreSlotHeader(SDSPPresetHeader& sSlot, const SDSPPresetHeader& sCurrent, ULONG32 ulRecallFlags);
+// A deleted slot's header: "Preset n" (the slot number), no recall flags.
+// The current-preset byte goes to 0 when its number (bits 0-6, whatever
+// the modified bit) is the slot's.
+void vDSPClearSlot(SDSPPresetHeader& sSlot, ULONG32 ulSlot, UCHAR& ucCurrentPreset);
+
+template <class TObjs>
+CFilterObj& cDSPPEQBand(TObjs& c, ULONG32 ulChannel, ULONG32 ulBand) {
+  constexpr ULONG32 ulInputs = sizeof(c.m_cInputPEQ) / sizeof(c.m_cInputPEQ[0]);
+  return ulChannel < ulInputs ? c.m_cInputPEQ[ulChannel][ulBand] : c.m_cOutputPEQ[ulChannel - ulInputs][ulBand];
+}
+
+template <class TObjs>
+ULONG32 ulDSPPEQBands(const TObjs& c, ULONG32 ulChannel) {
+  constexpr ULONG32 ulInputs = sizeof(c.m_cInputPEQ) / sizeof(c.m_cInputPEQ[0]);
+  return ulChannel < ulInputs ? sizeof(c.m_cInputPEQ[0]) / sizeof(c.m_cInputPEQ[0][0])
+                              : sizeof(c.m_cOutputPEQ[0]) / sizeof(c.m_cOutputPEQ[0][0]);
+}
+
+// A stored copy keeps the EQ as it was before the bypass-all command: on
+// each channel the command bypassed, band b is active when bit b of the
+// channel's mask is set (the command bypassed it) and bypassed otherwise.
+template <class TObjs, std::size_t N>
+void vDSPRestoreBypassedPEQ(TObjs& c, const bool (&abBypassAll)[N], const ULONG32 (&aulMask)[N]) {
+  for (ULONG32 ch = 0; ch < N; ++ch) {
+    if (!abBypassAll[ch]) continue;
+    for (ULONG32 b = 0; b < ulDSPPEQBands(c, ch); ++b) cDSPPEQBand(c, ch, b).m_ucBypass = (aulMask[ch] >> b) & 1u ? 0 : 1;
+  }
+}
+
+// Every band of the channels given that is not locked goes back to its
+// defaults at the side's default frequency of the band.
+template <class TObjs>
+void vDSPResetUnlockedPEQ(TObjs& c, const std::vector<ULONG32>& cChannels, const ULONG32* pulInputFrequencies,
+                          const ULONG32* pulOutputFrequencies) {
+  constexpr ULONG32 ulInputs = sizeof(c.m_cInputPEQ) / sizeof(c.m_cInputPEQ[0]);
+  for (ULONG32 ch : cChannels) {
+    const ULONG32* pulFrequencies = ch < ulInputs ? pulInputFrequencies : pulOutputFrequencies;
+    for (ULONG32 b = 0; b < ulDSPPEQBands(c, ch); ++b) {
+      CFilterObj& cBand = cDSPPEQBand(c, ch, b);
+      if (cBand.m_ucLock & DSP_FILTER_LOCKED) continue;
+      cBand.vSetDefaultsAtFreq(pulFrequencies[b]);
+    }
+  }
+}
