@@ -19,7 +19,12 @@
 #include "Core/Controls/BaseControlPanel.h"
 #include "Core/Core.h"
 #include "Core/DeviceFactory.h"
+#include "Core/Devices/Brumo/BrumoControlPanel.h"
+#include "Core/Devices/Brumo/BrumoDevice.h"
+#include "Core/Devices/Brumo/BrumoGlue.h"
 #include "Core/Devices/Device.h"
+#include "Core/Devices/Trelis/KarvoControlPanel.h"
+#include "Core/Devices/Trelis/KarvoDevice.h"
 #include "Core/XPAssert.h"
 #include "Core/XPRect.h"
 #include "Core/XPTrace.h"
@@ -658,6 +663,14 @@ void AppDelegate::buildDeviceMenu(QMenu* pcMenu) {
   vEnable();
   QObject::connect(pcMenu, &QMenu::aboutToShow, pc, vEnable);
   pcMenu->insertAction(pcMenu->actions().isEmpty() ? nullptr : pcMenu->actions().first(), pc);
+}
+
+void vRegisterDeviceFamilies() {
+  vRegisterKarvoFamily();
+  vRegisterKarvoControlPanel();
+  vRegisterBrumoFamily();
+  vRegisterBrumoControlPanel();
+  BrumoGlue::vInstall();
 }
 
 void AppDelegate::createDevice(ULONG32 ulType) {

@@ -32,6 +32,10 @@ constexpr const char* SYSTEM_FILE_EXTENSION = "r5t";
 constexpr ULONG32 EDITION_DEVICE_TYPE = 240;
 constexpr const char* EDITION_DEVICE_NAME = "Brumo 240";
 
+// The device families and their control panels, registered with their type
+// codes before any system file opens.
+void vRegisterDeviceFamilies();
+
 // The list of recent system files, newest first, kept in the settings.
 class CRecentDocuments {
  public:

@@ -20,11 +20,6 @@
 #include "Core/CommsSettings.h"
 #include "Core/Core.h"
 #include "Core/Devices/Device.h"
-#include "Core/Devices/Trelis/KarvoControlPanel.h"
-#include "Core/Devices/Trelis/KarvoDevice.h"
-#include "Core/Devices/Brumo/BrumoControlPanel.h"
-#include "Core/Devices/Brumo/BrumoDevice.h"
-#include "Core/Devices/Brumo/BrumoGlue.h"
 #include "Core/XPImage.h"
 #include "Core/XPPlatformPaths.h"
 #include "VantorQt/AppDelegate.h"
@@ -135,11 +130,7 @@ int main(int argc, char** argv) {
   CQtControlPlatform cControlPlatform;  // Shift state, beep, in-place editors, backing scale
 
   // Device families register their type codes before any system file opens.
-  vRegisterKarvoFamily();
-  vRegisterKarvoControlPanel();
-  vRegisterBrumoFamily();
-  vRegisterBrumoControlPanel();
-  BrumoGlue::vInstall();
+  vRegisterDeviceFamilies();
 
   CQtCorePlatform cPlatform(qstrResources);
   CQtFamilyDialogs cFamilyDialogs;

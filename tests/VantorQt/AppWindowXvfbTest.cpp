@@ -1,14 +1,20 @@
 // The real application binary in a real X server (Xvfb): started with a
 // system file on its command line, it opens the file (the window's title),
 // its main window's sidebar shows the file's racks as the sidebar panel
-// draws them offscreen, and Quit (Ctrl+Q) ends it cleanly.
+// draws them offscreen, and Quit (Ctrl+Q) ends it cleanly. And the
+// application's shell in that server: the Add Device model makes a Brumo
+// device whose panel opens in a window of its own.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <QAction>
+#include <QApplication>
 #include <QElapsedTimer>
+#include <QMenu>
+#include <QWindow>
 #include <QFile>
 #include <QImage>
 #include <QPainter>
@@ -19,17 +25,31 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <set>
 
 #include "Core/Controls/SidebarView.h"
 #include "Core/Controls/SystemPanelFactory.h"
 #include "Core/Core.h"
+#include "Core/Devices/Brumo/BrumoControlPanel.h"
+#include "Core/Devices/Brumo/BrumoDevice.h"
 #include "Core/Devices/Device.h"
 #include "Core/Devices/Trelis/KarvoDevice.h"
 #include "Core/RackObject.h"
+#include "Core/FamilyDialogs.h"
+#include "Core/FamilyShell.h"
 #include "Core/XPImage.h"
+#include "Core/XPPlatformPaths.h"
 #include "VantorQt/AppDelegate.h"
+#include "VantorQt/ControlPanel.h"
+#include "VantorQt/QtControlPlatform.h"
+#include "VantorQt/QtCorePlatform.h"
+#include "VantorQt/QtFamilyDialogs.h"
+#include "VantorQt/QtFamilyShell.h"
 #include "VantorQt/QtGraphics.h"
 #include "VantorQt/QtImageLoader.h"
+#include "VantorQt/QtPanelView.h"
+#include "VantorQt/QtPlatformPaths.h"
+#include "VantorQt/QtStrings.h"
 #include "support/RecordingPlatform.h"
 #include "support/TestSupport.h"
 
@@ -45,6 +65,10 @@ QString qstrRun(const QString& strProgram, const QStringList& cArgs, int* piExit
   if (piExit) *piExit = c.exitStatus() == QProcess::NormalExit ? c.exitCode() : -1;
   return QString::fromUtf8(c.readAllStandardOutput()).trimmed();
 }
+
+// The environment variable that makes the in-window test run: set only for
+// this test program started again inside the X server.
+constexpr const char* IN_XVFB = "VANTOR_IN_XVFB";
 
 bool bWaitFor(const std::function<bool()>& fn, int iMs) {
   QElapsedTimer c;
@@ -164,10 +188,7 @@ class AppWindowXvfbTest : public ::testing::Test {
 
   void vStartApp(const std::string& strFile) {
     const std::string strHome = m_cHome.strPath();
-    // The session bus library keeps a buffer to the end; any leak of ours counts.
-    const std::string strSuppressions = m_cDir.strFile("lsan.supp");
-    vWriteFile(strSuppressions, "leak:libdbus-1.so\n");
-    const std::string strLsan = "suppressions=" + strSuppressions;
+    const std::string strLsan = strLsanOptions();
     const std::string strLog = m_cDir.strFile("app.log");
     m_iApp = ::fork();
     if (m_iApp == 0) {
@@ -186,6 +207,13 @@ class AppWindowXvfbTest : public ::testing::Test {
       ::execl(VANTOR_APP_BINARY, VANTOR_APP_BINARY, strFile.c_str(), static_cast<char*>(nullptr));
       ::_exit(127);
     }
+  }
+
+  // The session bus library keeps a buffer to the end; any leak of ours counts.
+  std::string strLsanOptions() {
+    const std::string strSuppressions = m_cDir.strFile("lsan.supp");
+    vWriteFile(strSuppressions, "leak:libdbus-1.so\n");
+    return "suppressions=" + strSuppressions;
   }
 
   QString qstrX(const QStringList& cArgs, int* piExit = nullptr) {
@@ -265,6 +293,98 @@ TEST_F(AppWindowXvfbTest, OpensTheFileOnItsCommandLineShowsItsRacksAndQuits) {
   m_iApp = -1;
   EXPECT_TRUE(WIFEXITED(iStatus));
   EXPECT_EQ(WEXITSTATUS(iStatus), 0);
+}
+
+// This test program again, inside the X server on the xcb platform, runs
+// the shell's test below.
+TEST_F(AppWindowXvfbTest, AddDeviceMakesABrumoDeviceWhosePanelOpensInAWindow) {
+  vStartXvfb();
+  QProcess c;
+  QProcessEnvironment cEnv = QProcessEnvironment::systemEnvironment();
+  cEnv.insert("DISPLAY", m_strDisplay);
+  cEnv.insert("QT_QPA_PLATFORM", "xcb");
+  cEnv.insert("XDG_RUNTIME_DIR", QString::fromStdString(m_cHome.strPath()));
+  cEnv.insert("LSAN_OPTIONS", QString::fromStdString(strLsanOptions()));
+  cEnv.insert(IN_XVFB, "1");
+  c.setProcessEnvironment(cEnv);
+  c.setProcessChannelMode(QProcess::MergedChannels);
+  c.start(QCoreApplication::applicationFilePath(),
+          {QStringLiteral("--gtest_filter=AppInXvfbTest.AddDeviceMakesABrumoDeviceWhosePanelOpensInAWindow")});
+  ASSERT_TRUE(c.waitForFinished(120000)) << "still running";
+  const std::string strOut = QString::fromUtf8(c.readAll()).toStdString();
+  EXPECT_EQ(c.exitStatus(), QProcess::NormalExit) << strOut;
+  EXPECT_EQ(c.exitCode(), 0) << strOut;
+  EXPECT_NE(strOut.find("[       OK ] AppInXvfbTest.AddDeviceMakesABrumoDeviceWhosePanelOpensInAWindow"),
+            std::string::npos)
+      << strOut;
+}
+
+// The shell set up as the application sets it up, in a real X server.
+TEST(AppInXvfbTest, AddDeviceMakesABrumoDeviceWhosePanelOpensInAWindow) {
+  if (!std::getenv(IN_XVFB)) GTEST_SKIP() << "run inside its X server by AppWindowXvfbTest";
+  ASSERT_EQ(QGuiApplication::platformName().toStdString(), "xcb");
+  QStandardPaths::setTestModeEnabled(true);
+  CQtPlatformPaths cPaths(VANTOR_RESOURCE_DIR);
+  IXPPlatformPaths* pcOldPaths = pcXPSetPlatformPaths(&cPaths);
+  CQtImageLoader cLoader(VANTOR_RESOURCE_DIR);
+  IXPImageLoader* pcOldLoader = pcXPSetImageLoader(&cLoader);
+  CQtControlPlatform cControlPlatform;
+  vRegisterDeviceFamilies();
+  CQtCorePlatform cPlatform(VANTOR_RESOURCE_DIR);
+  CQtFamilyDialogs cFamilyDialogs;
+  vSetFamilyDialogs(&cFamilyDialogs);
+  CQtFamilyShell cFamilyShell;
+  vSetFamilyShell(&cFamilyShell);
+  CSystemPanelFactory cPanels;
+  {
+    AppDelegate cDelegate(&cPlatform, &cPanels);
+    ASSERT_TRUE(cDelegate.awakeFromNib());
+    cDelegate.applicationDidFinishLaunching(QString());
+    CCore* pcCore = cDelegate.pcCore();
+    const ULONG32 ulUndo = pcCore->ulGetUndoCount();
+
+    // The menu's one model, live as the menu opens, makes the device.
+    QMenu* pcAdd = cDelegate.deviceAddMenu();
+    ASSERT_EQ(pcAdd->actions().size(), 1);
+    QAction* pcModel = pcAdd->actions().front();
+    QMetaObject::invokeMethod(pcAdd, "aboutToShow");
+    ASSERT_TRUE(pcModel->isEnabled());
+    pcModel->trigger();
+    ASSERT_EQ(pcCore->ulGetNumDevices(), 1u);
+    auto* pcDevice = dynamic_cast<CBrumoDevice*>(pcCore->pcGetDevice(0));
+    ASSERT_TRUE(pcDevice);
+    EXPECT_EQ(pcDevice->ulGetDeviceType(), EDITION_DEVICE_TYPE);
+    EXPECT_EQ(pcCore->ulGetUndoCount(), ulUndo + 1);
+
+    // Its panel opens in a window the X server shows, and paints there.
+    auto* pcPanel = dynamic_cast<CBrumoControlPanel*>(pcDevice->m_pcControlPanel);
+    ASSERT_TRUE(pcPanel);
+    pcDevice->vOpenControlPanel();
+    ControlPanel* pcWindow = nullptr;
+    ASSERT_TRUE(bWaitFor(
+        [&] {
+          QApplication::processEvents();
+          pcWindow = cDelegate.controlPanels().empty() ? nullptr : cDelegate.controlPanels().front();
+          return pcWindow && pcWindow->isVisible() && pcWindow->windowHandle() && pcWindow->windowHandle()->isExposed();
+        },
+        20000));
+    ASSERT_EQ(cDelegate.controlPanels().size(), 1u);
+    EXPECT_EQ(pcWindow->getPanel(), pcPanel);
+    EXPECT_EQ(pcWindow->panelSubView()->pcGetPanel(), pcPanel);
+    EXPECT_TRUE(pcPanel->m_bInWindow);
+    EXPECT_EQ(pcWindow->windowTitle().toStdString(), qstrFromXPString(pcPanel->strGetPanelName()).toStdString());
+    const QImage cShot = pcWindow->panelSubView()->grab().toImage();
+    ASSERT_FALSE(cShot.isNull());
+    std::set<QRgb> cColours;
+    for (int y = 0; y < cShot.height(); y += 7)
+      for (int x = 0; x < cShot.width(); x += 7) cColours.insert(cShot.pixel(x, y));
+    EXPECT_GT(cColours.size(), 8u);
+    cDelegate.applicationWillTerminate();
+  }
+  vSetFamilyShell(nullptr);
+  vSetFamilyDialogs(nullptr);
+  pcXPSetImageLoader(pcOldLoader);
+  pcXPSetPlatformPaths(pcOldPaths);
 }
 
 }  // namespace

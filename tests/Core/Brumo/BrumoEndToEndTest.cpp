@@ -7,18 +7,15 @@
 #include <algorithm>
 #include <thread>
 
-#include "Core/Comms/UnitOnlineFixture.h"
+#include "BrumoCommsFixture.h"
 #include "Core/Devices/Brumo/BrumoDevice.h"
 #include "Core/Devices/Brumo/BrumoSections.h"
 #include "Core/Karvo/StubSysMon.h"
 #include "Core/XPArchive.h"
-#include "support/SimulatedBrumoUnit.h"
 #include "support/TestSupport.h"
 
 namespace vantor_test {
 namespace {
-
-constexpr ULONG32 BRUMO_TYPE = 240;
 
 // The settings a unit stores of a block and its header, as bytes: the five
 // sections and the header record.
@@ -34,25 +31,8 @@ std::string strStored(const CBrumoProcObjs& c, const BrumoDeviceMemoryInfo& h) {
   return str;
 }
 
-class BrumoEndToEndTest : public TUnitOnlineFixture<CSimulatedBrumoUnit> {
+class BrumoEndToEndTest : public CBrumoCommsFixture {
  protected:
-  void SetUp() override {
-    vRegisterBrumoFamily();
-    CCommsFixture::SetUp();
-    vSetUpUnit(BRUMO_TYPE);
-  }
-  CBrumoDevice* pcAddBrumo() { return pcAddBound<CBrumoDevice>(); }
-  template <class F>
-  auto tRead(CBrumoDevice* pc, F fn) {
-    std::lock_guard<std::mutex> cLock(pc->m_cMutex);
-    return fn(*pc);
-  }
-  // Connected, and every request of the pull answered.
-  bool bSettled(CBrumoDevice* pc) {
-    return pc->bIsConnected() && tRead(pc, [](CBrumoDevice& d) {
-             return !d.sGetPresetTransfer().bBusy && d.ulGetQueueLength() == 0 && d.pcGetCurrentMessage() == nullptr;
-           });
-  }
   static std::string strRecord(CBrumoDevice* pc) {
     std::string str;
     CXPArchive cArchive(&str);

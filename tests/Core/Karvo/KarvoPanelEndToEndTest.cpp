@@ -11,6 +11,7 @@
 #include "Core/Devices/Trelis/KarvoControlPanel.h"
 #include "Core/Devices/Trelis/KarvoDevice.h"
 #include "KarvoPanelFixture.h"
+#include "support/PanelEdit.h"
 #include "support/SimulatedKarvoUnit.h"
 
 namespace vantor_test {
@@ -57,12 +58,7 @@ TEST_F(KarvoPanelEndToEndTest, KnobDragReachesTheUnitAndUndoBringsItBack) {
   CKnobControl* pcKnob = pcPanel->m_pcMatrixKnobs[1][2];
   ASSERT_TRUE(pcKnob->bIsVisible());
   const CParamRef cRef = pcKnob->cGetParamRef();
-  const CXPRect rc = pcKnob->rcGetRect();
-  const CXPPoint pt((rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2);
-  std::vector<CXPRect> cRects;
-  pcPanel->vOnMouse(XP_MOUSE_LBUTTONDOWN, pt, 0, cRects, 0);
-  for (LONG32 dy = 5; dy <= 20; dy += 5) pcPanel->vOnMouse(XP_MOUSE_MOVE, CXPPoint(pt.x, pt.y - dy), 0, cRects, 0);
-  pcPanel->vOnMouse(XP_MOUSE_LBUTTONUP, CXPPoint(pt.x, pt.y - 20), 0, cRects, 0);
+  vDragUp(pcPanel, pcKnob, 20);
   const LONG32 lDragged = m_pcCore->cGetParameter(cRef).lGetValue();
   ASSERT_GT(lDragged, -1000);
   EXPECT_EQ(ulUndo + 1, m_pcCore->ulGetUndoCount());
@@ -70,20 +66,13 @@ TEST_F(KarvoPanelEndToEndTest, KnobDragReachesTheUnitAndUndoBringsItBack) {
       [&] { return m_pcUnit->sModel().cCurrent.m_cMatrixGain[1][2].m_lGain == lDragged; }, std::chrono::seconds(5)));
 
   // Undo: the old value goes to the unit; the unit's answer keeps the knob there.
-  m_cPlatform.vClearMessages();
-  m_pcCore->vUndo(1);
-  ASSERT_TRUE(m_pcUnit->unit().bWaitFor([&] { return m_pcUnit->sModel().cCurrent.m_cMatrixGain[1][2].m_lGain == -1000; },
-                                        std::chrono::seconds(5)));
-  std::this_thread::sleep_for(std::chrono::milliseconds(150));
-  m_cPlatform.ulDrain();
+  ASSERT_TRUE(bUndoReachesTheUnit(*m_pcCore, m_cPlatform, m_pcUnit->unit(), [&] {
+    return m_pcUnit->sModel().cCurrent.m_cMatrixGain[1][2].m_lGain == -1000;
+  }));
   EXPECT_EQ(-1000, m_pcCore->cGetParameter(cRef).lGetValue());
   EXPECT_EQ(ulUndo, m_pcCore->ulGetUndoCount());
   // The knob's rectangle was posted to the panel for redrawing.
-  bool bKnobRedrawn = false;
-  for (const auto& s : m_cPlatform.cMessages())
-    bKnobRedrawn |= s.ulCode == CORE_MSG_REDRAW_PANEL_RECT && s.ulData1 == reinterpret_cast<uintptr_t>(pcPanel) &&
-                    s.rcRect == pcKnob->rcGetUpdateRect();
-  EXPECT_TRUE(bKnobRedrawn);
+  EXPECT_TRUE(bRedrawPosted(m_cPlatform, pcPanel, pcKnob->rcGetUpdateRect()));
   m_pcCore->vRemoveOpenPanel(pcPanel);
 }
 
