@@ -1,7 +1,8 @@
 // A Brumo device of type 240 against a simulated Brumo unit on loopback:
 // added and edited offline, then online with the settings sent or fetched;
 // an edit, meters, firmware, the unit falling silent, losing and
-// duplicating frames, sending malformed ones and rebooting.
+// duplicating frames, sending malformed ones and rebooting; the preset
+// commands, a library load and the routing wizard as the panel runs them.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,9 +10,12 @@
 
 #include "BrumoCommsFixture.h"
 #include "Core/Devices/Brumo/BrumoDevice.h"
+#include "Core/Devices/Brumo/BrumoGlue.h"
 #include "Core/Devices/Brumo/BrumoSections.h"
 #include "Core/Karvo/StubSysMon.h"
 #include "Core/XPArchive.h"
+#include "support/ScriptedFamilyShell.h"
+#include "support/SimulatedBrumoUnit.h"
 #include "support/TestSupport.h"
 
 namespace vantor_test {
@@ -140,9 +144,10 @@ TEST_F(BrumoEndToEndTest, GetSettingsTakesTheUnitsSettingsAndItsUsedSlots) {
     for (ULONG32 n = 0; n < BRUMO_MAX_NUM_PRESETS; ++n) {
       SCOPED_TRACE(n);
       EXPECT_EQ(d.m_ucPresetUsed[n], m.ucUsed[n]);
-      if (m.ucUsed[n])
+      if (m.ucUsed[n]) {
         EXPECT_TRUE(strStored(d.m_cPresetSettings[n], d.m_sPresetMemoryInfo[n]) ==
                     strStored(m.cPresets[n], m.sPresetHeader[n]));
+      }
     }
     EXPECT_EQ(d.m_sDeviceInfo.ulFirmwareVersion, BRUMO_UNIT_FIRMWARE);
     // Values from the unit do not mark a recalled preset modified.
@@ -363,6 +368,169 @@ TEST_F(BrumoEndToEndTest, MalformedFramesAreIgnoredAndARebootedUnitIsFoundAgain)
   u.vReboot(std::chrono::milliseconds(800));
   ASSERT_TRUE(bUntil([&] { return !pc->bIsConnected(); }, 10000));
   EXPECT_TRUE(bUntil([&] { return pc->bIsConnected(); }, 10000));
+}
+
+// The panel's device commands through the glue, the scripted shell and
+// dialogs answering for the sheets.
+class BrumoCommandsEndToEndTest : public BrumoEndToEndTest {
+ protected:
+  void SetUp() override {
+    vSetFamilyDialogs(&m_cDialogs);
+    vSetFamilyShell(&m_cShell);
+    BrumoGlue::vInstall();
+    BrumoEndToEndTest::SetUp();
+  }
+  void TearDown() override {
+    BrumoEndToEndTest::TearDown();
+    CDSPDevice::fnLoadProgressClock() = nullptr;
+    CBrumoDevice::sGlue() = CBrumoDevice::SCommandGlue();
+    vSetFamilyDialogs(nullptr);
+    vSetFamilyShell(nullptr);
+  }
+  // Online, the unit's settings taken.
+  CBrumoDevice* pcOnline() {
+    CBrumoDevice* pc = pcAddBrumo();
+    vGoOnline(0);
+    EXPECT_TRUE(bUntil([&] { return bSettled(pc); }, 10000));
+    return pc;
+  }
+  CParamRef cDev(CBrumoDevice* pc, ULONG32 ulParameter, ULONG32 ulIndex = 0, ULONG32 ulSub = 0) {
+    return CParamRef(pc->ulGetDeviceID(), DEVICE_LEVEL_CHANNEL, 0, ulParameter, ulIndex, ulSub);
+  }
+  void vCommand(CBrumoDevice* pc, ULONG32 ulParameter) { vSetParameter(CParam(cDev(pc, ulParameter), 1u, PARAM_MULTI)); }
+  void vGain(CBrumoDevice* pc, ULONG32 ulChannel, LONG32 l) {
+    vSetParameter(CParam::cMakeGain(CParamRef(pc->ulGetDeviceID(), ulChannel, BRUMO_OBJ_GAIN, 0, 0, 0), l));
+  }
+  bool bUnit(const std::function<bool(const SBrumoUnitModel&)>& fn, CBrumoDevice* pc) {
+    return bUntil([&] { return bSettled(pc) && fn(m_pcUnit->sModel()); }, 10000);
+  }
+  std::string strDeviceCurrent(CBrumoDevice* pc) {
+    return tRead(pc, [](CBrumoDevice& d) { return strStored(d.m_cCurrentSettings, d.m_sCurrentMemoryInfo); });
+  }
+  static std::string strSlotName(const SBrumoUnitModel& m, ULONG32 n) {
+    return strFixedName(m.sPresetHeader[n].ucPresetName, DSP_PRESET_NAME_SIZE);
+  }
+
+  CScriptedDialogs m_cDialogs;
+  CScriptedShell m_cShell;
+};
+
+TEST_F(BrumoCommandsEndToEndTest, StoreRecallRenameAndDeleteReachTheUnit) {
+  CBrumoDevice* pc = pcOnline();
+  vGain(pc, 1, -450);
+  vGain(pc, 6, -300);
+  vSetParameter(CParam(cDev(pc, BRUMO_PARAM_PRESET_LIST, CBrumoDevice::PRESET_LIST_SELECTION), 5u, PARAM_MULTI));
+  vCommand(pc, BRUMO_PARAM_STORE_PRESET);
+  ASSERT_TRUE(bUnit([](const SBrumoUnitModel& m) { return m.ucUsed[5] == 1; }, pc));
+  {
+    const SBrumoUnitModel m = m_pcUnit->sModel();
+    EXPECT_EQ(strSlotName(m, 5), "Preset 6");
+    EXPECT_EQ(m.cPresets[5].m_cGain[1].m_lGain, -450);
+    tRead(pc, [&](CBrumoDevice& d) {
+      EXPECT_TRUE(strStored(m.cPresets[5], m.sPresetHeader[5]) ==
+                  strStored(d.m_cPresetSettings[5], d.m_sPresetMemoryInfo[5]));
+      return 0;
+    });
+  }
+
+  // Recall leaving the outputs (option 3 unticked), after both sides moved on.
+  vSetParameter(CParam(cDev(pc, BRUMO_PARAM_PRESET_RECALL_OPTION, 5, 3), 0u, PARAM_BOOL));
+  ASSERT_TRUE(bUnit([](const SBrumoUnitModel& m) { return m.sPresetHeader[5].ulRecallFlags == BRUMO_RECALL_NO_OUTPUTS; }, pc));
+  vGain(pc, 1, -900);
+  vGain(pc, 6, -1200);
+  ASSERT_TRUE(bUnit([](const SBrumoUnitModel& m) { return m.cCurrent.m_cGain[6].m_lGain == -1200; }, pc));
+  vCommand(pc, BRUMO_PARAM_RECALL_PRESET);
+  ASSERT_TRUE(bUnit([](const SBrumoUnitModel& m) { return m.cCurrent.m_cGain[1].m_lGain == -450; }, pc));
+  {
+    const SBrumoUnitModel m = m_pcUnit->sModel();
+    EXPECT_TRUE(strStored(m.cCurrent, m.sCurrentHeader) == strDeviceCurrent(pc));
+    EXPECT_EQ(m.cCurrent.m_cGain[6].m_lGain, -1200);  // the outputs stayed
+    EXPECT_EQ(m.cCurrent.m_cGain[6].m_ucFlags & 0x1, 0x1);  // and were muted
+    EXPECT_EQ(m.sInfo.ucCurrentPreset, 6);
+    EXPECT_EQ(tRead(pc, [](CBrumoDevice& d) { return d.m_sDeviceInfo.ucCurrentPreset; }), 6);
+  }
+
+  vSetParameter(CParam(cDev(pc, BRUMO_PARAM_PRESET_NAME, 5), std::string("Encore")));
+  ASSERT_TRUE(bUnit([](const SBrumoUnitModel& m) { return strSlotName(m, 5) == "Encore"; }, pc));
+
+  vCommand(pc, BRUMO_PARAM_DELETE_PRESET);  // the platform answers its question yes
+  ASSERT_TRUE(bUnit([](const SBrumoUnitModel& m) { return m.ucUsed[5] == 0; }, pc));
+  const SBrumoUnitModel m = m_pcUnit->sModel();
+  EXPECT_EQ(strSlotName(m, 5), "Preset 6");
+  EXPECT_EQ(m.sPresetHeader[5].ulRecallFlags, 0u);
+  EXPECT_EQ(m.sInfo.ucCurrentPreset, 0);
+  EXPECT_EQ(tRead(pc, [](CBrumoDevice& d) { return d.m_ucPresetUsed[5]; }), 0);
+}
+
+TEST_F(BrumoCommandsEndToEndTest, LibraryLoadedOnlineReachesTheUnitAndItsProgressEndsAt100) {
+  CBrumoDevice* pc = pcOnline();
+  tRead(pc, [](CBrumoDevice& d) {
+    for (ULONG32 n : {2u, 9u}) {
+      d.m_ucPresetUsed[n] = 1;
+      d.m_cPresetSettings[n].m_cGain[0].m_lGain = -100 * static_cast<LONG32>(n);
+      vPutFixedName(d.m_sPresetMemoryInfo[n].ucPresetName, DSP_PRESET_NAME_SIZE, "Lib " + std::to_string(n));
+    }
+    return 0;
+  });
+  m_cShell.wstrSave = m_cPlatform.cGetTempDir().wstrFile("e2e.brumolib");
+  vCommand(pc, BRUMO_PARAM_SAVE_LIBRARY);
+  // The device forgets the slots; the load brings them back on both sides.
+  tRead(pc, [](CBrumoDevice& d) {
+    d.m_ucPresetUsed[2] = d.m_ucPresetUsed[9] = 0;
+    return 0;
+  });
+  m_pcUnit->vEdit([](SBrumoUnitModel& m) { m.ucUsed[20] = 1; });  // not in the library: cleared
+
+  // The stall rule's clock stands still: only the replies move the sheet.
+  const CCommsClock::time_point tFrozen = CCommsClock::now();
+  CDSPDevice::fnLoadProgressClock() = [tFrozen] { return tFrozen; };
+  std::vector<ULONG32> cPolled;
+  m_cShell.fnWhileProgress = [&](const std::function<ULONG32()>& fnPoll) {
+    bUntil([&] {
+      cPolled.push_back(fnPoll());
+      return cPolled.back() >= 100;
+    }, 10000);
+  };
+  m_cShell.wstrOpen = m_cShell.wstrSave;
+  vCommand(pc, BRUMO_PARAM_OPEN_LIBRARY);
+  EXPECT_EQ(m_cShell.ulProgressRuns, 1u);
+  EXPECT_FALSE(m_cShell.bIsLoadProgressShown());
+  ASSERT_FALSE(cPolled.empty());
+  EXPECT_EQ(cPolled.back(), 100u);
+  EXPECT_TRUE(std::is_sorted(cPolled.begin(), cPolled.end()));
+
+  ASSERT_TRUE(bUnit([](const SBrumoUnitModel& m) { return m.ucUsed[20] == 0; }, pc));
+  const SBrumoUnitModel m = m_pcUnit->sModel();
+  for (ULONG32 n : {2u, 9u}) {
+    SCOPED_TRACE(n);
+    EXPECT_EQ(m.ucUsed[n], 1);
+    EXPECT_EQ(strSlotName(m, n), "Lib " + std::to_string(n));
+    EXPECT_EQ(m.cPresets[n].m_cGain[0].m_lGain, -100 * static_cast<LONG32>(n));
+  }
+  EXPECT_EQ(std::count(std::begin(m.ucUsed), std::end(m.ucUsed), 1), 2);
+}
+
+TEST_F(BrumoCommandsEndToEndTest, RoutingWizardFromTheDeviceSetsMode3OnBothSides) {
+  CBrumoDevice* pc = pcOnline();
+  m_cDialogs.fnWizard = [](CRoutingWizardDevice* p) {
+    XoverInfo x;
+    const ULONG32 aulFreqs[5] = {2000, 10000, 50000, 300000, 1800000};
+    for (ULONG32 r = 0; r < 5; ++r) {
+      x.ulFreqs[r] = aulFreqs[r];
+      x.ulXoverTypes[r] = 100 + 2 * r;
+    }
+    // Inputs alone; outputs 1-4 each with one of 5-8.
+    const UCHAR aucLinks[12] = {0x01, 0x02, 0x04, 0x08, 0x11, 0x22, 0x44, 0x88, 0x11, 0x22, 0x44, 0x88};
+    p->vLimitXoverInfo(x);
+    p->vSetRoutingMode(3, aucLinks, &x, true, false);
+  };
+  vSetParameter(CParam(cDev(pc, BRUMO_PARAM_ROUTING_WIZARD), 1u, PARAM_BOOL));
+  EXPECT_EQ(m_cDialogs.ulWizardRuns, 1u);
+  EXPECT_EQ(tRead(pc, [](CBrumoDevice& d) { return d.m_sCurrentMemoryInfo.ucRoutingMode; }), 3);
+  ASSERT_TRUE(bUnit([](const SBrumoUnitModel& m) { return m.sCurrentHeader.ucRoutingMode == 3; }, pc));
+  const SBrumoUnitModel m = m_pcUnit->sModel();
+  EXPECT_EQ(m.sCurrentHeader.ucLinkMask[4], 0x11);
+  EXPECT_TRUE(strStored(m.cCurrent, m.sCurrentHeader) == strDeviceCurrent(pc));
 }
 
 }  // namespace
