@@ -96,16 +96,6 @@ bool CBrumoDevice::bHasSelectableOutputPairs() const {
   return ps && ps->bSelectableOutputPairs;
 }
 
-const char* CBrumoDevice::pchLogoName() const {
-  if (bIsTrelisDevice()) return "TrelisLogo";
-  if (bIsMarvikDevice()) return "MarvikLogo";
-  if (bIsSendraDevice()) return "SendraLogo";
-  if (bIsVardelDevice()) return "VardelLogo";
-  if (bIsWendelDevice()) return "WendelLogo";
-  if (bIsGreltDevice()) return "GreltLogo";
-  return "BrumoLogo";
-}
-
 CBaseControlPanel* CBrumoDevice::pcGetControlPanel() { return m_pcControlPanel; }
 
 void CBrumoDevice::vGoOffline() {

@@ -138,8 +138,6 @@ class CBrumoDevice : public CDSPDevice {
   // The pairs A&B and C&D, and 1&2 .. 7&8, switch between analogue and AES.
   bool bHasSelectableInputPairs() const;
   bool bHasSelectableOutputPairs() const;
-  // The brand group's logo image name (one per group).
-  const char* pchLogoName() const;
   // The unit's sample rate, read under m_cMutex (replies write it).
   ULONG32 ulGetUnitSampleRate();
 
