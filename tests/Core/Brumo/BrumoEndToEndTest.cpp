@@ -439,11 +439,19 @@ TEST_F(BrumoCommandsEndToEndTest, StoreRecallRenameAndDeleteReachTheUnit) {
   vGain(pc, 1, -900);
   vGain(pc, 6, -1200);
   ASSERT_TRUE(bUnit([](const SBrumoUnitModel& m) { return m.cCurrent.m_cGain[6].m_lGain == -1200; }, pc));
+  // The unit's answers to those edits are applied before the recall, as the
+  // application's event loop applies a reply that came before the click.
+  m_cPlatform.ulDrain();
   vCommand(pc, BRUMO_PARAM_RECALL_PRESET);
-  ASSERT_TRUE(bUnit([](const SBrumoUnitModel& m) { return m.cCurrent.m_cGain[1].m_lGain == -450; }, pc));
+  // The device takes the unit's recall on the main thread, after the unit
+  // has it: wait for both sides to agree rather than sampling one moment.
+  ASSERT_TRUE(bUnit(
+      [&](const SBrumoUnitModel& m) {
+        return m.cCurrent.m_cGain[1].m_lGain == -450 && strStored(m.cCurrent, m.sCurrentHeader) == strDeviceCurrent(pc);
+      },
+      pc));
   {
     const SBrumoUnitModel m = m_pcUnit->sModel();
-    EXPECT_TRUE(strStored(m.cCurrent, m.sCurrentHeader) == strDeviceCurrent(pc));
     EXPECT_EQ(m.cCurrent.m_cGain[6].m_lGain, -1200);  // the outputs stayed
     EXPECT_EQ(m.cCurrent.m_cGain[6].m_ucFlags & 0x1, 0x1);  // and were muted
     EXPECT_EQ(m.sInfo.ucCurrentPreset, 6);
