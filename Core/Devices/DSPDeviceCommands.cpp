@@ -32,6 +32,10 @@ void CDSPDevice::vMuteOutputsInModel(ULONG32 ulFirst, ULONG32 ulCount, bool& bAp
   {
     std::lock_guard<std::mutex> cLock(m_cMutex);
     bApplying = true;
+    // The unit mutes them itself on the recall: a reply still on its way
+    // from before must not unmute them in the model.
+    for (ULONG32 c = ulFirst; c < ulFirst + ulCount; ++c)
+      vNoteLocalEdit(CParamRef(m_ulDeviceID, c, DSP_OBJ_GAIN, GAINOBJ_PARAM_FLAG0, 0, 0));
   }
   for (ULONG32 c = ulFirst; c < ulFirst + ulCount; ++c) {
     CParam cMute(CParamRef(m_ulDeviceID, c, DSP_OBJ_GAIN, GAINOBJ_PARAM_FLAG0, 0, 0), 1u, PARAM_BOOL);

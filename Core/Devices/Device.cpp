@@ -663,6 +663,11 @@ bool CDevice::bEditSupersedes(const CParamRef& cRef, ULONG32 ulSequence) const {
   return it != m_cLastEditOf.end() && it->second > ulSequence;
 }
 
+void CDevice::vNoteLocalEdit(const CParamRef& cRef) {
+  m_cLastEditOf[{cRef.ulGetChannel(), cRef.ulGetObject(), cRef.ulGetIndex(), cRef.ulGetSubChannel()}] =
+      ++m_ulEditSequence;
+}
+
 void CDevice::vPostReportedValues(std::vector<CParam> cParams, ULONG32 ulFlags) {
   vDropValuesWithEditsPending(cParams);
   m_pcCore->vPostReportedParameters(std::move(cParams), ulFlags, m_ulEditSequence);

@@ -203,6 +203,10 @@ class CDevice : public CObjectProperties {
   // way or was written since (NO_EDIT_SEQUENCE: only the first test).
   static constexpr ULONG32 NO_EDIT_SEQUENCE = 0xFFFFFFFF;
   bool bEditSupersedes(const CParamRef& cRef, ULONG32 ulSequence) const;
+  // Caller holds m_cMutex: the model changed the object of cRef without
+  // sending (the unit does the same itself), so a value reported before now
+  // is older than the model, as after a written edit.
+  void vNoteLocalEdit(const CParamRef& cRef);
   // Caller holds m_cMutex (a frame handler): drops the values with edits on
   // their way and posts the rest with the edit sequence (vPostReportedParameters).
   void vPostReportedValues(std::vector<CParam> cParams, ULONG32 ulFlags);

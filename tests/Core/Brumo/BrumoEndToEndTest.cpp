@@ -439,9 +439,8 @@ TEST_F(BrumoCommandsEndToEndTest, StoreRecallRenameAndDeleteReachTheUnit) {
   vGain(pc, 1, -900);
   vGain(pc, 6, -1200);
   ASSERT_TRUE(bUnit([](const SBrumoUnitModel& m) { return m.cCurrent.m_cGain[6].m_lGain == -1200; }, pc));
-  // The unit's answers to those edits are applied before the recall, as the
-  // application's event loop applies a reply that came before the click.
-  m_cPlatform.ulDrain();
+  // The answer to the output edit may still wait for the main thread: the
+  // recall's own mute must win over it.
   vCommand(pc, BRUMO_PARAM_RECALL_PRESET);
   // The device takes the unit's recall on the main thread, after the unit
   // has it: wait for both sides to agree rather than sampling one moment.
