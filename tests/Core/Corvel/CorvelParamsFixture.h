@@ -54,8 +54,17 @@ class CCorvelParamsFixture : public ::testing::Test {
     ASSERT_TRUE(m_pcDevice);
     m_pcCore->m_bOnline = true;
     vClearQueue();
+    // No core message is sent or handled while the device's mutex is held.
+    m_cPlatform.m_fnOnMessage = [this](const SCoreMessage&) {
+      if (m_pcDevice->m_cMutex.try_lock())
+        m_pcDevice->m_cMutex.unlock();
+      else
+        m_bMutexHeldAtMessage = true;
+    };
   }
   void TearDown() override {
+    EXPECT_FALSE(m_bMutexHeldAtMessage);
+    m_cPlatform.m_fnOnMessage = nullptr;
     m_pcCore->m_bOnline = false;
     m_cPlatform.ulDrain();
     m_pcCore.reset();
@@ -172,6 +181,7 @@ class CCorvelParamsFixture : public ::testing::Test {
   CRecordingPlatform m_cPlatform;
   std::unique_ptr<CCore> m_pcCore;
   CCorvelDevice* m_pcDevice = nullptr;
+  bool m_bMutexHeldAtMessage = false;
 };
 
 }  // namespace vantor_test
