@@ -120,6 +120,8 @@ CXPImage* CKarvoControlPanel::pcLogoImage() const {
 CKarvoControlPanel::CKarvoControlPanel(CDevice* pcDevice, CCore* pcCore)
     : CDevicePanelBase(pcCore), m_pcDevice(static_cast<CKarvoDevice*>(pcDevice)) {
   XP_ASSERT(pcDevice && "pcDevice");
+  // The panel's controls in one block of memory, freed with the panel.
+  const CControlArena::CScope cArenaScope(m_cControlArena);
   const CXPSize cSize(840, 700);
   m_cClientSize = m_cViewSize = m_cReservedSize1 = m_cReservedSize2 = cSize;
   m_cFont.vSetFont("Helvetica", CXPColour(0xFFFFFFFFu), 8.0f);
