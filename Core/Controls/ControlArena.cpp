@@ -17,7 +17,7 @@ namespace {
 
 // Enough for the largest panel's controls in a handful of blocks, small
 // enough that a panel with few controls wastes little.
-constexpr std::size_t ARENA_BLOCK_BYTES = 64 * 1024;
+constexpr std::size_t ARENA_BLOCK_BYTES = 32 * 1024;
 constexpr std::size_t ARENA_ALIGN = alignof(std::max_align_t);
 
 thread_local CControlArena* g_pcActiveArena = nullptr;
@@ -43,15 +43,23 @@ CControlArena::CScope::~CScope() { g_pcActiveArena = m_pcPrevious; }
 
 CControlArena* CControlArena::pcActive() { return g_pcActiveArena; }
 
+void CControlArena::vAddBlock(std::size_t ulBlock) {
+  // Whole elements: the element may be larger than its alignment.
+  const std::size_t ulCount = (ulBlock + sizeof(std::max_align_t) - 1) / sizeof(std::max_align_t);
+  ulBlock = ulCount * sizeof(std::max_align_t);
+  m_vecBlocks.push_back(std::make_unique_for_overwrite<std::max_align_t[]>(ulCount));
+  m_vecBlockBytes.push_back(ulBlock);
+  m_pbNext = reinterpret_cast<std::byte*>(m_vecBlocks.back().get());
+  m_ulLeft = ulBlock;
+}
+
+void CControlArena::vReserve(std::size_t ulBytes) {
+  if (m_vecBlocks.empty() && ulBytes > 0) vAddBlock(ulRoundUp(ulBytes));
+}
+
 void* CControlArena::pvAllocate(std::size_t ulBytes) {
   ulBytes = ulRoundUp(ulBytes == 0 ? 1 : ulBytes);
-  if (ulBytes > m_ulLeft) {
-    const std::size_t ulBlock = ulBytes > ARENA_BLOCK_BYTES ? ulBytes : ARENA_BLOCK_BYTES;
-    m_vecBlocks.push_back(std::make_unique_for_overwrite<std::max_align_t[]>(ulBlock / sizeof(std::max_align_t)));
-    m_vecBlockBytes.push_back(ulBlock);
-    m_pbNext = reinterpret_cast<std::byte*>(m_vecBlocks.back().get());
-    m_ulLeft = ulBlock;
-  }
+  if (ulBytes > m_ulLeft) vAddBlock(ulBytes > ARENA_BLOCK_BYTES ? ulBytes : ARENA_BLOCK_BYTES);
   void* pv = m_pbNext;
   m_pbNext += ulBytes;
   m_ulLeft -= ulBytes;

@@ -39,11 +39,15 @@ class CControlArena {
   static CControlArena* pcActive();
   // Memory for one object, aligned for any type.
   void* pvAllocate(std::size_t ulBytes);
+  // Before the first allocation: one block of this size (what the previous
+  // panel of the kind used), so that a panel's controls fill it exactly.
+  void vReserve(std::size_t ulBytes);
   // Bytes handed out and blocks held (tests).
   std::size_t ulBytesUsed() const { return m_ulUsedTotal; }
   std::size_t ulBlocks() const { return m_vecBlocks.size(); }
 
  private:
+  void vAddBlock(std::size_t ulBlock);
   std::vector<std::unique_ptr<std::max_align_t[]>> m_vecBlocks;
   std::vector<std::size_t> m_vecBlockBytes;
   std::byte* m_pbNext = nullptr;

@@ -89,5 +89,20 @@ TEST(ControlArenaTest, WithoutAScopeControlsComeFromTheHeap) {
   EXPECT_EQ(iDestroyed, 2);
 }
 
+TEST(ControlArenaTest, AReservedBlockHoldsWhatThePreviousPanelUsed) {
+  int iDestroyed = 0;
+  CArenaPanel cFirst(nullptr), cNext(nullptr);
+  {
+    const CControlArena::CScope cScope(cFirst.cArena());
+    for (int i = 0; i < 3; ++i) cFirst.m_cControls.push_back(new CCountedControl<5000>(&cFirst, &iDestroyed));
+  }
+  cNext.cArena().vReserve(cFirst.cArena().ulBytesUsed());
+  const CControlArena::CScope cScope(cNext.cArena());
+  for (int i = 0; i < 3; ++i) cNext.m_cControls.push_back(new CCountedControl<5000>(&cNext, &iDestroyed));
+  EXPECT_EQ(cNext.cArena().ulBlocks(), 1u);
+  cNext.m_cControls.push_back(new CCountedControl<5000>(&cNext, &iDestroyed));  // one more than reserved
+  EXPECT_EQ(cNext.cArena().ulBlocks(), 2u);
+}
+
 }  // namespace
 }  // namespace vantor_test
