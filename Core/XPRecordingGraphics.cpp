@@ -505,27 +505,28 @@ void CXPRecordingGraphicsContext::vClipToRect(double dX, double dY, double dWidt
   vIntersectClip(dX, dY, dWidth, dHeight);
 }
 
-void CXPRecordingGraphicsContext::vDrawLinearGradient(const CXPGradient& cGradient, double dX0, double dY0,
-                                                      double dX1, double dY1, ULONG32 ulOptions) {
-  CXPDrawOp& op = cAdd(XP_OP_LINEAR_GRADIENT);
+namespace {
+// The arguments every linear gradient op carries.
+CXPDrawOp& cLinear(CXPDrawOp& op, const CXPGradient& cGradient, double dX0, double dY0, double dX1, double dY1,
+                   ULONG32 ulOptions) {
   op.m_cGradient = cGradient;
   op.m_dX = dX0;
   op.m_dY = dY0;
   op.m_dX2 = dX1;
   op.m_dY2 = dY1;
   op.m_ulValue = ulOptions;
+  return op;
+}
+}  // namespace
+
+void CXPRecordingGraphicsContext::vDrawLinearGradient(const CXPGradient& cGradient, double dX0, double dY0,
+                                                      double dX1, double dY1, ULONG32 ulOptions) {
+  cLinear(cAdd(XP_OP_LINEAR_GRADIENT), cGradient, dX0, dY0, dX1, dY1, ulOptions);
 }
 
 void CXPRecordingGraphicsContext::vFillRectLinearGradient(const CXPRect& rc, const CXPGradient& cGradient, double dX0,
                                                           double dY0, double dX1, double dY1, ULONG32 ulOptions) {
-  CXPDrawOp& op = cAdd(XP_OP_FILL_RECT_LINEAR_GRADIENT);
-  op.m_rc = rc;
-  op.m_cGradient = cGradient;
-  op.m_dX = dX0;
-  op.m_dY = dY0;
-  op.m_dX2 = dX1;
-  op.m_dY2 = dY1;
-  op.m_ulValue = ulOptions;
+  cLinear(cAdd(XP_OP_FILL_RECT_LINEAR_GRADIENT), cGradient, dX0, dY0, dX1, dY1, ulOptions).m_rc = rc;
   CDepth cDepth(m_ulDepth);
   CXPGraphicsContext::vFillRectLinearGradient(rc, cGradient, dX0, dY0, dX1, dY1, ulOptions);
 }
