@@ -67,9 +67,7 @@ void* CControlArena::pvAllocate(std::size_t ulBytes) {
   return pv;
 }
 
-// --- the controls' allocation ---
-
-void* CBaseControl::operator new(std::size_t ulBytes) {
+void* CControlArena::pvNew(std::size_t ulBytes) {
   const std::size_t ulTotal = ulBytes + CONTROL_HEADER_BYTES;
   CControlArena* pcArena = CControlArena::pcActive();
   std::byte* pb = static_cast<std::byte*>(pcArena ? pcArena->pvAllocate(ulTotal) : ::operator new(ulTotal));
@@ -77,7 +75,7 @@ void* CBaseControl::operator new(std::size_t ulBytes) {
   return pb + CONTROL_HEADER_BYTES;
 }
 
-void CBaseControl::operator delete(void* pv, std::size_t ulBytes) {
+void CControlArena::vFree(void* pv, std::size_t ulBytes) {
   if (!pv) return;
   std::byte* pb = static_cast<std::byte*>(pv) - CONTROL_HEADER_BYTES;
   if (*reinterpret_cast<const std::size_t*>(pb) == CONTROL_FROM_HEAP) {
@@ -92,3 +90,9 @@ void CBaseControl::operator delete(void* pv, std::size_t ulBytes) {
   (void)ulBytes;
 #endif
 }
+
+// --- the controls' allocation ---
+
+void* CBaseControl::operator new(std::size_t ulBytes) { return CControlArena::pvNew(ulBytes); }
+
+void CBaseControl::operator delete(void* pv, std::size_t ulBytes) { CControlArena::vFree(pv, ulBytes); }

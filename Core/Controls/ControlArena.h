@@ -37,6 +37,12 @@ class CControlArena {
 
   // The arena of the open scope on this thread, or null.
   static CControlArena* pcActive();
+  // Memory for a control or for what a control makes in its panel's
+  // constructor: from the open scope's arena, else from the heap, with a
+  // mark in front that tells vFree which. vFree of arena memory only marks
+  // it dead (poisoned under the address sanitizer).
+  static void* pvNew(std::size_t ulBytes);
+  static void vFree(void* pv, std::size_t ulBytes);
   // Memory for one object, aligned for any type.
   void* pvAllocate(std::size_t ulBytes);
   // Before the first allocation: one block of this size (what the previous
