@@ -462,7 +462,12 @@ void CQtGraphicsContext::vFillRectLinearGradient(const CXPRect& rc, const CXPGra
     ps->dY1 = dY1;
     ps->cBrush = QBrush(cQt);
   }
-  m_pcPainter->fillRect(rcFill, ps->cBrush);
+  // Whole units take the raster engine's integer rectangle fill.
+  const QRect rcWhole = rcFill.toRect();
+  if (QRectF(rcWhole) == rcFill)
+    m_pcPainter->fillRect(rcWhole, ps->cBrush);
+  else
+    m_pcPainter->fillRect(rcFill, ps->cBrush);
 }
 
 void CQtGraphicsContext::vDrawRadialGradient(const CXPGradient& cGradient, double dX0, double dY0, double dR0,

@@ -113,13 +113,16 @@ void vRunKarvo(ULONG32 n, int iRounds) {
     if (!rcShown(rcMeters).bIsNull()) vecShown.push_back({pc, rcStrip, rcMeters});
   }
 
-  // The tick as the view paints it: each shown device's rectangle looked
-  // up, clipped, then the panel's meter-only drawing.
+  // The tick as the view paints it: each device a meter update names (the
+  // message carries the device) has its rectangle looked up, and each shown
+  // one is clipped and repainted by the panel's meter-only drawing.
+  std::vector<CDevice*> vecUpdated;
+  for (ULONG32 i = 0; i < cCore.ulGetNumDevices(); ++i) vecUpdated.push_back(cCore.pcGetDevice(i));
   const auto vTick = [&] {
     QPainter cPainter(&img);
     CQtGraphicsContext cContext(&cPainter);
-    for (ULONG32 i = 0; i < cCore.ulGetNumDevices(); ++i) {
-      const CXPRect rc = pcSysMon->rcGetDeviceMeterRect(cCore.pcGetDevice(i), false);
+    for (CDevice* pcDevice : vecUpdated) {
+      const CXPRect rc = pcSysMon->rcGetDeviceMeterRect(pcDevice, false);
       if (rcShown(rc).bIsNull()) continue;
       cContext.vSaveState();
       cContext.vClipToRect(rc);

@@ -116,7 +116,7 @@ void CSysMonPanelImpl::vDrawDevice(CXPGraphicsContext* pcContext, CDevice* pcDev
     pcDevice->rcDrawSystemMetersOnlyQuartzMac(pcContext, rcStrip);
 }
 
-void CSysMonPanelImpl::vDrawBackground(CXPGraphicsContext* pcContext, const CXPRect& rcDirty, bool bClipLogo) {
+void CSysMonPanelImpl::vDrawBackground(CXPGraphicsContext* pcContext, const CXPRect& rcDirty) {
   const LONG32 lW = m_cClientSize.cx, lH = m_cClientSize.cy;
   static const CXPGradient cGradient({CXPContextColour(0.2, 0.2, 0.2, 1), CXPContextColour(0.35, 0.35, 0.35, 1),
                                       CXPContextColour(0.2, 0.2, 0.2, 1)});
@@ -127,14 +127,7 @@ void CSysMonPanelImpl::vDrawBackground(CXPGraphicsContext* pcContext, const CXPR
     const LONG32 lHalfW = static_cast<LONG32>(m_pcLogo->GetWidth() * dScale);
     const LONG32 lHalfH = static_cast<LONG32>(m_pcLogo->GetHeight() * dScale);
     const CXPRect rcLogo(lW / 2 - lHalfW, lH / 2 - lHalfH, lW / 2 + lHalfW, lH / 2 + lHalfH);
-    if (bMeets(rcLogo, rcDirty)) {
-      if (bClipLogo) {
-        pcContext->vSaveState();
-        pcContext->vClipToRect(rcDirty);
-      }
-      m_pcLogo->vDrawWithAlpha(pcContext, rcLogo, 0.3f);
-      if (bClipLogo) pcContext->vRestoreState();
-    }
+    if (bMeets(rcLogo, rcDirty)) m_pcLogo->vDrawWithAlpha(pcContext, rcLogo, 0.3f);
   }
 }
 
@@ -161,7 +154,7 @@ void CSysMonPanelImpl::vDrawMetersQuartzMac(CXPGraphicsContext* pcContext, const
     // The caller clipped to the rectangle, and nothing else meets it (the
     // strips and bands do not overlap): the background and that device's
     // meters, as the full drawing paints them there.
-    vDrawBackground(pcContext, rcDirty, true);
+    vDrawBackground(pcContext, rcDirty);
     s.pcDevice->ulDrawSystemMetersQuartzMac(pcContext, true, s.rc);
     return;
   }
@@ -172,7 +165,7 @@ void CSysMonPanelImpl::vDrawQuartzMac(CXPGraphicsContext* pcContext, const CXPRe
   if (!pcContext) return;
   pcContext->vSaveState();
   pcContext->vClipToRect(rcDirty);
-  vDrawBackground(pcContext, rcDirty, false);
+  vDrawBackground(pcContext, rcDirty);
 
   // Only the rows the rectangle reaches.
   size_t ulFrom = 0, ulTo = 0;

@@ -29,8 +29,8 @@ class CSysMonPanelImpl : public CSysMonPanel {
   // The view's meter-only rectangles are those of rcGetDeviceMeterRect,
   // painted with the view's clip already set to them (as the base's meter
   // redraw is): a device's meters rectangle gets the background and that
-  // device's meters, without a clip of its own; any other rectangle (a full
-  // strip) the drawing above. The base would draw only meter controls, which
+  // device's meters, without a save, clip and restore of its own; any other
+  // rectangle (a full strip) the drawing above. The base would draw only meter controls, which
   // this panel has none of.
   void vDrawMetersQuartzMac(CXPGraphicsContext* pcContext, const CXPRect& rcDirty) override;
   void vOnMouse(ULONG32 ulKind, const CXPPoint& pt, ULONG32 ulFlags, std::vector<CXPRect>& cUpdateRects,
@@ -61,9 +61,9 @@ class CSysMonPanelImpl : public CSysMonPanel {
     CDevice* pcDevice;
     CXPRect rc;
   };
-  // The gradient and the logo, as far as they meet the rectangle; the logo
-  // under a clip of its own when the caller's may be wider.
-  void vDrawBackground(CXPGraphicsContext* pcContext, const CXPRect& rcDirty, bool bClipLogo);
+  // The gradient over the rectangle and the logo where it meets it, under
+  // the caller's clip to the rectangle.
+  void vDrawBackground(CXPGraphicsContext* pcContext, const CXPRect& rcDirty);
   // The items of the rows the rectangle reaches, [ulFrom, ulTo).
   void vRowItems(const CXPRect& rcDirty, size_t& ulFrom, size_t& ulTo);
   // The kept layout, built again when it no longer matches the racks.
