@@ -1,5 +1,7 @@
 #include "Core/Controls/ControlArena.h"
 
+#include <new>
+
 #if defined(__SANITIZE_ADDRESS__)
 #define VANTOR_ARENA_ASAN 1
 #elif defined(__has_feature)
@@ -79,7 +81,7 @@ void CControlArena::vFree(void* pv, std::size_t ulBytes) {
   if (!pv) return;
   std::byte* pb = static_cast<std::byte*>(pv) - CONTROL_HEADER_BYTES;
   if (*reinterpret_cast<const std::size_t*>(pb) == CONTROL_FROM_HEAP) {
-    ::operator delete(pb, ulBytes + CONTROL_HEADER_BYTES);
+    ::operator delete(pb);  // unsized: not every compiler declares the sized one by default
     return;
   }
   // An arena control: its memory stays until the arena goes. Under the
