@@ -1,20 +1,37 @@
 #include "Core/Devices/DSPTargets.h"
 
-std::vector<ULONG32> cDSPLinkGroup(const SDSPPresetHeader& sHeader, ULONG32 ulChannel) {
-  return cDSPLinkGroup(sHeader.ucLinkMask, DSP_RECORD_INPUTS, DSP_RECORD_OUTPUTS, ulChannel);
+#include <algorithm>
+
+SDSPChannelTable sDSPChannelTable(const SDSPPresetHeader& sHeader) {
+  SDSPChannelTable s;
+  s.pucLinkMasks = sHeader.ucLinkMask;
+  s.pucNames = &sHeader.ucChannelNames[0][0];
+  return s;
 }
 
-std::vector<ULONG32> cDSPLinkGroup(const UCHAR* pucLinkMasks, ULONG32 ulInputSlots, ULONG32 ulOutputSlots,
-                                   ULONG32 ulChannel) {
+std::vector<ULONG32> cDSPLinkGroup(const SDSPChannelTable& sTable, ULONG32 ulChannel) {
   std::vector<ULONG32> c;
-  if (ulChannel >= ulInputSlots + ulOutputSlots) return c;
-  const bool bInput = ulChannel < ulInputSlots;
-  const ULONG32 ulFirst = bInput ? 0u : ulInputSlots;
-  const ULONG32 ulCount = bInput ? ulInputSlots : ulOutputSlots;
-  const UCHAR ucMask = pucLinkMasks[ulChannel];
-  for (ULONG32 j = 0; j < ulCount && j < 8; ++j)
+  if (ulChannel >= sTable.ulChannels) return c;
+  const bool bInput = ulChannel < sTable.ulFirstOutput;
+  const ULONG32 ulFirst = bInput ? 0u : sTable.ulFirstOutput;
+  // A mask is one byte: at most eight channels a side.
+  const ULONG32 ulCount = std::min<ULONG32>(8, bInput ? sTable.ulFirstOutput : sTable.ulChannels - sTable.ulFirstOutput);
+  const UCHAR ucMask = sTable.pucLinkMasks[ulChannel];
+  for (ULONG32 j = 0; j < ulCount; ++j)
     if ((ucMask & (1u << j)) || ulFirst + j == ulChannel) c.push_back(ulFirst + j);
   return c;
+}
+
+std::vector<ULONG32> cDSPLinkGroup(const SDSPPresetHeader& sHeader, ULONG32 ulChannel) {
+  return cDSPLinkGroup(sDSPChannelTable(sHeader), ulChannel);
+}
+
+std::vector<ULONG32> cDSPLinkGroup(const UCHAR* pucLinkMasks, ULONG32 ulInputs, ULONG32 ulOutputs, ULONG32 ulChannel) {
+  SDSPChannelTable s;
+  s.pucLinkMasks = pucLinkMasks;
+  s.ulChannels = ulInputs + ulOutputs;
+  s.ulFirstOutput = ulInputs;
+  return cDSPLinkGroup(s, ulChannel);
 }
 
 namespace {
@@ -69,15 +86,15 @@ void vDSPMuteTargets(std::vector<CDeviceRoutingChangeInfo>& cItems, const CXPMAC
 
 std::string strDSPTargetText(const std::string& strDevice, const SDSPPresetHeader& sHeader, ULONG32 ulChannel,
                              ULONG32 ulMatrixInput, ULONG32 ulKind, const char* pchMatrix, const char* pchInvalid) {
-  return strDSPTargetText(strDevice, sHeader.ucChannelNames, DSP_RECORD_CHANNELS, ulChannel, ulMatrixInput, ulKind,
+  return strDSPTargetText(strDevice, sDSPChannelTable(sHeader), ulChannel, ulMatrixInput, ulKind,
                           {pchMatrix, pchInvalid});
 }
 
-std::string strDSPTargetText(const std::string& strDevice, const UCHAR (*paucNames)[DSP_CHANNEL_NAME_SIZE],
-                             ULONG32 ulChannels, ULONG32 ulChannel, ULONG32 ulMatrixInput, ULONG32 ulKind,
-                             const SDSPTargetTexts& sTexts) {
+std::string strDSPTargetText(const std::string& strDevice, const SDSPChannelTable& sTable, ULONG32 ulChannel,
+                             ULONG32 ulMatrixInput, ULONG32 ulKind, const SDSPTargetTexts& sTexts) {
   auto strName = [&](ULONG32 ul) {
-    return ul < ulChannels ? strFixedName(paucNames[ul], DSP_CHANNEL_NAME_SIZE) : std::string();
+    return ul < sTable.ulChannels ? strFixedName(sTable.pucNames + ul * DSP_CHANNEL_NAME_SIZE, DSP_CHANNEL_NAME_SIZE)
+                                  : std::string();
   };
   std::string str = strDevice + " - ";
   if (ulKind == WALL_TARGET_CHANNEL) return str + strName(ulChannel);

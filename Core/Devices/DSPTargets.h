@@ -10,13 +10,26 @@
 #include "Core/Devices/DSPDeviceRecords.h"
 #include "Core/WallPanelTargets.h"
 
+// The channel side of a header: its link masks and 12-byte name fields, one
+// per channel, inputs from 0 and outputs from ulFirstOutput. The four-input
+// header has 12 channels with outputs from 4; a family with another layout
+// hands its own.
+struct SDSPChannelTable {
+  const UCHAR* pucLinkMasks = nullptr;
+  const UCHAR* pucNames = nullptr;  // ulChannels fields of DSP_CHANNEL_NAME_SIZE
+  ULONG32 ulChannels = DSP_RECORD_CHANNELS;
+  ULONG32 ulFirstOutput = DSP_RECORD_INPUTS;
+};
+SDSPChannelTable sDSPChannelTable(const SDSPPresetHeader& sHeader);
+
 // Channels of c's link group (c's side, the bits of c's mask, c itself
-// always), ascending; none for a channel outside the header.
+// always, whatever its own bit says), ascending; none for a channel outside
+// the table.
+std::vector<ULONG32> cDSPLinkGroup(const SDSPChannelTable& sTable, ULONG32 ulChannel);
 std::vector<ULONG32> cDSPLinkGroup(const SDSPPresetHeader& sHeader, ULONG32 ulChannel);
-// The same over a family's link masks: input slots 0 to ulInputSlots - 1,
-// then ulOutputSlots output slots, one mask byte each.
-std::vector<ULONG32> cDSPLinkGroup(const UCHAR* pucLinkMasks, ULONG32 ulInputSlots, ULONG32 ulOutputSlots,
-                                   ULONG32 ulChannel);
+// The same over a mask per channel of a layout with ulInputs inputs from 0,
+// then ulOutputs outputs (bit j of a mask: channel j of the same side).
+std::vector<ULONG32> cDSPLinkGroup(const UCHAR* pucLinkMasks, ULONG32 ulInputs, ULONG32 ulOutputs, ULONG32 ulChannel);
 
 // Preset targets: one per used slot (flag 1), in slot order; none while the
 // MAC address is null (the device is not matched to a unit yet).
@@ -64,8 +77,7 @@ struct SDSPTargetTexts {
 // name>" for a crosspoint, or "<device> - <pchInvalid>" for another kind.
 std::string strDSPTargetText(const std::string& strDevice, const SDSPPresetHeader& sHeader, ULONG32 ulChannel,
                              ULONG32 ulMatrixInput, ULONG32 ulKind, const char* pchMatrix, const char* pchInvalid);
-// The same over a family's channel names (ulChannels fields of
-// DSP_CHANNEL_NAME_SIZE bytes); a crosspoint's input is named by its slot.
-std::string strDSPTargetText(const std::string& strDevice, const UCHAR (*paucNames)[DSP_CHANNEL_NAME_SIZE],
-                             ULONG32 ulChannels, ULONG32 ulChannel, ULONG32 ulMatrixInput, ULONG32 ulKind,
-                             const SDSPTargetTexts& sTexts);
+// The same over a family's channel table; a crosspoint's input is named by
+// its channel number.
+std::string strDSPTargetText(const std::string& strDevice, const SDSPChannelTable& sTable, ULONG32 ulChannel,
+                             ULONG32 ulMatrixInput, ULONG32 ulKind, const SDSPTargetTexts& sTexts);
