@@ -249,18 +249,8 @@ bool CBrumoDevice::bLoadOutputChannelFile(ULONG32 ulChannel, const std::wstring&
   // A Karvo file holds 8 PEQ bands, and after the low-pass filter two DEQ
   // records that are not read. A record this reader cannot take means a
   // file of another version.
-  const std::string strError = strReadDSPRecordsFile(
-      strPath,
-      [&](CXPArchive* pc) {
-        bool bValid = true;
-        vForDSPOutputRecords(*pcScratch, o, bKarvo ? KARVO_NUM_OUTPUT_PEQ : BRUMO_NUM_OUTPUT_PEQ,
-                             [pc, &bValid](auto& c) {
-                               if (!pc->bFailed()) c.vXPSerialise(pc);
-                               bValid = bValid && c.bIsValid();
-                             });
-        return bValid;
-      },
-      DSP_LOAD_UNKNOWN_VERSION);
+  const std::string strError = strReadDSPOutputChannel(
+      strPath, *pcScratch, o, bKarvo ? KARVO_NUM_OUTPUT_PEQ : BRUMO_NUM_OUTPUT_PEQ, DSP_LOAD_UNKNOWN_VERSION);
   if (!strError.empty()) {
     vWarn(strError);
     return false;
@@ -282,10 +272,7 @@ bool CBrumoDevice::vSaveOutputChannel(ULONG32 ulChannel, const std::wstring& str
   std::string strImage;
   {
     std::lock_guard<std::mutex> cLock(m_cMutex);
-    strImage = strDSPRecordsImage([this, ulChannel](CXPArchive* pc) {
-      vForDSPOutputRecords(m_cCurrentSettings, ulChannel - BRUMO_MAX_INPUTS, BRUMO_NUM_OUTPUT_PEQ,
-                           [pc](auto& c) { c.vXPSerialise(pc); });
-    });
+    strImage = strDSPOutputChannelImage(m_cCurrentSettings, ulChannel - BRUMO_MAX_INPUTS, BRUMO_NUM_OUTPUT_PEQ);
   }
   return bWriteFileImage(strPath, strImage);
 }

@@ -279,7 +279,7 @@ bool CKarvoDevice::vSaveOutputChannel(ULONG32 ulChannel, const std::wstring& str
   {
     std::lock_guard<std::mutex> cLock(m_cMutex);
     strImage = strDSPRecordsImage([this, ulChannel](CXPArchive* pc) {
-      vForOutputObjects(m_cCurrentProcObjs, ulChannel - KARVO_MAX_INPUTS, [pc](auto& c) { c.vXPSerialise(pc); });
+      bArchiveDSPRecords(pc, [&](auto f) { vForOutputObjects(m_cCurrentProcObjs, ulChannel - KARVO_MAX_INPUTS, f); });
     });
   }
   return bWriteFileImage(strPath, strImage);
@@ -299,10 +299,7 @@ bool CKarvoDevice::vLoadOutputChannel(ULONG32 ulChannel, const std::wstring& str
   const std::string strError = strReadDSPRecordsFile(
       strPath,
       [&](CXPArchive* pc) {
-        vForOutputObjects(*pcScratch, ulOutput, [pc](auto& c) { c.vXPSerialise(pc); });
-        bool bValid = !pc->bFailed();
-        if (bValid) vForOutputObjects(*pcScratch, ulOutput, [&bValid](auto& c) { bValid = bValid && c.bIsValid(); });
-        return bValid;
+        return bArchiveDSPRecords(pc, [&](auto f) { vForOutputObjects(*pcScratch, ulOutput, f); });
       },
       DSP_LOAD_SETTINGS_CORRUPT);
   if (!strError.empty()) {
