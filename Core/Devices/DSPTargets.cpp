@@ -1,14 +1,18 @@
 #include "Core/Devices/DSPTargets.h"
 
 std::vector<ULONG32> cDSPLinkGroup(const SDSPPresetHeader& sHeader, ULONG32 ulChannel) {
+  return cDSPLinkGroup(sHeader.ucLinkMask, DSP_RECORD_INPUTS, DSP_RECORD_OUTPUTS, ulChannel);
+}
+
+std::vector<ULONG32> cDSPLinkGroup(const UCHAR* pucLinkMasks, ULONG32 ulInputs, ULONG32 ulOutputs, ULONG32 ulChannel) {
   std::vector<ULONG32> c;
-  if (ulChannel >= DSP_RECORD_CHANNELS) return c;
-  const bool bInput = ulChannel < DSP_RECORD_INPUTS;
-  const ULONG32 ulFirst = bInput ? 0u : static_cast<ULONG32>(DSP_RECORD_INPUTS);
-  const ULONG32 ulCount = bInput ? static_cast<ULONG32>(DSP_RECORD_INPUTS) : static_cast<ULONG32>(DSP_RECORD_OUTPUTS);
-  const UCHAR ucMask = sHeader.ucLinkMask[ulChannel];
+  if (ulChannel >= ulInputs + ulOutputs) return c;
+  const bool bInput = ulChannel < ulInputs;
+  const ULONG32 ulFirst = bInput ? 0u : ulInputs;
+  const ULONG32 ulCount = bInput ? ulInputs : ulOutputs;
+  const UCHAR ucMask = pucLinkMasks[ulChannel];
   for (ULONG32 j = 0; j < ulCount; ++j)
-    if ((ucMask & (1u << j)) || ulFirst + j == ulChannel) c.push_back(ulFirst + j);
+    if ((j < 8 && (ucMask & (1u << j))) || ulFirst + j == ulChannel) c.push_back(ulFirst + j);
   return c;
 }
 

@@ -34,21 +34,8 @@ void CBrumoDevice::vRefreshPanel(ULONG32 ulGraphs) {
 
 template <class TObjs, class FConvert>
 void CBrumoDevice::vCommitLibrary(TDSPLibraryScratch<TObjs>& s, FConvert fnConvert) {
-  std::memcpy(m_ucPresetUsed, s.aucUsed, BRUMO_MAX_NUM_PRESETS);
-  ULONG32 ulUsed = 0;
-  for (ULONG32 n = 0; n < BRUMO_NUM_SAVED_PRESETS; ++n)
-    if (m_ucPresetUsed[n] != 0) ++ulUsed;
   // Five sections answer for each slot sent (the header is not counted).
-  vStartLoadProgress(5 * ulUsed);
-  for (ULONG32 n = 0; n < BRUMO_NUM_SAVED_PRESETS; ++n) {
-    fnConvert(n);
-    if (m_ucPresetUsed[n] != 0) {
-      vSendPreset(n + 1);
-    } else {
-      // Clears of different slots look alike to the repeat rule: each is kept.
-      vQueueRequest(COMMS_DEVICE_LEVEL_CHANNEL, CLEAR_PRESET, &n, 4, m_pvExternalLink ? 2000 : 100, true);
-    }
-  }
+  vCommitDSPLibrary(m_ucPresetUsed, s.aucUsed, 5, fnConvert);
 }
 
 bool CBrumoDevice::vLoadLibrary(const std::wstring& strPath) {
