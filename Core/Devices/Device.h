@@ -603,7 +603,17 @@ class CDSPDevice : public CDevice {
   // requests for different slots look alike to the repeat rule: both are
   // queued kept, and every store and delete reaches the unit.
   void vQueueStorePreset(ULONG32 ulSlot, const SDSPPresetHeader& sSlot, const SDSPPresetHeader& sCurrent);
+  // A family's own store payload (its slot index first).
+  void vQueueStorePreset(const UCHAR* pucPayload, ULONG32 ulLength, ULONG32 ulInternalTimeoutMs);
   void vQueueClearPreset(ULONG32 ulSlot);
+  // A library's load into the model and the unit: the file's 100 used
+  // bytes replace pucUsed; fnCommit(n) stores the file's record n of slots
+  // 0-29; each of those the file marks used (any byte but 0) is sent
+  // (vSendPreset(n + 1)) and counted for the progress at ulRepliesPerSlot
+  // replies, each other cleared on the unit (kept: the clears of different
+  // slots look alike to the repeat rule).
+  void vCommitDSPLibrary(UCHAR* pucUsed, const UCHAR* pucFileUsed, ULONG32 ulRepliesPerSlot,
+                         const std::function<void(ULONG32)>& fnCommit);
 
  public:
   // --- the firmware upload ---
