@@ -3,6 +3,7 @@
 // auto-rename gives.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <map>
 #include <string>
 #include <utility>
@@ -116,16 +117,16 @@ TEST(CorvelRoutingEdits, TwoWayCrossoverValuesOnTheFirstTwoOutputs) {
   x.lGains[0] = -300, x.lGains[1] = 150;
   x.lLimiters[0] = -1000, x.lLimiters[1] = -500;
   const auto c = cDSPRoutingModeEdits(CCorvelDevice::sGetRoutingTarget(ID, 4), 4, &x);
-  std::vector<std::pair<CParamRef, LONG64>> cWays;
+  std::vector<std::pair<CParamRef, int64_t>> cWays;
   for (const SDSPRoutingEdit& s : c) {
     const CParamRef& ref = *s.cParam.pcGetParamRef();
     if (ref.ulGetObject() == DSP_OBJ_MATRIX || s.bSendAndKeep) continue;
     const bool bSigned = ref.ulGetObject() == DSP_OBJ_LIMITER ||
                          (ref.ulGetObject() == DSP_OBJ_GAIN && ref.ulGetParameter() == GAINOBJ_PARAM_GAIN);
-    cWays.emplace_back(ref, bSigned ? s.cParam.lGetValue() : static_cast<LONG64>(s.cParam.ulGetValue()));
+    cWays.emplace_back(ref, bSigned ? s.cParam.lGetValue() : static_cast<int64_t>(s.cParam.ulGetValue()));
   }
   auto F = [](ULONG32 ch, ULONG32 par, ULONG32 idx) { return CParamRef(ID, ch, DSP_OBJ_FILTER, par, idx); };
-  const std::vector<std::pair<CParamRef, LONG64>> cExpected = {
+  const std::vector<std::pair<CParamRef, int64_t>> cExpected = {
       {F(8, 2, 16), p},        {F(8, 2, 17), q},        {F(9, 2, 16), q},        {F(9, 2, 17), r},
       {F(8, 4, 16), u},        {F(8, 4, 17), v + 100},  {F(9, 4, 16), v},        {F(9, 4, 17), w + 100},
       {F(8, 5, 17), 0},        {F(9, 5, 17), 0},
