@@ -283,8 +283,6 @@ class CCorvelDevice : public CDSPDevice {
                                 SDSPLockedField* psLocked);
   // Checked records become the current settings and are queued.
   void vCommitLoadedPreset(const CorvelDeviceMemoryInfo& sInfo, const CCorvelProcObjs& cObjs, bool bClearLocks);
-  // Load progress (the tests'): expected and received replies.
-  LoadLibraryInfo sGetLoadLibraryInfo();
 
  private:
   bool bLoadPresetFile(const std::wstring& strPath, bool bLocked);

@@ -12,6 +12,7 @@
 #include "Core/Core.h"
 #include "Core/Devices/Corvel/CorvelDevice.h"
 #include "Core/Devices/Corvel/CorvelFiles.h"
+#include "Core/Devices/Corvel/CorvelSections.h"
 #include "Core/Devices/DSPDeviceFiles.h"
 #include "Core/Devices/DSPGlue.h"
 #include "Core/Devices/DSPTargets.h"
@@ -20,11 +21,6 @@ namespace {
 // The settings-section replies of one slot sent by a library load.
 constexpr ULONG32 CORVEL_REPLIES_PER_SLOT = 7;
 }  // namespace
-
-LoadLibraryInfo CCorvelDevice::sGetLoadLibraryInfo() {
-  std::lock_guard<std::mutex> cLock(m_cMutex);
-  return m_sLoadLibraryInfo;
-}
 
 // --- library ---
 
@@ -193,7 +189,7 @@ bool CCorvelDevice::bLoadOutputChannelFile(ULONG32 ulChannel, const std::wstring
     std::lock_guard<std::mutex> cLock(m_cMutex);
     for (ULONG32 j : cDSPLinkGroup(m_sCurrentMemoryInfo.ucLinkMask, CORVEL_MAX_INPUTS, CORVEL_MAX_OUTPUTS, ulChannel))
       vCopyDSPOutputRecords(m_cProcObjs, j - CORVEL_FIRST_OUTPUT, *pcScratch, o, ulBands);
-    vQueuePresetSections(0, {5, 6});  // the outputs
+    vQueuePresetSections(0, {CORVEL_SECTION_OUTPUTS_1_4, CORVEL_SECTION_OUTPUTS_5_8});
   }
   vRefreshPanel(CORVEL_GRAPH_PEQ);
   return true;

@@ -9,6 +9,7 @@
 #include "Core/Core.h"
 #include "Core/Devices/Corvel/CorvelDevice.h"
 #include "Core/Devices/Corvel/CorvelFiles.h"
+#include "Core/Devices/Corvel/CorvelSections.h"
 #include "Core/Devices/DSPPresetSlots.h"
 #include "Core/Devices/DSPTargets.h"
 
@@ -124,9 +125,9 @@ void CCorvelDevice::vResetPEQ() {
     vDSPResetUnlockedPEQ(m_cProcObjs, cDSPLinkGroup(m_sCurrentMemoryInfo.ucLinkMask, CORVEL_MAX_INPUTS, CORVEL_MAX_OUTPUTS, c),
                          CORVEL_PEQ_INPUT_FREQS, CORVEL_PEQ_OUTPUT_FREQS);
     if (c < CORVEL_FIRST_OUTPUT)
-      vQueuePresetSections(0, {0, 1});  // the inputs
+      vQueuePresetSections(0, {CORVEL_SECTION_INPUTS_1_4, CORVEL_SECTION_INPUTS_5_8});
     else
-      vQueuePresetSections(0, {5, 6});  // the outputs
+      vQueuePresetSections(0, {CORVEL_SECTION_OUTPUTS_1_4, CORVEL_SECTION_OUTPUTS_5_8});
   }
   vRefreshPanel(CORVEL_GRAPH_PEQ);
 }

@@ -154,8 +154,8 @@ TEST_F(CorvelFilesTest, LibraryLoadSendsEachUsedSlotClearsTheOthersKeptAndCounts
   EXPECT_EQ(strPayload(3, pc).substr(0, 4), strHex("04 00 00 00"));  // preset 4's header
   EXPECT_EQ(strPayload(cExpected.size() - 8, pc).substr(0, 4), strHex("1E 00 00 00"));  // preset 30
   for (size_t i = 0; i < cExpected.size(); ++i) EXPECT_TRUE(bKept(i, pc)) << i;
-  EXPECT_EQ(pc->sGetLoadLibraryInfo().ulExpectedReplies, 14u);
-  EXPECT_EQ(pc->sGetLoadLibraryInfo().ulReceivedReplies, 0u);
+  EXPECT_EQ(pc->sLibraryLoad().ulExpectedReplies, 14u);
+  EXPECT_EQ(pc->sLibraryLoad().ulReceivedReplies, 0u);
 
   // A damaged used slot refuses the whole file.
   m_pc->m_ucPresetUsed[5] = 1;
@@ -179,12 +179,12 @@ TEST_F(CorvelFilesTest, ProgressSheetShowsOnlyWhenRepliesAreExpectedFromAConnect
   pc->vRunLoadProgressSheet();  // not connected
   CCorvelAccess::vSetConnected(pc, true);
   ASSERT_TRUE(pc->vLoadLibrary(wPath("empty.morvanelib")));
-  EXPECT_EQ(pc->sGetLoadLibraryInfo().ulExpectedReplies, 0u);
+  EXPECT_EQ(pc->sLibraryLoad().ulExpectedReplies, 0u);
   EXPECT_EQ(pc->ulGetLoadProgressPercent(), 100u);  // nothing expected: done, no division
   pc->vRunLoadProgressSheet();
   EXPECT_EQ(m_cShell.ulProgressRuns, 0u);
   ASSERT_TRUE(pc->vLoadLibrary(wPath("one.morvanelib")));
-  EXPECT_EQ(pc->sGetLoadLibraryInfo().ulExpectedReplies, 7u);
+  EXPECT_EQ(pc->sLibraryLoad().ulExpectedReplies, 7u);
   pc->vRunLoadProgressSheet();
   EXPECT_EQ(m_cShell.ulProgressRuns, 1u);
   CCorvelAccess::vSetConnected(pc, false);
@@ -421,7 +421,7 @@ TEST_F(CorvelFilesTest, KarvoLibraryPresetAndOutputChannelAreImported) {
   EXPECT_EQ(m_pc->m_ucPresetUsed[4], 1);
   EXPECT_EQ(m_pc->m_cPresetProcObjs[4].m_cOutputPEQ[3][7].m_lGain, -250);
   EXPECT_EQ(m_pc->m_sMemoryInfo[4].strGetName(), "From Karvo");
-  EXPECT_EQ(m_pc->sGetLoadLibraryInfo().ulExpectedReplies, 7u);
+  EXPECT_EQ(m_pc->sLibraryLoad().ulExpectedReplies, 7u);
 
   // The output channel into linked outputs 2 and 3 (channels 10 and 11):
   // bands 8-15 at their defaults, the file's DEQ records left unread.
