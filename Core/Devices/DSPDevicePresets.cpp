@@ -51,3 +51,8 @@ void CDSPDevice::vCommitDSPLibrary(UCHAR* pucUsed, const UCHAR* pucFileUsed, ULO
       vQueueClearPreset(n);
   }
 }
+
+void CDSPDevice::vQueuePresetSections(ULONG32 ulPreset, std::initializer_list<ULONG32> cSections) {
+  for (ULONG32 ulSection : cSections)
+    if (CCommsMessage* pc = pcGetPresetSetMessage(ulPreset, ulSection)) vAddCommsMessage(pc);
+}

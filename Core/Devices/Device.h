@@ -407,6 +407,12 @@ class CDSPDevice : public CDevice {
 
   // 51 by m_eQueueRule; caller holds m_cMutex.
   void vAddCommsMessage(CCommsMessage* pcMessage) override;
+  // The family's message setting one section of a preset's settings (0 the
+  // current settings), or its header block; owned by the caller; null for a
+  // section the family does not have.
+  virtual CCommsMessage* pcGetPresetSetMessage(ULONG32 /*ulPreset*/, ULONG32 /*ulSection*/) { return nullptr; }
+  // m_cMutex held: those sections of the preset queued, in that order.
+  void vQueuePresetSections(ULONG32 ulPreset, std::initializer_list<ULONG32> cSections);
 
  protected:
   // BEHIND_HEAD is the base's rule. With AT_END_EXCEPT_DURING_TRANSFER a new

@@ -202,18 +202,7 @@ void CBrumoDevice::vCommitOutputChannel(ULONG32 ulChannel, const CBrumoProcObjs&
     for (ULONG32 o = 0; o < BRUMO_MAX_OUTPUTS; ++o) {
       if (!(ucGroup & (1u << o))) continue;
       cOutputs.push_back(o);
-      const ULONG32 c = BRUMO_MAX_INPUTS + o;
-      s.m_cGain[c] = cScratch.m_cGain[ulChannel];
-      s.m_cDelay[c] = cScratch.m_cDelay[ulChannel];
-      s.m_cLimiter[o] = cScratch.m_cLimiter[ulFrom];
-      for (ULONG32 b = 0; b < BRUMO_NUM_OUTPUT_PEQ; ++b) {
-        if (bKarvoBands && b >= KARVO_NUM_OUTPUT_PEQ)
-          s.m_cOutputPEQ[o][b].vSetDefaults();
-        else
-          s.m_cOutputPEQ[o][b] = cScratch.m_cOutputPEQ[ulFrom][b];
-      }
-      s.m_cOutputHPF[o] = cScratch.m_cOutputHPF[ulFrom];
-      s.m_cOutputLPF[o] = cScratch.m_cOutputLPF[ulFrom];
+      vCopyDSPOutputRecords(s, o, cScratch, ulFrom, bKarvoBands ? ULONG32{KARVO_NUM_OUTPUT_PEQ} : ULONG32{BRUMO_NUM_OUTPUT_PEQ});
     }
   }
   // At 96 kHz every output of the group, the one named included, ends alike
