@@ -67,6 +67,17 @@ CParamRef cDev(ULONG32 id, ULONG32 p, ULONG32 ulIndex = 0, ULONG32 ulSub = 0, UL
   return CParamRef(id, DEVICE_LEVEL_CHANNEL, ulObject, p, ulIndex, ulSub);
 }
 
+// A slot's filter by its number: the bands from 0, then the crossovers
+// (input HPF 8; output HPF 16, LPF 17).
+CFilterObj* pcFilter(CCorvelDevice* d, ULONG32 s, ULONG32 f) {
+  CCorvelProcObjs& c = d->m_cProcObjs;
+  if (s < CORVEL_MAX_INPUTS) return f == CORVEL_INPUT_HPF ? &c.m_cInputHPF[s] : &c.m_cInputPEQ[s][f];
+  const ULONG32 o = s - CORVEL_FIRST_OUTPUT;
+  if (f == CORVEL_OUTPUT_HPF) return &c.m_cOutputHPF[o];
+  if (f == CORVEL_OUTPUT_LPF) return &c.m_cOutputLPF[o];
+  return &c.m_cOutputPEQ[o][f];
+}
+
 }  // namespace
 
 const char* const* CCorvelControlPanel::apchSharedImageNames() { return g_apchImageNames; }
@@ -295,7 +306,7 @@ void CCorvelControlPanel::vCreateEQ(ULONG32 s) {
   // The small and the large curve: the bands, then the crossover filters.
   const ULONG32 nFilters = bInput ? CORVEL_INPUT_HPF + 1 : CORVEL_OUTPUT_LPF + 1;
   for (ULONG32 f = 0; f < nFilters; ++f) {
-    CFilterObj* pc = d->poGetPEQ(s, f);
+    CFilterObj* pc = pcFilter(d, s, f);
     m_pcEQButton[s]->vAddFilter(pc);
     m_pcPEQGraph[s]->vAddFilter(pc);
   }

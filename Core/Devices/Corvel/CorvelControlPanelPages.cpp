@@ -3,6 +3,7 @@
 // type, the active slot and the lock options; the Tab order follows the
 // page; the refreshes the device asks for after wholesale changes.
 #include <algorithm>
+#include <mutex>
 
 #include "Core/Controls/BrumoPresetControl.h"
 #include "Core/Controls/ButtonControl.h"
@@ -22,9 +23,18 @@
 #include "Core/Core.h"
 #include "Core/Devices/Corvel/CorvelControlPanel.h"
 #include "Core/Devices/Corvel/CorvelDevice.h"
+#include "Core/Devices/DSPParams.h"
 #include "Core/XPAssert.h"
 
-bool bCorvelRestricted(CCorvelDevice* d, ULONG32 ulBit) { return d->bLockOptionInForce(ulBit); }
+bool bCorvelRestricted(CCorvelDevice* d, ULONG32 ulBit) {
+  std::lock_guard<std::mutex> cLock(d->m_cMutex);
+  return ulBit < 32 && bDSPLockOptionSet(d->m_sDeviceInfo.ulLockCode, d->m_sDeviceInfo.ulRestrictionFlags, 1u << ulBit);
+}
+
+bool bCorvelLocked(CCorvelDevice* d) {
+  std::lock_guard<std::mutex> cLock(d->m_cMutex);
+  return (d->m_sDeviceInfo.ulLockCode & CORVEL_LOCK_PIN_MASK) != 0;
+}
 
 bool bIsEQPageLocked(CCorvelDevice* d) {
   return bCorvelRestricted(d, CORVEL_VIEW_LOCK_INPUT_EQ) && bCorvelRestricted(d, CORVEL_VIEW_LOCK_OUTPUT_EQ);
@@ -47,7 +57,7 @@ bool CCorvelControlPanel::bShowsMeter(ULONG32 ulKind, ULONG32 ulChannel, ULONG32
   switch (ulKind) {
     case CORVEL_OBJ_LEVEL_METER:
       return ulPage == (ulChannel < CORVEL_PANEL_INPUTS ? CORVEL_VIEW_INPUTS : CORVEL_VIEW_OUTPUTS);
-    case CORVEL_OBJ_COMP_METER:
+    case CORVEL_OBJ_INPUT_METER2:
       return ulPage == CORVEL_VIEW_INPUTS;
     case CORVEL_OBJ_LIMITER_METER:
       return ulPage == CORVEL_VIEW_OUTPUTS;
@@ -348,10 +358,14 @@ void CCorvelControlPanel::vShowDEQPage(bool bShow) {
     vShowControl(m_pcLinkedNamesText[s], en && s == m_ulActiveChannel && bView);
     if (en && !bView && m_ulActiveChannel < nIn) m_ulActiveChannel = CORVEL_PANEL_INPUTS;
   }
-  // Outputs have no dynamic EQ: an output slot moves to the first input.
+  // Outputs have no dynamic EQ: an output slot moves to the first input,
+  // whose heading then shows as the EQ page's move shows it.
   for (ULONG32 s = CORVEL_PANEL_INPUTS; s < CORVEL_PANEL_SLOTS; ++s) {
     vShowControls(false, m_pcChannelButton[s], m_pcLinkedNamesText[s]);
-    if (bShow && m_ulActiveChannel >= nIn) m_ulActiveChannel = 0;
+    if (bShow && m_ulActiveChannel >= nIn) {
+      m_ulActiveChannel = 0;
+      vShowControl(m_pcLinkedNamesText[0], bView);
+    }
   }
   const bool b = bShow && m_ulActiveChannel < CORVEL_PANEL_INPUTS;
   for (ULONG32 k = 0; k < CORVEL_PANEL_DEQ_BANDS; ++k)
@@ -393,7 +407,7 @@ void CCorvelControlPanel::vShowSystemPage(bool bShow) {
   vSetPageList(CORVEL_VIEW_SYSTEM, bShow);
   CCorvelDevice* d = m_pcDevice;
   // Whatever bShow: every page switch leaves the caption current.
-  m_pcLockButton->m_strText = d->bIsLocked() ? "Unlock Device" : "Lock Device";
+  m_pcLockButton->m_strText = bCorvelLocked(d) ? "Unlock Device" : "Lock Device";
   vShowControl(m_pcUpgradeFirmwareButton, bShow && d->bFirmwareUpdateAvailable());
   for (ULONG32 n = 0; n < CORVEL_PANEL_GPIO; ++n) vShowControl(m_pcGPIOCombo[n], n == 0 && bShow);
   vSetTabs(bShow, true);
@@ -414,7 +428,7 @@ void CCorvelControlPanel::vSetActiveChannel(ULONG32 ulSlot) {
                    id, ulSlot, b);
     // A missing input, or an output, leaves the graph without curves.
     if (ulSlot < m_pcDevice->ulGetNumInputChannels())
-      for (ULONG32 b = 0; b < CORVEL_PANEL_DEQ_BANDS; ++b) m_pcDEQGraph->vAddFilter(m_pcDevice->poGetDEQ(ulSlot, b));
+      for (ULONG32 b = 0; b < CORVEL_PANEL_DEQ_BANDS; ++b) m_pcDEQGraph->vAddFilter(&m_pcDevice->m_cProcObjs.m_cInputDEQ[ulSlot][b]);
     m_pcDEQGraph->vInvalidateCurves();
   }
   m_ulActiveChannel = ulSlot;

@@ -30,7 +30,7 @@ TEST_F(CorvelPanelConstructionTest, CountsPerTypeAndTheFirstPage) {
   const struct {
     ULONG32 ulType;
     size_t ulControls, ulLocalKnobs, ulMatrixPage;
-  } as[] = {{501, 1645, 64, 141}, {521, 1581, 32, 77}, {511, 1581, 32, 77}};
+  } as[] = {{501, 1646, 64, 141}, {521, 1582, 32, 77}, {511, 1582, 32, 77}};
   for (const auto& s : as) {
     SCOPED_TRACE(s.ulType);
     CCorvelControlPanel* p = s.ulType == 501 ? m_pcPanel : pcAddPanel(s.ulType);
@@ -91,7 +91,7 @@ TEST_F(CorvelPanelConstructionTest, ControlsAreCreatedInTheTablesOrder) {
       {"logo", p->m_pcLogoControl, 1628},
       {"GPIO 4", p->m_pcGPIOCombo[3], 1635},
       {"preset list", p->m_pcPresetList, 1640},
-      {"library save last", p->m_pcSaveLibraryButton, 1644},
+      {"library save last", p->m_pcSaveLibraryButton, 1645},
   };
   for (const auto& s : as) EXPECT_EQ(s.lIndex, lIndex(p, s.pc)) << s.pchName;
   // A four-input unit's network matrix follows its 32 local crosspoints.
@@ -245,10 +245,15 @@ TEST_F(CorvelPanelConstructionTest, CurvesHoldTheSlotsFiltersAndTheGlobalViewThe
       const ULONG32 n = s < 8 ? 9 : 18;
       ASSERT_EQ(n, p->m_pcPEQGraph[s]->ulGetNumRecords()) << s;
       ASSERT_EQ(n, p->m_pcEQButton[s]->m_cCurveData.size()) << s;
-      for (ULONG32 f = 0; f < n; f += n - 1) {
-        EXPECT_EQ(d->poGetPEQ(s, f), p->m_pcPEQGraph[s]->m_cCurveData[f]->m_pcFilter) << s << " " << f;
-        EXPECT_EQ(d->poGetPEQ(s, f), p->m_pcEQButton[s]->m_cCurveData[f]->m_pcFilter) << s << " " << f;
+      // The first band first, the last crossover filter last.
+      CCorvelProcObjs& c = d->m_cProcObjs;
+      CFilterObj* pcFirst = s < 8 ? &c.m_cInputPEQ[s][0] : &c.m_cOutputPEQ[s - 8][0];
+      CFilterObj* pcLast = s < 8 ? &c.m_cInputHPF[s] : &c.m_cOutputLPF[s - 8];
+      for (const TCurveRecords<CCurveData>* pc : {&p->m_pcPEQGraph[s]->m_cCurveData, &p->m_pcEQButton[s]->m_cCurveData}) {
+        EXPECT_EQ(pcFirst, pc->front()->m_pcFilter) << s;
+        EXPECT_EQ(pcLast, pc->back()->m_pcFilter) << s;
       }
+      if (s >= 8) EXPECT_EQ(&c.m_cOutputHPF[s - 8], p->m_pcPEQGraph[s]->m_cCurveData[16]->m_pcFilter) << s;
     }
     // The global view of a slot shows the other slots of its side the unit has.
     EXPECT_EQ(nIn - 1, p->m_pcPEQGraph[0]->m_cOtherGraphs.size());

@@ -89,7 +89,7 @@ class CCorvelPanelFixture : public ::testing::Test {
     for (ULONG32 b : cBits) pc->m_sDeviceInfo.ulRestrictionFlags |= 1u << b;
   }
   static void vRestrict(CCorvelDevice* pc, std::initializer_list<ULONG32> cBits) {
-    vLock(pc, DSP_LOCK_RESTRICTED_PANEL, cBits);
+    vLock(pc, CORVEL_LOCK_RESTRICTED_PANEL, cBits);
   }
   static void vUnlock(CCorvelDevice* pc) {
     std::lock_guard<std::mutex> cLock(pc->m_cMutex);

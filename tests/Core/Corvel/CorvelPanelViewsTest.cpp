@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <initializer_list>
 #include <set>
 #include <string>
 #include <vector>
@@ -23,12 +24,12 @@ class CorvelPanelViewsTest : public CCorvelPanelFixture {
                                     p->m_pcPhaseButton[s], p->m_pcEQButton[s],       p->m_pcChannelButton[s],
                                     p->m_pcLinkedNamesText[s], p->m_pcPEQGraph[s],   p->m_pcResetPEQButton[s]};
     if (s < 8) {
-      for (CBaseControl* pc : {static_cast<CBaseControl*>(p->m_pcCompGraph[s]), p->m_pcCompThresholdText[s],
+      for (CBaseControl* pc : std::initializer_list<CBaseControl*>{p->m_pcCompGraph[s], p->m_pcCompThresholdText[s],
                                p->m_pcCompAttackText[s], p->m_pcCompReleaseText[s], p->m_pcCompRatioText[s],
                                p->m_pcCompKneeText[s], p->m_pcInputHPFFreqText[s], p->m_pcInputBypassAllButton[s]})
         c.push_back(pc);
       for (ULONG32 b = 0; b < 8; ++b)
-        for (CBaseControl* pc : {static_cast<CBaseControl*>(p->m_pcInputPEQGainText[s][b]), p->m_pcInputPEQQText[s][b],
+        for (CBaseControl* pc : std::initializer_list<CBaseControl*>{p->m_pcInputPEQGainText[s][b], p->m_pcInputPEQQText[s][b],
                                  p->m_pcInputPEQFreqText[s][b], p->m_pcInputPEQTypeButton[s][b]})
           c.push_back(pc);
     }
@@ -113,8 +114,8 @@ TEST_F(CorvelPanelViewsTest, LockOptionsHideByPageOnlyUnderTheRestrictedMode) {
     bool bRestricted;
   } asLocks[] = {{"unlocked", false, 0, false},
                  {"locked", true, 0, false},
-                 {"locked, front-panel recall", true, DSP_LOCK_FRONT_PANEL_RECALL, false},
-                 {"locked, restricted panel", true, DSP_LOCK_RESTRICTED_PANEL, true}};
+                 {"locked, front-panel recall", true, CORVEL_LOCK_FRONT_PANEL_RECALL, false},
+                 {"locked, restricted panel", true, CORVEL_LOCK_RESTRICTED_PANEL, true}};
   for (const auto& l : asLocks)
     for (const auto& s : as) {
       SCOPED_TRACE(testing::Message() << l.pchName << ": option " << s.ulBit << ", page " << s.ulPage << ", "
@@ -203,7 +204,7 @@ TEST_F(CorvelPanelViewsTest, ActiveSlotRebindsTheDEQControlsOnTheDEQPageOnly) {
   EXPECT_TRUE(p->m_pcDEQModeCombo[1]->cGetParamRef() == CParamRef(id, 2, 6, 10, 1, 0));
   EXPECT_TRUE(p->m_pcDEQCompGraph[0]->cGetParamRef() == CParamRef(id, 2, 6, 0, 0, 0));
   ASSERT_EQ(2u, p->m_pcDEQGraph->ulGetNumRecords());
-  EXPECT_EQ(d->poGetDEQ(2, 1), p->m_pcDEQGraph->m_cCurveData[1]->m_pcFilter);
+  EXPECT_EQ(&d->m_cProcObjs.m_cInputDEQ[2][1], p->m_pcDEQGraph->m_cCurveData[1]->m_pcFilter);
   // The Tab order: threshold, range, frequency, Q of each band.
   ASSERT_EQ(8u, p->m_cFocusControls.size());
   EXPECT_EQ(p->m_pcDEQThresholdText[0], p->m_cFocusControls[0]);
@@ -310,7 +311,7 @@ TEST_F(CorvelPanelViewsTest, PageSwitchPointsTheDrawnListAndHidesOtherPages) {
     p->vSetActivePage(ulPage);
     EXPECT_EQ(ulPage, p->m_ulActivePage.load());
     EXPECT_EQ(&p->m_cPageControls[ulPage], p->pcGetActiveControls());
-    for (CBaseControl* pc : {static_cast<CBaseControl*>(p->m_pcFlashIDButton), p->m_pcLogoControl,
+    for (CBaseControl* pc : std::initializer_list<CBaseControl*>{p->m_pcFlashIDButton, p->m_pcLogoControl,
                              p->m_pcRoutingModeText, p->m_pcSystemPageButton})
       EXPECT_TRUE(pc->bIsVisible());
     EXPECT_EQ(ulPage == 6, p->m_pcPresetList->bIsVisible());
@@ -330,7 +331,7 @@ TEST_F(CorvelPanelViewsTest, PageSwitchPointsTheDrawnListAndHidesOtherPages) {
     bool bShown;
   } asMeters[] = {
       {0, CORVEL_OBJ_LEVEL_METER, 3, true},  {0, CORVEL_OBJ_LEVEL_METER, 9, false}, {1, CORVEL_OBJ_LEVEL_METER, 9, true},
-      {0, CORVEL_OBJ_COMP_METER, 1, true},   {1, CORVEL_OBJ_COMP_METER, 1, false},  {1, CORVEL_OBJ_LIMITER_METER, 12, true},
+      {0, CORVEL_OBJ_INPUT_METER2, 1, true},   {1, CORVEL_OBJ_INPUT_METER2, 1, false},  {1, CORVEL_OBJ_LIMITER_METER, 12, true},
       {8, CORVEL_OBJ_LEVEL_METER, 3, false}, {3, CORVEL_OBJ_DEQ_METER, 0, true},    {3, CORVEL_OBJ_DEQ_METER, 1, false},
   };
   for (const auto& s : asMeters) {
