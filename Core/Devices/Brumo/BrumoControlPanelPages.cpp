@@ -26,14 +26,7 @@
 #include "Core/Devices/DSPParams.h"
 #include "Core/XPAssert.h"
 
-bool bBrumoRestricted(CBrumoDevice* d, ULONG32 ulBit) {
-  ULONG32 ulCode, ulFlags;
-  {
-    std::lock_guard<std::mutex> cLock(d->m_cMutex);
-    d->vGetLock(ulCode, ulFlags);
-  }
-  return bDSPLockOptionSet(ulCode, ulFlags, 1u << ulBit);
-}
+bool bBrumoRestricted(CBrumoDevice* d, ULONG32 ulBit) { return d->bLockOptionInForce(ulBit); }
 
 bool bEQPageLocked(CBrumoDevice* d) {
   return bBrumoRestricted(d, BRUMO_VIEW_LOCK_INPUT_EQ) && bBrumoRestricted(d, BRUMO_VIEW_LOCK_OUTPUT_EQ);

@@ -67,17 +67,6 @@ CParamRef cDev(ULONG32 id, ULONG32 p, ULONG32 ulIndex = 0, ULONG32 ulSub = 0, UL
   return CParamRef(id, DEVICE_LEVEL_CHANNEL, ulObject, p, ulIndex, ulSub);
 }
 
-// A slot's filter by its number: the bands from 0, then the crossovers
-// (input HPF 8; output HPF 16, LPF 17).
-CFilterObj* pcFilter(CCorvelDevice* d, ULONG32 s, ULONG32 f) {
-  CCorvelProcObjs& c = d->m_cProcObjs;
-  if (s < CORVEL_MAX_INPUTS) return f == CORVEL_INPUT_HPF ? &c.m_cInputHPF[s] : &c.m_cInputPEQ[s][f];
-  const ULONG32 o = s - CORVEL_FIRST_OUTPUT;
-  if (f == CORVEL_OUTPUT_HPF) return &c.m_cOutputHPF[o];
-  if (f == CORVEL_OUTPUT_LPF) return &c.m_cOutputLPF[o];
-  return &c.m_cOutputPEQ[o][f];
-}
-
 }  // namespace
 
 const char* const* CCorvelControlPanel::apchSharedImageNames() { return g_apchImageNames; }
@@ -150,16 +139,16 @@ void CCorvelControlPanel::vCreateHeader() {
     return pcAdd(new CTextControl(this, rcSize(300, 15), cDev(id, p), 0, 0, nullptr, 0x440004), ALL_PAGES);
   };
   m_pcFlashIDButton = pcButton(CORVEL_PARAM_FLASH_ID, 50, 20, nullptr, "ID", 9, ALL_PAGES);
-  m_pcEQPageButton = pcTab(CORVEL_PARAM_VIEW + CORVEL_VIEW_EQ, "EQ");
-  m_pcDEQPageButton = pcTab(CORVEL_PARAM_VIEW + CORVEL_VIEW_DEQ, "DEQ");
-  m_pcMatrixPageButton = pcTab(CORVEL_PARAM_VIEW + CORVEL_VIEW_MATRIX, "Matrix");
-  m_pcNetworkPageButton = pcTab(CORVEL_PARAM_VIEW + CORVEL_VIEW_NETWORK_MATRIX, "Network");
-  m_pcPresetsPageButton = pcTab(CORVEL_PARAM_VIEW + CORVEL_VIEW_PRESETS, "Presets");
-  m_pcSystemPageButton = pcTab(CORVEL_PARAM_VIEW + CORVEL_VIEW_SYSTEM, "System");
+  m_pcEQPageButton = pcTab(CORVEL_VIEW_EQ, "EQ");
+  m_pcDEQPageButton = pcTab(CORVEL_VIEW_DEQ, "DEQ");
+  m_pcMatrixPageButton = pcTab(CORVEL_VIEW_MATRIX, "Matrix");
+  m_pcNetworkPageButton = pcTab(CORVEL_VIEW_NETWORK_MATRIX, "Network");
+  m_pcPresetsPageButton = pcTab(CORVEL_VIEW_PRESETS, "Presets");
+  m_pcSystemPageButton = pcTab(CORVEL_VIEW_SYSTEM, "System");
   m_pcRoutingModeText = pcLine(CORVEL_PARAM_ROUTING_MODE_TEXT);
   m_pcCurrentSettingsText = pcLine(CORVEL_PARAM_CURRENT_SETTINGS_NAME);
-  m_pcInputsPageButton = pcTab(CORVEL_PARAM_VIEW + CORVEL_VIEW_INPUTS, "Inputs");
-  m_pcOutputsPageButton = pcTab(CORVEL_PARAM_VIEW + CORVEL_VIEW_OUTPUTS, "Outputs");
+  m_pcInputsPageButton = pcTab(CORVEL_VIEW_INPUTS, "Inputs");
+  m_pcOutputsPageButton = pcTab(CORVEL_VIEW_OUTPUTS, "Outputs");
   m_pcRoutingWizardButton = pcButton(CORVEL_PARAM_ROUTING_WIZARD, 100, 15, nullptr, "Routing Wizard", 8,
                                      PG(CORVEL_VIEW_INPUTS) | PG(CORVEL_VIEW_OUTPUTS));
   m_pcShowGlobalEQButton = pcButton(CORVEL_PARAM_SHOW_GLOBAL_EQ, 100, 15, pcTrelisOn, "Show Global EQ", 8, P_EQ);
@@ -230,7 +219,7 @@ void CCorvelControlPanel::vCreateStrip(ULONG32 s) {
     m_pcLimiterClipText[o] = pcText(cRef(CORVEL_OBJ_LIMITER, 3), 200, 1200, STRIP);
     m_pcLimiterClipReleaseText[o] = pcText(cRef(CORVEL_OBJ_LIMITER, 4), 2, 32, STRIP);
   }
-  CEQButtonControl* pcEQ = pcAdd(new CEQButtonControl(this, rcSize(50, 30), cDev(id, CORVEL_PARAM_VIEW + CORVEL_VIEW_EQ, 1, s),
+  CEQButtonControl* pcEQ = pcAdd(new CEQButtonControl(this, rcSize(50, 30), cDev(id, CORVEL_VIEW_EQ, 1, s),
                                                       nullptr, nullptr, 0xFF008000u, 0x10001),
                                  STRIP_ALL);
   pcEQ->m_cCurveColour = CXPColour(0xFFD0D0D0u);
@@ -306,7 +295,7 @@ void CCorvelControlPanel::vCreateEQ(ULONG32 s) {
   // The small and the large curve: the bands, then the crossover filters.
   const ULONG32 nFilters = bInput ? CORVEL_INPUT_HPF + 1 : CORVEL_OUTPUT_LPF + 1;
   for (ULONG32 f = 0; f < nFilters; ++f) {
-    CFilterObj* pc = pcFilter(d, s, f);
+    CFilterObj* pc = d->poGetPEQ(s, f);
     m_pcEQButton[s]->vAddFilter(pc);
     m_pcPEQGraph[s]->vAddFilter(pc);
   }

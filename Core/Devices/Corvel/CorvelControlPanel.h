@@ -13,6 +13,7 @@
 #include <string>
 
 #include "Core/Controls/DevicePanelBase.h"
+#include "Core/Devices/Corvel/CorvelParams.h"
 #include "Core/XPFont.h"
 #include "Core/XPPoint.h"
 
@@ -34,7 +35,7 @@ class CTextControl;
 class CXoverTypeButtonControl;
 class CXPImage;
 
-// Pages, numbered like the device-level parameters that show them.
+// Pages, numbered like the device-level parameters (0-8) that show them.
 enum : ULONG32 {
   CORVEL_VIEW_INPUTS = 0,
   CORVEL_VIEW_OUTPUTS = 1,
@@ -46,36 +47,6 @@ enum : ULONG32 {
   CORVEL_VIEW_SYSTEM = 7,
   CORVEL_VIEW_ALL_CHANNELS = 8,
   CORVEL_PANEL_NUM_PAGES = 9
-};
-
-// The device-level parameters the panel's controls are bound to (channel
-// word DEVICE_LEVEL_CHANNEL); a page button n is CORVEL_PARAM_VIEW + n.
-enum : ULONG32 {
-  CORVEL_PARAM_VIEW = 0,
-  CORVEL_PARAM_SELECT_CHANNEL = 9,  // slot in the object word
-  CORVEL_PARAM_DEVICE_NAME = 10,
-  CORVEL_PARAM_UPGRADE_FIRMWARE = 11,
-  CORVEL_PARAM_FLASH_ID = 12,
-  CORVEL_PARAM_STORE_PRESET = 13,
-  CORVEL_PARAM_RECALL_PRESET = 14,
-  CORVEL_PARAM_DELETE_PRESET = 15,
-  CORVEL_PARAM_RENAME_PRESET = 16,
-  CORVEL_PARAM_PRESET_LIST = 18,
-  CORVEL_PARAM_CHANNEL_NAME = 21,  // slot in the object word
-  CORVEL_PARAM_ROUTING_WIZARD = 22,
-  CORVEL_PARAM_ROUTING_MODE_TEXT = 23,
-  CORVEL_PARAM_OPEN_PRESET_FILE = 24,
-  CORVEL_PARAM_SAVE_PRESET_FILE = 25,
-  CORVEL_PARAM_RESET_SETTINGS = 26,
-  CORVEL_PARAM_SAVE_LIBRARY_FILE = 28,
-  CORVEL_PARAM_OPEN_LIBRARY_FILE = 29,
-  CORVEL_PARAM_LINKED_CHANNEL_NAMES = 30,  // slot in the object word
-  CORVEL_PARAM_CURRENT_SETTINGS_NAME = 31,
-  CORVEL_PARAM_LOCK = 32,
-  CORVEL_PARAM_SHOW_GLOBAL_EQ = 33,
-  CORVEL_PARAM_BYPASS_ALL_EQ = 34,  // slot in the index word
-  CORVEL_PARAM_RESET_PEQ = 35,      // slot in the index word
-  CORVEL_PARAM_DEVICE_OPTION = 36   // GPIO option in the index word
 };
 
 enum : ULONG32 {
@@ -116,8 +87,6 @@ enum : ULONG32 {
 // Whether lock-option bit n is in force: the PIN is set, the lock code has
 // the restricted-panel mode and the bit is set. Takes the device's mutex.
 bool bCorvelRestricted(CCorvelDevice* pcDevice, ULONG32 ulBit);
-// The PIN is set. Takes the device's mutex.
-bool bCorvelLocked(CCorvelDevice* pcDevice);
 // Both EQ view options in force: the "EQ" tab is hidden.
 bool bIsEQPageLocked(CCorvelDevice* pcDevice);
 
@@ -173,7 +142,9 @@ class CCorvelControlPanel : public CDevicePanelBase {
   // --- CDevicePanelBase ---
   // Takes the unit's sample rate and shows the current page again.
   void vRefreshFromDevice() override;
-  void vShowDevicePage(ULONG32 ulPage) override { vSetActivePage(ulPage); }
+  // The page the device asks for, with the slot it set (rebinding the DEQ
+  // controls on the DEQ page).
+  void vShowDevicePage(ULONG32 ulPage) override;
   void vStartPresetRename() override { vRenameCurrentlySelectedPreset(); }
   void vSetGlobalEQShown(bool bShow) override { vSetShowGlobalEQ(bShow); }
   // The graph bits (the device's "all" sets every one).

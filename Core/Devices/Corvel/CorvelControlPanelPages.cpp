@@ -3,7 +3,6 @@
 // type, the active slot and the lock options; the Tab order follows the
 // page; the refreshes the device asks for after wholesale changes.
 #include <algorithm>
-#include <mutex>
 
 #include "Core/Controls/BrumoPresetControl.h"
 #include "Core/Controls/ButtonControl.h"
@@ -23,18 +22,9 @@
 #include "Core/Core.h"
 #include "Core/Devices/Corvel/CorvelControlPanel.h"
 #include "Core/Devices/Corvel/CorvelDevice.h"
-#include "Core/Devices/DSPParams.h"
 #include "Core/XPAssert.h"
 
-bool bCorvelRestricted(CCorvelDevice* d, ULONG32 ulBit) {
-  std::lock_guard<std::mutex> cLock(d->m_cMutex);
-  return ulBit < 32 && bDSPLockOptionSet(d->m_sDeviceInfo.ulLockCode, d->m_sDeviceInfo.ulRestrictionFlags, 1u << ulBit);
-}
-
-bool bCorvelLocked(CCorvelDevice* d) {
-  std::lock_guard<std::mutex> cLock(d->m_cMutex);
-  return (d->m_sDeviceInfo.ulLockCode & CORVEL_LOCK_PIN_MASK) != 0;
-}
+bool bCorvelRestricted(CCorvelDevice* d, ULONG32 ulBit) { return d->bLockOptionInForce(ulBit); }
 
 bool bIsEQPageLocked(CCorvelDevice* d) {
   return bCorvelRestricted(d, CORVEL_VIEW_LOCK_INPUT_EQ) && bCorvelRestricted(d, CORVEL_VIEW_LOCK_OUTPUT_EQ);
@@ -50,6 +40,12 @@ bool CCorvelControlPanel::bHasNetworkMatrixPage() const {
 void CCorvelControlPanel::vRefreshFromDevice() {
   vApplySampleRate(m_pcDevice->ulGetUnitSampleRate());
   vSetActivePage(m_ulActivePage);
+}
+
+void CCorvelControlPanel::vShowDevicePage(ULONG32 ulPage) {
+  vSetActivePage(ulPage);
+  // The device may have set the slot itself: the DEQ controls follow it.
+  vSetActiveChannel(m_ulActiveChannel);
 }
 
 bool CCorvelControlPanel::bShowsMeter(ULONG32 ulKind, ULONG32 ulChannel, ULONG32 /*ulBand*/) const {
@@ -407,7 +403,7 @@ void CCorvelControlPanel::vShowSystemPage(bool bShow) {
   vSetPageList(CORVEL_VIEW_SYSTEM, bShow);
   CCorvelDevice* d = m_pcDevice;
   // Whatever bShow: every page switch leaves the caption current.
-  m_pcLockButton->m_strText = bCorvelLocked(d) ? "Unlock Device" : "Lock Device";
+  m_pcLockButton->m_strText = d->bIsLocked() ? "Unlock Device" : "Lock Device";
   vShowControl(m_pcUpgradeFirmwareButton, bShow && d->bFirmwareUpdateAvailable());
   for (ULONG32 n = 0; n < CORVEL_PANEL_GPIO; ++n) vShowControl(m_pcGPIOCombo[n], n == 0 && bShow);
   vSetTabs(bShow, true);
@@ -428,7 +424,7 @@ void CCorvelControlPanel::vSetActiveChannel(ULONG32 ulSlot) {
                    id, ulSlot, b);
     // A missing input, or an output, leaves the graph without curves.
     if (ulSlot < m_pcDevice->ulGetNumInputChannels())
-      for (ULONG32 b = 0; b < CORVEL_PANEL_DEQ_BANDS; ++b) m_pcDEQGraph->vAddFilter(&m_pcDevice->m_cProcObjs.m_cInputDEQ[ulSlot][b]);
+      for (ULONG32 b = 0; b < CORVEL_PANEL_DEQ_BANDS; ++b) m_pcDEQGraph->vAddFilter(m_pcDevice->poGetDEQ(ulSlot, b));
     m_pcDEQGraph->vInvalidateCurves();
   }
   m_ulActiveChannel = ulSlot;
