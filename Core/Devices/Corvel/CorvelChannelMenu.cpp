@@ -8,6 +8,7 @@
 
 #include "Core/Controls/DevicePanelBase.h"
 #include "Core/Core.h"
+#include "Core/Devices/Corvel/CorvelControlPanel.h"
 #include "Core/Devices/Corvel/CorvelDevice.h"
 #include "Core/Devices/Corvel/CorvelDeviceCopyData.h"
 #include "Core/Devices/Corvel/CorvelGlue.h"
@@ -129,7 +130,7 @@ void CCorvelDevice::vPasteInput(ULONG32 ulTag, ULONG32 ulChannel) {
   {
     std::lock_guard<std::mutex> cLock(m_cMutex);
     // The channel's group, the channel itself whatever its own bit says.
-    for (ULONG32 i : cDSPLinkGroup(sGetChannelTable(), ulChannel)) {
+    for (ULONG32 i : cDSPLinkGroup(sChannelTable(m_sCurrentMemoryInfo), ulChannel)) {
       vCopyInput(pcBuffer->cProcObjs, s, i, ulFlags);
       // The name this device gives the copied slot now.
       if (bWhole) std::memmove(m_sCurrentMemoryInfo.szChannelNames[i], m_sCurrentMemoryInfo.szChannelNames[s],
@@ -139,9 +140,9 @@ void CCorvelDevice::vPasteInput(ULONG32 ulTag, ULONG32 ulChannel) {
     // The delays travel in their own section.
     if (bWhole) vQueueCurrentSections({CORVEL_SECTION_DELAYS});
   }
-  vRedrawPanelGraphsNow(bWhole                                ? CORVEL_GRAPH_ALL
-                        : ulTag == CORVEL_MENU_PASTE_INPUT_EQ ? CORVEL_GRAPH_EQ
-                                                              : CORVEL_GRAPH_DEQ);
+  vRedrawPanelGraphsNow(bWhole                                ? PANEL_GRAPHS_ALL
+                        : ulTag == CORVEL_MENU_PASTE_INPUT_EQ ? CCorvelControlPanel::GRAPH_PEQ
+                                                              : CCorvelControlPanel::GRAPH_DEQ);
 }
 
 void CCorvelDevice::vPasteOutput(ULONG32 ulTag, ULONG32 ulChannel) {
@@ -151,7 +152,7 @@ void CCorvelDevice::vPasteOutput(ULONG32 ulTag, ULONG32 ulChannel) {
   const bool bWhole = ulTag == CORVEL_MENU_PASTE_OUTPUT;
   {
     std::lock_guard<std::mutex> cLock(m_cMutex);
-    for (ULONG32 k : cDSPLinkGroup(sGetChannelTable(), ulChannel)) {
+    for (ULONG32 k : cDSPLinkGroup(sChannelTable(m_sCurrentMemoryInfo), ulChannel)) {
       vCopyOutput(pcBuffer->cProcObjs, s - CORVEL_FIRST_OUTPUT, k - CORVEL_FIRST_OUTPUT, bWhole ? 0 : OUTPUT_EQ_ONLY,
                   false);
       if (bWhole) std::memmove(m_sCurrentMemoryInfo.szChannelNames[k], m_sCurrentMemoryInfo.szChannelNames[s],
@@ -160,7 +161,7 @@ void CCorvelDevice::vPasteOutput(ULONG32 ulTag, ULONG32 ulChannel) {
     vQueueCurrentSections({CORVEL_SECTION_OUTPUTS_1_4, CORVEL_SECTION_OUTPUTS_5_8});
     if (bWhole) vQueueCurrentSections({CORVEL_SECTION_DELAYS});
   }
-  vRedrawPanelGraphsNow(bWhole ? CORVEL_GRAPH_EQ | CORVEL_GRAPH_DEQ : CORVEL_GRAPH_EQ);
+  vRedrawPanelGraphsNow(bWhole ? CCorvelControlPanel::GRAPH_PEQ | CCorvelControlPanel::GRAPH_DEQ : CCorvelControlPanel::GRAPH_PEQ);
 }
 
 void CCorvelDevice::vPasteDevice() {
@@ -174,7 +175,7 @@ void CCorvelDevice::vPasteDevice() {
     m_sDeviceInfo.ucCurrentPreset = 0;
   }
   if (m_pcControlPanel) {
-    m_pcControlPanel->vRecomputeGraphs(CORVEL_GRAPH_ALL);
+    m_pcControlPanel->vRecomputeGraphs(PANEL_GRAPHS_ALL);
     m_pcControlPanel->vRefreshFromDevice();
     m_pcCore->vSendUIMessage(CORE_MSG_REDRAW_PANEL_ALL, reinterpret_cast<uintptr_t>(m_pcControlPanel));
   }

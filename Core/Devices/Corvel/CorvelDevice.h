@@ -409,9 +409,6 @@ class CCorvelDevice : public CDSPDevice {
   void vGetGainItems(std::vector<CDeviceGainChangeInfo>& cItems, ULONG32 ulSelector) override;
   std::string strGetMuteItemText(ULONG32 ulChannel, ULONG32 ulMatrixInput, ULONG32 ulKind) override;
   void vGetMuteItems(std::vector<CDeviceRoutingChangeInfo>& cItems) override;
-  // The header's names and link masks as the shared channel code reads
-  // them (16 channels, outputs from 8); valid while the header is.
-  SDSPChannelTable sGetChannelTable() const;
   // The copy groups of the link flags into the current settings (m_cMutex
   // held): input ulFrom to ulTo (0-7); output ulFrom to ulTo (0-7), with the
   // crosspoints of both matrices that feed it when bMatrix.
@@ -428,8 +425,6 @@ class CCorvelDevice : public CDSPDevice {
   // -------------------------------------------------------------------------
   // Routing and channel menu (CorvelDeviceRouting.cpp, CorvelChannelMenu.cpp)
   // -------------------------------------------------------------------------
-  // Graph bits of the panel's vRecomputeGraphs.
-  enum : ULONG32 { CORVEL_GRAPH_EQ = 1, CORVEL_GRAPH_DEQ = 2, CORVEL_GRAPH_COMPRESSOR = 4, CORVEL_GRAPH_ALL = 7 };
   // Where the routing edits of a unit with ulInputs inputs point: outputs
   // from channel 8, crosspoints indexed by the device, a mode above 7
   // closing every crosspoint.
@@ -462,8 +457,8 @@ class CCorvelDevice : public CDSPDevice {
   // Queues the current settings' sections (0-6, CORVEL_SECTION_HEADER);
   // m_cMutex held.
   void vQueueCurrentSections(std::initializer_list<ULONG32> cSections);
-  // The panel's graphs of the bits recomputed, then its redraw sent (no
-  // mutex held); nothing without a panel.
+  // The panel's graphs of the bits (CCorvelControlPanel's) recomputed,
+  // then its redraw sent (no mutex held); nothing without a panel.
   void vRedrawPanelGraphsNow(ULONG32 ulGraphs);
   // end of the routing block
 

@@ -8,6 +8,7 @@
 
 #include "Core/Controls/DevicePanelBase.h"
 #include "Core/Core.h"
+#include "Core/Devices/Corvel/CorvelControlPanel.h"
 #include "Core/Devices/Corvel/CorvelDevice.h"
 #include "Core/Devices/Corvel/CorvelSections.h"
 #include "Core/Devices/DSPCopy.h"
@@ -19,15 +20,6 @@ std::string CCorvelDevice::strGetDeviceInformation() {
   return strDSPDeviceInfoLines(m_strIPAddress, m_sDeviceInfo.ucMACAddress, m_sDeviceInfo.ulSampleRate,
                                m_sDeviceInfo.ulFirmwareVersion, m_sCalInfo.ulSerialNumber) +
          "Message Error Count : " + std::to_string(m_ulMessageErrorCount) + "\n";
-}
-
-SDSPChannelTable CCorvelDevice::sGetChannelTable() const {
-  SDSPChannelTable s;
-  s.pucLinkMasks = m_sCurrentMemoryInfo.ucLinkMask;
-  s.pucNames = reinterpret_cast<const UCHAR*>(&m_sCurrentMemoryInfo.szChannelNames[0][0]);
-  s.ulChannels = CORVEL_NUM_CHANNELS;
-  s.ulFirstOutput = CORVEL_FIRST_OUTPUT;
-  return s;
 }
 
 // --- settings copies ---
@@ -80,7 +72,7 @@ void CCorvelDevice::vCopySettingsFromDevice(CDevice* pcSource, ULONG32 ulFlags) 
     // The settings no longer come from a stored preset.
     m_sDeviceInfo.ucCurrentPreset = 0;
   }
-  vRedrawPanelGraphsNow(CORVEL_GRAPH_ALL);
+  vRedrawPanelGraphsNow(PANEL_GRAPHS_ALL);
 }
 
 void CCorvelDevice::vCopyChannelSettingsFromDevice(CDevice* pcSource, ULONG32 ulSourceChannel, ULONG32 ulChannel,
@@ -108,7 +100,7 @@ void CCorvelDevice::vCopyChannelSettingsFromDevice(CDevice* pcSource, ULONG32 ul
     if (bDSPCopies(ulFlags, bInput ? DSP_COPY_INPUT_DELAY : DSP_COPY_OUTPUT_DELAY))
       vQueueCurrentSections({CORVEL_SECTION_DELAYS});
   }
-  vRedrawPanelGraphsNow(CORVEL_GRAPH_ALL);
+  vRedrawPanelGraphsNow(PANEL_GRAPHS_ALL);
 }
 
 // --- wall-panel targets ---
@@ -132,12 +124,12 @@ void CCorvelDevice::vGetPresetItems(std::vector<CDevicePresetRecallInfo>& cItems
 
 std::string CCorvelDevice::strGetGainItemText(ULONG32 ulChannel, ULONG32 ulMatrixInput, ULONG32 ulKind) {
   std::lock_guard<std::mutex> cLock(m_cMutex);
-  return strDSPTargetText(m_strName, sGetChannelTable(), ulChannel, ulMatrixInput, ulKind, GAIN_TEXTS);
+  return strDSPTargetText(m_strName, sChannelTable(m_sCurrentMemoryInfo), ulChannel, ulMatrixInput, ulKind, GAIN_TEXTS);
 }
 
 std::string CCorvelDevice::strGetMuteItemText(ULONG32 ulChannel, ULONG32 ulMatrixInput, ULONG32 ulKind) {
   std::lock_guard<std::mutex> cLock(m_cMutex);
-  return strDSPTargetText(m_strName, sGetChannelTable(), ulChannel, ulMatrixInput, ulKind, MUTE_TEXTS);
+  return strDSPTargetText(m_strName, sChannelTable(m_sCurrentMemoryInfo), ulChannel, ulMatrixInput, ulKind, MUTE_TEXTS);
 }
 
 namespace {

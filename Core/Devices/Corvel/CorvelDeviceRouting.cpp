@@ -8,14 +8,11 @@
 #include "Core/CommsMessage.h"
 #include "Core/Controls/DevicePanelBase.h"
 #include "Core/Core.h"
+#include "Core/Devices/Corvel/CorvelControlPanel.h"
 #include "Core/Devices/Corvel/CorvelDevice.h"
+#include "Core/Devices/Corvel/CorvelParams.h"
 #include "Core/Devices/Corvel/CorvelSections.h"
 #include "Core/Devices/DSPCopy.h"
-
-namespace {
-// The device parameter that shows the current settings' name.
-constexpr ULONG32 CURRENT_SETTINGS_NAME_PARAMETER = 31;
-}  // namespace
 
 SDSPRoutingTarget CCorvelDevice::sGetRoutingTarget(ULONG32 ulDeviceID, ULONG32 ulInputs) {
   SDSPRoutingTarget s(ulDeviceID, ulInputs, CORVEL_MAX_OUTPUTS, CORVEL_OUTPUT_HPF, CORVEL_OUTPUT_LPF, true);
@@ -59,12 +56,12 @@ void CCorvelDevice::vSetRoutingMode(ULONG32 ulRoutingMode, const UCHAR* pucLinki
     // A value above 7 is kept as the wizard handed it back.
     m_sCurrentMemoryInfo.ucRoutingMode = static_cast<UCHAR>(ulRoutingMode);
     std::memcpy(m_sCurrentMemoryInfo.ucLinkMask, pucLinking, sizeof(m_sCurrentMemoryInfo.ucLinkMask));
-    vQueueChannelNamesAndLinks(sGetChannelTable(), m_sCurrentMemoryInfo.ucRoutingMode, m_ulInternalTimeoutMs);
+    vSendChannelNames();
     vSpreadLinkGroups(m_sCurrentMemoryInfo.ucLinkMask, ulInputs, CORVEL_FIRST_OUTPUT, CORVEL_MAX_OUTPUTS,
                       [this](ULONG32 ulFrom, ULONG32 ulTo) { vCopyChannelSettings(ulFrom, ulTo); });
     vQueueCurrentSections({0, 1, 2, 3, 4, 5, 6});
   }
-  if (m_pcControlPanel) m_pcControlPanel->vRecomputeGraphs(CORVEL_GRAPH_ALL);
+  if (m_pcControlPanel) m_pcControlPanel->vRecomputeGraphs(PANEL_GRAPHS_ALL);
   // The panel shows its page again, then redraws.
   vPostPanelRefresh();
 }
@@ -112,7 +109,7 @@ void CCorvelDevice::vSetPresetModified(bool bModified) {
   }
   // The name now reads with a "*" in front; the routing is called with no
   // mutex held.
-  if (bUpdate) vUpdatePanelsForDeviceParameter(CURRENT_SETTINGS_NAME_PARAMETER);
+  if (bUpdate) vUpdatePanelsForDeviceParameter(CORVEL_PARAM_CURRENT_SETTINGS_NAME);
 }
 
 void CCorvelDevice::vQueueCurrentSections(std::initializer_list<ULONG32> cSections) {

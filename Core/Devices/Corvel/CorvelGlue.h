@@ -14,6 +14,10 @@
 class CCorvelDevice;
 
 namespace CorvelGlue {
+// Hands the device's commands their panels and sheets (the routing wizard,
+// the preset and library panels). Called once at the application's start,
+// after vRegisterCorvelFamily, and by the tests.
+void vInstall();
 // The firmware sheet's result (1 when the transfer completed).
 ULONG32 vRunFirmwareUploadSheet(CCorvelDevice* pcDevice, const std::wstring& strPath);
 // 1 when a firmware sheet took the progress, else 0.
@@ -22,7 +26,7 @@ ULONG32 vUpdateFirmwareUploadProgress(CCorvelDevice* pcDevice, ULONG32 ulProgres
 // failures).
 ULONG32 bGetSaveLibraryPath(CCorvelDevice* pcDevice);
 ULONG32 bGetSavePresetPath(CCorvelDevice* pcDevice);
-// This family saves no locked preset: 0.
+// This family saves no locked preset (its sheet has no Corvel form): 0.
 ULONG32 vSaveLockedPreset(CCorvelDevice* pcDevice);
 // A library, then (connected, replies expected) the progress sheet until
 // the load completes or the unit stops answering.
