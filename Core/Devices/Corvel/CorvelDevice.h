@@ -262,7 +262,6 @@ class CCorvelDevice : public CDSPDevice {
   void vGetLock(ULONG32& ulLockCode, ULONG32& ulRestrictionFlags) override;
   void vSetLock(ULONG32 ulLockCode, ULONG32 ulRestrictionFlags) override;
   void vPanelLockChanged() override;
-  std::function<void(ULONG32)> fnFirmwareProgress() override;
 
  private:
   // The object a channel reference names, or null; m_cMutex held.

@@ -41,12 +41,6 @@ struct CCorvelAccess : CCorvelDevice {
     std::atomic<bool> CDevice::*p = &CCorvelAccess::m_bConnected;
     (pc->*p) = b;
   }
-  // New messages at the end of the queue, as the family's queue rule has
-  // them outside a preset transfer.
-  static void vQueueAtEnd(CCorvelDevice* pc) {
-    EQueueRule CDSPDevice::*p = &CCorvelAccess::m_eQueueRule;
-    (pc->*p) = EQueueRule::AT_END_EXCEPT_DURING_TRANSFER;
-  }
 };
 
 class CCorvelParamsFixture : public ::testing::Test {
@@ -80,7 +74,6 @@ class CCorvelParamsFixture : public ::testing::Test {
     s.fnMakePanel = nullptr;
     if (pc) {
       pc->vSetMACAddress(CXPMACAddress(0x00, 0x1B, 0x2C, 0x3D, 0x4E, 0x07));
-      CCorvelAccess::vQueueAtEnd(pc);
     }
     m_cPlatform.ulDrain();
     m_cPlatform.vClearMessages();
