@@ -217,22 +217,17 @@ class CCorvelDevice : public CDSPDevice {
   // Defaults named "Current Settings", outputs muted, header and sections
   // 0-6 queued, no current preset.
   void vResetCurrentSettings() override;
+  // The routing-wizard command (device parameter 22), which runs the sheet
+  // with m_bRoutingWizardOpen set around it.
   void vShowRoutingWizard() override;
-  // The same with the sheet's result; m_bRoutingWizardOpen is set while the
-  // sheet runs (the routing-wizard command runs it this way too).
-  ULONG32 ulShowRoutingWizard();
-  // The sheet: the glue sets it (unset, the wizard answers 0 at once).
-  static std::function<ULONG32(CCorvelDevice*)>& fnRoutingWizardSheet();
   // The unlocked PEQ bands of the panel's active channel and its link group;
   // sections 0 and 1 (inputs) or 5 and 6 (outputs) queued.
   void vResetPEQ() override;
-  // Graphs the panel recomputes after settings changed as a whole (bits of
-  // CDevicePanelBase::vRecomputeGraphs).
-  enum : ULONG32 { CORVEL_GRAPH_PEQ = 1, CORVEL_GRAPH_DEQ = 2, CORVEL_GRAPH_COMPRESSOR = 4, CORVEL_GRAPH_ALL = 7 };
 
  private:
-  // With a panel: the graphs recomputed, then 1012 sent. No mutex held.
-  void vRefreshPanel(ULONG32 ulGraphs);
+  // With a panel: its graphs recomputed (every one, or none), then 1012
+  // sent. No mutex held.
+  void vRefreshPanel(bool bGraphs);
 
  public:
   // end of the presets block

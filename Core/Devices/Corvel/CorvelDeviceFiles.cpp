@@ -42,7 +42,7 @@ bool CCorvelDevice::vLoadLibrary(const std::wstring& strPath) {
       m_cPresetProcObjs[n] = p->acObjs[n];
     });
   }
-  vRefreshPanel(0);
+  vRefreshPanel(false);
   return true;
 }
 
@@ -69,7 +69,7 @@ bool CCorvelDevice::vLoadKarvoLibrary(const std::wstring& strPath) {
       vConvertKarvoPreset(p->asHeaders[n], p->acObjs[n], m_sMemoryInfo[n], m_cPresetProcObjs[n]);
     });
   }
-  vRefreshPanel(0);
+  vRefreshPanel(false);
   return true;
 }
 
@@ -96,7 +96,7 @@ void CCorvelDevice::vCommitLoadedPreset(const CorvelDeviceMemoryInfo& sInfo, con
     vSendPreset(0);
     m_sDeviceInfo.ucCurrentPreset = 0;
   }
-  vRefreshPanel(CORVEL_GRAPH_ALL);
+  vRefreshPanel(true);
 }
 
 std::string CCorvelDevice::strReadPresetFile(const std::wstring& strPath, CorvelDeviceMemoryInfo& sInfo,
@@ -191,7 +191,7 @@ bool CCorvelDevice::bLoadOutputChannelFile(ULONG32 ulChannel, const std::wstring
       vCopyDSPOutputRecords(m_cProcObjs, j - CORVEL_FIRST_OUTPUT, *pcScratch, o, ulBands);
     vQueuePresetSections(0, {CORVEL_SECTION_OUTPUTS_1_4, CORVEL_SECTION_OUTPUTS_5_8});
   }
-  vRefreshPanel(CORVEL_GRAPH_PEQ);
+  vRefreshPanel(true);
   return true;
 }
 

@@ -18,7 +18,10 @@ namespace {
 enum : ULONG32 {
   CORVEL_STORE_PRESET_SIZE = 313,
   CORVEL_STORE_TIMEOUT_MS = 300,
-  CORVEL_CURRENT_SETTINGS_NAME = 31  // the device-level parameter the panels show
+  // Device-level parameters: the current-settings name the panels show, and
+  // the routing-wizard command.
+  CORVEL_CURRENT_SETTINGS_NAME = 31,
+  CORVEL_ROUTING_WIZARD = 22
 };
 
 // STORE_PRESET: the slot index, the length of the rest (305), the slot's own
@@ -39,9 +42,10 @@ void vStorePresetPayload(UCHAR* puc, ULONG32 ulSlot, const CorvelDeviceMemoryInf
 
 }  // namespace
 
-void CCorvelDevice::vRefreshPanel(ULONG32 ulGraphs) {
+void CCorvelDevice::vRefreshPanel(bool bGraphs) {
   if (!m_pcControlPanel) return;
-  if (ulGraphs) m_pcControlPanel->vRecomputeGraphs(ulGraphs);
+  // Every graph: the panel's bits are its own.
+  if (bGraphs) m_pcControlPanel->vRecomputeGraphs(0xFFFFFFFF);
   m_pcCore->vSendUIMessage(CORE_MSG_REDRAW_PANEL_ALL, reinterpret_cast<uintptr_t>(m_pcControlPanel));
 }
 
@@ -62,7 +66,7 @@ void CCorvelDevice::vStorePreset(ULONG32 n) {
     vQueueStorePreset(auc, sizeof(auc), CORVEL_STORE_TIMEOUT_MS);
     m_sDeviceInfo.ucCurrentPreset = static_cast<UCHAR>(n + 1);
   }
-  vRefreshPanel(0);
+  vRefreshPanel(false);
 }
 
 void CCorvelDevice::vStoreSelectedPreset() { vStorePreset(m_ulSelectedPreset); }
@@ -77,7 +81,7 @@ void CCorvelDevice::vDeleteSelectedPreset() {
     vDSPClearSlot(m_sMemoryInfo[s], s, m_sDeviceInfo.ucCurrentPreset);
   }
   if (m_pcControlPanel) vUpdatePanelsForDeviceParameter(CORVEL_CURRENT_SETTINGS_NAME);
-  vRefreshPanel(0);
+  vRefreshPanel(false);
 }
 
 void CCorvelDevice::vResetCurrentSettings() {
@@ -90,29 +94,12 @@ void CCorvelDevice::vResetCurrentSettings() {
     vSendPreset(0);
     m_sDeviceInfo.ucCurrentPreset = 0;
   }
-  vRefreshPanel(CORVEL_GRAPH_ALL);
+  vRefreshPanel(true);
 }
 
-std::function<ULONG32(CCorvelDevice*)>& CCorvelDevice::fnRoutingWizardSheet() {
-  static std::function<ULONG32(CCorvelDevice*)> fn;
-  return fn;
-}
-
-void CCorvelDevice::vShowRoutingWizard() { ulShowRoutingWizard(); }
-
-ULONG32 CCorvelDevice::ulShowRoutingWizard() {
-  {
-    std::lock_guard<std::mutex> cLock(m_cMutex);
-    m_bRoutingWizardOpen = true;
-  }
-  // The wizard writes what the user chose itself; its changes are one undo
-  // step.
-  ULONG32 ulResult = 0;
-  if (fnRoutingWizardSheet())
-    m_pcCore->vChangeDeviceSettings(this, [this, &ulResult] { ulResult = fnRoutingWizardSheet()(this); });
-  std::lock_guard<std::mutex> cLock(m_cMutex);
-  m_bRoutingWizardOpen = false;
-  return ulResult;
+void CCorvelDevice::vShowRoutingWizard() {
+  CParam cWizard(CParamRef(m_ulDeviceID, DEVICE_LEVEL_CHANNEL, 0, CORVEL_ROUTING_WIZARD), 1u, PARAM_BOOL);
+  vSetParameter(&cWizard, true, false);
 }
 
 void CCorvelDevice::vResetPEQ() {
@@ -129,5 +116,5 @@ void CCorvelDevice::vResetPEQ() {
     else
       vQueuePresetSections(0, {CORVEL_SECTION_OUTPUTS_1_4, CORVEL_SECTION_OUTPUTS_5_8});
   }
-  vRefreshPanel(CORVEL_GRAPH_PEQ);
+  vRefreshPanel(true);
 }

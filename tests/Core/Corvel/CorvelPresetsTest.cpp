@@ -160,7 +160,7 @@ TEST_F(CorvelPresetsTest, ResetGivesTheDefaultsWithTheOutputsMutedAndSendsThemAl
   EXPECT_EQ(m_pc->m_ulBypassAllEQBands[3], 0u);
   EXPECT_EQ(m_pc->m_sDeviceInfo.ucCurrentPreset, 0);
   EXPECT_EQ(cQueueIDs(), (std::vector<ULONG32>{125, 126, 126, 126, 126, 126, 126, 126}));
-  EXPECT_EQ(m_sPanel.cGraphs, std::vector<ULONG32>{CCorvelDevice::CORVEL_GRAPH_ALL});
+  EXPECT_EQ(m_sPanel.cGraphs, std::vector<ULONG32>{0xFFFFFFFF});
   EXPECT_EQ(m_cPlatform.cSentCodes(), std::vector<ULONG32>{CORE_MSG_REDRAW_PANEL_ALL});
 
   // Toggling the sample rate does nothing in this family.
@@ -201,7 +201,7 @@ TEST_F(CorvelPresetsTest, ResetPEQResetsTheUnlockedBandsOfTheActiveChannelsLinkG
   EXPECT_EQ(cQueueIDs(), (std::vector<ULONG32>{126, 126}));
   EXPECT_EQ(strPayload(0).substr(0, 8), strHex("00 00 00 00 05 00 00 00"));
   EXPECT_EQ(strPayload(1).substr(0, 8), strHex("00 00 00 00 06 00 00 00"));
-  EXPECT_EQ(m_sPanel.cGraphs, std::vector<ULONG32>{CCorvelDevice::CORVEL_GRAPH_PEQ});
+  EXPECT_EQ(m_sPanel.cGraphs, std::vector<ULONG32>{0xFFFFFFFF});
 
   // An input: its side's table and sections 0 and 1; beyond 15 nothing.
   vClearQueue();
@@ -218,20 +218,6 @@ TEST_F(CorvelPresetsTest, ResetPEQResetsTheUnlockedBandsOfTheActiveChannelsLinkG
   m_pc->vResetPEQ();
   EXPECT_EQ(strState(), strBefore);
   EXPECT_TRUE(cQueueIDs().empty());
-}
-
-TEST_F(CorvelPresetsTest, RoutingWizardRunsWithItsFlagSetAndAnswersTheSheetsResult) {
-  bool bOpenDuring = false;
-  CCorvelDevice::fnRoutingWizardSheet() = [&](CCorvelDevice* pc) -> ULONG32 {
-    bOpenDuring = pc->m_bRoutingWizardOpen;
-    return 1;
-  };
-  EXPECT_EQ(m_pc->ulShowRoutingWizard(), 1u);
-  EXPECT_TRUE(bOpenDuring);
-  EXPECT_FALSE(m_pc->m_bRoutingWizardOpen);
-  CCorvelDevice::fnRoutingWizardSheet() = nullptr;
-  EXPECT_EQ(m_pc->ulShowRoutingWizard(), 0u);
-  EXPECT_FALSE(m_pc->m_bRoutingWizardOpen);
 }
 
 }  // namespace
