@@ -29,8 +29,7 @@ bool CCorvelDevice::vLoadLibrary(const std::wstring& strPath) {
   for (ULONG32 n = 0; n < CORVEL_NUM_NAMED_PRESETS; ++n) vSetDefaultSettings(p->acObjs[n], p->asHeaders[n], "Name");
   std::string strError = strReadDSPLibrary(strPath, *p, DSP_LOAD_UNKNOWN_VERSION);
   // An unused slot's record is not checked: the unit is told to clear it.
-  for (ULONG32 n = 0; n < CORVEL_NUM_NAMED_PRESETS && strError.empty(); ++n)
-    if (p->aucUsed[n] != 0 && !p->acObjs[n].bIsValid()) strError = DSP_LOAD_LIBRARY_CORRUPT;
+  if (strError.empty() && ulDSPLibraryFailures(*p) != 0) strError = DSP_LOAD_LIBRARY_CORRUPT;
   if (!strError.empty()) {
     vWarn(strError);
     return false;
@@ -55,13 +54,9 @@ bool CCorvelDevice::vLoadKarvoLibrary(const std::wstring& strPath) {
     return false;
   }
   // Each failing record is named once; nothing is loaded after any.
-  bool bFailed = false;
-  for (ULONG32 n = 0; n < CORVEL_NUM_NAMED_PRESETS; ++n) {
-    if (p->aucUsed[n] == 0 || p->acObjs[n].bIsValid()) continue;
-    vWarn(DSP_LOAD_LIBRARY_CORRUPT);
-    bFailed = true;
-  }
-  if (bFailed) return false;
+  const ULONG32 ulFailures = ulDSPLibraryFailures(*p);
+  for (ULONG32 n = 0; n < ulFailures; ++n) vWarn(DSP_LOAD_LIBRARY_CORRUPT);
+  if (ulFailures != 0) return false;
   {
     std::lock_guard<std::mutex> cLock(m_cMutex);
     vCommitDSPLibrary(m_ucPresetUsed, p->aucUsed, CORVEL_REPLIES_PER_SLOT, [this, &p](ULONG32 n) {
