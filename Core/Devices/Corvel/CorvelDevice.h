@@ -217,9 +217,13 @@ class CCorvelDevice : public CDSPDevice {
   // Defaults named "Current Settings", outputs muted, header and sections
   // 0-6 queued, no current preset.
   void vResetCurrentSettings() override;
-  // The routing-wizard command (device parameter 22), which runs the sheet
-  // with m_bRoutingWizardOpen set around it.
   void vShowRoutingWizard() override;
+  // The same with the sheet's result; m_bRoutingWizardOpen is set while the
+  // sheet runs and what it changes is one undo step (the routing-wizard
+  // command runs it this way too, through the glue).
+  ULONG32 ulShowRoutingWizard();
+  // The sheet: the glue sets it (unset, the wizard answers 0 at once).
+  static std::function<ULONG32(CCorvelDevice*)>& fnRoutingWizardSheet();
   // The unlocked PEQ bands of the panel's active channel and its link group;
   // sections 0 and 1 (inputs) or 5 and 6 (outputs) queued.
   void vResetPEQ() override;

@@ -18,10 +18,7 @@ namespace {
 enum : ULONG32 {
   CORVEL_STORE_PRESET_SIZE = 313,
   CORVEL_STORE_TIMEOUT_MS = 300,
-  // Device-level parameters: the current-settings name the panels show, and
-  // the routing-wizard command.
-  CORVEL_CURRENT_SETTINGS_NAME = 31,
-  CORVEL_ROUTING_WIZARD = 22
+  CORVEL_CURRENT_SETTINGS_NAME = 31  // the device-level parameter the panels show
 };
 
 // STORE_PRESET: the slot index, the length of the rest (305), the slot's own
@@ -97,9 +94,25 @@ void CCorvelDevice::vResetCurrentSettings() {
   vRefreshPanel(true);
 }
 
-void CCorvelDevice::vShowRoutingWizard() {
-  CParam cWizard(CParamRef(m_ulDeviceID, DEVICE_LEVEL_CHANNEL, 0, CORVEL_ROUTING_WIZARD), 1u, PARAM_BOOL);
-  vSetParameter(&cWizard, true, false);
+std::function<ULONG32(CCorvelDevice*)>& CCorvelDevice::fnRoutingWizardSheet() {
+  static std::function<ULONG32(CCorvelDevice*)> fn;
+  return fn;
+}
+
+void CCorvelDevice::vShowRoutingWizard() { ulShowRoutingWizard(); }
+
+ULONG32 CCorvelDevice::ulShowRoutingWizard() {
+  {
+    std::lock_guard<std::mutex> cLock(m_cMutex);
+    m_bRoutingWizardOpen = true;
+  }
+  // The wizard writes what the user chose itself.
+  ULONG32 ulResult = 0;
+  if (fnRoutingWizardSheet())
+    m_pcCore->vChangeDeviceSettings(this, [this, &ulResult] { ulResult = fnRoutingWizardSheet()(this); });
+  std::lock_guard<std::mutex> cLock(m_cMutex);
+  m_bRoutingWizardOpen = false;
+  return ulResult;
 }
 
 void CCorvelDevice::vResetPEQ() {

@@ -37,6 +37,7 @@ class CCorvelPresetFixture : public ::testing::Test {
     m_pcCore.reset();
     m_cPlatform.ulDrain();
     CCorvelDevice::sHooks() = CCorvelDevice::SHooks();
+    CCorvelDevice::fnRoutingWizardSheet() = nullptr;
     vSetFamilyDialogs(nullptr);
     vSetFamilyShell(nullptr);
   }

@@ -220,5 +220,19 @@ TEST_F(CorvelPresetsTest, ResetPEQResetsTheUnlockedBandsOfTheActiveChannelsLinkG
   EXPECT_TRUE(cQueueIDs().empty());
 }
 
+TEST_F(CorvelPresetsTest, RoutingWizardRunsWithItsFlagSetAndAnswersTheSheetsResult) {
+  bool bOpenDuring = false;
+  CCorvelDevice::fnRoutingWizardSheet() = [&](CCorvelDevice* pc) -> ULONG32 {
+    bOpenDuring = pc->m_bRoutingWizardOpen;
+    return 1;
+  };
+  EXPECT_EQ(m_pc->ulShowRoutingWizard(), 1u);
+  EXPECT_TRUE(bOpenDuring);
+  EXPECT_FALSE(m_pc->m_bRoutingWizardOpen);
+  CCorvelDevice::fnRoutingWizardSheet() = nullptr;
+  EXPECT_EQ(m_pc->ulShowRoutingWizard(), 0u);
+  EXPECT_FALSE(m_pc->m_bRoutingWizardOpen);
+}
+
 }  // namespace
 }  // namespace vantor_test
