@@ -325,9 +325,9 @@ class CCorvelDevice : public CDSPDevice {
   void vResetPEQ() override;
 
  private:
-  // With a panel: its graphs recomputed (every one, or none), then 1012
-  // sent. No mutex held.
-  void vRefreshPanel(bool bGraphs);
+  // With a panel: those of its graphs recomputed (vRecomputeGraphs bits,
+  // 0 none), then 1012 sent. No mutex held.
+  void vRefreshPanel(ULONG32 ulGraphs);
 
  public:
   // end of the presets block

@@ -10,6 +10,7 @@
 
 #include "Core/Controls/ControlPlatform.h"
 #include "Core/Core.h"
+#include "Core/Devices/Corvel/CorvelControlPanel.h"
 #include "Core/Devices/Corvel/CorvelDevice.h"
 #include "Core/Devices/Corvel/CorvelFiles.h"
 #include "Core/Devices/Corvel/CorvelSections.h"
@@ -41,7 +42,7 @@ bool CCorvelDevice::vLoadLibrary(const std::wstring& strPath) {
       m_cPresetProcObjs[n] = p->acObjs[n];
     });
   }
-  vRefreshPanel(false);
+  vRefreshPanel(0);
   return true;
 }
 
@@ -64,7 +65,7 @@ bool CCorvelDevice::vLoadKarvoLibrary(const std::wstring& strPath) {
       vConvertKarvoPreset(p->asHeaders[n], p->acObjs[n], m_sMemoryInfo[n], m_cPresetProcObjs[n]);
     });
   }
-  vRefreshPanel(false);
+  vRefreshPanel(0);
   return true;
 }
 
@@ -91,7 +92,7 @@ void CCorvelDevice::vCommitLoadedPreset(const CorvelDeviceMemoryInfo& sInfo, con
     vSendPreset(0);
     m_sDeviceInfo.ucCurrentPreset = 0;
   }
-  vRefreshPanel(true);
+  vRefreshPanel(PANEL_GRAPHS_ALL);
 }
 
 std::string CCorvelDevice::strReadPresetFile(const std::wstring& strPath, CorvelDeviceMemoryInfo& sInfo,
@@ -182,11 +183,11 @@ bool CCorvelDevice::bLoadOutputChannelFile(ULONG32 ulChannel, const std::wstring
   }
   {
     std::lock_guard<std::mutex> cLock(m_cMutex);
-    for (ULONG32 j : cDSPLinkGroup(m_sCurrentMemoryInfo.ucLinkMask, CORVEL_MAX_INPUTS, CORVEL_MAX_OUTPUTS, ulChannel))
+    for (ULONG32 j : cLinkGroup(ulChannel))
       vCopyDSPOutputRecords(m_cProcObjs, j - CORVEL_FIRST_OUTPUT, *pcScratch, o, ulBands);
     vQueuePresetSections(0, {CORVEL_SECTION_OUTPUTS_1_4, CORVEL_SECTION_OUTPUTS_5_8});
   }
-  vRefreshPanel(true);
+  vRefreshPanel(CCorvelControlPanel::GRAPH_PEQ);
   return true;
 }
 

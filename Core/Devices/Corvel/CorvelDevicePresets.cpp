@@ -7,6 +7,7 @@
 #include "Core/CommsMessage.h"
 #include "Core/Controls/DevicePanelBase.h"
 #include "Core/Core.h"
+#include "Core/Devices/Corvel/CorvelControlPanel.h"
 #include "Core/Devices/Corvel/CorvelDevice.h"
 #include "Core/Devices/Corvel/CorvelFiles.h"
 #include "Core/Devices/Corvel/CorvelSections.h"
@@ -39,11 +40,10 @@ void vStorePresetPayload(UCHAR* puc, ULONG32 ulSlot, const CorvelDeviceMemoryInf
 
 }  // namespace
 
-void CCorvelDevice::vRefreshPanel(bool bGraphs) {
+void CCorvelDevice::vRefreshPanel(ULONG32 ulGraphs) {
   if (!m_pcControlPanel) return;
-  // Every graph: the panel's bits are its own.
-  if (bGraphs) m_pcControlPanel->vRecomputeGraphs(0xFFFFFFFF);
-  m_pcCore->vSendUIMessage(CORE_MSG_REDRAW_PANEL_ALL, reinterpret_cast<uintptr_t>(m_pcControlPanel));
+  if (ulGraphs) m_pcControlPanel->vRecomputeGraphs(ulGraphs);
+  vRedrawPanelAllNow();
 }
 
 void CCorvelDevice::vStorePreset(ULONG32 n) {
@@ -63,7 +63,7 @@ void CCorvelDevice::vStorePreset(ULONG32 n) {
     vQueueStorePreset(auc, sizeof(auc), CORVEL_STORE_TIMEOUT_MS);
     m_sDeviceInfo.ucCurrentPreset = static_cast<UCHAR>(n + 1);
   }
-  vRefreshPanel(false);
+  vRefreshPanel(0);
 }
 
 void CCorvelDevice::vStoreSelectedPreset() { vStorePreset(m_ulSelectedPreset); }
@@ -78,7 +78,7 @@ void CCorvelDevice::vDeleteSelectedPreset() {
     vDSPClearSlot(m_sMemoryInfo[s], s, m_sDeviceInfo.ucCurrentPreset);
   }
   if (m_pcControlPanel) vUpdatePanelsForDeviceParameter(CORVEL_CURRENT_SETTINGS_NAME);
-  vRefreshPanel(false);
+  vRefreshPanel(0);
 }
 
 void CCorvelDevice::vResetCurrentSettings() {
@@ -91,7 +91,7 @@ void CCorvelDevice::vResetCurrentSettings() {
     vSendPreset(0);
     m_sDeviceInfo.ucCurrentPreset = 0;
   }
-  vRefreshPanel(true);
+  vRefreshPanel(PANEL_GRAPHS_ALL);
 }
 
 std::function<ULONG32(CCorvelDevice*)>& CCorvelDevice::fnRoutingWizardSheet() {
@@ -122,12 +122,12 @@ void CCorvelDevice::vResetPEQ() {
   if (c >= CORVEL_NUM_CHANNELS) return;
   {
     std::lock_guard<std::mutex> cLock(m_cMutex);
-    vDSPResetUnlockedPEQ(m_cProcObjs, cDSPLinkGroup(m_sCurrentMemoryInfo.ucLinkMask, CORVEL_MAX_INPUTS, CORVEL_MAX_OUTPUTS, c),
+    vDSPResetUnlockedPEQ(m_cProcObjs, cLinkGroup(c),
                          CORVEL_PEQ_INPUT_FREQS, CORVEL_PEQ_OUTPUT_FREQS);
     if (c < CORVEL_FIRST_OUTPUT)
       vQueuePresetSections(0, {CORVEL_SECTION_INPUTS_1_4, CORVEL_SECTION_INPUTS_5_8});
     else
       vQueuePresetSections(0, {CORVEL_SECTION_OUTPUTS_1_4, CORVEL_SECTION_OUTPUTS_5_8});
   }
-  vRefreshPanel(true);
+  vRefreshPanel(CCorvelControlPanel::GRAPH_PEQ);
 }
