@@ -40,6 +40,7 @@ CCorvelDevice::SHooks& CCorvelDevice::sHooks() {
 CCorvelDevice::CCorvelDevice(CCore* pcCore, ULONG32 ulDeviceType, ULONG32 ulDeviceID, const std::string& strName,
                              const CXPMACAddress& cMACAddress)
     : CDSPDevice(pcCore, ulDeviceType, ulDeviceID, strName, cMACAddress) {
+  m_eQueueRule = EQueueRule::AT_END_EXCEPT_DURING_TRANSFER;
   // The information and every header start at the records' defaults. The
   // blocks are set in place: assignment would keep a constructed block's
   // reference levels of 0. Slots 31-100 keep unnamed headers, but their
@@ -174,6 +175,9 @@ void CCorvelDevice::vXPSerialise(CXPArchive* pcArchive) {
   if (pcArchive->bFailed()) return;
   {
     std::lock_guard<std::mutex> cLock(m_cMutex);
+    // The device's MAC address (bound by discovery or the match sheet) is
+    // what the record's MAC words carry, so a reload keeps the binding.
+    if (pcArchive->bIsStoring()) std::memcpy(m_sDeviceInfo.ucMACAddress, m_cMACAddress.m_ucAddress, 6);
     vSerialiseDSPModel<CCorvelProcObjs, CCorvelProcObjs*, CorvelDeviceInfo, CorvelDeviceMemoryInfo>(
         pcArchive,
         {m_sDeviceInfo, m_cProcObjs, m_sCurrentMemoryInfo, m_ucPresetUsed, m_sMemoryInfo, m_cPresetProcObjs,
