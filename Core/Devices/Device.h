@@ -468,6 +468,12 @@ class CDSPDevice : public CDevice {
     std::function<CFilterObj*(ULONG32, ULONG32)> fnBand;
   };
   void vToggleDSPBypassAllEQ(ULONG32 ulChannel, const std::vector<ULONG32>& cGroup, const SDSPBypassAllEQ& s);
+  // The end of a channel edit, no mutex held: an edit that counts (no mute,
+  // no meter) marks the recalled preset modified unless bApplying is set
+  // (read under m_cMutex: values from the unit or a recall); the edit's own
+  // message, when there is one, is queued with the keep flag as asked when
+  // it carries the send flag and the system is online, else freed.
+  void vEndChannelEdit(CCommsMessage* pcMessage, bool bCounts, const bool& bApplying, bool bSend, bool bKeep);
   // Has the panels show a device-level parameter again (read through
   // cGetParameter). No mutex held.
   void vUpdatePanelsForDeviceParameter(ULONG32 ulParameter);

@@ -95,14 +95,16 @@ TEST_F(CorvelReadsTest, DeviceLevelReadings) {
     } else {
       EXPECT_EQ(c.ulGetValue(), s.ulValue);
     }
-    if (s.ulType != N) EXPECT_EQ(c.cGetParamRef(), s.cRef);
+    if (s.ulType != N) {
+      EXPECT_EQ(c.cGetParamRef(), s.cRef);
+    }
   }
   EXPECT_EQ(m_pcDevice->strGetChannelName(16), "");
   EXPECT_EQ(m_pcDevice->strGetChannelName(8), "Output 1");
 }
 
 TEST_F(CorvelReadsTest, PagesAndTheChannelSelectionReadThePanelAndAreEmptyWithout) {
-  header().ucLinkMask[9] = header().ucLinkMask[11] = 0x0A;  // outputs 2 and 4
+  header().ucLinkMask[9] = 0x0A;  // output 2 names output 4; output 4's mask names only itself
   vSet(CParam(cDev(5), 1u, PARAM_BOOL));
   vSet(CParam(cDev(9, 0, 0, 11), 1u, PARAM_BOOL));  // output 4 active
   CCorvelDevice* pcBare = pcAdd(501, false);
