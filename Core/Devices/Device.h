@@ -213,6 +213,10 @@ class CDevice : public CObjectProperties {
   // sending (the unit does the same itself), so a value reported before now
   // is older than the model, as after a written edit.
   void vNoteLocalEdit(const CParamRef& cRef);
+  // Caller holds m_cMutex: the model's current settings were written whole
+  // without sending edits (the sections that follow carry them), so every
+  // value reported before now is older than the model.
+  void vNoteLocalModelWrite() { m_ulModelWriteSequence = ++m_ulEditSequence; }
   // Caller holds m_cMutex (a frame handler): drops the values with edits on
   // their way and posts the rest with the edit sequence (vPostReportedParameters).
   void vPostReportedValues(std::vector<CParam> cParams, ULONG32 ulFlags);
@@ -369,6 +373,7 @@ class CDevice : public CObjectProperties {
   // Edits written, and the number of the last one per object (channel,
   // object, index, sub-channel).
   ULONG32 m_ulEditSequence = 0;
+  ULONG32 m_ulModelWriteSequence = 0;
   std::map<std::array<ULONG32, 4>, ULONG32> m_cLastEditOf;
   std::vector<CCommsMessage*> m_cCommsMessages;
   std::vector<CCommsMessage*> m_cDeferredMessages;
