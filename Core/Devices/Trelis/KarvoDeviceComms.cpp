@@ -111,8 +111,7 @@ void CKarvoDevice::vPostValues(std::vector<CParam> cParams, bool bReport, bool b
 }
 
 void CKarvoDevice::vApplyReportedParameters(std::vector<CParam>& cParams, ULONG32 ulFlags) {
-  vApplyReportedWithFlags(cParams, (ulFlags & REPORTED_CHANNEL_REPORT) != 0,
-                          (ulFlags & REPORTED_CROSSPOINTS_KEEP_MODE) != 0, m_bReceivingSettings, m_bRoutingWizardOpen);
+  vApplyReportedWithFlags(cParams, ulFlags, m_bReceivingSettings, m_bRoutingWizardOpen);
 }
 
 // --- channel frames ---
