@@ -88,17 +88,43 @@ class CSimulatedDSPUnit {
   std::unique_ptr<CSimulatedUnit> m_pcUnit;
 };
 
-// --- what the four-input families' units share ---
+// --- what the processor families' units share ---
 
-// The state of a four-input unit: its information, the current settings and
-// header, and its preset slots.
-template <class TProcObjs, size_t N>
+// A family's records as its unit keeps them: the device information and
+// the header types, their wire sizes, the channel slots of a header, and
+// the writers of the fields the device-level messages set.
+struct SDSPUnitRecords {  // the four-input families'
+  using TInfo = SDSPDeviceInfo;
+  using THeader = SDSPPresetHeader;
+  static constexpr ULONG32 INFO_SIZE = DSP_DEVICE_INFO_SIZE;
+  static constexpr ULONG32 HEADER_SIZE = DSP_PRESET_HEADER_SIZE;
+  static constexpr ULONG32 CHANNELS = DSP_RECORD_CHANNELS;
+  // The name field of SET_DEVICE_NAME (DSP_DEVICE_NAME_SIZE bytes).
+  static void vSetDeviceName(TInfo& s, const UCHAR* puc) { std::memcpy(s.ucDeviceName, puc, DSP_DEVICE_NAME_SIZE); }
+  // CHANNELS names of DSP_CHANNEL_NAME_SIZE bytes, then the routing mode.
+  static void vSetChannelNames(THeader& h, const UCHAR* puc) {
+    std::memcpy(h.ucChannelNames, puc, CHANNELS * DSP_CHANNEL_NAME_SIZE);
+    h.ucRoutingMode = puc[CHANNELS * DSP_CHANNEL_NAME_SIZE];
+  }
+  static void vSetLinkMasks(THeader& h, const UCHAR* puc) { std::memcpy(h.ucLinkMask, puc, CHANNELS); }
+};
+static_assert(DSP_CHANNEL_NAME_SIZE == 12);
+
+// The state of a unit: its information, the current settings and header,
+// and its preset slots.
+template <class TProcObjs, size_t N, class TRecords = SDSPUnitRecords>
 struct TDSPUnitModel {
-  SDSPDeviceInfo sInfo;
-  SDSPPresetHeader sCurrentHeader;
+  using Records = TRecords;
+  TDSPUnitModel() = default;
+  // Blocks copied whole from the family's defaults (assignment would keep a
+  // constructed block's reference levels).
+  TDSPUnitModel(const TProcObjs& cCurrentSettings, const TProcObjs& cPresetSettings)
+      : cCurrent(cCurrentSettings), cPresets(N, cPresetSettings) {}
+  typename TRecords::TInfo sInfo;
+  typename TRecords::THeader sCurrentHeader;
   TProcObjs cCurrent;
   UCHAR ucUsed[N] = {};
-  SDSPPresetHeader sPresetHeader[N];
+  typename TRecords::THeader sPresetHeader[N];
   std::vector<TProcObjs> cPresets = std::vector<TProcObjs>(N);
   std::string strFirmware;  // the blocks received, in order; a block sent again replaces itself
   bool bRebooted = false;   // message 108 arrived
@@ -116,14 +142,16 @@ TModel tCopyUnitModel(CSimulatedDSPUnit& cEngine, const TModel& m) {
   return s;
 }
 
-// The device information payload: type, 84, the record (global mute as the unit holds it).
+// The device information payload: type, the record's size, the record
+// (global mute as the unit holds it).
 template <class TModel>
 std::string strDSPDeviceInfoPayload(ULONG32 ulType, const TModel& m) {
-  std::string str(8 + DSP_DEVICE_INFO_SIZE, '\0');
+  constexpr ULONG32 SIZE = TModel::Records::INFO_SIZE;
+  std::string str(8 + SIZE, '\0');
   UCHAR* puc = reinterpret_cast<UCHAR*>(&str[0]);
   vXPPutULONG32(puc, ulType);
-  vXPPutULONG32(puc + 4, DSP_DEVICE_INFO_SIZE);
-  SDSPDeviceInfo s = m.sInfo;
+  vXPPutULONG32(puc + 4, SIZE);
+  auto s = m.sInfo;
   s.ulGlobalMute = m.ulGlobalMute;
   s.vWrite(puc + 8);
   return str;
@@ -132,7 +160,7 @@ std::string strDSPDeviceInfoPayload(ULONG32 ulType, const TModel& m) {
 // Slots a device may write (SET_PRESET_HEADER, SET_PRESET_DATA): 1-30, 0 the current settings.
 constexpr ULONG32 DSP_UNIT_WRITABLE_PRESETS = 30;
 
-// Device-level frames the four-input units answer alike from their model:
+// Device-level frames the processor units answer alike from their model:
 // the preset table (118), headers (119) and sections (120) are answered and
 // settings sections (126) applied and answered (true); headers (125), the
 // name (113), the global mute (123), the channel names with the routing
@@ -145,6 +173,7 @@ constexpr ULONG32 DSP_UNIT_WRITABLE_PRESETS = 30;
 template <class TModel, class FWrite, class FRead>
 bool bAnswerDSPDeviceFrame(const SUnitFrame& s, TModel& m, ULONG32 ulSections, FWrite fnWrite, FRead fnRead,
                            std::vector<std::string>& cReplies) {
+  using R = typename TModel::Records;
   const ULONG32 ulPresets = static_cast<ULONG32>(sizeof(m.ucUsed));
   const UCHAR* puc = reinterpret_cast<const UCHAR*>(s.strPayload.data());
   const ULONG32 ulLength = static_cast<ULONG32>(s.strPayload.size());
@@ -160,7 +189,7 @@ bool bAnswerDSPDeviceFrame(const SUnitFrame& s, TModel& m, ULONG32 ulSections, F
     case GET_PRESET_INFO: {
       const ULONG32 p = ulLength >= 4 ? ulXPGetULONG32(puc) : 0;
       if (p > ulPresets) break;
-      std::string str = strWord(p) + strWord(DSP_PRESET_HEADER_SIZE) + std::string(DSP_PRESET_HEADER_SIZE, '\0');
+      std::string str = strWord(p) + strWord(R::HEADER_SIZE) + std::string(R::HEADER_SIZE, '\0');
       (p == 0 ? m.sCurrentHeader : m.sPresetHeader[p - 1]).vWrite(reinterpret_cast<UCHAR*>(&str[8]));
       cReplies.push_back(strReplyTo(s, str));
       return true;
@@ -183,24 +212,21 @@ bool bAnswerDSPDeviceFrame(const SUnitFrame& s, TModel& m, ULONG32 ulSections, F
       return true;
     }
     case SET_PRESET_HEADER: {
-      if (ulLength < 8 + DSP_PRESET_HEADER_SIZE) break;
+      if (ulLength < 8 + R::HEADER_SIZE) break;
       const ULONG32 p = ulXPGetULONG32(puc);
       if (p > DSP_UNIT_WRITABLE_PRESETS) break;
       (p == 0 ? m.sCurrentHeader : m.sPresetHeader[p - 1]).vRead(puc + 8);
       break;
     }
     case SET_CHANNEL_NAMES:
-      // Length word, the twelve names, then the routing-mode byte.
-      if (ulLength >= 4 + DSP_RECORD_CHANNELS * DSP_CHANNEL_NAME_SIZE + 1) {
-        std::memcpy(m.sCurrentHeader.ucChannelNames, puc + 4, DSP_RECORD_CHANNELS * DSP_CHANNEL_NAME_SIZE);
-        m.sCurrentHeader.ucRoutingMode = puc[4 + DSP_RECORD_CHANNELS * DSP_CHANNEL_NAME_SIZE];
-      }
+      // Length word, the channel names, then the routing-mode byte.
+      if (ulLength >= 4 + R::CHANNELS * DSP_CHANNEL_NAME_SIZE + 1) R::vSetChannelNames(m.sCurrentHeader, puc + 4);
       break;
     case SET_ROUTING_MODE:
-      if (ulLength >= DSP_RECORD_CHANNELS) std::memcpy(m.sCurrentHeader.ucLinkMask, puc, DSP_RECORD_CHANNELS);
+      if (ulLength >= R::CHANNELS) R::vSetLinkMasks(m.sCurrentHeader, puc);
       break;
     case SET_DEVICE_NAME:
-      if (ulLength >= 4 + DSP_DEVICE_NAME_SIZE) std::memcpy(m.sInfo.ucDeviceName, puc + 4, DSP_DEVICE_NAME_SIZE);
+      if (ulLength >= 4 + DSP_DEVICE_NAME_SIZE) R::vSetDeviceName(m.sInfo, puc + 4);
       break;
     case SET_GLOBAL_MUTE:
       if (ulLength >= 4) m.ulGlobalMute = ulXPGetULONG32(puc);

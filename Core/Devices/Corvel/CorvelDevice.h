@@ -130,6 +130,14 @@ class CCorvelDevice : public CDSPDevice {
   // -------------------------------------------------------------------------
   // Channel replies (CorvelDeviceReplies.cpp)
   // -------------------------------------------------------------------------
+  // Slot 53: a whole-channel report (true when applied) or a single-object
+  // frame (false), decoded and posted; the main thread writes the values
+  // through the routing without the send flag. m_cMutex held.
+  bool bHandleChannelMessage(CCommsMessage* pcMessage) override;
+  // By the posted flags: a whole-channel report with m_bUpdatingFromDevice
+  // held, an output report's crosspoints with m_bRoutingWizardOpen held (the
+  // reported matrix keeps the routing mode).
+  void vApplyReportedParameters(std::vector<CParam>& cParams, ULONG32 ulFlags) override;
   // end of the replies block
 
 

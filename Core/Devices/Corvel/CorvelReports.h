@@ -7,15 +7,12 @@
 // back to their reference levels. Only the payload given is read.
 #include <vector>
 
+#include "Core/Devices/Corvel/CorvelDeviceHelper.h"
 #include "Core/Parameter.h"
-#include "Core/XPTypes.h"
 
 enum : ULONG32 {
   CORVEL_INPUT_REPORT_SIZE = 304,
-  CORVEL_OUTPUT_REPORT_SIZE = 520,
-  CORVEL_REPORT_CHANNELS = 16,  // inputs 0-7, outputs 8-15
-  CORVEL_REPORT_INPUTS = 8,
-  CORVEL_REPORT_DYNAMICS_REFERENCE = 2200  // compressor and DEQ thresholds travel relative to it
+  CORVEL_OUTPUT_REPORT_SIZE = 520
 };
 
 // Appends the values of a whole-channel report of ulChannel. False,
