@@ -8,6 +8,8 @@
 #include "Core/Devices/Corvel/CorvelDevice.h"
 #include "Core/Devices/Corvel/CorvelReports.h"
 #include "Core/Devices/Corvel/CorvelSections.h"
+#include "Core/Devices/DSPSettingsBlock.h"
+#include "Core/XPAssert.h"
 
 namespace vantor_test {
 
@@ -45,7 +47,7 @@ ULONG32 ulWriteSection(const CCorvelProcObjs& c, ULONG32 ulSection, UCHAR* puc, 
 }
 
 bool bReadSection(CCorvelProcObjs& c, ULONG32 ulSection, const UCHAR* puc, ULONG32 ulLength) {
-  return bReadCorvelSection(c, ulSection, puc, ulLength);
+  return bReadCorvelSection(c, ulSection, puc, ulLength, false);  // the unit keeps what it is sent
 }
 
 }  // namespace
@@ -127,7 +129,14 @@ void CSimulatedCorvelUnit::vRecall(ULONG32 p) {
   // The parts the slot's recall flags take.
   SCorvelUnitModel& m = m_sModel;
   const ULONG32 ulFlags = m.sPresetHeader[p].ulRecallFlags;
-  CCorvelDevice::vCopyRecalledSettings(m.cCurrent, m.cPresets[p], ulFlags);
+  if (!(ulFlags & CORVEL_RECALL_FLAG_NO_INPUTS)) vCopyDSPRecalledInputs(m.cCurrent, m.cPresets[p]);
+  if (!(ulFlags & CORVEL_RECALL_FLAG_NO_MATRIX))
+    for (ULONG32 i = 0; i < CORVEL_MAX_INPUTS; ++i)
+      for (ULONG32 o = 0; o < CORVEL_MAX_OUTPUTS; ++o) {
+        m.cCurrent.m_cLocalMatrixGain[i][o] = m.cPresets[p].m_cLocalMatrixGain[i][o];
+        m.cCurrent.m_cNetworkMatrixGain[i][o] = m.cPresets[p].m_cNetworkMatrixGain[i][o];
+      }
+  if (!(ulFlags & CORVEL_RECALL_FLAG_NO_OUTPUTS)) vCopyDSPRecalledOutputs(m.cCurrent, m.cPresets[p]);
   CCorvelDevice::vCopyRecalledMemoryInfo(m.sCurrentHeader, m.sPresetHeader[p], ulFlags);
   if (!(ulFlags & CORVEL_RECALL_FLAG_NO_MUTE))
     for (ULONG32 o = 0; o < CORVEL_MAX_OUTPUTS; ++o) m.cCurrent.m_cGain[CORVEL_FIRST_OUTPUT + o].m_ucFlags |= 0x1;

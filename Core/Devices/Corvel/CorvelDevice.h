@@ -190,10 +190,8 @@ class CCorvelDevice : public CDSPDevice {
   // frame (false), decoded and posted; the main thread writes the values
   // through the routing without the send flag. m_cMutex held.
   bool bHandleChannelMessage(CCommsMessage* pcMessage) override;
-  // By the posted flags: a whole-channel report with m_bUpdatingFromDevice
-  // held, an output report's crosspoints with m_bRoutingWizardOpen held (the
-  // reported matrix keeps the routing mode).
-  void vApplyReportedParameters(std::vector<CParam>& cParams, ULONG32 ulFlags) override;
+  // Posted with the comms block's flags: a whole-channel report as the
+  // unit's settings, an output report's crosspoints keeping the mode.
   // end of the replies block
 
 

@@ -27,15 +27,11 @@ bool CCorvelDevice::bHandleChannelMessage(CCommsMessage* pcMessage) {
     vXPTrace("CCorvelDevice::bHandleChannelMessage channel = %d\n", static_cast<int>(lChannel));
     const bool bOutput = ulChannel >= CORVEL_FIRST_OUTPUT;
     vPostReportedValues(std::move(cParams),
-                        REPORTED_CHANNEL_REPORT | (bOutput ? static_cast<ULONG32>(REPORTED_CROSSPOINTS_KEEP_MODE) : 0u));
+                        REPORTED_UNIT_SETTINGS | (bOutput ? static_cast<ULONG32>(REPORTED_CROSSPOINTS_KEEP_MODE) : 0u));
     return true;
   }
   if (bDecodeCorvelObjectReport(m_ulDeviceID, ulChannel, ulObject, puc, ulLength, lGetLimiterReferenceLevel(),
                                 cParams))
     vPostReportedValues(std::move(cParams), 0);
   return false;
-}
-
-void CCorvelDevice::vApplyReportedParameters(std::vector<CParam>& cParams, ULONG32 ulFlags) {
-  vApplyReportedWithFlags(cParams, ulFlags, m_bUpdatingFromDevice, m_bRoutingWizardOpen);
 }

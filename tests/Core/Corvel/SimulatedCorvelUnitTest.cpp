@@ -52,6 +52,11 @@ class SimulatedCorvelUnitTest : public testing::Test {
     EXPECT_EQ(c.size(), 1u);
     return c.empty() || c[0] == "ack" ? std::string() : c[0].substr(COMMS_HEADER_LENGTH);
   }
+  // The device information as the engine answers 104 with it.
+  std::string strInfo() {
+    std::lock_guard<std::mutex> cLock(m_pcUnit->engine().cMutex());
+    return m_pcUnit->strDeviceInfoPayload();
+  }
   std::vector<std::string> cAnswer(const CCommsMessage& c) {
     return cAnswer(c.lGetChannel(), c.lGetSubIndex(), c.ulGetMessageID(),
                    std::string(reinterpret_cast<const char*>(c.pchGetPayload()), c.ulGetPayloadLength()));
@@ -89,7 +94,7 @@ CProcObj* pcObjectOf(CCorvelProcObjs& c, const CParamRef& r) {
 }
 
 TEST_F(SimulatedCorvelUnitTest, DeviceInformationAndOptions) {
-  const std::string str = strAnswer(-1, 0, GET_DEVICE_INFO, strWord(0));
+  const std::string str = strInfo();
   ASSERT_EQ(str.size(), 8u + 132);
   EXPECT_EQ(str.substr(0, 8), strWord(501) + strWord(132));
   EXPECT_EQ(str.substr(8, 15), std::string("Unit 127.0.0.2\0", 15));
@@ -103,8 +108,8 @@ TEST_F(SimulatedCorvelUnitTest, DeviceInformationAndOptions) {
   EXPECT_EQ(cAnswer(-1, 0, SET_DEVICE_OPTIONS, std::string("\x01\x02\x00\x01", 4)), std::vector<std::string>{"ack"});
   EXPECT_EQ(strAnswer(-1, 0, GET_DEVICE_OPTIONS, strWord(0)), std::string("\x01\x02\x00\x01", 4));
   EXPECT_EQ(strAnswer(-1, 0, SET_AES_SETUP, strWord(3)), strWord(3));
-  EXPECT_EQ(strAnswer(-1, 0, GET_DEVICE_INFO, strWord(0))[8 + 85], 3);
-  EXPECT_EQ(strAnswer(-1, 0, GET_DEVICE_INFO, strWord(0))[8 + 120], 1);
+  EXPECT_EQ(strInfo()[8 + 85], 3);
+  EXPECT_EQ(strInfo()[8 + 120], 1);
 }
 
 // Every value of both whole-channel reports, read by the device's decoder,
@@ -264,10 +269,11 @@ TEST_F(SimulatedCorvelUnitTest, PresetSlotsStoredNamedAndCleared) {
   const ULONG32 n = ulWriteCorvelSection(m.cPresets[9], 5, auc, sizeof auc);
   EXPECT_EQ(strAnswer(-1, 0, GET_PRESET_DATA, strWord(9) + strWord(5)),
             strWord(9) + strWord(5) + strWord(n) + std::string(reinterpret_cast<const char*>(auc), n));
-  const ULONG32 n0 = ulWriteCorvelSection(m.cCurrent, 0, auc, sizeof auc);
+  UCHAR aucCurrent[1500] = {};
+  const ULONG32 n0 = ulWriteCorvelSection(m.cCurrent, 0, aucCurrent, sizeof aucCurrent);
   EXPECT_EQ(n0, 1056u);
   EXPECT_EQ(strAnswer(-1, 0, GET_CURRENT_SETTINGS_SECTION, strWord(0)),
-            strWord(0) + strWord(n0) + std::string(reinterpret_cast<const char*>(auc), n0));
+            strWord(0) + strWord(n0) + std::string(reinterpret_cast<const char*>(aucCurrent), n0));
 
   // Renamed (at most 63 bytes), its recall flags set, then cleared.
   cAnswer(-1, 0, SET_PRESET_NAME, strWord(9) + strWord(64) + std::string(64, 'x'));
