@@ -160,7 +160,6 @@ class CCorvelDevice : public CDSPDevice {
 
  protected:
   void vApplyPresetRecall(ULONG32 ulSlot) override { vApplyRecalledPreset(ulSlot); }
-  std::function<void(ULONG32)> fnFirmwareProgress() override;
 
  private:
   void vHandleMeters(ULONG32 ulLength, const UCHAR* puc);
