@@ -6,10 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <mutex>
 #include <thread>
 
 #include "CorvelCommsFixture.h"
+#include "Core/Devices/Corvel/CorvelParams.h"
 #include "Core/Karvo/StubSysMon.h"
 #include "Core/XPArchive.h"
 #include "support/SimulatedCorvelUnit.h"
@@ -262,6 +264,68 @@ TEST_F(CorvelFourInputEndToEndTest, ReportsOfTheUpperOutputsReachTheModel) {
              c.m_cDelay[12].m_ulDelay == 4321u;
     });
   }, 10000));
+}
+
+// The panel's device commands, as the preset list and its buttons make them.
+class CorvelCommandsEndToEndTest : public CorvelEndToEndTest {
+ protected:
+  CCorvelDevice* pcOnline() {
+    CCorvelDevice* pc = pcAddCorvel();
+    vGoOnline(0);
+    EXPECT_TRUE(bUntil([&] { return bSettled(pc); }, 30000));
+    return pc;
+  }
+  CParamRef cDev(CCorvelDevice* pc, ULONG32 ulParameter, ULONG32 ulIndex = 0, ULONG32 ulSub = 0) {
+    return CParamRef(pc->ulGetDeviceID(), DEVICE_LEVEL_CHANNEL, 0, ulParameter, ulIndex, ulSub);
+  }
+  void vSelect(CCorvelDevice* pc, ULONG32 ulSlot) {
+    vSetParameter(CParam(cDev(pc, CORVEL_PARAM_PRESET_LIST, CORVEL_PRESET_LIST_SELECTION), ulSlot, PARAM_MULTI));
+  }
+  void vCommand(CCorvelDevice* pc, ULONG32 ulParameter) { vSetParameter(CParam(cDev(pc, ulParameter), 1u, PARAM_MULTI)); }
+  void vGain(CCorvelDevice* pc, ULONG32 ulChannel, LONG32 l) { vSetParameter(cGain(pc, ulChannel, CORVEL_OBJ_GAIN, 0, 0, l)); }
+  // Both sides settled and fn true of the unit.
+  bool bUnit(const std::function<bool(const SCorvelUnitModel&)>& fn, CCorvelDevice* pc) {
+    return bUntil([&] { return bSettled(pc) && fn(m_pcUnit->sModel()); }, 20000);
+  }
+  std::string strDeviceCurrent(CCorvelDevice* pc) {
+    return tRead(pc, [](CCorvelDevice& d) { return strStored(d.m_cProcObjs, d.m_sCurrentMemoryInfo); });
+  }
+};
+
+TEST_F(CorvelCommandsEndToEndTest, ARecallOfTheSelectedPresetLeavesBothSidesAlike) {
+  // Slot 5 on the unit, taken by the pull: it keeps the inputs.
+  m_pcUnit->vEdit([](SCorvelUnitModel& m) {
+    m.ucUsed[4] = 1;
+    m.cPresets[4].m_cGain[1].m_lGain = -100;
+    m.cPresets[4].m_cGain[12].m_lGain = -450;
+    m.cPresets[4].m_cLocalMatrixGain[2][4].m_lGain = -1500;
+    m.cPresets[4].m_cNetworkMatrixGain[3][4].m_lGain = -700;
+    m.sPresetHeader[4].vSetName("Matinee");
+    m.sPresetHeader[4].vSetChannelName(12, "Fill");
+    m.sPresetHeader[4].vSetChannelName(1, "Lectern");
+    m.sPresetHeader[4].ulRecallFlags = CORVEL_RECALL_FLAG_NO_INPUTS;
+  });
+  CCorvelDevice* pc = pcOnline();
+  vGain(pc, 1, -900);
+  vGain(pc, 12, -1200);
+  ASSERT_TRUE(bUnit([](const SCorvelUnitModel& m) { return m.cCurrent.m_cGain[12].m_lGain == -1200; }, pc));
+  vSelect(pc, 4);
+  vCommand(pc, CORVEL_PARAM_RECALL_PRESET);
+  ASSERT_TRUE(bUnit(
+      [&](const SCorvelUnitModel& m) {
+        return m.sInfo.ucCurrentPreset == 5 && strStored(m.cCurrent, m.sCurrentHeader) == strDeviceCurrent(pc);
+      },
+      pc));
+  const SCorvelUnitModel m = m_pcUnit->sModel();
+  EXPECT_EQ(m.cCurrent.m_cGain[1].m_lGain, -900);  // the inputs stayed
+  EXPECT_EQ(m.cCurrent.m_cGain[12].m_lGain, -450);
+  EXPECT_EQ(m.cCurrent.m_cGain[12].m_ucFlags & 1, 1);  // and the outputs were muted
+  EXPECT_EQ(m.cCurrent.m_cLocalMatrixGain[2][4].m_lGain, -1500);
+  EXPECT_EQ(m.cCurrent.m_cNetworkMatrixGain[3][4].m_lGain, -700);
+  EXPECT_EQ(m.sCurrentHeader.strGetName(), "Matinee");
+  EXPECT_EQ(m.sCurrentHeader.strGetChannelName(12), "Fill");
+  EXPECT_EQ(m.sCurrentHeader.strGetChannelName(1), "Input B");
+  EXPECT_EQ(tRead(pc, [](CCorvelDevice& d) { return d.m_sDeviceInfo.ucCurrentPreset; }), 5);
 }
 
 }  // namespace
