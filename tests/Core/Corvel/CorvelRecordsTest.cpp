@@ -278,9 +278,11 @@ TEST_F(CorvelDeviceRecordTest, SystemFileRecordKeepsSlotsOneToThirty) {
   d.m_cPresetProcObjs[16].m_cDelay[4].m_ulDelay = 4444;
   d.m_cProcObjs.m_cGain[9].m_lGain = -600;
   d.m_sCurrentMemoryInfo.ucRoutingMode = 2;
+  // The record carries the MAC address the device is bound to.
   const UCHAR aucMAC[6] = {0x00, 0x1B, 0x2C, 0x01, 0x02, 0x03};
-  std::memcpy(d.m_sDeviceInfo.ucMACAddress, aucMAC, 6);
+  d.vSetMACAddress(CXPMACAddress(aucMAC));
   const std::string strRecord = strModel();
+  EXPECT_EQ(std::memcmp(d.m_sDeviceInfo.ucMACAddress, aucMAC, 6), 0);
   // Behind the base record: version, information, block, header, count 2,
   // then slot 2 and slot 16 with their header and block.
   std::string strBase = strStoreRecord([&d](CXPArchive* pc) { d.CDevice::vXPSerialise(pc); });
@@ -311,6 +313,31 @@ TEST_F(CorvelDeviceRecordTest, SystemFileRecordKeepsSlotsOneToThirty) {
   EXPECT_EQ(cNew.m_cProcObjs.m_cGain[9].m_lGain, -600);
   EXPECT_EQ(cNew.cGetMACAddress(), CXPMACAddress(aucMAC));
   EXPECT_EQ(strStoreOf(cNew), strRecord);
+}
+
+TEST_F(CorvelDeviceRecordTest, ASystemFileWithCorvelDevicesSavesAndReloadsEqual) {
+  auto* pcSecond = dynamic_cast<CCorvelDevice*>(m_pcCore->pcCreateAndAddDevice(521, ""));
+  ASSERT_TRUE(pcSecond);
+  m_pcDevice->m_cProcObjs.m_cNetworkMatrixGain[4][4].m_lGain = -250;
+  m_pcDevice->m_ucPresetUsed[29] = 1;
+  m_pcDevice->m_ucPresetUsed[57] = 1;
+  pcSecond->m_sCurrentMemoryInfo.vSetChannelName(12, "Fill");
+  pcSecond->m_sDeviceInfo.ucReserved124[9] = 0x42;  // carried by files only
+  const std::string strFirst = strStoreOf(*m_pcDevice), strSecond = strStoreOf(*pcSecond);
+  const std::wstring strPath = m_cPlatform.cGetTempDir().wstrFile("corvel.r5t");
+  ASSERT_TRUE(m_pcCore->bSaveFile(strPath));
+  ASSERT_TRUE(m_pcCore->bOpenFile(strPath));
+  m_cPlatform.ulDrain();
+  ASSERT_EQ(m_pcCore->ulGetNumDevices(), 2u);
+  auto* pcFirst = dynamic_cast<CCorvelDevice*>(m_pcCore->pcGetDevice(0));
+  auto* pcOther = dynamic_cast<CCorvelDevice*>(m_pcCore->pcGetDevice(1));
+  ASSERT_TRUE(pcFirst && pcOther);
+  EXPECT_TRUE(strStoreOf(*pcFirst) == strFirst);
+  EXPECT_TRUE(strStoreOf(*pcOther) == strSecond);
+  EXPECT_EQ(pcOther->ulGetDeviceType(), 521u);
+  EXPECT_EQ(pcFirst->m_ucPresetUsed[29], 1);
+  EXPECT_EQ(pcFirst->m_ucPresetUsed[57], 0);  // the file keeps slots 1-30
+  m_pcDevice = nullptr;
 }
 
 TEST_F(CorvelDeviceRecordTest, SystemFileRecordFailures) {
