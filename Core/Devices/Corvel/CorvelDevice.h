@@ -160,6 +160,7 @@ class CCorvelDevice : public CDSPDevice {
 
  protected:
   void vApplyPresetRecall(ULONG32 ulSlot) override { vApplyRecalledPreset(ulSlot); }
+  std::function<void(ULONG32)> fnFirmwareProgress() override;
 
  private:
   void vHandleMeters(ULONG32 ulLength, const UCHAR* puc);
@@ -187,10 +188,10 @@ class CCorvelDevice : public CDSPDevice {
   // -------------------------------------------------------------------------
   // Slot 53: a whole-channel report (true when applied) or a single-object
   // frame (false), decoded and posted; the main thread writes the values
-  // through the routing without the send flag. m_cMutex held.
+  // through the routing without the send flag, a whole-channel report as
+  // the unit's settings and an output report's crosspoints keeping the
+  // routing mode (the comms block's flags). m_cMutex held.
   bool bHandleChannelMessage(CCommsMessage* pcMessage) override;
-  // Posted with the comms block's flags: a whole-channel report as the
-  // unit's settings, an output report's crosspoints keeping the mode.
   // end of the replies block
 
 
