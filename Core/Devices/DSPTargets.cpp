@@ -18,12 +18,20 @@ std::vector<ULONG32> cDSPLinkGroup(const SDSPChannelTable& sTable, ULONG32 ulCha
   const ULONG32 ulCount = std::min<ULONG32>(8, bInput ? sTable.ulFirstOutput : sTable.ulChannels - sTable.ulFirstOutput);
   const UCHAR ucMask = sTable.pucLinkMasks[ulChannel];
   for (ULONG32 j = 0; j < ulCount; ++j)
-    if ((ucMask & (1u << j)) || ulFirst + j == ulChannel) c.push_back(ulFirst + j);
+    if ((j < 8 && (ucMask & (1u << j))) || ulFirst + j == ulChannel) c.push_back(ulFirst + j);
   return c;
 }
 
 std::vector<ULONG32> cDSPLinkGroup(const SDSPPresetHeader& sHeader, ULONG32 ulChannel) {
   return cDSPLinkGroup(sDSPChannelTable(sHeader), ulChannel);
+}
+
+std::vector<ULONG32> cDSPLinkGroup(const UCHAR* pucLinkMasks, ULONG32 ulInputs, ULONG32 ulOutputs, ULONG32 ulChannel) {
+  SDSPChannelTable s;
+  s.pucLinkMasks = pucLinkMasks;
+  s.ulChannels = ulInputs + ulOutputs;
+  s.ulFirstOutput = ulInputs;
+  return cDSPLinkGroup(s, ulChannel);
 }
 
 namespace {

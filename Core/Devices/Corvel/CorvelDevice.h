@@ -26,6 +26,7 @@ class CBaseControlPanel;
 class CCommsMessage;
 class CDevicePanelBase;
 class CXPImage;
+struct SDSPLockedField;
 
 // Registers every Corvel type code with the device factory. Called once at
 // the application's start and by the tests.
@@ -297,6 +298,35 @@ class CCorvelDevice : public CDSPDevice {
   // -------------------------------------------------------------------------
   // Presets (CorvelDevicePresets.cpp)
   // -------------------------------------------------------------------------
+  // 43-50, main thread: each takes m_cMutex around its changes of the model
+  // and the queue, and calls the system object and the panel after. A slot
+  // of 100 or more is ignored. Stores and deletes are queued kept, so those
+  // of different slots all reach the unit.
+  // The current settings into slot n (0-based): the slot keeps its name and,
+  // when it held a preset, its recall flags; the stored copy has the PEQ as
+  // before Bypass All EQ. The current preset becomes n + 1.
+  void vStorePreset(ULONG32 ulPreset) override;
+  void vStoreSelectedPreset() override;
+  // The selected slot emptied and renamed "Preset n"; the current preset
+  // number goes to 0 when it was that slot's.
+  void vDeleteSelectedPreset() override;
+  void vToggleSampleRate() override {}
+  // Defaults named "Current Settings", outputs muted, header and sections
+  // 0-6 queued, no current preset.
+  void vResetCurrentSettings() override;
+  // The routing-wizard command (device parameter 22), which runs the sheet
+  // with m_bRoutingWizardOpen set around it.
+  void vShowRoutingWizard() override;
+  // The unlocked PEQ bands of the panel's active channel and its link group;
+  // sections 0 and 1 (inputs) or 5 and 6 (outputs) queued.
+  void vResetPEQ() override;
+
+ private:
+  // With a panel: its graphs recomputed (every one, or none), then 1012
+  // sent. No mutex held.
+  void vRefreshPanel(bool bGraphs);
+
+ public:
   // end of the presets block
 
 
@@ -304,6 +334,53 @@ class CCorvelDevice : public CDSPDevice {
   // -------------------------------------------------------------------------
   // Files (CorvelDeviceFiles.cpp)
   // -------------------------------------------------------------------------
+  // The family's files and the Karvo files it imports (main thread; paths
+  // are the platform's file names). Each load reads the whole file once
+  // into scratch at the family's defaults and checks it; it answers true
+  // when the device took the file, else the user has been told why and
+  // nothing changed. A load of the current settings queues them (header
+  // and sections 0-6), clears Bypass All EQ and the current preset number;
+  // a library load replaces slots 0-29 and the 100 used bytes, queues each
+  // used slot and a kept clear for each other, and starts the progress
+  // (seven replies per slot sent).
+  bool vLoadLibrary(const std::wstring& strPath);
+  bool vSaveLibrary(const std::wstring& strPath);
+  bool vLoadPreset(const std::wstring& strPath);
+  bool vSavePreset(const std::wstring& strPath);
+  // A locked preset as stored, locks included, no password asked.
+  bool vLoadLockedPreset(const std::wstring& strPath);
+  // A locked preset opened with its password (the password sheet): the
+  // file is read and checked first; a right password loads it without its
+  // locks. The typed password is wiped after the check and never logged.
+  bool bLoadLockedPresetWithPassword(const std::wstring& strPath);
+  // Shift held (the control platform's bIsShiftKeyDown): with the password,
+  // else as stored.
+  bool bOpenLockedPresetFile(const std::wstring& strPath);
+  // Version 1 with the marked digest of the password (the file bytes of the
+  // typed text, strPasswordBytes), the header and the settings given.
+  bool vWriteLockedPresetFile(const std::wstring& strPath, const CCorvelProcObjs& cObjs,
+                              const CorvelDeviceMemoryInfo& sInfo, const std::string& strPassword);
+  // Output channel 8-15: the file goes to that output and every output
+  // linked with it; sections 5 and 6 queued once. Other channels: false.
+  bool vLoadOutputChannel(ULONG32 ulChannel, const std::wstring& strPath);
+  bool vSaveOutputChannel(ULONG32 ulChannel, const std::wstring& strPath);
+  bool vLoadKarvoLibrary(const std::wstring& strPath);
+  bool vLoadKarvoPreset(const std::wstring& strPath);
+  // A Karvo file has 8 PEQ bands: bands 8-15 go to their defaults.
+  bool vLoadOutputChannelFromKarvo(ULONG32 ulChannel, const std::wstring& strPath);
+  // A preset, or with psLocked a locked preset (its password field there),
+  // read whole into scratch that starts at the defaults, and checked: "" or
+  // the failure's text.
+  std::string strReadPresetFile(const std::wstring& strPath, CorvelDeviceMemoryInfo& sInfo, CCorvelProcObjs& cObjs,
+                                SDSPLockedField* psLocked);
+  // Checked records become the current settings and are queued.
+  void vCommitLoadedPreset(const CorvelDeviceMemoryInfo& sInfo, const CCorvelProcObjs& cObjs, bool bClearLocks);
+
+ private:
+  bool bLoadPresetFile(const std::wstring& strPath, bool bLocked);
+  bool bLoadOutputChannelFile(ULONG32 ulChannel, const std::wstring& strPath, bool bKarvo);
+
+ public:
   // end of the files block
 
 
