@@ -22,7 +22,9 @@
 #include "Core/Devices/Brumo/BrumoControlPanel.h"
 #include "Core/Devices/Brumo/BrumoDevice.h"
 #include "Core/Devices/Brumo/BrumoGlue.h"
+#include "Core/Devices/Corvel/CorvelControlPanel.h"
 #include "Core/Devices/Corvel/CorvelDevice.h"
+#include "Core/Devices/Corvel/CorvelGlue.h"
 #include "Core/Devices/Device.h"
 #include "Core/Devices/Trelis/KarvoControlPanel.h"
 #include "Core/Devices/Trelis/KarvoDevice.h"
@@ -673,6 +675,8 @@ void vRegisterDeviceFamilies() {
   vRegisterBrumoControlPanel();
   BrumoGlue::vInstall();
   vRegisterCorvelFamily();
+  vRegisterCorvelControlPanel();
+  CorvelGlue::vInstall();
 }
 
 void AppDelegate::createDevice(ULONG32 ulType) {

@@ -491,6 +491,10 @@ class CDSPDevice : public CDevice {
   // --- the lock (main thread; each takes m_cMutex around its own steps) ---
   // 24: the PIN is set.
   bool bIsLocked() override;
+  // Lock option bit ulBit (of the restriction flags) is in force: the PIN
+  // is set, the lock has the restricted-control-panel mode and the bit is
+  // set. What the panels' page rules hide by.
+  bool bLockOptionInForce(ULONG32 ulBit);
   // 14: a device locked without the restricted-control-panel mode asks for
   // the PIN before its panel opens.
   void vOpenControlPanel() override;

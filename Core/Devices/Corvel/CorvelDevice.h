@@ -16,11 +16,16 @@
 // The class is written by concern, one block per source file; each block
 // declares only what its files define.
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
+#include "Core/Devices/Corvel/CorvelChannelMenu.h"
 #include "Core/Devices/Corvel/CorvelDeviceHelper.h"
+#include "Core/Devices/DSPRouting.h"
+#include "Core/Devices/DSPTargets.h"
 #include "Core/Devices/Device.h"
+#include "Core/XPPoint.h"
 
 class CBaseControlPanel;
 class CCommsMessage;
@@ -388,6 +393,31 @@ class CCorvelDevice : public CDSPDevice {
   // -------------------------------------------------------------------------
   // Information, copies, targets (CorvelDeviceInfo.cpp)
   // -------------------------------------------------------------------------
+  // The System page's lines: the unit's address, MAC, rate, firmware, serial
+  // number (when the calibration holds one) and the message error count.
+  std::string strGetDeviceInformation();
+  // A link's copies: groups the flags leave out are kept; a device copy also
+  // takes both matrices and the header but its rate and routing mode.
+  void vCopySettingsFromDevice(CDevice* pcSource, ULONG32 ulFlags) override;
+  void vCopyChannelSettingsFromDevice(CDevice* pcSource, ULONG32 ulSourceChannel, ULONG32 ulChannel,
+                                      ULONG32 ulFlags) override;
+  // Wall-panel targets: kinds 0 (channel), 1 (local crosspoint) and, where
+  // the unit has it, 12 (network crosspoint).
+  std::string strGetPresetItemText(ULONG32 ulPreset) override;
+  void vGetPresetItems(std::vector<CDevicePresetRecallInfo>& cItems) override;
+  std::string strGetGainItemText(ULONG32 ulChannel, ULONG32 ulMatrixInput, ULONG32 ulKind) override;
+  void vGetGainItems(std::vector<CDeviceGainChangeInfo>& cItems, ULONG32 ulSelector) override;
+  std::string strGetMuteItemText(ULONG32 ulChannel, ULONG32 ulMatrixInput, ULONG32 ulKind) override;
+  void vGetMuteItems(std::vector<CDeviceRoutingChangeInfo>& cItems) override;
+  // The copy groups of the link flags into the current settings (m_cMutex
+  // held): input ulFrom to ulTo (0-7); output ulFrom to ulTo (0-7), with the
+  // crosspoints of both matrices that feed it when bMatrix.
+  void vCopyInput(const CCorvelProcObjs& cFrom, ULONG32 ulFrom, ULONG32 ulTo, ULONG32 ulFlags);
+  void vCopyOutput(const CCorvelProcObjs& cFrom, ULONG32 ulFrom, ULONG32 ulTo, ULONG32 ulFlags, bool bMatrix);
+  // The header fields a linked device and a pasted device take: names,
+  // recall flags, the kept words and bytes and the three link arrays, not
+  // the sample rate, routing mode or reserved block.
+  static void vCopyLinkedHeader(CorvelDeviceMemoryInfo& sTo, const CorvelDeviceMemoryInfo& sFrom);
   // end of the information block
 
 
@@ -395,6 +425,41 @@ class CCorvelDevice : public CDSPDevice {
   // -------------------------------------------------------------------------
   // Routing and channel menu (CorvelDeviceRouting.cpp, CorvelChannelMenu.cpp)
   // -------------------------------------------------------------------------
+  // Where the routing edits of a unit with ulInputs inputs point: outputs
+  // from channel 8, crosspoints indexed by the device, a mode above 7
+  // closing every crosspoint.
+  static SDSPRoutingTarget sGetRoutingTarget(ULONG32 ulDeviceID, ULONG32 ulInputs);
+  // The wizard's confirmation: the optional reset of the channels, the
+  // output mutes, the crossover of the mode's ways, the matrix, the mode and
+  // the 16 link bytes (inputs 0-7, outputs 0-7) spread from each group's
+  // lowest channel; then the names, the masks and sections 0-6 are queued.
+  void vSetRoutingMode(ULONG32 ulRoutingMode, const UCHAR* pucLinking, const XoverInfo* pcXoverInfo,
+                       bool bApplyXoverSettings, bool bResetSettingsToDefault);
+  // Names the 16 channels by the routing mode (a value above 7 keeps them)
+  // and queues the header.
+  void vAutoRenameCurrentMemoryChannelNames();
+  // One channel's settings to another of its side, in the model only
+  // (m_cMutex held); the matrices, names and masks stay.
+  void vCopyChannelSettings(ULONG32 ulFrom, ULONG32 ulTo);
+  void vLimitXoverInfo(XoverInfo& x) const;
+  ULONG32 ulGetWizardXoverTypes() const { return XOVER_NUM_TYPES; }
+  // Types 511-514 have no network matrix.
+  bool bHasNetworkMatrix() const;
+  void vSetPresetModified(bool bModified) override;
+  // The channel menu: its state, the pop-up (the glue's) and its commands.
+  SCorvelMenuState sGetChannelMenuState(ULONG32 ulChannel);
+  void vShowChannelMenu(ULONG32 ulChannel, const CXPPoint& cPoint = CXPPoint());
+  void vHandleChannelMenuSelection(ULONG32 ulTag, ULONG32 ulChannel) override;
+  void vCopyToBuffer(ULONG32 ulState, ULONG32 ulChannel);
+  void vPasteInput(ULONG32 ulTag, ULONG32 ulChannel);
+  void vPasteOutput(ULONG32 ulTag, ULONG32 ulChannel);
+  void vPasteDevice();
+  // Queues the current settings' sections (0-6, CORVEL_SECTION_HEADER);
+  // m_cMutex held.
+  void vQueueCurrentSections(std::initializer_list<ULONG32> cSections);
+  // The panel's graphs of the bits (CCorvelControlPanel's) recomputed,
+  // then its redraw sent (no mutex held); nothing without a panel.
+  void vRedrawPanelGraphsNow(ULONG32 ulGraphs);
   // end of the routing block
 
 
