@@ -11,9 +11,12 @@
 #include <thread>
 
 #include "CorvelCommsFixture.h"
+#include "Core/Devices/Corvel/CorvelGlue.h"
 #include "Core/Devices/Corvel/CorvelParams.h"
+#include "Core/FamilyDialogs.h"
 #include "Core/Karvo/StubSysMon.h"
 #include "Core/XPArchive.h"
+#include "support/ScriptedFamilyShell.h"
 #include "support/SimulatedCorvelUnit.h"
 #include "support/TestSupport.h"
 
@@ -269,6 +272,19 @@ TEST_F(CorvelFourInputEndToEndTest, ReportsOfTheUpperOutputsReachTheModel) {
 // The panel's device commands, as the preset list and its buttons make them.
 class CorvelCommandsEndToEndTest : public CorvelEndToEndTest {
  protected:
+  void SetUp() override {
+    vSetFamilyDialogs(&m_cDialogs);
+    vSetFamilyShell(&m_cShell);
+    CorvelGlue::vInstall();
+    CorvelEndToEndTest::SetUp();
+  }
+  void TearDown() override {
+    CorvelEndToEndTest::TearDown();
+    CDSPDevice::fnLoadProgressClock() = nullptr;
+    CCorvelDevice::sGlue() = CCorvelDevice::SCommandGlue();
+    vSetFamilyDialogs(nullptr);
+    vSetFamilyShell(nullptr);
+  }
   CCorvelDevice* pcOnline() {
     CCorvelDevice* pc = pcAddCorvel();
     vGoOnline(0);
@@ -290,7 +306,129 @@ class CorvelCommandsEndToEndTest : public CorvelEndToEndTest {
   std::string strDeviceCurrent(CCorvelDevice* pc) {
     return tRead(pc, [](CCorvelDevice& d) { return strStored(d.m_cProcObjs, d.m_sCurrentMemoryInfo); });
   }
+  static std::string strSlotName(const SCorvelUnitModel& m, ULONG32 n) { return m.sPresetHeader[n].strGetName(); }
+
+  CScriptedDialogs m_cDialogs;
+  CScriptedShell m_cShell;
 };
+
+TEST_F(CorvelCommandsEndToEndTest, StoreRenameAndDeleteReachTheUnit) {
+  CCorvelDevice* pc = pcOnline();
+  vGain(pc, 2, -450);
+  vGain(pc, 14, -300);
+  vSelect(pc, 5);
+  vCommand(pc, CORVEL_PARAM_STORE_PRESET);
+  ASSERT_TRUE(bUnit([](const SCorvelUnitModel& m) { return m.ucUsed[5] == 1; }, pc));
+  {
+    const SCorvelUnitModel m = m_pcUnit->sModel();
+    EXPECT_EQ(strSlotName(m, 5), "Preset 6");  // a store keeps the slot's name
+    EXPECT_EQ(m.cPresets[5].m_cGain[14].m_lGain, -300);
+    EXPECT_EQ(m.sInfo.ucCurrentPreset, 6);
+    tRead(pc, [&](CCorvelDevice& d) {
+      EXPECT_TRUE(strStored(m.cPresets[5], m.sPresetHeader[5]) ==
+                  strStored(d.m_cPresetProcObjs[5], d.m_sMemoryInfo[5]));
+      EXPECT_EQ(d.m_sDeviceInfo.ucCurrentPreset, 6);
+      return 0;
+    });
+  }
+  // A second store, of another slot, queued at once: both reach the unit.
+  vSelect(pc, 7);
+  vCommand(pc, CORVEL_PARAM_STORE_PRESET);
+  vSelect(pc, 8);
+  vCommand(pc, CORVEL_PARAM_STORE_PRESET);
+  ASSERT_TRUE(bUnit([](const SCorvelUnitModel& m) { return m.ucUsed[7] == 1 && m.ucUsed[8] == 1; }, pc));
+
+  vSetParameter(CParam(cDev(pc, CORVEL_PARAM_PRESET_NAME, 8), std::string("Encore")));
+  ASSERT_TRUE(bUnit([](const SCorvelUnitModel& m) { return strSlotName(m, 8) == "Encore"; }, pc));
+  vCommand(pc, CORVEL_PARAM_DELETE_PRESET);  // the platform answers its question yes
+  ASSERT_TRUE(bUnit([](const SCorvelUnitModel& m) { return m.ucUsed[8] == 0; }, pc));
+  const SCorvelUnitModel m = m_pcUnit->sModel();
+  EXPECT_EQ(strSlotName(m, 8), "Preset 9");
+  EXPECT_EQ(m.sInfo.ucCurrentPreset, 0);  // slot 9 was the current preset
+  EXPECT_EQ(m.ucUsed[5], 1);
+  EXPECT_EQ(tRead(pc, [](CCorvelDevice& d) { return d.m_ucPresetUsed[8]; }), 0);
+}
+
+TEST_F(CorvelCommandsEndToEndTest, ALibraryLoadedOnlineReachesTheUnitAndItsProgressEndsAt100) {
+  CCorvelDevice* pc = pcOnline();
+  tRead(pc, [](CCorvelDevice& d) {
+    for (ULONG32 n : {2u, 9u, 29u}) {
+      d.m_ucPresetUsed[n] = 1;
+      d.m_cPresetProcObjs[n].m_cGain[0].m_lGain = -100 * static_cast<LONG32>(n);
+      d.m_cPresetProcObjs[n].m_cNetworkMatrixGain[7][7].m_lGain = -static_cast<LONG32>(n);
+      d.m_sMemoryInfo[n].vSetName("Lib " + std::to_string(n));
+    }
+    return 0;
+  });
+  m_cShell.wstrSave = m_cPlatform.cGetTempDir().wstrFile("e2e.morvanelib");
+  vCommand(pc, CORVEL_PARAM_SAVE_LIBRARY_FILE);
+  // The device forgets the slots; the load brings them back on both sides.
+  tRead(pc, [](CCorvelDevice& d) {
+    d.m_ucPresetUsed[2] = d.m_ucPresetUsed[9] = d.m_ucPresetUsed[29] = 0;
+    return 0;
+  });
+  m_pcUnit->vEdit([](SCorvelUnitModel& m) { m.ucUsed[20] = 1; });  // not in the library: cleared
+
+  // The stall rule's clock stands still: only the replies move the sheet.
+  const CCommsClock::time_point tFrozen = CCommsClock::now();
+  CDSPDevice::fnLoadProgressClock() = [tFrozen] { return tFrozen; };
+  std::vector<ULONG32> cPolled;
+  m_cShell.fnWhileProgress = [&](const std::function<ULONG32()>& fnPoll) {
+    bUntil(
+        [&] {
+          cPolled.push_back(fnPoll());
+          return cPolled.back() >= 100;
+        },
+        20000);
+  };
+  m_cShell.wstrOpen = m_cShell.wstrSave;
+  vCommand(pc, CORVEL_PARAM_OPEN_LIBRARY_FILE);
+  EXPECT_EQ(m_cShell.ulProgressRuns, 1u);
+  EXPECT_FALSE(m_cShell.bIsLoadProgressShown());
+  ASSERT_FALSE(cPolled.empty());
+  EXPECT_EQ(cPolled.back(), 100u);
+  EXPECT_TRUE(std::is_sorted(cPolled.begin(), cPolled.end()));
+
+  ASSERT_TRUE(bUnit([](const SCorvelUnitModel& m) { return m.ucUsed[20] == 0 && m.ucUsed[29] == 1; }, pc));
+  const SCorvelUnitModel m = m_pcUnit->sModel();
+  for (ULONG32 n : {2u, 9u, 29u}) {
+    SCOPED_TRACE(n);
+    EXPECT_EQ(m.ucUsed[n], 1);
+    EXPECT_EQ(strSlotName(m, n), "Lib " + std::to_string(n));
+    EXPECT_EQ(m.cPresets[n].m_cGain[0].m_lGain, -100 * static_cast<LONG32>(n));
+    EXPECT_EQ(m.cPresets[n].m_cNetworkMatrixGain[7][7].m_lGain, -static_cast<LONG32>(n));
+  }
+  EXPECT_EQ(std::count(std::begin(m.ucUsed), std::end(m.ucUsed), 1), 3);
+}
+
+TEST_F(CorvelCommandsEndToEndTest, TheRoutingWizardSetsACrossoverModeOnBothSides) {
+  CCorvelDevice* pc = pcOnline();
+  m_cDialogs.fnWizard = [](CRoutingWizardDevice* p) {
+    XoverInfo x;
+    const ULONG32 aulFreqs[5] = {2000, 10000, 50000, 300000, 1800000};
+    for (ULONG32 r = 0; r < 5; ++r) {
+      x.ulFreqs[r] = aulFreqs[r];
+      x.ulXoverTypes[r] = 100 + 2 * r;
+    }
+    // Inputs alone; outputs 1-4 each with one of 5-8.
+    const UCHAR aucLinks[16] = {0x01, 0x02, 0x04, 0x08, 0x10, 0x20, 0x40, 0x80,
+                                0x11, 0x22, 0x44, 0x88, 0x11, 0x22, 0x44, 0x88};
+    p->vLimitXoverInfo(x);
+    p->vSetRoutingMode(3, aucLinks, &x, true, false);
+  };
+  const std::string strBefore = strDeviceCurrent(pc);
+  vCommand(pc, CORVEL_PARAM_ROUTING_WIZARD);
+  EXPECT_EQ(m_cDialogs.ulWizardRuns, 1u);
+  EXPECT_EQ(tRead(pc, [](CCorvelDevice& d) { return d.m_sCurrentMemoryInfo.ucRoutingMode; }), 3);
+  EXPECT_FALSE(tRead(pc, [](CCorvelDevice& d) { return d.m_bRoutingWizardOpen; }));
+  ASSERT_TRUE(bUnit([](const SCorvelUnitModel& m) { return m.sCurrentHeader.ucRoutingMode == 3; }, pc));
+  ASSERT_TRUE(bUnit(
+      [&](const SCorvelUnitModel& m) { return strStored(m.cCurrent, m.sCurrentHeader) == strDeviceCurrent(pc); }, pc));
+  const SCorvelUnitModel m = m_pcUnit->sModel();
+  EXPECT_EQ(m.sCurrentHeader.ucLinkMask[8], 0x11);
+  EXPECT_EQ(m.sCurrentHeader.ucLinkMask[15], 0x88);
+  EXPECT_FALSE(strDeviceCurrent(pc) == strBefore);  // the crossover changed the outputs
+}
 
 TEST_F(CorvelCommandsEndToEndTest, ARecallOfTheSelectedPresetLeavesBothSidesAlike) {
   // Slot 5 on the unit, taken by the pull: it keeps the inputs.

@@ -149,7 +149,7 @@ TEST_F(CorvelRepliesTest, AnOutputReportKeepsTheCrossoverMode) {
   EXPECT_TRUE(cQueueIDs().empty());  // no channel names, no masks
 }
 
-TEST_F(CorvelRepliesTest, AWholeChannelReportLeavesThePresetUnmodified) {
+TEST_F(CorvelRepliesTest, OnlyASingleObjectFrameMarksThePresetModified) {
   m_pcDevice->m_sDeviceInfo.ucCurrentPreset = 2;
   CCorvelProcObjs c = objs();
   c.m_cGain[10].m_lGain = -300;
@@ -159,6 +159,7 @@ TEST_F(CorvelRepliesTest, AWholeChannelReportLeavesThePresetUnmodified) {
   EXPECT_FALSE(m_pcDevice->m_bUpdatingFromDevice);
   EXPECT_FALSE(bChannelFrame(10, CORVEL_OBJ_GAIN, 0, strWord(static_cast<ULONG32>(-500)) + std::string(9, '\0')));
   EXPECT_EQ(objs().m_cGain[10].m_lGain, -500);
+  EXPECT_EQ(m_pcDevice->m_sDeviceInfo.ucCurrentPreset, 2 | CORVEL_CURRENT_PRESET_MODIFIED);
 }
 
 }  // namespace
