@@ -123,10 +123,6 @@ bool CSimulatedBrumoUnit::bAnswer(const SUnitFrame& s, std::vector<std::string>&
   const UCHAR* puc = reinterpret_cast<const UCHAR*>(s.strPayload.data());
   const ULONG32 ulLength = static_cast<ULONG32>(s.strPayload.size());
   const ULONG32 w0 = ulLength >= 4 ? ulXPGetULONG32(puc) : 0xFFFFFFFF;
-  auto bEcho = [&](ULONG32 ulWord) {
-    cReplies.push_back(CSimulatedDSPUnit::strReplyTo(s, strWord(ulWord)));
-    return true;
-  };
   switch (s.ulMessageID) {
     case STORE_PRESET: {
       // slot, 221, the slot's name, the 12 channel names, 12 link masks, routing mode
@@ -147,52 +143,10 @@ bool CSimulatedBrumoUnit::bAnswer(const SUnitFrame& s, std::vector<std::string>&
     case RECALL_PRESET:
       if (w0 < BRUMO_MAX_NUM_PRESETS && m.ucUsed[w0]) vRecall(w0);
       break;
-    case CLEAR_PRESET:
-      if (w0 >= BRUMO_MAX_NUM_PRESETS) break;
-      m.ucUsed[w0] = 0;
-      vPutFixedName(m.sPresetHeader[w0].ucPresetName, DSP_PRESET_NAME_SIZE, strSlotName(w0));
-      m.sPresetHeader[w0].ulRecallFlags = 0;
-      if ((m.sInfo.ucCurrentPreset & 0x7F) == w0 + 1) m.sInfo.ucCurrentPreset = 0;
-      break;
-    case SET_PRESET_NAME: {
-      if (ulLength < 8 || w0 >= BRUMO_MAX_NUM_PRESETS) break;
-      const ULONG32 n = std::min<ULONG32>({ulXPGetULONG32(puc + 4), DSP_PRESET_NAME_SIZE, ulLength - 8});
-      UCHAR* pucName = m.sPresetHeader[w0].ucPresetName;
-      std::memset(pucName, 0, DSP_PRESET_NAME_SIZE);
-      std::memcpy(pucName, puc + 8, n);
-      break;
-    }
-    case SET_PRESET_RECALL_FLAGS:
-      if (ulLength >= 8 && w0 < BRUMO_MAX_NUM_PRESETS) m.sPresetHeader[w0].ulRecallFlags = ulXPGetULONG32(puc + 4);
-      break;
-    case CURRENT_SETTINGS_SENT:
-      ++m.ulSettingsSent;
-      break;
-    case GET_CAL_INFO: {
-      std::string str(DSP_CAL_INFO_SIZE, '\0');
-      m.sCalInfo.vWrite(reinterpret_cast<UCHAR*>(&str[0]));
-      cReplies.push_back(CSimulatedDSPUnit::strReplyTo(s, str));
-      return true;
-    }
-    case SET_CAL_INFO:
-      if (ulLength < DSP_CAL_INFO_SIZE) break;
-      m.sCalInfo.vRead(puc);
-      return bEcho(0);  // the result: done
-    case SET_AES_SETUP:
-      if (ulLength < 4) break;
-      m.sInfo.ucAESSetup = static_cast<UCHAR>(w0);
-      return bEcho(m.sInfo.ucAESSetup);
-    case SET_LOCK_CODE:
-      if (ulLength < 4) break;
-      m.sInfo.ulLockCode = w0;
-      return bEcho(w0);
-    case SET_LOCK_FLAGS:
-      if (ulLength >= 4) m.sInfo.ulRestrictionFlags = w0;
-      break;
     default:
       break;
   }
-  return false;  // the engine answers the rest
+  return bAnswerDSPSlotOrSystemFrame(s, m, cReplies);  // false: the engine answers the rest
 }
 
 bool CSimulatedBrumoUnit::bSendMeters(ULONG32 ulWord, bool bWithStatus, ULONG32 ulStatus) {

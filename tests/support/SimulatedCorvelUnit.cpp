@@ -40,8 +40,6 @@ const SDefaults& sDefaults() {
   return *s_ps;
 }
 
-std::string strSlotName(ULONG32 ulSlot) { return "Preset " + std::to_string(ulSlot + 1); }
-
 ULONG32 ulWriteSection(const CCorvelProcObjs& c, ULONG32 ulSection, UCHAR* puc, ULONG32 ulSpace) {
   return ulWriteCorvelSection(c, ulSection, puc, ulSpace);
 }
@@ -60,6 +58,11 @@ void SCorvelUnitRecords::vSetDeviceName(TInfo& s, const UCHAR* puc) {
 void SCorvelUnitRecords::vSetChannelNames(THeader& h, const UCHAR* puc) {
   std::memcpy(h.szChannelNames, puc, sizeof h.szChannelNames);
   h.ucRoutingMode = puc[sizeof h.szChannelNames];
+}
+
+void SCorvelUnitRecords::vSetPresetName(THeader& h, const UCHAR* puc, ULONG32 ulLength) {
+  std::memset(h.szName, 0, CORVEL_NAME_SIZE);
+  std::memcpy(h.szName, puc, std::min<ULONG32>(ulLength, CORVEL_NAME_SIZE - 1));
 }
 
 void SCorvelUnitRecords::vSetLinkMasks(THeader& h, const UCHAR* puc) { std::memcpy(h.ucLinkMask, puc, CHANNELS); }
@@ -150,10 +153,6 @@ bool CSimulatedCorvelUnit::bAnswer(const SUnitFrame& s, std::vector<std::string>
   const UCHAR* puc = reinterpret_cast<const UCHAR*>(s.strPayload.data());
   const ULONG32 ulLength = static_cast<ULONG32>(s.strPayload.size());
   const ULONG32 w0 = ulLength >= 4 ? ulXPGetULONG32(puc) : 0xFFFFFFFF;
-  auto bEcho = [&](ULONG32 ulWord) {
-    cReplies.push_back(CSimulatedDSPUnit::strReplyTo(s, strWord(ulWord)));
-    return true;
-  };
   switch (s.ulMessageID) {
     case GET_CURRENT_SETTINGS_SECTION: {
       if (w0 >= CORVEL_NUM_SECTIONS) break;
@@ -183,48 +182,6 @@ bool CSimulatedCorvelUnit::bAnswer(const SUnitFrame& s, std::vector<std::string>
     case RECALL_PRESET:
       if (w0 < CORVEL_MAX_NUM_PRESETS && m.ucUsed[w0]) vRecall(w0);
       break;
-    case CLEAR_PRESET:
-      if (w0 >= CORVEL_MAX_NUM_PRESETS) break;
-      m.ucUsed[w0] = 0;
-      m.sPresetHeader[w0].vSetName(strSlotName(w0));
-      m.sPresetHeader[w0].ulRecallFlags = 0;
-      if ((m.sInfo.ucCurrentPreset & CORVEL_CURRENT_PRESET_MASK) == w0 + 1) m.sInfo.ucCurrentPreset = 0;
-      break;
-    case SET_PRESET_NAME: {
-      if (ulLength < 8 || w0 >= CORVEL_MAX_NUM_PRESETS) break;
-      const ULONG32 n = std::min<ULONG32>({ulXPGetULONG32(puc + 4), CORVEL_NAME_SIZE - 1, ulLength - 8});
-      char* pchName = m.sPresetHeader[w0].szName;
-      std::memset(pchName, 0, CORVEL_NAME_SIZE);
-      std::memcpy(pchName, puc + 8, n);
-      break;
-    }
-    case SET_PRESET_RECALL_FLAGS:
-      if (ulLength >= 8 && w0 < CORVEL_MAX_NUM_PRESETS) m.sPresetHeader[w0].ulRecallFlags = ulXPGetULONG32(puc + 4);
-      break;
-    case CURRENT_SETTINGS_SENT:
-      ++m.ulSettingsSent;
-      break;
-    case GET_CAL_INFO: {
-      std::string str(CORVEL_CAL_INFO_SIZE, '\0');
-      m.sCalInfo.vWrite(reinterpret_cast<UCHAR*>(&str[0]));
-      cReplies.push_back(CSimulatedDSPUnit::strReplyTo(s, str));
-      return true;
-    }
-    case SET_CAL_INFO:
-      if (ulLength < CORVEL_CAL_INFO_SIZE) break;
-      m.sCalInfo.vRead(puc);
-      return bEcho(0);  // the result: done
-    case SET_AES_SETUP:
-      if (ulLength < 4) break;
-      m.sInfo.ucInputSetup = static_cast<UCHAR>(w0);
-      return bEcho(m.sInfo.ucInputSetup);
-    case SET_LOCK_CODE:
-      if (ulLength < 4) break;
-      m.sInfo.ulLockCode = w0;
-      return bEcho(w0);
-    case SET_LOCK_FLAGS:
-      if (ulLength >= 4) m.sInfo.ulRestrictionFlags = w0;
-      break;
     case GET_DEVICE_OPTIONS:
       cReplies.push_back(CSimulatedDSPUnit::strReplyTo(
           s, std::string(reinterpret_cast<const char*>(m.sInfo.ucDeviceOptions), sizeof m.sInfo.ucDeviceOptions)));
@@ -236,7 +193,7 @@ bool CSimulatedCorvelUnit::bAnswer(const SUnitFrame& s, std::vector<std::string>
     default:
       break;
   }
-  return false;  // the engine answers the rest
+  return bAnswerDSPSlotOrSystemFrame(s, m, cReplies);  // false: the engine answers the rest
 }
 
 bool CSimulatedCorvelUnit::bSendMeters(ULONG32 ulWord, bool bWithErrorCount, ULONG32 ulErrors) {

@@ -7,6 +7,7 @@
 // else, passes every answer through a test's reply filter, and on command
 // sends meters, reports and other device-level frames to the peer. The
 // faults are the simulated unit's (unit()).
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -107,6 +108,13 @@ struct SDSPUnitRecords {  // the four-input families'
     h.ucRoutingMode = puc[CHANNELS * DSP_CHANNEL_NAME_SIZE];
   }
   static void vSetLinkMasks(THeader& h, const UCHAR* puc) { std::memcpy(h.ucLinkMask, puc, CHANNELS); }
+  // A slot's name from ulLength bytes (the field zeroed first).
+  static void vSetPresetName(THeader& h, const UCHAR* puc, ULONG32 ulLength) {
+    std::memset(h.ucPresetName, 0, DSP_PRESET_NAME_SIZE);
+    std::memcpy(h.ucPresetName, puc, std::min<ULONG32>(ulLength, DSP_PRESET_NAME_SIZE));
+  }
+  static UCHAR& ucInputSetup(TInfo& s) { return s.ucAESSetup; }
+  static constexpr ULONG32 CAL_SIZE = DSP_CAL_INFO_SIZE;
 };
 static_assert(DSP_CHANNEL_NAME_SIZE == 12);
 
@@ -230,6 +238,73 @@ bool bAnswerDSPDeviceFrame(const SUnitFrame& s, TModel& m, ULONG32 ulSections, F
       break;
     case SET_GLOBAL_MUTE:
       if (ulLength >= 4) m.ulGlobalMute = ulXPGetULONG32(puc);
+      break;
+    default:
+      break;
+  }
+  return false;
+}
+
+// The slot and system frames the Brumo and Corvel units answer alike: a
+// slot's clear (116, named "Preset n" again), name (117) and recall flags
+// (134); the settings-sent marker (124); calibration (128 answered, 129
+// applied and answered 0); the input set-up (130) and lock code (131)
+// applied and echoed; the lock options (133). Slots are 0-based. The model
+// has sCalInfo and ulSettingsSent. True when answered; false leaves the
+// frame to the engine's acknowledgement, as is every other frame.
+template <class TModel>
+bool bAnswerDSPSlotOrSystemFrame(const SUnitFrame& s, TModel& m, std::vector<std::string>& cReplies) {
+  using R = typename TModel::Records;
+  const ULONG32 ulPresets = static_cast<ULONG32>(sizeof(m.ucUsed));
+  const UCHAR* puc = reinterpret_cast<const UCHAR*>(s.strPayload.data());
+  const ULONG32 ulLength = static_cast<ULONG32>(s.strPayload.size());
+  const ULONG32 w0 = ulLength >= 4 ? ulXPGetULONG32(puc) : 0xFFFFFFFF;
+  auto bEcho = [&](ULONG32 ulWord) {
+    cReplies.push_back(CSimulatedDSPUnit::strReplyTo(s, strWord(ulWord)));
+    return true;
+  };
+  if (s.lChannel >= 0) return false;
+  switch (s.ulMessageID) {
+    case CLEAR_PRESET: {
+      if (w0 >= ulPresets) break;
+      m.ucUsed[w0] = 0;
+      const std::string strName = "Preset " + std::to_string(w0 + 1);
+      R::vSetPresetName(m.sPresetHeader[w0], reinterpret_cast<const UCHAR*>(strName.data()),
+                        static_cast<ULONG32>(strName.size()));
+      m.sPresetHeader[w0].ulRecallFlags = 0;
+      if ((m.sInfo.ucCurrentPreset & 0x7F) == w0 + 1) m.sInfo.ucCurrentPreset = 0;
+      break;
+    }
+    case SET_PRESET_NAME:
+      if (ulLength < 8 || w0 >= ulPresets) break;
+      R::vSetPresetName(m.sPresetHeader[w0], puc + 8, std::min<ULONG32>(ulXPGetULONG32(puc + 4), ulLength - 8));
+      break;
+    case SET_PRESET_RECALL_FLAGS:
+      if (ulLength >= 8 && w0 < ulPresets) m.sPresetHeader[w0].ulRecallFlags = ulXPGetULONG32(puc + 4);
+      break;
+    case CURRENT_SETTINGS_SENT:
+      ++m.ulSettingsSent;
+      break;
+    case GET_CAL_INFO: {
+      std::string str(R::CAL_SIZE, '\0');
+      m.sCalInfo.vWrite(reinterpret_cast<UCHAR*>(&str[0]));
+      cReplies.push_back(CSimulatedDSPUnit::strReplyTo(s, str));
+      return true;
+    }
+    case SET_CAL_INFO:
+      if (ulLength < R::CAL_SIZE) break;
+      m.sCalInfo.vRead(puc);
+      return bEcho(0);  // the result: done
+    case SET_AES_SETUP:
+      if (ulLength < 4) break;
+      R::ucInputSetup(m.sInfo) = static_cast<UCHAR>(w0);
+      return bEcho(R::ucInputSetup(m.sInfo));
+    case SET_LOCK_CODE:
+      if (ulLength < 4) break;
+      m.sInfo.ulLockCode = w0;
+      return bEcho(w0);
+    case SET_LOCK_FLAGS:
+      if (ulLength >= 4) m.sInfo.ulRestrictionFlags = w0;
       break;
     default:
       break;
