@@ -16,6 +16,7 @@
 #include "Core/FamilyDialogs.h"
 #include "Core/Karvo/StubSysMon.h"
 #include "Core/XPArchive.h"
+#include "support/MeterLists.h"
 #include "support/ScriptedFamilyShell.h"
 #include "support/SimulatedCorvelUnit.h"
 #include "support/TestSupport.h"
@@ -142,14 +143,7 @@ TEST_F(CorvelEndToEndTest, GetSettingsTakesTheUnitsSettingsAndThirtyPresets) {
 
   // The system file holding the device saves, reloads and compares equal.
   const std::string strBefore = strRecord(pc);
-  const std::wstring strPath = m_cPlatform.cGetTempDir().wstrFile("corvel.r5t");
-  m_pcCore->vSetOnline(false);
-  m_cPlatform.ulDrain();
-  ASSERT_TRUE(m_pcCore->bSaveFile(strPath));
-  ASSERT_TRUE(m_pcCore->bOpenFile(strPath));
-  m_cPlatform.ulDrain();
-  ASSERT_EQ(m_pcCore->ulGetNumDevices(), 1u);
-  CCorvelDevice* pcLoaded = dynamic_cast<CCorvelDevice*>(m_pcCore->pcGetDevice(0));
+  CCorvelDevice* pcLoaded = pcSaveAndReopen<CCorvelDevice>("corvel.r5t");
   ASSERT_TRUE(pcLoaded);
   EXPECT_TRUE(strRecord(pcLoaded) == strBefore);
   EXPECT_EQ(pcLoaded->m_ucPresetUsed[57], 0);  // the file keeps slots 1-30
@@ -160,19 +154,7 @@ TEST_F(CorvelEndToEndTest, AnEditReachesTheUnitOnceAndMetersMove) {
   CStubSysMon* pcSysMon = new CStubSysMon;  // the system object owns it
   m_pcCore->m_pcSysMonPanel = pcSysMon;
   m_pcCore->m_pcMainPanel = pcSysMon;
-  std::mutex cMeterMutex;
-  std::vector<std::vector<CParam>> cMeterLists;
-  m_cPlatform.m_fnOnMessage = [&](const SCoreMessage& s) {
-    if (s.ulCode != CORE_MSG_METER_UPDATE_PARAMETER) return;
-    std::vector<CParam> c;
-    for (const CParam* p : *reinterpret_cast<CParamList*>(s.ulData1)) c.push_back(*p);
-    std::lock_guard<std::mutex> cLock(cMeterMutex);
-    cMeterLists.push_back(c);
-  };
-  auto ulMeterLists = [&] {
-    std::lock_guard<std::mutex> cLock(cMeterMutex);
-    return cMeterLists.size();
-  };
+  CMeterLists cMeters(m_cPlatform);
   CCorvelDevice* pc = pcAddCorvel();
   vGoOnline(0);
   ASSERT_TRUE(bUntil([&] { return bSettled(pc); }, 20000));
@@ -201,28 +183,18 @@ TEST_F(CorvelEndToEndTest, AnEditReachesTheUnitOnceAndMetersMove) {
   EXPECT_EQ(m_pcCore->cGetParameter(cEdit.cGetParamRef()).lGetValue(), -1250);
 
   // Meters: two readings of the unit, the second with the error count.
-  {
-    std::lock_guard<std::mutex> cLock(cMeterMutex);
-    cMeterLists.clear();
-  }
+  cMeters.vClear();
   ASSERT_TRUE(m_pcUnit->bSendMeters(0x00800000));  // 0 dB on the converter scale
-  ASSERT_TRUE(bUntil([&] { return ulMeterLists() == 1; }, 10000));
+  ASSERT_TRUE(bUntil([&] { return cMeters.ulCount() == 1; }, 10000));
   ASSERT_TRUE(m_pcUnit->bSendMeters(0x00100000, true, 5));
-  ASSERT_TRUE(bUntil([&] { return ulMeterLists() == 2; }, 10000));
-  auto lLevel = [&](const std::vector<CParam>& c, ULONG32 ulChannel) {
-    const CParamRef cRef(pc->ulGetDeviceID(), ulChannel, CORVEL_OBJ_LEVEL_METER, 0, 0, 0);
-    for (const CParam& p : c)
-      if (p.cGetParamRef() == cRef) return p.lGetValue();
-    return 0;
+  ASSERT_TRUE(bUntil([&] { return cMeters.ulCount() == 2; }, 10000));
+  auto cLevel = [&](ULONG32 ulChannel) {
+    return CParamRef(pc->ulGetDeviceID(), ulChannel, CORVEL_OBJ_LEVEL_METER, 0, 0, 0);
   };
-  {
-    std::lock_guard<std::mutex> cLock(cMeterMutex);
-    EXPECT_EQ(lLevel(cMeterLists[0], 0), 76);     // inputs: + 76
-    EXPECT_EQ(lLevel(cMeterLists[0], 15), -76);   // outputs: - 76
-    EXPECT_EQ(lLevel(cMeterLists[1], 7), -1730);  // 1/8 of full scale
-  }
+  EXPECT_EQ(cMeters.lValue(0, cLevel(0)), 76);     // inputs: + 76
+  EXPECT_EQ(cMeters.lValue(0, cLevel(15)), -76);   // outputs: - 76
+  EXPECT_EQ(cMeters.lValue(1, cLevel(7)), -1730);  // 1/8 of full scale
   EXPECT_TRUE(bUntil([&] { return tRead(pc, [](CCorvelDevice& d) { return d.m_ulMessageErrorCount; }) == 5u; }));
-  m_cPlatform.m_fnOnMessage = nullptr;
 }
 
 TEST_F(CorvelEndToEndTest, SilentUnitGoesOfflineAndComesBack) {
