@@ -89,6 +89,11 @@ class CSimulatedDSPUnit {
   std::unique_ptr<CSimulatedUnit> m_pcUnit;
 };
 
+// A layer's answers to one frame as the unit's thread makes them, without
+// a network; "ack" stands for a frame the layer leaves to the engine.
+std::vector<std::string> cLayerAnswers(CSimulatedDSPUnit& cEngine, CUnitLayer& cLayer, LONG32 lChannel,
+                                       LONG32 lSubIndex, ULONG32 ulID, const std::string& strPayload);
+
 // --- what the processor families' units share ---
 
 // A family's records as its unit keeps them: the device information and
