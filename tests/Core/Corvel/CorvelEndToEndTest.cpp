@@ -213,6 +213,52 @@ TEST_F(CorvelEndToEndTest, SilentUnitGoesOfflineAndComesBack) {
       [&] { return tRead(pc, [](CCorvelDevice& d) { return d.m_cProcObjs.m_cGain[11].m_lGain; }) == -333; }, 20000));
 }
 
+TEST_F(CorvelEndToEndTest, APullCompletesThroughLostDuplicatedLateAndMalformedFrames) {
+  m_pcUnit->vEdit([](SCorvelUnitModel& m) {
+    m.cCurrent.m_cGain[13].m_lGain = -350;
+    m.ucUsed[0] = m.ucUsed[7] = 1;
+    m.cPresets[7].m_cDelay[3].m_ulDelay = 777;
+  });
+  m_pcUnit->unit().vDropIncoming(2);
+  m_pcUnit->unit().vDuplicateReplies(5);
+  m_pcUnit->unit().vDropReplies(1);
+  m_pcUnit->unit().vDelayReplies(std::chrono::milliseconds(80), 3);
+  CCorvelDevice* pc = pcAddCorvel();
+  vGoOnline(0);
+  ASSERT_TRUE(bUntil([&] { return bSettled(pc); }, 30000));
+  m_cPlatform.ulDrain();
+  tRead(pc, [](CCorvelDevice& d) {
+    EXPECT_EQ(d.m_cProcObjs.m_cGain[13].m_lGain, -350);
+    EXPECT_EQ(d.m_cPresetProcObjs[7].m_cDelay[3].m_ulDelay, 777u);
+    EXPECT_EQ(d.m_ucPresetUsed[0], 1);
+    return 0;
+  });
+  // Reports one byte short, a channel beyond the slots, a preset table with
+  // the wrong count, a header with the wrong length word, a section
+  // announcing more than it holds, a datagram cut inside its header.
+  const std::string strBefore = strRecord(pc);
+  CSimulatedUnit& u = m_pcUnit->unit();
+  ASSERT_TRUE(u.bSendToPeer(strFrame(2, -1, GET_DEVICE_INFO, std::string(303, '\x7F'))));
+  ASSERT_TRUE(u.bSendToPeer(strFrame(14, -1, GET_DEVICE_INFO, std::string(519, '\x7F'))));
+  ASSERT_TRUE(u.bSendToPeer(strFrame(16, -1, GET_DEVICE_INFO, std::string(520, '\x7F'))));
+  ASSERT_TRUE(u.bSendToPeer(strFrame(-1, 0, GET_PRESET_STATUS, strWord(101) + std::string(100, '\x01'))));
+  ASSERT_TRUE(u.bSendToPeer(strFrame(-1, 0, GET_PRESET_INFO, strWord(0) + strWord(511) + std::string(512, '\x7F'))));
+  ASSERT_TRUE(u.bSendToPeer(
+      strFrame(-1, 0, GET_PRESET_DATA, strWord(0) + strWord(0) + strWord(1056) + std::string(600, '\x7F'))));
+  ASSERT_TRUE(u.bSendToPeer(std::string("\xFF\xFF\xFF\xFF\x00", 5)));
+  // Then a frame that does count, so the ones before it have been read.
+  m_pcUnit->vEdit([](SCorvelUnitModel& m) { m.cCurrent.m_cGain[1].m_lGain = -20; });
+  ASSERT_TRUE(m_pcUnit->bSendChannelReport(1));
+  ASSERT_TRUE(bUntil(
+      [&] { return tRead(pc, [](CCorvelDevice& d) { return d.m_cProcObjs.m_cGain[1].m_lGain; }) == -20; }, 10000));
+  EXPECT_TRUE(pc->bIsConnected());
+  tRead(pc, [](CCorvelDevice& d) {
+    d.m_cProcObjs.m_cGain[1].m_lGain = 0;
+    return 0;
+  });
+  EXPECT_TRUE(strRecord(pc) == strBefore);
+}
+
 // A four-input unit numbers its outputs 8-15 all the same: the reports of
 // outputs 5-8 (slots 12-15) reach the model through the link.
 class CorvelFourInputEndToEndTest : public CorvelEndToEndTest {
@@ -261,6 +307,7 @@ class CorvelCommandsEndToEndTest : public CorvelEndToEndTest {
     CCorvelDevice* pc = pcAddCorvel();
     vGoOnline(0);
     EXPECT_TRUE(bUntil([&] { return bSettled(pc); }, 30000));
+    m_cPlatform.ulDrain();  // the unit's values still posted are in the model before a command
     return pc;
   }
   CParamRef cDev(CCorvelDevice* pc, ULONG32 ulParameter, ULONG32 ulIndex = 0, ULONG32 ulSub = 0) {
