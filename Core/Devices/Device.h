@@ -596,6 +596,13 @@ class CDSPDevice : public CDevice {
   // wizard's modal loop or a recall. The flags change under m_cMutex.
   void vApplyReportedWithFlags(std::vector<CParam>& cParams, bool bReport, bool bCrosspointsKeepMode,
                                bool& bApplying, bool& bWizard);
+  // The flags word a family posts a channel report's values with
+  // (vPostReportedValues), and the same application by that word.
+  enum : ULONG32 { REPORTED_CHANNEL_REPORT = 1, REPORTED_CROSSPOINTS_KEEP_MODE = 2 };
+  void vApplyReportedWithFlags(std::vector<CParam>& cParams, ULONG32 ulFlags, bool& bApplying, bool& bWizard) {
+    vApplyReportedWithFlags(cParams, (ulFlags & REPORTED_CHANNEL_REPORT) != 0,
+                            (ulFlags & REPORTED_CROSSPOINTS_KEEP_MODE) != 0, bApplying, bWizard);
+  }
   // Runs fnApply with m_cMutex held on the main thread (at once when called
   // there): changes of the current settings that a panel's graphs read
   // through their pointers. Called with m_cMutex held.

@@ -192,6 +192,12 @@ class CCorvelDevice : public CDSPDevice {
   // -------------------------------------------------------------------------
   // Channel replies (CorvelDeviceReplies.cpp)
   // -------------------------------------------------------------------------
+  // Slot 53: a whole-channel report (true when applied) or a single-object
+  // frame (false), decoded and posted; the main thread writes the values
+  // through the routing without the send flag, a whole-channel report as
+  // the unit's settings and an output report's crosspoints keeping the
+  // routing mode (the comms block's flags). m_cMutex held.
+  bool bHandleChannelMessage(CCommsMessage* pcMessage) override;
   // end of the replies block
 
 
