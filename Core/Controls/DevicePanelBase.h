@@ -83,17 +83,17 @@ class CDevicePanelBase : public CBaseControlPanel {
   void vSetPageList(ULONG32 ulPage, bool bShow);
   // A right click at the point, after the controls had it.
   virtual void vOnRightClick(const CXPPoint& /*pt*/) {}
-  // The channel a right click opens the menu of on the four-input
-  // families' pages, or -1. On a strip page: nCh strips of (width - 20) /
-  // nCh across the client width, 6 in from each side with 8 between the
-  // inputs and the outputs, from 70 down to 6 above the bottom; a strip's
+  // The channel a right click opens the menu of on the family panels'
+  // pages, or -1. On a strip page: nCh strips of (width - 12 - gap) / nCh
+  // across the client width, 6 in from each side with lGap (8 by default)
+  // between the inputs and the outputs, from 70 down to 6 above the bottom; a strip's
   // box is 3 in from each of its sides, edges inside, and a panel narrower
   // than the margins has none. Outputs are numbered from ulFirstOutput. With
   // pcEQGraph (the EQ page): ulActive when the point lies from 6 to 3 short
   // of the width across and from the graph's bottom down to 6 above the
   // panel's bottom.
   LONG32 lRightClickChannel(const CXPPoint& pt, bool bStripPage, const CBaseControl* pcEQGraph, ULONG32 ulInputs,
-                            ULONG32 ulChannels, ULONG32 ulFirstOutput, ULONG32 ulActive) const;
+                            ULONG32 ulChannels, ULONG32 ulFirstOutput, ULONG32 ulActive, LONG32 lGap = 8) const;
   // Deletes every control from the front of m_cControls, taking each out as
   // it goes; the page, meter and focus lists are only emptied.
   void vDeleteControls();

@@ -93,6 +93,27 @@ inline void vCentre(CBaseControl* pc, LONG32 c, LONG32 y) {
 inline void vSet(CBaseControl* pc, LONG32 l, LONG32 t, LONG32 r, LONG32 b) {
   if (pc) pc->vSetRect(CXPRect(l, t, r, b));
 }
+// The same, with the rectangle normalised first: a panel too small for its
+// margins gets swapped edges, never a rejected layout.
+inline void vRect(CBaseControl* pc, LONG32 l, LONG32 t, LONG32 r, LONG32 b) {
+  if (!pc) return;
+  CXPRect rc(l, t, r, b);
+  rc.vNormalise();
+  pc->vSetRect(rc);
+}
+// Keeps the control's size, top-left corner at (x, y), normalised.
+inline void vAt(CBaseControl* pc, LONG32 x, LONG32 y) {
+  if (pc) vRect(pc, x, y, x + lWidth(pc), y + lHeight(pc));
+}
+// Centred on x (an odd width loses one unit), top y, height h, normalised.
+inline void vMid(CBaseControl* pc, LONG32 x, LONG32 y, LONG32 h) {
+  if (!pc) return;
+  const LONG32 w = lWidth(pc);
+  vRect(pc, x - w / 2, y, x + w / 2, y + h);
+}
+inline void vMid(CBaseControl* pc, LONG32 x, LONG32 y) {
+  if (pc) vMid(pc, x, y, lHeight(pc));
+}
 // The caption above a control: (left, top - h, right, top), or widened.
 inline CXPRect rcAbove(CBaseControl* pc, LONG32 h, LONG32 lWiden = 0) {
   const CXPRect& r = pc->rcGetRect();
