@@ -22,6 +22,7 @@
 #include "Core/Devices/Brumo/BrumoControlPanel.h"
 #include "Core/Devices/Brumo/BrumoDevice.h"
 #include "Core/Devices/Brumo/BrumoGlue.h"
+#include "Core/Devices/Corvel/CorvelDevice.h"
 #include "Core/Devices/Device.h"
 #include "Core/Devices/Trelis/KarvoControlPanel.h"
 #include "Core/Devices/Trelis/KarvoDevice.h"
@@ -671,6 +672,7 @@ void vRegisterDeviceFamilies() {
   vRegisterBrumoFamily();
   vRegisterBrumoControlPanel();
   BrumoGlue::vInstall();
+  vRegisterCorvelFamily();
 }
 
 void AppDelegate::createDevice(ULONG32 ulType) {

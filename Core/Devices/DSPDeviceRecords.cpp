@@ -24,8 +24,7 @@ std::string strFixedName(const UCHAR* pucField, ULONG32 ulSize) {
   return std::string(reinterpret_cast<const char*>(pucField), ulLength);
 }
 
-namespace {
-void vSerialiseBytes(CXPArchive* pcArchive, UCHAR* puc, ULONG32 ulCount) {
+void vXPSerialiseBytes(CXPArchive* pcArchive, UCHAR* puc, ULONG32 ulCount) {
   for (ULONG32 i = 0; i < ulCount; ++i) {
     if (pcArchive->bIsStoring())
       *pcArchive << puc[i];
@@ -34,8 +33,9 @@ void vSerialiseBytes(CXPArchive* pcArchive, UCHAR* puc, ULONG32 ulCount) {
   }
 }
 
+namespace {
 template <class T>
-void vSerialiseWord(CXPArchive* pcArchive, T& t) {
+void vSerialiseAnyWord(CXPArchive* pcArchive, T& t) {
   if (pcArchive->bIsStoring())
     *pcArchive << t;
   else
@@ -43,9 +43,12 @@ void vSerialiseWord(CXPArchive* pcArchive, T& t) {
 }
 }  // namespace
 
+void vXPSerialiseWord(CXPArchive* pcArchive, ULONG32& ul) { vSerialiseAnyWord(pcArchive, ul); }
+void vXPSerialiseWord(CXPArchive* pcArchive, LONG32& l) { vSerialiseAnyWord(pcArchive, l); }
+
 bool bSerialiseRecordVersion(CXPArchive* pcArchive, LONG32 lCurrent, LONG32 lOldest, LONG32& lVersion) {
   lVersion = lCurrent;
-  vSerialiseWord(pcArchive, lVersion);
+  vXPSerialiseWord(pcArchive, lVersion);
   if (pcArchive->bFailed()) return false;
   if (lVersion < lOldest || lVersion > lCurrent) {
     pcArchive->vSetFailed();
@@ -98,7 +101,7 @@ void SDSPDeviceInfo::vSetMAC(const UCHAR aucMAC[6]) {
 void SDSPDeviceInfo::vXPSerialise(CXPArchive* pcArchive) {
   if (pcArchive->bIsStoring()) {
     *pcArchive << static_cast<LONG32>(DSP_DEVICE_INFO_VERSION);
-    vSerialiseBytes(pcArchive, ucDeviceName, DSP_DEVICE_NAME_SIZE);
+    vXPSerialiseBytes(pcArchive, ucDeviceName, DSP_DEVICE_NAME_SIZE);
     // The MAC words as 4-byte integers of their bytes in wire order.
     UCHAR aucMAC[8];
     std::memcpy(aucMAC, ulMACAddress, 8);
@@ -109,7 +112,7 @@ void SDSPDeviceInfo::vXPSerialise(CXPArchive* pcArchive) {
   }
   if (!bXPLoadVersion(pcArchive, DSP_DEVICE_INFO_VERSION)) return;
   SDSPDeviceInfo s;
-  vSerialiseBytes(pcArchive, s.ucDeviceName, DSP_DEVICE_NAME_SIZE);
+  vXPSerialiseBytes(pcArchive, s.ucDeviceName, DSP_DEVICE_NAME_SIZE);
   ULONG32 ulMAC0 = 0, ulMAC1 = 0;
   *pcArchive >> ulMAC0 >> ulMAC1 >> s.ulFirmwareVersion >> s.ulSampleRate >> s.ulGlobalMute >> s.ulLockCode >>
       s.ulRestrictionFlags >> s.ucSpare >> s.ucAESSetup >> s.ucOptionByte >> s.ucCurrentPreset;
@@ -192,19 +195,19 @@ void SDSPPresetHeader::vXPSerialise(CXPArchive* pcArchive) {
   SDSPPresetHeader s = *this;
   LONG32 lVersion = 0;
   if (!bSerialiseRecordVersion(pcArchive, DSP_PRESET_HEADER_VERSION, 1, lVersion)) return;
-  vSerialiseBytes(pcArchive, s.ucPresetName, DSP_PRESET_NAME_SIZE);
-  vSerialiseBytes(pcArchive, &s.ucChannelNames[0][0], sizeof(s.ucChannelNames));
-  vSerialiseWord(pcArchive, s.ulSampleRate);
-  vSerialiseWord(pcArchive, s.ulReserved1);
-  vSerialiseWord(pcArchive, s.ulRecallFlags);
-  vSerialiseWord(pcArchive, s.ulReserved2);
-  vSerialiseBytes(pcArchive, &s.ucMemVersion, 1);
-  vSerialiseBytes(pcArchive, &s.ucRoutingMode, 1);
-  vSerialiseBytes(pcArchive, &s.ucReserved3, 1);
-  vSerialiseBytes(pcArchive, &s.ucReserved4, 1);
+  vXPSerialiseBytes(pcArchive, s.ucPresetName, DSP_PRESET_NAME_SIZE);
+  vXPSerialiseBytes(pcArchive, &s.ucChannelNames[0][0], sizeof(s.ucChannelNames));
+  vXPSerialiseWord(pcArchive, s.ulSampleRate);
+  vXPSerialiseWord(pcArchive, s.ulReserved1);
+  vXPSerialiseWord(pcArchive, s.ulRecallFlags);
+  vXPSerialiseWord(pcArchive, s.ulReserved2);
+  vXPSerialiseBytes(pcArchive, &s.ucMemVersion, 1);
+  vXPSerialiseBytes(pcArchive, &s.ucRoutingMode, 1);
+  vXPSerialiseBytes(pcArchive, &s.ucReserved3, 1);
+  vXPSerialiseBytes(pcArchive, &s.ucReserved4, 1);
   if (lVersion >= 2) {
-    vSerialiseBytes(pcArchive, s.ucLinkMask, DSP_RECORD_CHANNELS);
-    vSerialiseBytes(pcArchive, s.ucReserved5, sizeof(s.ucReserved5));
+    vXPSerialiseBytes(pcArchive, s.ucLinkMask, DSP_RECORD_CHANNELS);
+    vXPSerialiseBytes(pcArchive, s.ucReserved5, sizeof(s.ucReserved5));
   } else {
     s.vSetDefaultLinkMasks();
   }

@@ -32,6 +32,12 @@ std::string strFixedName(const UCHAR* pucField, ULONG32 ulSize);
 
 // A record's leading version word: stores lCurrent; loads it into lVersion
 // and fails the archive (answering false) unless it lies in lOldest..lCurrent.
+// Stores or loads a field by the archive's mode: bytes one by one, or a
+// 4-byte word.
+void vXPSerialiseBytes(CXPArchive* pcArchive, UCHAR* puc, ULONG32 ulCount);
+void vXPSerialiseWord(CXPArchive* pcArchive, ULONG32& ul);
+void vXPSerialiseWord(CXPArchive* pcArchive, LONG32& l);
+
 bool bSerialiseRecordVersion(CXPArchive* pcArchive, LONG32 lCurrent, LONG32 lOldest, LONG32& lVersion);
 
 // The unit's device information (84 bytes on the wire).

@@ -1,5 +1,5 @@
 #pragma once
-// What the four-input processor families (Karvo, Brumo) keep of a device in
+// What the processor families (Karvo, Brumo, Corvel) keep of a device in
 // the system file and in a snapshot, over the family's settings block TObjs:
 //
 // system-file record (after the CDevice base record): int32 version, the
@@ -16,13 +16,15 @@
 // The model's parts the record reads and writes; the arrays hold ulSlots
 // entries, of which the first ulSavedSlots are stored. TPresets is an array
 // or a slot container indexed like one (only used slots are touched).
-template <class TObjs, class TPresets = TObjs*>
+// TInfo and THeader are the family's records (the four-input families share
+// theirs; Corvel has its own), each with its own vXPSerialise.
+template <class TObjs, class TPresets = TObjs*, class TInfo = SDSPDeviceInfo, class THeader = SDSPPresetHeader>
 struct TDSPModelRecord {
-  SDSPDeviceInfo& sInfo;
+  TInfo& sInfo;
   TObjs& cCurrent;
-  SDSPPresetHeader& sCurrentHeader;
+  THeader& sCurrentHeader;
   UCHAR* pucUsed;
-  SDSPPresetHeader* psHeaders;
+  THeader* psHeaders;
   TPresets pcPresets;
   ULONG32 ulSlots;
   ULONG32 ulSavedSlots;
@@ -33,8 +35,8 @@ struct TDSPModelRecord {
 // fails the archive; what was read so far stays in the model, so the caller
 // discards a device whose record failed. The caller sets the device's MAC
 // address from sInfo after a sound load.
-template <class TObjs, class TPresets>
-void vSerialiseDSPModel(CXPArchive* pcArchive, TDSPModelRecord<TObjs, TPresets> s, LONG32 lVersion) {
+template <class TObjs, class TPresets, class TInfo = SDSPDeviceInfo, class THeader = SDSPPresetHeader>
+void vSerialiseDSPModel(CXPArchive* pcArchive, TDSPModelRecord<TObjs, TPresets, TInfo, THeader> s, LONG32 lVersion) {
   if (pcArchive->bIsStoring()) {
     *pcArchive << lVersion;
     s.sInfo.vXPSerialise(pcArchive);
@@ -79,8 +81,8 @@ void vSerialiseDSPModel(CXPArchive* pcArchive, TDSPModelRecord<TObjs, TPresets> 
 
 // The snapshot block of a header and settings (no temporary file: the
 // archive is built in memory).
-template <class TObjs>
-std::string strDSPSnapshotBlock(SDSPPresetHeader sHeader, TObjs& cObjs, LONG32 lVersion) {
+template <class TObjs, class THeader>
+std::string strDSPSnapshotBlock(THeader sHeader, TObjs& cObjs, LONG32 lVersion) {
   std::string strBlock;
   CXPArchive cArchive(&strBlock);
   cArchive << lVersion;
@@ -92,9 +94,8 @@ std::string strDSPSnapshotBlock(SDSPPresetHeader sHeader, TObjs& cObjs, LONG32 l
 // Reads a snapshot block over sHeader and cObjs (the caller passes copies of
 // its own, so reference levels stay the device's); false, with the archive
 // failed, for another version or a damaged block.
-template <class TObjs>
-bool bLoadDSPSnapshotBlock(const UCHAR* puc, ULONG32 ulLength, SDSPPresetHeader& sHeader, TObjs& cObjs,
-                           LONG32 lVersion) {
+template <class TObjs, class THeader>
+bool bLoadDSPSnapshotBlock(const UCHAR* puc, ULONG32 ulLength, THeader& sHeader, TObjs& cObjs, LONG32 lVersion) {
   if (!puc) return false;
   CXPArchive cArchive(puc, ulLength);
   if (!bXPLoadVersion(&cArchive, static_cast<ULONG32>(lVersion))) return false;

@@ -730,7 +730,7 @@ void CDevice::vParseDatagram(const UCHAR* pucData, size_t ulLength) {
     const ULONG32 ulPayload = ulXPGetULONG32(pucFrame + 12);
     if (ulPayload > ulRemain - COMMS_HEADER_LENGTH) break;  // cut short
     if (ulPayload > COMMS_MAX_PAYLOAD) break;
-    if (lChannel != COMMS_DEVICE_LEVEL_CHANNEL && static_cast<ULONG32>(lChannel) >= ulGetNumChannels()) break;
+    if (lChannel != COMMS_DEVICE_LEVEL_CHANNEL && static_cast<ULONG32>(lChannel) >= ulGetChannelSlotCount()) break;
     CCommsMessage* pcFrame = new CCommsMessage();
     ULONG32 ulConsumed = 0;
     if (!pcFrame->bInitFromFrame(pucFrame, ulRemain, ulConsumed) || ulConsumed == 0) {

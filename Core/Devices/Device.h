@@ -195,6 +195,10 @@ class CDevice : public CObjectProperties {
   // routing without the send flag; a family with state to set around a
   // report overrides it.
   virtual void vApplyReportedParameters(std::vector<CParam>& cParams, ULONG32 ulFlags);
+  // Not a slot: channel frames from the unit address channels 0 to this
+  // count - 1; others are dropped. A family whose channel numbers have gaps
+  // (outputs at fixed numbers above its inputs) answers its full range.
+  virtual ULONG32 ulGetChannelSlotCount() { return ulGetNumChannels(); }
 
   // --- non-virtual helpers ---
   // Caller holds m_cMutex. True when an edit of the parameter's object is

@@ -1,8 +1,7 @@
 #pragma once
 // The Corvel family's copy-and-paste buffer, held by value in the system
-// object (CCore::pcGetCorvelCopyData). The family puts its settings block
-// (CCorvelProcObjs) and header (CorvelDeviceMemoryInfo) in place of the
-// pending stand-ins; the layout and the empty state stay as they are.
+// object (CCore::pcGetCorvelCopyData): a settings block and its header.
+#include "Core/Devices/Corvel/CorvelDeviceHelper.h"
 #include "Core/Devices/DeviceCopyData.h"
 
 enum : ULONG32 {
@@ -11,4 +10,4 @@ enum : ULONG32 {
   CORVEL_COPY_DATA_IP_CH = 3    // an input channel (ulInputChannel)
 };
 
-class CCorvelDeviceCopyData : public TDeviceCopyData<SCopyProcObjsPending, SCopyMemoryInfoPending> {};
+class CCorvelDeviceCopyData : public TDeviceCopyData<CCorvelProcObjs, CorvelDeviceMemoryInfo> {};

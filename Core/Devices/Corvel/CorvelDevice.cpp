@@ -1,0 +1,237 @@
+// The Corvel model: factory registration, construction and defaults, the
+// system-file record and snapshot block, and the small device slots.
+#include "Core/Devices/Corvel/CorvelDevice.h"
+
+#include <cstdio>
+#include <cstring>
+#include <mutex>
+
+#include "Core/Controls/DevicePanelBase.h"
+#include "Core/Core.h"
+#include "Core/DeviceFactory.h"
+#include "Core/Devices/DSPModelRecord.h"
+#include "Core/FirmwareImage.h"
+#include "Core/SystemSnapshot.h"
+#include "Core/XPArchive.h"
+#include "Core/XPImage.h"
+
+ULONG32 CCorvelDevice::s_ulInstanceCount = 0;
+CXPImage* CCorvelDevice::s_pcWarningIcon = nullptr;
+
+void vRegisterCorvelFamily() {
+  ULONG32 ulCount = 0;
+  const ULONG32* pulTypes = pulCorvelDeviceTypes(ulCount);
+  for (ULONG32 n = 0; n < ulCount; ++n) {
+    CDeviceFactory::cInstance().vRegister(
+        pulTypes[n], DEVICE_FAMILY_CORVEL,
+        [](CCore* pcCore, ULONG32 ulDeviceType, ULONG32 ulID, const std::string& strName, const CXPMACAddress& cMAC) {
+          return new CCorvelDevice(pcCore, ulDeviceType, ulID, strName, cMAC);
+        });
+  }
+}
+
+CCorvelDevice::SHooks& CCorvelDevice::sHooks() {
+  static SHooks s;
+  return s;
+}
+
+// --- construction ---
+
+CCorvelDevice::CCorvelDevice(CCore* pcCore, ULONG32 ulDeviceType, ULONG32 ulDeviceID, const std::string& strName,
+                             const CXPMACAddress& cMACAddress)
+    : CDSPDevice(pcCore, ulDeviceType, ulDeviceID, strName, cMACAddress) {
+  // The information and every header start at the records' defaults. The
+  // blocks are set in place: assignment would keep a constructed block's
+  // reference levels of 0. Slots 31-100 keep unnamed headers, but their
+  // blocks get the family's defaults too, so that a preset the unit reports
+  // there keeps its thresholds.
+  vSetDefaultSettings(m_cProcObjs, m_sCurrentMemoryInfo, "Current Settings");
+  for (ULONG32 n = 0; n < CORVEL_MAX_NUM_PRESETS; ++n) {
+    CorvelDeviceMemoryInfo sUnnamed;
+    vSetDefaultSettings(m_cPresetProcObjs[n], n < CORVEL_NUM_NAMED_PRESETS ? m_sMemoryInfo[n] : sUnnamed,
+                        "Preset " + std::to_string(n + 1));
+  }
+  // The logo and the warning icon are loaded by name by the drawing code
+  // when first drawn; the count tells it when the shared icon can go.
+  ++s_ulInstanceCount;
+  if (sHooks().fnMakePanel) m_pcControlPanel = sHooks().fnMakePanel(this, pcCore);
+  if (m_pcControlPanel) vPostPanelRefresh();
+}
+
+CCorvelDevice::~CCorvelDevice() {
+  --s_ulInstanceCount;
+  delete m_piLogoImage;
+  delete m_pcControlPanel;
+  if (s_ulInstanceCount == 0) {
+    delete s_pcWarningIcon;
+    s_pcWarningIcon = nullptr;
+  }
+}
+
+void CCorvelDevice::vSetDefaultSettings(CCorvelProcObjs& c, CorvelDeviceMemoryInfo& s, const std::string& strName) {
+  for (ULONG32 k = 0; k < CORVEL_NUM_CHANNELS; ++k) {
+    c.m_cGain[k].vSetDefaults();
+    c.m_cDelay[k].vSetDefaults();
+    c.m_cLevelMeter[k].m_lLevel = CORVEL_METER_FLOOR;
+  }
+  for (ULONG32 i = 0; i < CORVEL_MAX_INPUTS; ++i) {
+    for (ULONG32 b = 0; b < CORVEL_NUM_INPUT_PEQ; ++b) c.m_cInputPEQ[i][b].vSetDefaultsAtFreq(CORVEL_PEQ_INPUT_FREQS[b]);
+    c.m_cInputHPF[i].vSetHPFDefaults();
+    for (CDEQObj& cBand : c.m_cInputDEQ[i]) {
+      cBand.vSetDefaults();
+      cBand.vSetReferenceLevel(lGetDEQReferenceLevel());  // raises the threshold with it
+    }
+    c.m_cCompressor[i].vSetDefaults();
+    c.m_cCompressor[i].vSetReferenceLevel(lGetCompressorReferenceLevel());
+    c.m_cInputMeter2[i].m_lLevel = CORVEL_METER_FLOOR;
+  }
+  for (ULONG32 o = 0; o < CORVEL_MAX_OUTPUTS; ++o) {
+    for (ULONG32 b = 0; b < CORVEL_NUM_OUTPUT_PEQ; ++b)
+      c.m_cOutputPEQ[o][b].vSetDefaultsAtFreq(CORVEL_PEQ_OUTPUT_FREQS[b]);
+    c.m_cOutputHPF[o].vSetHPFDefaults();
+    c.m_cOutputLPF[o].vSetLPFDefaults();
+    c.m_cLimiter[o].vSetDefaults();
+    c.m_cLimiter[o].vSetReferenceLevel(lGetLimiterReferenceLevel());
+    // Both matrices start as the identity.
+    for (ULONG32 i = 0; i < CORVEL_MAX_INPUTS; ++i) {
+      for (CGainObj* pc : {&c.m_cLocalMatrixGain[i][o], &c.m_cNetworkMatrixGain[i][o]}) {
+        pc->vSetDefaults();
+        if (i != o) pc->m_ucFlags |= 1;
+      }
+    }
+  }
+  s.ucRoutingMode = 0;
+  s.ulSampleRate = CORVEL_DEFAULT_SAMPLE_RATE;
+  const bool bLetters = bIsAmplifierDevice();
+  for (ULONG32 k = 0; k < CORVEL_NUM_CHANNELS; ++k) {
+    const bool bInput = k < CORVEL_FIRST_OUTPUT;
+    const ULONG32 ulSide = bInput ? k : k - CORVEL_FIRST_OUTPUT;
+    s.ucLinkMask[k] = s.ucLinkMask2[k] = s.ucLinkMask3[k] = static_cast<UCHAR>(1u << ulSide);
+    char sz[32];
+    if (bInput)
+      std::snprintf(sz, sizeof(sz), "Input %c", static_cast<char>('A' + ulSide));
+    else if (bLetters)
+      std::snprintf(sz, sizeof(sz), "Output %c", static_cast<char>('A' + ulSide));
+    else
+      std::snprintf(sz, sizeof(sz), "Output %u", static_cast<unsigned>(ulSide + 1));
+    s.vSetChannelName(k, sz);
+  }
+  s.vSetName(strName);
+}
+
+// --- small slots ---
+
+ULONG32 CCorvelDevice::ulGetNumInputChannels() { return ulCorvelInputs(m_ulDeviceType); }
+
+ULONG32 CCorvelDevice::ulGetNumOutputChannels() { return ulCorvelOutputs(m_ulDeviceType); }
+
+CBaseControlPanel* CCorvelDevice::pcGetControlPanel() { return m_pcControlPanel; }
+
+void CCorvelDevice::vGoOffline() {
+  CDevice::vGoOffline();
+  if (m_pcControlPanel && m_pcControlPanel->m_bInWindow)
+    m_pcCore->vPostUIMessage(CORE_MSG_REDRAW_DEVICE_PANEL, reinterpret_cast<uintptr_t>(m_pcControlPanel));
+}
+
+ULONG32 CCorvelDevice::ulGetFirmwareVersion() {
+  std::lock_guard<std::mutex> cLock(m_cMutex);
+  return m_sDeviceInfo.ulFirmwareVersion;
+}
+
+bool CCorvelDevice::bFirmwareUpdateAvailable() {
+  const ULONG32 ulVersion = ulGetFirmwareVersion();
+  return ulVersion != 0 && ulVersion < m_pcCore->cGetFirmwareInfo(FIRMWARE_SLOT_MORVANE).ulVersion;
+}
+
+void CCorvelDevice::vEndRoutingWizard() {
+  std::lock_guard<std::mutex> cLock(m_cMutex);
+  m_bRoutingWizardOpen = false;
+}
+
+ULONG32 CCorvelDevice::ulGetUnitSampleRate() {
+  std::lock_guard<std::mutex> cLock(m_cMutex);
+  return m_sDeviceInfo.ulSampleRate;
+}
+
+ULONG32 CCorvelDevice::ulGetCurrentPreset() {
+  std::lock_guard<std::mutex> cLock(m_cMutex);
+  return m_sDeviceInfo.ulGetCurrentPreset();
+}
+
+const char* CCorvelDevice::pchLogoName() const {
+  if (bIsTrelisDevice()) return "CorvelLogoTrelis";
+  if (bIsMarvikDevice()) return "CorvelLogoMarvik";
+  if (bIsSendraDevice()) return "CorvelLogoSendra";
+  if (bIsGreltDevice()) return "CorvelLogoGrelt";
+  if (m_ulDeviceType == 216) return "CorvelLogoVelmor";
+  return "CorvelLogo";
+}
+
+// --- system-file record ---
+
+void CCorvelDevice::vXPSerialise(CXPArchive* pcArchive) {
+  CDevice::vXPSerialise(pcArchive);
+  if (pcArchive->bFailed()) return;
+  {
+    std::lock_guard<std::mutex> cLock(m_cMutex);
+    vSerialiseDSPModel<CCorvelProcObjs, CCorvelProcObjs*, CorvelDeviceInfo, CorvelDeviceMemoryInfo>(
+        pcArchive,
+        {m_sDeviceInfo, m_cProcObjs, m_sCurrentMemoryInfo, m_ucPresetUsed, m_sMemoryInfo, m_cPresetProcObjs,
+         CORVEL_MAX_NUM_PRESETS, CORVEL_NUM_NAMED_PRESETS},
+        CORVEL_RECORD_VERSION);
+    if (pcArchive->bIsStoring() || pcArchive->bFailed()) return;
+    // A loaded device is bound to the unit it was saved with.
+    vSetMACAddress(CXPMACAddress(m_sDeviceInfo.ucMACAddress));
+  }
+  // A loaded device's panel starts on its first view (no mutex held).
+  if (m_pcControlPanel) {
+    m_pcControlPanel->vShowDevicePage(0);
+    vPostPanelRefresh();
+  }
+}
+
+// --- snapshots ---
+
+CDeviceSnapshotData* CCorvelDevice::pcCreateSnapshotData() {
+  std::string strBlock;
+  {
+    std::lock_guard<std::mutex> cLock(m_cMutex);
+    strBlock = strDSPSnapshotBlock(m_sCurrentMemoryInfo, m_cProcObjs, CORVEL_RECORD_VERSION);
+  }
+  // The block ends with one zero byte, which its length counts.
+  strBlock.push_back('\0');
+  return new CDeviceSnapshotData(m_ulDeviceID, strBlock.data(), static_cast<LONG32>(strBlock.size()));
+}
+
+void CCorvelDevice::vRecallSnapshot(CDeviceSnapshotData* pcData) {
+  if (!pcData || !pcData->pucGetData()) return;
+  // Read over copies: a damaged block leaves the settings as they are. The
+  // copy is constructed from the device's, so it keeps its reference levels.
+  CorvelDeviceMemoryInfo sHeader;
+  CCorvelProcObjs cObjs = [this, &sHeader] {
+    std::lock_guard<std::mutex> cLock(m_cMutex);
+    sHeader = m_sCurrentMemoryInfo;
+    return m_cProcObjs;
+  }();
+  if (!bLoadDSPSnapshotBlock(pcData->pucGetData(), static_cast<ULONG32>(pcData->lGetLength()), sHeader, cObjs,
+                             CORVEL_RECORD_VERSION))
+    return;
+  {
+    std::lock_guard<std::mutex> cLock(m_cMutex);
+    m_sCurrentMemoryInfo = sHeader;
+    m_cProcObjs = cObjs;
+    std::memset(m_bBypassAllEQ, 0, sizeof(m_bBypassAllEQ));
+    std::memset(m_ulBypassAllEQBands, 0, sizeof(m_ulBypassAllEQBands));
+    vSendPreset(0);
+    m_sDeviceInfo.ucCurrentPreset = 0;
+  }
+  vPostPanelRedrawAll();
+}
+
+// --- panel work ---
+
+bool CCorvelDevice::bPanelOpen() const { return m_pcControlPanel && m_pcControlPanel->bIsOpen(); }
+
+void CCorvelDevice::vPostPanelRefresh() { CDevicePanelBase::vPostPanelWork(this, CORE_MSG_REDRAW_DEVICE_PANEL); }
+
+void CCorvelDevice::vPostPanelRedrawAll() { CDevicePanelBase::vPostPanelWork(this, CORE_MSG_REDRAW_PANEL_ALL); }
