@@ -2,6 +2,7 @@
 // What every device family's control panel builds with: the pictures its
 // panels share, the placing of controls and the painting of the background
 // layer's boxes and captions. Main thread only.
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -122,6 +123,12 @@ inline CXPRect rcAbove(CBaseControl* pc, LONG32 h, LONG32 lWiden = 0) {
 
 }  // namespace PanelLayout
 
+// The frame of the device name's box: the Grelt blue, the Trelis pink, else
+// the maker's own.
+inline CXPColour cNameFrameColour(bool bGrelt, bool bTrelis) {
+  return bGrelt ? CXPColour(255, 17, 96, 197) : bTrelis ? CXPColour(255, 193, 41, 120) : CXPColour(255, 0, 156, 190);
+}
+
 // Edges touching count as meeting: a caption on a dirty rectangle's border
 // is repainted.
 inline bool bRectsMeet(const CXPRect& rc, const CXPRect& rcDirty) {
@@ -167,6 +174,37 @@ struct SPanelPainter {
             XP_TEXT_HCENTRE | XP_TEXT_VCENTRE);
     }
   }
+  // The layer's header, alike on the family panels: the panel's alternate
+  // colour ulAltColour over the dirty rectangle, the global-mute frame (6
+  // wide, round the whole W x H panel, untested), the dark box of the
+  // device name rcNameText (its bottom 2 higher) framed in cNameFrame, and
+  // with bUpdate the firmware notice ending in pcWarning at the box's right
+  // end (untested, as the notice must show whatever is repainted).
+  void vHeader(ULONG32 ulAltColour, bool bGlobalMute, LONG32 W, LONG32 H, const CXPRect& rcNameText,
+               const CXPColour& cNameFrame, CXPImage* pcWarning, bool bUpdate) const;
+  // The boxes round the channel buttons of the EQ and DEQ pages: "Inputs"
+  // round rcIn0 .. rcInN, "Outputs" round rcOut0 .. rcOutN (each when
+  // asked), and a box without caption behind the linked names, from 6 to
+  // 12 left of the first input's button, on the outputs' row.
+  void vChannelSelectorBoxes(const CXPRect& rcIn0, const CXPRect& rcInN, const CXPRect& rcOut0, const CXPRect& rcOutN,
+                             bool bInputs, bool bOutputs) const;
+  // The controls captioned in one column of the EQ page: a band's type
+  // button, gain, Q and frequency boxes, or a filter's type button and
+  // frequency box (no gain, no Q).
+  struct SEQColumn {
+    CBaseControl* pcType;
+    CBaseControl* pcFreq;
+    CBaseControl* pcGain;
+    CBaseControl* pcQ;
+  };
+  // The EQ page under the graph rcGraph: the dark box below it, the "Bypass
+  // All EQ" box left of the channel's button pcBypassAll (grown to hold its
+  // caption), and nColumns columns of (W - 12) / nColumns: "HPF" first,
+  // "LPF" last when bLastIsLPF, the band number between, with the
+  // captions of fnColumn(k)'s controls ("BW" for "Q" with bBandwidth,
+  // "Freq" for "Frequency" with bShortFreq).
+  void vEQPage(LONG32 W, LONG32 H, const CXPRect& rcGraph, CBaseControl* pcBypassAll, LONG32 nColumns, bool bLastIsLPF,
+               bool bBandwidth, bool bShortFreq, const std::function<SEQColumn(LONG32)>& fnColumn) const;
   // The Presets page: the list's box (6, 70, 406, H - 6) with its caption
   // and the four recall-option headings rotated over the list rcList's last
   // columns, the "Current Settings" and "Preset Library" boxes with
