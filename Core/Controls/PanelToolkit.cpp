@@ -68,6 +68,16 @@ void SPanelPainter::vHeader(ULONG32 ulAltColour, bool bGlobalMute, LONG32 W, LON
                 "Firmware Update Available", XP_TEXT_RIGHT | XP_TEXT_VCENTRE, CXPColour(255, 255, 255, 0));
 }
 
+void SPanelPainter::vChannelStrip(LONG32 x0, LONG32 x1, LONG32 H, bool bInput, const std::string& strLabel,
+                                  ULONG32 ulAlign) const {
+  using PanelLayout::S;
+  const CXPRect rcStrip = rcNormalised(x0 + S(3), S(70), x1 - S(3), H - S(6));
+  if (bInput) vDarkBox(rcStrip);
+  else vBox(rcStrip, 5, 0.8f, 0.8f, 0.8f, 0.5f);
+  vFrame(rcStrip);
+  vText(rcNormalised(x0 + S(3), S(71), x1 - S(3), S(81)), 9, strLabel, ulAlign);
+}
+
 void SPanelPainter::vChannelSelectorBoxes(const CXPRect& ri0, const CXPRect& riN, const CXPRect& ro0,
                                           const CXPRect& roN, bool bInputs, bool bOutputs) const {
   using PanelLayout::S;
@@ -79,7 +89,7 @@ void SPanelPainter::vChannelSelectorBoxes(const CXPRect& ri0, const CXPRect& riN
 
 void SPanelPainter::vEQPage(LONG32 W, LONG32 H, const CXPRect& rg, CBaseControl* pcBypassAll, LONG32 n,
                             bool bLastIsLPF, bool bBandwidth, bool bShortFreq,
-                            const std::function<SEQColumn(LONG32)>& fnColumn) const {
+                            const std::function<SEQColumn(LONG32)>& fnColumn, bool bBoxHoldsButton) const {
   using PanelLayout::S;
   constexpr ULONG32 CM = XP_TEXT_HCENTRE | XP_TEXT_VCENTRE, CT = XP_TEXT_HCENTRE | XP_TEXT_TOP;
   vDarkBox(rcNormalised(rg.left, rg.bottom, rg.right, H - S(6)));
@@ -88,7 +98,7 @@ void SPanelPainter::vEQPage(LONG32 W, LONG32 H, const CXPRect& rg, CBaseControl*
     const CXPRect& rb = pcBypassAll->rcGetRect();
     const LONG32 lLeft = std::min(rb.left - rb.lGetWidth() - S(35), rb.left - S(5) - lTextWidth("Bypass All EQ", 10) - S(6));
     const CXPRect rcCaption = rcNormalised(lLeft, rb.top, rb.left - S(5), rb.bottom);
-    vGreyBox(rcCaption);
+    vGreyBox(bBoxHoldsButton ? rcNormalised(lLeft, rb.top, rb.right, rb.bottom) : rcCaption);
     vText(rcCaption, 10, "Bypass All EQ", XP_TEXT_RIGHT | XP_TEXT_VCENTRE);
   }
   auto rcOver = [](CBaseControl* pcControl, LONG32 lWiden) {

@@ -155,6 +155,14 @@ struct SPanelPainter {
   void vBox(const CXPRect& rc, ULONG32 ulRadius, float r, float g, float b, float a) const {
     if (bRectsMeet(rc, rcDirty)) vFillRoundedRectRGBA(pc, rc, PanelLayout::S(static_cast<LONG32>(ulRadius)), r, g, b, a);
   }
+  // A rounded frame of line width 1.
+  void vFrame(const CXPRect& rc, const CXPColour& cColour = cWhite()) const {
+    if (bRectsMeet(rc, rcDirty)) vStrokeRoundedRectColour(pc, rc, PanelLayout::S(5), 1, cColour);
+  }
+  // One strip of the all-channels look from x0 to x1: a dark box (an input)
+  // or a pale one, framed white, 70 down to 6 above the bottom H, with its
+  // label of size 9 at the top.
+  void vChannelStrip(LONG32 x0, LONG32 x1, LONG32 H, bool bInput, const std::string& strLabel, ULONG32 ulAlign) const;
   // A group box with its caption centre-bottom, 3 units above the box's
   // bottom (the boxes around the tabs and the channel buttons).
   void vCaptionedBox(const CXPRect& rc, const std::string& strCaption) const {
@@ -203,8 +211,10 @@ struct SPanelPainter {
   // "LPF" last when bLastIsLPF, the band number between, with the
   // captions of fnColumn(k)'s controls ("BW" for "Q" with bBandwidth,
   // "Freq" for "Frequency" with bShortFreq).
+  // With bBoxHoldsButton the box reaches over the button too.
   void vEQPage(LONG32 W, LONG32 H, const CXPRect& rcGraph, CBaseControl* pcBypassAll, LONG32 nColumns, bool bLastIsLPF,
-               bool bBandwidth, bool bShortFreq, const std::function<SEQColumn(LONG32)>& fnColumn) const;
+               bool bBandwidth, bool bShortFreq, const std::function<SEQColumn(LONG32)>& fnColumn,
+               bool bBoxHoldsButton = false) const;
   // The Presets page: the list's box (6, 70, 406, H - 6) with its caption
   // and the four recall-option headings rotated over the list rcList's last
   // columns, the "Current Settings" and "Preset Library" boxes with

@@ -51,10 +51,6 @@ CXPRect rcOver1(CBaseControl* pc, LONG32 lWiden = 0) {
   return rcNorm(r.left - lWiden, r.top - r.lGetHeight() + 1, r.right + lWiden, r.top + 1);
 }
 
-void vOutline(const SPanelPainter& p, const CXPRect& rc) {
-  if (bRectsMeet(rc, p.rcDirty)) vStrokeRoundedRectColour(p.pc, rc, S(5), 1, SPanelPainter::cWhite());
-}
-
 const char* const g_apchGEQBands[GEQ_NUM_BANDS] = {"31",  "40",  "50",  "63",  "80",  "100", "125", "160", "200", "250",
                                                    "315", "400", "500", "630", "800", "1k",  "1k25", "1k6", "2k",
                                                    "2k5", "3k15", "4k", "5k",  "6k3", "8k",  "10k", "12k5", "16k"};
@@ -195,12 +191,8 @@ void CBrumoControlPanel::vBackgroundStrips(CXPGraphicsContext* pc, const CXPRect
     const bool bInput = c < nIn;
     const LONG32 x0 = (bInput ? S(6) : S(14)) + w * static_cast<LONG32>(c), x1 = x0 + w;
     auto rcRow = [&](LONG32 y, LONG32 h = 10) { return rcNorm(x0 + S(3), S(y), x1 - S(3), S(y + h)); };
-    const CXPRect rcStrip = rcNorm(x0 + S(3), S(70), x1 - S(3), H - S(6));
-    if (bInput) p.vDarkBox(rcStrip);
-    else p.vBox(rcStrip, 5, 0.8f, 0.8f, 0.8f, 0.5f);
-    vOutline(p, rcStrip);
     if (bInput) {
-      p.vText(rcRow(71), 9, std::string(1, static_cast<char>('A' + c)), CT);
+      p.vChannelStrip(x0, x1, H, true, std::string(1, static_cast<char>('A' + c)), CT);
       if (!bMonitor) {
         p.vGreyBox(rcNorm(x0 + S(6), S(80), x1 - S(6), S(352)));
         p.vText(rcRow(88), 8, "Compressor", CM);
@@ -218,7 +210,7 @@ void CBrumoControlPanel::vBackgroundStrips(CXPGraphicsContext* pc, const CXPRect
     char sz[8];
     if (!bMonitor && d->bIsAmplifierDevice()) std::snprintf(sz, sizeof(sz), "%c", static_cast<char>('A' + k));
     else std::snprintf(sz, sizeof(sz), "%u", static_cast<unsigned>(k + 1));
-    p.vText(rcRow(71), 9, sz, bMonitor ? CM : CT);
+    p.vChannelStrip(x0, x1, H, false, sz, bMonitor ? CM : CT);
     if (!bMonitor) {
       if (bMatrixShown) {
         p.vBox(rcNorm(x0 + S(6), S(80), x1 - S(6), S(72) + S(70) * static_cast<LONG32>(nIn)), 3, 0.1f, 0.1f, 0.1f, 0.3f);
