@@ -22,6 +22,7 @@
 #include "Core/Devices/Brumo/BrumoControlPanel.h"
 #include "Core/Devices/Brumo/BrumoDevice.h"
 #include "Core/Devices/Brumo/BrumoGlue.h"
+#include "Core/Devices/Corvel/CorvelControlPanel.h"
 #include "Core/Devices/Corvel/CorvelDevice.h"
 #include "Core/Devices/Device.h"
 #include "Core/Devices/Trelis/KarvoControlPanel.h"
@@ -673,6 +674,7 @@ void vRegisterDeviceFamilies() {
   vRegisterBrumoControlPanel();
   BrumoGlue::vInstall();
   vRegisterCorvelFamily();
+  vRegisterCorvelControlPanel();
 }
 
 void AppDelegate::createDevice(ULONG32 ulType) {

@@ -36,6 +36,7 @@ class CXPImage;
 class CBaseControlPanel;
 class CDeviceSnapshotData;
 class CFirmwareUpgrade;
+class CFilterObj;
 class CInputChannel;
 class COutputChannel;
 class CDevicePresetRecallInfo;
@@ -44,6 +45,7 @@ class CDeviceRoutingChangeInfo;
 struct SDSPDeviceInfo;
 struct SDSPCalInfo;
 struct SDSPPresetHeader;
+struct SDSPChannelTable;
 
 // Drawing context handed to the drawing slots (the drawing interface's context).
 typedef CXPGraphicsContext* XPGraphicsContextRef;
@@ -441,16 +443,39 @@ class CDSPDevice : public CDevice {
   // Queues SET_CHANNEL_NAMES (the names and the routing mode), then
   // SET_ROUTING_MODE (the link masks), from the header; m_cMutex held.
   void vQueueChannelNamesAndLinks(const SDSPPresetHeader& sHeader, ULONG32 ulTimeoutMs);
+  // The same over a family's own channel table (its names and masks).
+  void vQueueChannelNamesAndLinks(const SDSPChannelTable& sTable, UCHAR ucRoutingMode, ULONG32 ulTimeoutMs);
   // Names slot ulSlot (63 characters at most) and queues its
   // SET_PRESET_NAME, kept, since names of other slots must not replace it in
   // the queue. True when the slot is the current preset, whose shown name
   // the caller then refreshes. m_cMutex held.
   bool bRenamePresetSlot(SDSPPresetHeader& sSlot, ULONG32 ulSlot, UCHAR ucCurrentPreset, const std::string& strName,
                          ULONG32 ulTimeoutMs);
+  // The same over a slot's 64-byte name field.
+  bool bRenamePresetSlot(UCHAR* pucSlotName, ULONG32 ulSlot, UCHAR ucCurrentPreset, const std::string& strName,
+                         ULONG32 ulTimeoutMs);
   // After a recall: mutes outputs ulFirst .. ulFirst + ulCount - 1 in the
   // model through the routing (no message; links applied) with bApplying
   // set around it, so that no preset is marked modified. No mutex held.
   void vMuteOutputsInModel(ULONG32 ulFirst, ULONG32 ulCount, bool& bApplying);
+  // Bypass All EQ of channel c over its link group cGroup (c among them),
+  // no mutex held. Switched on (the opposite of c's entry of pbOn), every
+  // PEQ band neither locked whole nor bypass-locked that reads not bypassed
+  // (through the routing) is bypassed and its bit set in the channel's
+  // pulBands entry; switched off, the bands of that entry that are not
+  // locked are un-bypassed, so a band bypassed before stays so. Only c's
+  // band messages are queued, kept, at once; the group follows in the
+  // model. Every change is shown through the routing. The arrays are
+  // indexed by channel; fnBand (called with m_cMutex held) gives a band's
+  // filter, fnBandCount a channel's number of PEQ bands.
+  struct SDSPBypassAllEQ {
+    bool* pbOn = nullptr;
+    ULONG32* pulBands = nullptr;
+    ULONG32 ulFilterObject = 3;
+    std::function<ULONG32(ULONG32)> fnBandCount;
+    std::function<CFilterObj*(ULONG32, ULONG32)> fnBand;
+  };
+  void vToggleDSPBypassAllEQ(ULONG32 ulChannel, const std::vector<ULONG32>& cGroup, const SDSPBypassAllEQ& s);
   // Has the panels show a device-level parameter again (read through
   // cGetParameter). No mutex held.
   void vUpdatePanelsForDeviceParameter(ULONG32 ulParameter);
@@ -462,6 +487,10 @@ class CDSPDevice : public CDevice {
   // --- the lock (main thread; each takes m_cMutex around its own steps) ---
   // 24: the PIN is set.
   bool bIsLocked() override;
+  // Lock option bit ulBit (of the restriction flags) is in force: the PIN
+  // is set, the lock has the restricted-control-panel mode and the bit is
+  // set. What the panels' page rules hide by.
+  bool bLockOptionInForce(ULONG32 ulBit);
   // 14: a device locked without the restricted-control-panel mode asks for
   // the PIN before its panel opens.
   void vOpenControlPanel() override;
