@@ -87,7 +87,10 @@ void CDSPDevice::vSynchroniseDSP(ULONG32 ulMode, bool bPushRefused, const SDSPSy
   }
   vQueueRequest(COMMS_DEVICE_LEVEL_CHANNEL, GET_DEVICE_INFO, &ulZero, 4, m_ulInternalTimeoutMs, false);
   vQueueRequest(COMMS_DEVICE_LEVEL_CHANNEL, GET_PRESET_INFO, &ulZero, 4, m_ulInternalTimeoutMs, false);
-  vQueueChannelReports();
+  if (s.fnPullCurrentSettings)
+    s.fnPullCurrentSettings();
+  else
+    vQueueChannelReports();
   vQueueRequest(COMMS_DEVICE_LEVEL_CHANNEL, GET_PRESET_STATUS, &ulZero, 4, ulTimeout(s.ulPresetStatusExternalTimeoutMs),
                 false);
 }

@@ -115,6 +115,27 @@ void CDSPDevice::vToggleDSPBypassAllEQ(ULONG32 ulChannel, const std::vector<ULON
   }
 }
 
+void CDSPDevice::vEndChannelEdit(CCommsMessage* pcMessage, bool bCounts, const bool& bApplying, bool bSend,
+                                 bool bKeep) {
+  if (bCounts) {
+    bool b;
+    {
+      std::lock_guard<std::mutex> cLock(m_cMutex);
+      b = bApplying;
+    }
+    if (!b) vSetPresetModified(true);
+  }
+  // Only the addressed object's message goes to the unit, which links the
+  // channels itself.
+  if (pcMessage && bSend && m_pcCore->bIsOnline()) {
+    if (bKeep) pcMessage->vSetKeep(true);
+    std::lock_guard<std::mutex> cLock(m_cMutex);
+    vAddCommsMessage(pcMessage);
+    return;
+  }
+  delete pcMessage;
+}
+
 void CDSPDevice::vUpdatePanelsForDeviceParameter(ULONG32 ulParameter) {
   CParam cParam = cGetParameter(CParamRef(m_ulDeviceID, DEVICE_LEVEL_CHANNEL, 0, ulParameter, 0, 0));
   std::vector<CXPRect> cRects;

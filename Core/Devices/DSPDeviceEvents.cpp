@@ -23,7 +23,7 @@ LONG32 lGet(const UCHAR* puc, ULONG32 ulOffset) { return lXPGetLONG32(puc + ulOf
 
 void CDSPDevice::vPostUnitValues(std::vector<CParam> cParams) { vPostReportedValues(std::move(cParams), 0); }
 
-void CDSPDevice::vHandleItemEvent(ULONG32 ulLength, const UCHAR* puc) {
+void CDSPDevice::vHandleItemEvent(ULONG32 ulLength, const UCHAR* puc, const SDSPItemLayout& sLayout) {
   // Item events come from a wall panel of the system through the system
   // object, never from the unit's own link.
   if (m_pcCore->bIsCommsThread() || m_cMACAddress.bIsNull() || ulLength < 8) return;
@@ -39,16 +39,23 @@ void CDSPDevice::vHandleItemEvent(ULONG32 ulLength, const UCHAR* puc) {
     return ulCount;
   };
   std::vector<CParam> cParams;
-  auto cGain = [ulID](ULONG32 ulTarget, ULONG32 ulChannel, ULONG32 ulInput, LONG32 lGain) {
-    return ulTarget == WALL_TARGET_CHANNEL
-               ? CParam::cMakeGain(CParamRef(ulID, ulChannel, DSP_OBJ_GAIN, 0, 0, 0), lGain)
-               : CParam::cMakeGain(CParamRef(ulID, ulChannel, DSP_OBJ_MATRIX, 0, ulID, ulInput), lGain);
+  // The crosspoint kinds: the (local) matrix, and on a network-matrix
+  // family the network matrix, whose object word is the entry's kind.
+  constexpr ULONG32 ulNetwork = 12;
+  auto bKnown = [&sLayout](ULONG32 ulTarget) {
+    return ulTarget <= WALL_TARGET_MATRIX || (sLayout.bNetworkMatrix && ulTarget == ulNetwork);
   };
-  auto cMute = [ulID](ULONG32 ulTarget, ULONG32 ulChannel, ULONG32 ulInput, ULONG32 ulState) {
-    return ulTarget == WALL_TARGET_CHANNEL
-               ? CParam(CParamRef(ulID, ulChannel, DSP_OBJ_GAIN, 1, 0, 0), ulState ? 1 : 0, PARAM_BOOL)
-               : CParam(CParamRef(ulID, ulChannel, DSP_OBJ_MATRIX, 1, ulID, ulInput), ulState ? 1 : 0, PARAM_BOOL);
+  auto cRef = [ulID](ULONG32 ulTarget, ULONG32 ulParameter, ULONG32 ulChannel, ULONG32 ulInput) {
+    return ulTarget == WALL_TARGET_CHANNEL ? CParamRef(ulID, ulChannel, DSP_OBJ_GAIN, ulParameter, 0, 0)
+                                           : CParamRef(ulID, ulChannel, ulTarget, ulParameter, ulID, ulInput);
   };
+  auto cGain = [&cRef](ULONG32 ulTarget, ULONG32 ulChannel, ULONG32 ulInput, LONG32 lGain) {
+    return CParam::cMakeGain(cRef(ulTarget, 0, ulChannel, ulInput), lGain);
+  };
+  auto cMute = [&cRef](ULONG32 ulTarget, ULONG32 ulChannel, ULONG32 ulInput, ULONG32 ulState) {
+    return CParam(cRef(ulTarget, 1, ulChannel, ulInput), ulState ? 1 : 0, PARAM_BOOL);
+  };
+  const char* pchMatrix = sLayout.bNetworkMatrix ? "local matrix" : "matrix";
   switch (ulKind) {
     case 1: {
       const ULONG32 n = ulEntries(68, 10);
@@ -66,10 +73,12 @@ void CDSPDevice::vHandleItemEvent(ULONG32 ulLength, const UCHAR* puc) {
         const UCHAR* pucEntry = puc + 84 + 26 * e;
         if (!bMine(pucEntry)) continue;
         const ULONG32 ulTarget = ulGet(pucEntry, 10);
-        if (ulTarget > WALL_TARGET_MATRIX) continue;
-        vXPTrace(ulTarget == WALL_TARGET_CHANNEL ? "CAIMO_GAIN_CHANGE_ITEM DeviceID = %d, gain = %d\n"
-                                                 : "CAIMO_GAIN_CHANGE_ITEM DeviceID = %d, matrix gain = %d\n",
-                 static_cast<int>(ulID), static_cast<int>(lGain));
+        if (!bKnown(ulTarget)) continue;
+        if (ulTarget == WALL_TARGET_CHANNEL)
+          vXPTrace("CAIMO_GAIN_CHANGE_ITEM DeviceID = %d, gain = %d\n", static_cast<int>(ulID), static_cast<int>(lGain));
+        else
+          vXPTrace("CAIMO_GAIN_CHANGE_ITEM DeviceID = %d, %s gain = %d\n", static_cast<int>(ulID),
+                   ulTarget == ulNetwork ? "network matrix" : pchMatrix, static_cast<int>(lGain));
         cParams.push_back(cGain(ulTarget, ulGet(pucEntry, 14), ulGet(pucEntry, 18), lGain));
       }
       break;
@@ -83,9 +92,10 @@ void CDSPDevice::vHandleItemEvent(ULONG32 ulLength, const UCHAR* puc) {
         const ULONG32 ulChannel = ulGet(pucEntry, 14), ulInput = ulGet(pucEntry, 18), ulState = ulGet(pucEntry, 22);
         if (ulTarget == WALL_TARGET_CHANNEL)
           vXPTrace("CAIMO_ROUTING_CHANGE_ITEM DeviceID = %d, mute = %d\n", static_cast<int>(ulID), static_cast<int>(ulState));
-        else if (ulTarget == WALL_TARGET_MATRIX)
-          vXPTrace("CAIMO_ROUTING_CHANGE_ITEM DeviceID = %d, op=%d, ip=%d, matrix mute = %d\n", static_cast<int>(ulID),
-                   static_cast<int>(ulChannel), static_cast<int>(ulInput), static_cast<int>(ulState));
+        else if (bKnown(ulTarget))
+          vXPTrace("CAIMO_ROUTING_CHANGE_ITEM DeviceID = %d, op=%d, ip=%d, %s mute = %d\n", static_cast<int>(ulID),
+                   static_cast<int>(ulChannel), static_cast<int>(ulInput),
+                   ulTarget == ulNetwork ? "network matrix" : pchMatrix, static_cast<int>(ulState));
         else
           continue;
         cParams.push_back(cMute(ulTarget, ulChannel, ulInput, ulState));
@@ -102,15 +112,24 @@ void CDSPDevice::vHandleItemEvent(ULONG32 ulLength, const UCHAR* puc) {
         const UCHAR* pucEntry = puc + 72 + 22 * e;
         if (!bMine(pucEntry)) continue;
         const ULONG32 ulChannel = ulGet(pucEntry, 14);
-        for (ULONG32 m = 0; m < ulGetNumInputChannels(); ++m) {
-          ULONG32 ulMute = 1;
-          for (ULONG32 k = 0; k < ulOn; ++k) {
-            const UCHAR* pucOn = puc + ulOnOffset + 4 + 22 * k;
-            if (bMine(pucOn) && ulGet(pucOn, 14) == ulChannel && ulGet(pucOn, 18) == m) ulMute = 0;
+        const ULONG32 ulInputs = sLayout.ulMatrixInputs ? sLayout.ulMatrixInputs : ulGetNumInputChannels();
+        // A network-matrix family sets each matrix by the on-states of its
+        // kind; the others take every on-state for their one matrix.
+        for (ULONG32 ulTarget : {static_cast<ULONG32>(WALL_TARGET_MATRIX), ulNetwork}) {
+          if (ulTarget == ulNetwork && !sLayout.bNetworkMatrix) break;
+          for (ULONG32 m = 0; m < ulInputs; ++m) {
+            ULONG32 ulMute = 1;
+            for (ULONG32 k = 0; k < ulOn; ++k) {
+              const UCHAR* pucOn = puc + ulOnOffset + 4 + 22 * k;
+              if (bMine(pucOn) && ulGet(pucOn, 14) == ulChannel && ulGet(pucOn, 18) == m &&
+                  (!sLayout.bNetworkMatrix || ulGet(pucOn, 10) == ulTarget))
+                ulMute = 0;
+            }
+            vXPTrace("CAIMO_SOURCE_SELECT_ITEM routing change DeviceID = %d, op=%d, ip=%d, %s mute = %d\n",
+                     static_cast<int>(ulID), static_cast<int>(ulChannel), static_cast<int>(m),
+                     ulTarget == ulNetwork ? "network matrix" : pchMatrix, static_cast<int>(ulMute));
+            cParams.push_back(cMute(ulTarget, ulChannel, m, ulMute));
           }
-          vXPTrace("CAIMO_SOURCE_SELECT_ITEM routing change DeviceID = %d, op=%d, ip=%d, matrix mute = %d\n",
-                   static_cast<int>(ulID), static_cast<int>(ulChannel), static_cast<int>(m), static_cast<int>(ulMute));
-          cParams.push_back(cMute(WALL_TARGET_MATRIX, ulChannel, m, ulMute));
         }
       }
       break;
@@ -154,9 +173,15 @@ void CDSPDevice::vHandleGainsOrMutes(ULONG32 ulMessageID, ULONG32 ulLength, cons
 bool CDSPDevice::bTakeDeviceInfo(SDSPDeviceInfo& sInfo, ULONG32 ulLength, const UCHAR* puc, const char* pchFamily) {
   if (m_ulDeviceType == 0 || ulLength < 8 + DSP_DEVICE_INFO_SIZE || ulGet(puc, 4) != DSP_DEVICE_INFO_SIZE) return false;
   sInfo.vRead(puc + 8);
+  vDeviceInfoTaken(strFixedName(sInfo.ucDeviceName, DSP_DEVICE_NAME_SIZE), sInfo.ulFirmwareVersion,
+                   sInfo.ulGlobalMute, pchFamily);
+  return true;
+}
+
+void CDSPDevice::vDeviceInfoTaken(const std::string& strName, ULONG32 v, ULONG32 ulGlobalMute,
+                                  const char* pchFamily) {
   // The name is the main thread's: a reply on the communications thread
   // hands it over.
-  const std::string strName = strFixedName(sInfo.ucDeviceName, DSP_DEVICE_NAME_SIZE);
   if (!m_pcCore->bIsCommsThread()) {
     m_strName = strName;
   } else {
@@ -168,15 +193,13 @@ bool CDSPDevice::bTakeDeviceInfo(SDSPDeviceInfo& sInfo, ULONG32 ulLength, const 
       pcCore->vPostUIMessage(CORE_MSG_REDRAW_RACK);
     });
   }
-  const ULONG32 v = sInfo.ulFirmwareVersion;
   vXPTrace("Got %s device info, firmware version %d.%d.%d.%d\n", pchFamily, static_cast<int>(v / 10000000),
            static_cast<int>(v % 10000000 / 100000), static_cast<int>(v % 100000 / 1000), static_cast<int>(v % 1000));
   const ULONG32 ulSystemMute = m_pcCore->bGetGlobalMute() ? 1 : 0;
-  if ((sInfo.ulGlobalMute != 0 ? 1u : 0u) != ulSystemMute) vSetGlobalMute(ulSystemMute);
+  if ((ulGlobalMute != 0 ? 1u : 0u) != ulSystemMute) vSetGlobalMute(ulSystemMute);
   m_pcCore->vPostUIMessage(CORE_MSG_REDRAW_RACK);
   m_pcCore->vPostUIMessage(CORE_MSG_UPDATE_SYSMON_METERS, reinterpret_cast<uintptr_t>(this), 1);
   CDevicePanelBase::vPostPanelWork(this, CORE_MSG_REDRAW_DEVICE_PANEL);
-  return true;
 }
 
 void CDSPDevice::vApplyReportedWithFlags(std::vector<CParam>& cParams, bool bReport, bool bCrosspointsKeepMode,
@@ -237,10 +260,15 @@ void CDSPDevice::vWriteWithoutSend(std::vector<CParam>& cParams, CBaseControlPan
 
 bool CDSPDevice::bTakeSystemReply(SDSPDeviceInfo& sInfo, SDSPCalInfo& sCal, ULONG32 ulMessageID, ULONG32 ulLength,
                                   const UCHAR* puc) {
+  return bTakeSystemReply({&sInfo.ucAESSetup, &sInfo.ulLockCode, DSP_CAL_INFO_SIZE, [&sCal](const UCHAR* p) { sCal.vRead(p); }},
+                          ulMessageID, ulLength, puc);
+}
+
+bool CDSPDevice::bTakeSystemReply(const SDSPSystemFields& s, ULONG32 ulMessageID, ULONG32 ulLength, const UCHAR* puc) {
   switch (ulMessageID) {
     case GET_CAL_INFO:
-      if (ulLength < DSP_CAL_INFO_SIZE) return false;
-      sCal.vRead(puc);
+      if (ulLength < s.ulCalSize) return false;
+      s.fnReadCal(puc);
       m_pcCore->vPostUIMessage(CORE_MSG_CAL_INFO_RECEIVED, reinterpret_cast<uintptr_t>(this), 0);
       return false;
     case SET_CAL_INFO:
@@ -250,15 +278,15 @@ bool CDSPDevice::bTakeSystemReply(SDSPDeviceInfo& sInfo, SDSPCalInfo& sCal, ULON
       return false;
     case SET_AES_SETUP:
       if (ulLength < 4) return false;
-      sInfo.ucAESSetup = puc[0];
+      *s.pucSetup = puc[0];
       vXPTrace("New AES setup = %X\n", static_cast<unsigned>(puc[0]));
       return true;
     case SET_LOCK_CODE:
       if (ulLength < 4) return false;
-      sInfo.ulLockCode = ulGet(puc, 0);
+      *s.pulLockCode = ulGet(puc, 0);
       // The PIN itself is never traced.
-      vXPTrace("New lock code: locked = %d, mode = %d\n", (sInfo.ulLockCode & DSP_LOCK_PIN_MASK) != 0 ? 1 : 0,
-               static_cast<int>(sInfo.ulLockCode >> 16));
+      vXPTrace("New lock code: locked = %d, mode = %d\n", (*s.pulLockCode & DSP_LOCK_PIN_MASK) != 0 ? 1 : 0,
+               static_cast<int>(*s.pulLockCode >> 16));
       return true;
     default:
       return false;

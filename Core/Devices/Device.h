@@ -476,6 +476,12 @@ class CDSPDevice : public CDevice {
     std::function<CFilterObj*(ULONG32, ULONG32)> fnBand;
   };
   void vToggleDSPBypassAllEQ(ULONG32 ulChannel, const std::vector<ULONG32>& cGroup, const SDSPBypassAllEQ& s);
+  // The end of a channel edit, no mutex held: an edit that counts (no mute,
+  // no meter) marks the recalled preset modified unless bApplying is set
+  // (read under m_cMutex: values from the unit or a recall); the edit's own
+  // message, when there is one, is queued with the keep flag as asked when
+  // it carries the send flag and the system is online, else freed.
+  void vEndChannelEdit(CCommsMessage* pcMessage, bool bCounts, const bool& bApplying, bool bSend, bool bKeep);
   // Has the panels show a device-level parameter again (read through
   // cGetParameter). No mutex held.
   void vUpdatePanelsForDeviceParameter(ULONG32 ulParameter);
@@ -534,7 +540,16 @@ class CDSPDevice : public CDevice {
   // A wall-panel item event (135) from the system object (main thread; never
   // from the unit's own link): recalls, channel and crosspoint gains and
   // mutes, and source selections of the entries that name this device.
-  void vHandleItemEvent(ULONG32 ulLength, const UCHAR* puc);
+  // What a family's crosspoints are: with bNetworkMatrix (Corvel) an entry
+  // of kind 12 names the network matrix (object 12) and a source selection
+  // sets both matrices by the kind of its on-states; ulMatrixInputs inputs
+  // per output (0: the input count).
+  struct SDSPItemLayout {
+    bool bNetworkMatrix = false;
+    ULONG32 ulMatrixInputs = 0;
+  };
+  void vHandleItemEvent(ULONG32 ulLength, const UCHAR* puc, const SDSPItemLayout& sLayout);
+  void vHandleItemEvent(ULONG32 ulLength, const UCHAR* puc) { vHandleItemEvent(ulLength, puc, SDSPItemLayout{}); }
   // The unit's gain or mute report (CONTROL_PANEL_GET_GAINS or _MUTES): it
   // names the unit by type and MAC address and counts only on this device's
   // own link; channels the type does not have are not written.
@@ -545,12 +560,25 @@ class CDSPDevice : public CDevice {
   // when the unit's differs, and posts the rack, system-monitor and panel
   // refreshes. False, changing nothing, for a frame of another shape.
   bool bTakeDeviceInfo(SDSPDeviceInfo& sInfo, ULONG32 ulLength, const UCHAR* puc, const char* pchFamily);
+  // What follows a device information taken into the family's own record:
+  // the name handed over, the trace, the global mute and the refreshes.
+  void vDeviceInfoTaken(const std::string& strName, ULONG32 ulFirmwareVersion, ULONG32 ulGlobalMute,
+                        const char* pchFamily);
   // The unit's calibration (128 record, 129 result: posted for the main
   // thread), AES set-up (130, the low byte) and lock code (131, traced
   // without the PIN) into the records; true for a 130 or 131 taken, which
   // the family's panel shows. Frames cut short change nothing.
   bool bTakeSystemReply(SDSPDeviceInfo& sInfo, SDSPCalInfo& sCal, ULONG32 ulMessageID, ULONG32 ulLength,
                         const UCHAR* puc);
+  // The same into a family's own fields: the set-up byte, the lock code and
+  // a calibration record of ulCalSize bytes read by fnReadCal.
+  struct SDSPSystemFields {
+    UCHAR* pucSetup;
+    ULONG32* pulLockCode;
+    ULONG32 ulCalSize;
+    std::function<void(const UCHAR*)> fnReadCal;
+  };
+  bool bTakeSystemReply(const SDSPSystemFields& s, ULONG32 ulMessageID, ULONG32 ulLength, const UCHAR* puc);
   // A recall of slot ulSlot (from 0) that a wall panel made.
   virtual void vApplyPresetRecall(ULONG32 /*ulSlot*/) {}
   // Hands values the unit or a wall panel reported to the main thread, which
@@ -565,6 +593,13 @@ class CDSPDevice : public CDevice {
   // wizard's modal loop or a recall. The flags change under m_cMutex.
   void vApplyReportedWithFlags(std::vector<CParam>& cParams, bool bReport, bool bCrosspointsKeepMode,
                                bool& bApplying, bool& bWizard);
+  // The flags word a family posts a channel report's values with
+  // (vPostReportedValues), and the same application by that word.
+  enum : ULONG32 { REPORTED_CHANNEL_REPORT = 1, REPORTED_CROSSPOINTS_KEEP_MODE = 2 };
+  void vApplyReportedWithFlags(std::vector<CParam>& cParams, ULONG32 ulFlags, bool& bApplying, bool& bWizard) {
+    vApplyReportedWithFlags(cParams, (ulFlags & REPORTED_CHANNEL_REPORT) != 0,
+                            (ulFlags & REPORTED_CROSSPOINTS_KEEP_MODE) != 0, bApplying, bWizard);
+  }
   // Runs fnApply with m_cMutex held on the main thread (at once when called
   // there): changes of the current settings that a panel's graphs read
   // through their pointers. Called with m_cMutex held.
@@ -585,14 +620,17 @@ class CDSPDevice : public CDevice {
     ULONG32 ulSavedSlots = 0;
     ULONG32 ulSettingsSentExternalTimeoutMs = 250;
     ULONG32 ulPresetStatusExternalTimeoutMs = 200;
+    // What a pull asks of the current settings between the current header
+    // and the preset table; unset, each channel's report.
+    std::function<void()> fnPullCurrentSettings;
   };
   // Push (ulMode 1): the name, the current settings, GET_DEVICE_INFO,
   // CURRENT_SETTINGS_SENT, then each used saved slot in slot order. With
   // bPushRefused (locked settings the unit's firmware cannot hold) the
   // warning goes to fnWarning, else the system's message box, on the main
   // thread, and the device pulls at once. Pull: GET_DEVICE_INFO,
-  // GET_PRESET_INFO of the current header, each channel's report,
-  // GET_PRESET_STATUS. A new session starts with no transfer running.
+  // GET_PRESET_INFO of the current header, each channel's report (or the
+  // layout's fnPullCurrentSettings), GET_PRESET_STATUS. A new session starts with no transfer running.
   void vSynchroniseDSP(ULONG32 ulMode, bool bPushRefused, const SDSPSyncLayout& s,
                        std::function<void(const std::string&)> fnWarning);
   // GET_DEVICE_INFO of each channel (its whole-channel report).

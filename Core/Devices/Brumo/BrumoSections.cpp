@@ -77,44 +77,21 @@ bool bReadBrumoSection(CBrumoProcObjs& cObjs, ULONG32 ulSection, const UCHAR* pu
 
 ULONG32 ulWriteBrumoSectionPayload(const CBrumoProcObjs& cObjs, ULONG32 ulPreset, ULONG32 ulSection, UCHAR* puc,
                                    ULONG32 ulSpace) {
-  const ULONG32 ulData = ulBrumoSectionLength(ulSection);
-  if (!puc || ulData == 0 || ulSpace < BRUMO_SECTION_PREFIX_SIZE + ulData) return 0;
-  std::memset(puc, 0, BRUMO_SECTION_PREFIX_SIZE + ulData);  // the blocks' padding goes as 0
-  vXPPutULONG32(puc, ulPreset);
-  vXPPutULONG32(puc + 4, ulSection);
-  vXPPutULONG32(puc + 8, ulData);
-  return BRUMO_SECTION_PREFIX_SIZE +
-         ulWriteBrumoSection(cObjs, ulSection, puc + BRUMO_SECTION_PREFIX_SIZE, ulSpace - BRUMO_SECTION_PREFIX_SIZE);
+  return ulWriteDSPSectionPayload(
+      ulPreset, ulSection, ulBrumoSectionLength(ulSection),
+      [&](UCHAR* pucData, ULONG32 ulData) { return ulWriteBrumoSection(cObjs, ulSection, pucData, ulData); }, puc,
+      ulSpace);
 }
 
 bool bParseBrumoSectionPayload(const UCHAR* puc, ULONG32 ulLength, SBrumoSectionPayload& s) {
-  if (!puc || ulLength < BRUMO_SECTION_PREFIX_SIZE) return false;
-  const ULONG32 ulSection = ulXPGetULONG32(puc + 4);
-  const ULONG32 ulData = ulXPGetULONG32(puc + 8);
-  const ULONG32 ulNeed = ulBrumoSectionLength(ulSection);
-  // The length word is the unit's: it must cover the section and stay inside
-  // what arrived (compared without adding, so no word wraps past the check).
-  if (ulNeed == 0 || ulData < ulNeed || ulData > ulLength - BRUMO_SECTION_PREFIX_SIZE) return false;
-  s.ulPreset = ulXPGetULONG32(puc);
-  s.ulSection = ulSection;
-  s.pucData = puc + BRUMO_SECTION_PREFIX_SIZE;
-  s.ulLength = ulData;
-  return true;
+  return bParseDSPSectionPayload(puc, ulLength, ulBrumoSectionLength, s);
 }
 
 ULONG32 ulWriteBrumoHeaderPayload(const BrumoDeviceMemoryInfo& sHeader, ULONG32 ulPreset, UCHAR* puc,
                                   ULONG32 ulSpace) {
-  if (!puc || ulSpace < BRUMO_HEADER_PAYLOAD_SIZE) return 0;
-  std::memset(puc, 0, BRUMO_HEADER_PAYLOAD_SIZE);
-  vXPPutULONG32(puc, ulPreset);
-  vXPPutULONG32(puc + 4, DSP_PRESET_HEADER_SIZE);
-  sHeader.vWrite(puc + 8);
-  return BRUMO_HEADER_PAYLOAD_SIZE;
+  return ulWriteDSPHeaderPayload(sHeader, DSP_PRESET_HEADER_SIZE, ulPreset, puc, ulSpace);
 }
 
 bool bReadBrumoHeaderPayload(const UCHAR* puc, ULONG32 ulLength, ULONG32& ulPreset, BrumoDeviceMemoryInfo& sHeader) {
-  if (!puc || ulLength < BRUMO_HEADER_PAYLOAD_SIZE || ulXPGetULONG32(puc + 4) != DSP_PRESET_HEADER_SIZE) return false;
-  ulPreset = ulXPGetULONG32(puc);
-  sHeader.vRead(puc + 8);
-  return true;
+  return bReadDSPHeaderPayload(puc, ulLength, DSP_PRESET_HEADER_SIZE, ulPreset, sHeader);
 }

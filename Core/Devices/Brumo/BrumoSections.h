@@ -4,6 +4,7 @@
 // SET_PRESET_DATA (126), SET_PRESET_HEADER (125) and the GET_PRESET_DATA
 // reply (120), which shares the data payload's layout.
 #include "Core/Devices/Brumo/BrumoDeviceHelper.h"
+#include "Core/Devices/DSPSections.h"
 
 enum : ULONG32 {
   BRUMO_SECTION_INPUT_DYNAMICS = 0,  // per input: gain, compressor, 3 DEQ bands
@@ -13,9 +14,9 @@ enum : ULONG32 {
   BRUMO_SECTION_OUTPUTS_5_8 = 4,
   BRUMO_NUM_SECTIONS = 5,
   BRUMO_SECTION_HEADER = 125,
-  BRUMO_SECTION_PREFIX_SIZE = 12,   // preset, section id, data length
+  BRUMO_SECTION_PREFIX_SIZE = DSP_SECTION_PREFIX_SIZE,
   BRUMO_HEADER_PAYLOAD_SIZE = 264,  // preset, 256, the header record
-  BRUMO_SECTION_BUFFER_SIZE = 1500  // holds any section's payload
+  BRUMO_SECTION_BUFFER_SIZE = DSP_SECTION_BUFFER_SIZE
 };
 
 // The data bytes of a section (0 for any other id).
@@ -33,14 +34,7 @@ bool bReadBrumoSection(CBrumoProcObjs& cObjs, ULONG32 ulSection, const UCHAR* pu
 ULONG32 ulWriteBrumoSectionPayload(const CBrumoProcObjs& cObjs, ULONG32 ulPreset, ULONG32 ulSection, UCHAR* puc,
                                    ULONG32 ulSpace);
 
-// A section payload as a unit sends or takes it. The preset word is left to
-// the caller (its range differs between messages).
-struct SBrumoSectionPayload {
-  ULONG32 ulPreset = 0;
-  ULONG32 ulSection = 0;
-  const UCHAR* pucData = nullptr;
-  ULONG32 ulLength = 0;  // the data length word
-};
+using SBrumoSectionPayload = SDSPSectionPayload;
 // False, filling nothing, unless the payload holds the prefix, names a
 // section 0-4, and its length word covers the whole section and stays
 // inside the payload.

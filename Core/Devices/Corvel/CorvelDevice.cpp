@@ -40,6 +40,7 @@ CCorvelDevice::SHooks& CCorvelDevice::sHooks() {
 CCorvelDevice::CCorvelDevice(CCore* pcCore, ULONG32 ulDeviceType, ULONG32 ulDeviceID, const std::string& strName,
                              const CXPMACAddress& cMACAddress)
     : CDSPDevice(pcCore, ulDeviceType, ulDeviceID, strName, cMACAddress) {
+  m_eQueueRule = EQueueRule::AT_END_EXCEPT_DURING_TRANSFER;
   // The information and every header start at the records' defaults. The
   // blocks are set in place: assignment would keep a constructed block's
   // reference levels of 0. Slots 31-100 keep unnamed headers, but their

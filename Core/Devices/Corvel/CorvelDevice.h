@@ -123,6 +123,62 @@ class CCorvelDevice : public CDSPDevice {
   // -------------------------------------------------------------------------
   // Queue, transfer, device messages (CorvelDeviceComms.cpp)
   // -------------------------------------------------------------------------
+  // The queue is the base's AT_END_EXCEPT_DURING_TRANSFER rule (slot 51):
+  // repeats dropped unless kept; while a preset fetch runs, behind the head,
+  // except the fetch's own GET_PRESET_DATA requests.
+  // SET_PRESET_DATA of section 0-6, or SET_PRESET_HEADER for 125, of the
+  // current settings (preset 0) or slot 1-30 (kept, 100 ms); null for
+  // another section or preset. The caller queues it; m_cMutex held.
+  CCommsMessage* pcGetPresetSetMessage(ULONG32 ulPreset, ULONG32 ulSection);
+  // Queues the header and sections 0-6 of the preset; m_cMutex held.
+  void vSendPreset(ULONG32 ulPreset) override;
+  // Queues SET_DEVICE_NAME; m_cMutex held.
+  void vSendDeviceName() override;
+  // 54: push (1) or pull; m_cMutex held (vGoOnline).
+  void vSynchroniseSettings(ULONG32 ulMode) override;
+  // 7: one device-level frame; m_cMutex held. Slots, counts and lengths the
+  // unit supplies are checked against the frame first: a frame that fails
+  // is ignored with a trace and changes nothing.
+  void vHandleDeviceMessage(ULONG32 ulMessageID, ULONG32 ulPayloadLength, const UCHAR* pucPayload) override;
+  // The unit's recall of slot 0-99 into the current settings by the slot's
+  // recall flags; nothing is sent. m_cMutex held; the change itself runs on
+  // the main thread (the panel's graphs read the settings).
+  void vApplyRecalledPreset(ULONG32 ulSlot);
+  // The header part of a recall: name, rate, the settings words and bytes
+  // always; each input's name and masks unless 0x2 keeps the inputs, each
+  // output's unless 0x8 keeps the outputs.
+  static void vCopyRecalledMemoryInfo(CorvelDeviceMemoryInfo& sTo, const CorvelDeviceMemoryInfo& sFrom,
+                                      ULONG32 ulRecallFlags);
+  // Flags of posted values: a report of the unit's settings
+  // (m_bUpdatingFromDevice held around it) whose crosspoints keep the
+  // routing mode (m_bRoutingWizardOpen held around them).
+  enum : ULONG32 { REPORTED_UNIT_SETTINGS = 1, REPORTED_CROSSPOINTS_KEEP_MODE = 2 };
+  void vApplyReportedParameters(std::vector<CParam>& cParams, ULONG32 ulFlags) override;
+  // The transfer state, for the tests.
+  GetSetPresetInfo& sPresetTransfer() { return m_sGetSetPresetInfo; }
+  LoadLibraryInfo& sLibraryLoad() { return m_sLoadLibraryInfo; }
+
+ protected:
+  void vApplyPresetRecall(ULONG32 ulSlot) override { vApplyRecalledPreset(ulSlot); }
+  std::function<void(ULONG32)> fnFirmwareProgress() override;
+
+ private:
+  void vHandleMeters(ULONG32 ulLength, const UCHAR* puc);
+  void vHandlePresetEvent(ULONG32 ulMessageID, ULONG32 ulLength, const UCHAR* puc);
+  void vHandlePresetStatus(ULONG32 ulLength, const UCHAR* puc);
+  void vHandlePresetInfo(ULONG32 ulLength, const UCHAR* puc);
+  void vHandlePresetData(ULONG32 ulLength, const UCHAR* puc);
+  void vHandleCurrentSection(ULONG32 ulLength, const UCHAR* puc);
+  void vHandleDeviceOptions(ULONG32 ulLength, const UCHAR* puc);
+  void vHandleLibraryProgress(ULONG32 ulLength, const UCHAR* puc);
+  // The panel is open on view ulView (read on either thread).
+  bool bPanelOnView(ULONG32 ulView) const;
+  // Posted for the main thread: the panels redraw the device parameter.
+  void vPostDeviceParameterUpdate(ULONG32 ulParameter);
+  // Posted: the panel recomputes its graphs, then redraws whole.
+  void vPostPanelGraphsAndRedrawAll();
+
+ public:
   // end of the comms block
 
 
@@ -130,6 +186,12 @@ class CCorvelDevice : public CDSPDevice {
   // -------------------------------------------------------------------------
   // Channel replies (CorvelDeviceReplies.cpp)
   // -------------------------------------------------------------------------
+  // Slot 53: a whole-channel report (true when applied) or a single-object
+  // frame (false), decoded and posted; the main thread writes the values
+  // through the routing without the send flag. m_cMutex held.
+  bool bHandleChannelMessage(CCommsMessage* pcMessage) override;
+  // Posted with the comms block's flags: a whole-channel report as the
+  // unit's settings, an output report's crosspoints keeping the mode.
   // end of the replies block
 
 

@@ -254,21 +254,6 @@ void CCorvelDevice::vSetChannelParameter(CParam* pcParam, bool bSend, bool bKeep
   }
   // Mutes and meters never mark the recalled preset modified, nor do values
   // the unit reports or a recall applies.
-  if (!bIsMeter(k) && !(k == CORVEL_OBJ_GAIN && p == GAINOBJ_PARAM_FLAG0)) {
-    bool bUpdating;
-    {
-      std::lock_guard<std::mutex> cLock(m_cMutex);
-      bUpdating = m_bUpdatingFromDevice;
-    }
-    if (!bUpdating) vSetPresetModified(true);
-  }
-  // Only the addressed object's message goes to the unit, which links the
-  // channels itself.
-  if (pcMessage && bSend && m_pcCore->bIsOnline()) {
-    if (bKeep) pcMessage->vSetKeep(true);
-    std::lock_guard<std::mutex> cLock(m_cMutex);
-    vAddCommsMessage(pcMessage);
-    pcMessage = nullptr;
-  }
-  delete pcMessage;
+  vEndChannelEdit(pcMessage, !bIsMeter(k) && !(k == CORVEL_OBJ_GAIN && p == GAINOBJ_PARAM_FLAG0),
+                  m_bUpdatingFromDevice, bSend, bKeep);
 }

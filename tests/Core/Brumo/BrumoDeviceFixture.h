@@ -16,6 +16,7 @@
 #include "Core/Core.h"
 #include "Core/DeviceFactory.h"
 #include "Core/Devices/Brumo/BrumoDevice.h"
+#include "support/DeviceFrames.h"
 #include "support/RecordingPlatform.h"
 #include "support/SimulatedUnit.h"
 #include "support/TestSupport.h"
@@ -71,12 +72,7 @@ class CBrumoDeviceFixture : public ::testing::Test {
   // A device-level frame, handled as the link does (mutex held), then the
   // posted work run as the main thread would.
   void vDeviceFrame(ULONG32 ulID, const std::string& strPayload) {
-    {
-      std::lock_guard<std::mutex> cLock(m_pcDevice->m_cMutex);
-      m_pcDevice->vHandleDeviceMessage(ulID, static_cast<ULONG32>(strPayload.size()),
-                                       reinterpret_cast<const UCHAR*>(strPayload.data()));
-    }
-    m_cPlatform.ulDrain();
+    vDeliverDeviceFrame(*m_pcDevice, m_cPlatform, ulID, strPayload);
   }
   bool bChannelFrame(LONG32 lChannel, LONG32 lSubIndex, ULONG32 ulID, const std::string& strPayload) {
     CCommsMessage cFrame;
@@ -90,28 +86,14 @@ class CBrumoDeviceFixture : public ::testing::Test {
     return b;
   }
   // Ids of the send queue, head first.
-  std::vector<ULONG32> cQueueIDs() {
-    std::lock_guard<std::mutex> cLock(m_pcDevice->m_cMutex);
-    std::vector<ULONG32> c;
-    for (size_t i = 0; i < m_pcDevice->ulGetQueueLength(); ++i)
-      c.push_back(m_pcDevice->pcGetQueuedMessage(i)->ulGetMessageID());
-    return c;
-  }
-  const CCommsMessage* pcQueued(size_t ulIndex) {
-    std::lock_guard<std::mutex> cLock(m_pcDevice->m_cMutex);
-    return m_pcDevice->pcGetQueuedMessage(ulIndex);
-  }
-  ULONG32 ulQueuedWord(size_t ulIndex, size_t ulOffset) {
-    return ulXPGetULONG32(pcQueued(ulIndex)->pchGetPayload() + ulOffset);
-  }
+  std::vector<ULONG32> cQueueIDs() { return cQueuedIDs(*m_pcDevice); }
+  const CCommsMessage* pcQueued(size_t ulIndex) { return pcQueuedMessage(*m_pcDevice, ulIndex); }
+  ULONG32 ulQueuedWord(size_t ulIndex, size_t ulOffset) { return ulQueuedPayloadWord(*m_pcDevice, ulIndex, ulOffset); }
   void vClearQueue() {
     std::lock_guard<std::mutex> cLock(m_pcDevice->m_cMutex);
     m_pcDevice->vClearMessageQueue();
   }
-  static void vPut(std::string& str, size_t ulOffset, ULONG32 ul) {
-    if (str.size() < ulOffset + 4) str.resize(ulOffset + 4, '\0');
-    std::memcpy(&str[ulOffset], strWord(ul).data(), 4);
-  }
+  static void vPut(std::string& str, size_t ulOffset, ULONG32 ul) { vPutWord(str, ulOffset, ul); }
 
   CRecordingPlatform m_cPlatform;
   std::unique_ptr<CCore> m_pcCore;

@@ -1,0 +1,49 @@
+#pragma once
+// A device's frames handed over as its link would (mutex held, then the
+// posted work run as the main thread would), and its send queue read back.
+#include <cstring>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "Core/CommsMessage.h"
+#include "Core/Devices/Device.h"
+#include "support/RecordingPlatform.h"
+#include "support/SimulatedUnit.h"
+#include "support/TestSupport.h"
+
+namespace vantor_test {
+
+inline void vDeliverDeviceFrame(CDevice& d, CRecordingPlatform& cPlatform, ULONG32 ulID, const std::string& strPayload) {
+  {
+    std::lock_guard<std::mutex> cLock(d.m_cMutex);
+    d.vHandleDeviceMessage(ulID, static_cast<ULONG32>(strPayload.size()),
+                           reinterpret_cast<const UCHAR*>(strPayload.data()));
+  }
+  cPlatform.ulDrain();
+}
+
+// Ids of the send queue, head first.
+inline std::vector<ULONG32> cQueuedIDs(CDevice& d) {
+  std::lock_guard<std::mutex> cLock(d.m_cMutex);
+  std::vector<ULONG32> c;
+  for (size_t i = 0; i < d.ulGetQueueLength(); ++i) c.push_back(d.pcGetQueuedMessage(i)->ulGetMessageID());
+  return c;
+}
+
+inline const CCommsMessage* pcQueuedMessage(CDevice& d, size_t ulIndex) {
+  std::lock_guard<std::mutex> cLock(d.m_cMutex);
+  return d.pcGetQueuedMessage(ulIndex);
+}
+
+inline ULONG32 ulQueuedPayloadWord(CDevice& d, size_t ulIndex, size_t ulOffset) {
+  return ulXPGetULONG32(pcQueuedMessage(d, ulIndex)->pchGetPayload() + ulOffset);
+}
+
+// Writes a little-endian word at ulOffset, growing the string as needed.
+inline void vPutWord(std::string& str, size_t ulOffset, ULONG32 ul) {
+  if (str.size() < ulOffset + 4) str.resize(ulOffset + 4, '\0');
+  std::memcpy(&str[ulOffset], strWord(ul).data(), 4);
+}
+
+}  // namespace vantor_test
