@@ -68,8 +68,9 @@ void vDSPSetRecallOption(ULONG32& ulRecallFlags, ULONG32 ulOption, bool bTicked)
 // " \ "; empty for a channel outside the header.
 std::string strDSPLinkedNames(const SDSPChannelTable& sTable, ULONG32 ulChannel);
 std::string strDSPLinkedNames(const SDSPPresetHeader& sHeader, ULONG32 ulChannel);
-// Channel ulChannel is in the link group of ulActive (same side, its bit in
-// the mask, or ulActive itself); false for channels outside the header.
+// Channel ulChannel's mask links it with ulActive (same side, ulActive's
+// bit in ulChannel's mask, or ulChannel itself); false for channels outside
+// the header.
 bool bDSPLinkedWith(const SDSPChannelTable& sTable, ULONG32 ulChannel, ULONG32 ulActive);
 bool bDSPLinkedWith(const SDSPPresetHeader& sHeader, ULONG32 ulChannel, ULONG32 ulActive);
 // The name of the preset last recalled or stored (low 7 bits of

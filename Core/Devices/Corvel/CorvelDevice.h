@@ -216,8 +216,8 @@ class CCorvelDevice : public CDSPDevice {
   // word out of range. m_cMutex held while the object is used.
   CFilterObj* poGetPEQ(ULONG32 ulChannel, ULONG32 ulBand);
   CDEQObj* poGetDEQ(ULONG32 ulChannel, ULONG32 ulBand);
-  // Channel ulOther is in ulChannel's link group (same side, its bit in
-  // ulChannel's mask, or ulChannel itself). m_cMutex held.
+  // Channel ulChannel's mask links it with ulOther (same side, ulOther's
+  // bit in ulChannel's mask, or ulChannel itself). m_cMutex held.
   bool bIsChannelLinked(ULONG32 ulChannel, ULONG32 ulOther);
   // Channels of ulChannel's link group, ascending; m_cMutex held.
   std::vector<ULONG32> cLinkGroup(ULONG32 ulChannel);
@@ -262,7 +262,6 @@ class CCorvelDevice : public CDSPDevice {
   void vGetLock(ULONG32& ulLockCode, ULONG32& ulRestrictionFlags) override;
   void vSetLock(ULONG32 ulLockCode, ULONG32 ulRestrictionFlags) override;
   void vPanelLockChanged() override;
-  std::function<void(ULONG32)> fnFirmwareProgress() override;
 
  private:
   // The object a channel reference names, or null; m_cMutex held.

@@ -392,19 +392,6 @@ void CCorvelDevice::vStartFirmwareUpgrade(const std::wstring& strPath) {
   m_strFirmwareFile = m_strFirmwareFilePath;
 }
 
-std::function<void(ULONG32)> CCorvelDevice::fnFirmwareProgress() {
-  // Run on the main thread later: reaches the sheet (the hook's, else the
-  // family dialogs'), never into the device, which may be gone by then.
-  CCorvelDevice* pcDevice = this;
-  CCore* pcCore = m_pcCore;
-  return [pcDevice, pcCore](ULONG32 ulProgress) {
-    if (!sHooks().fnFirmwareProgress)
-      pcGetFamilyDialogs()->ulUpdateFirmwareUploadProgress(ulProgress);
-    else if (pcCore->bContainsDevice(pcDevice))
-      sHooks().fnFirmwareProgress(pcDevice, ulProgress);
-  };
-}
-
 CDSPDevice::SDSPLockLayout CCorvelDevice::sLockLayout() {
   return SDSPLockLayout{LOCK_FAMILY_CORVEL, false, "CCorvelDevice"};
 }

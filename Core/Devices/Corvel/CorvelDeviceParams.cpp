@@ -62,7 +62,7 @@ std::vector<ULONG32> CCorvelDevice::cLinkGroup(ULONG32 ulChannel) {
 }
 
 bool CCorvelDevice::bIsChannelLinked(ULONG32 ulChannel, ULONG32 ulOther) {
-  return bDSPLinkedWith(sChannelTable(m_sCurrentMemoryInfo), ulOther, ulChannel);
+  return bDSPLinkedWith(sChannelTable(m_sCurrentMemoryInfo), ulChannel, ulOther);
 }
 
 CProcObj* CCorvelDevice::pcGetObject(const CParamRef& cRef) {

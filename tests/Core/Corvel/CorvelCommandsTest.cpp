@@ -442,13 +442,14 @@ TEST_F(CorvelLockTest, TheFirmwareButtonAndAnUnreadableImage) {
   EXPECT_EQ(m_sPanel.cPages, (std::vector<ULONG32>{7, 7}));
 
   vClearQueue();
-  m_cChecking.cProgress.clear();
+  std::vector<ULONG32> cProgress;
+  CCorvelDevice::sHooks().fnFirmwareProgress = [&](CCorvelDevice*, ULONG32 ul) { cProgress.push_back(ul); };
   m_pcDevice->vSetFirmwareUpgradeActive(true);  // a previous upload left it set
   m_pcDevice->vStartFirmwareUpgrade(L"/nonexistent/corvel.bin");
   m_cPlatform.ulDrain();
   EXPECT_TRUE(cQueueIDs().empty());
   EXPECT_FALSE(m_pcDevice->bFirmwareUpgradeActive());
-  EXPECT_EQ(m_cChecking.cProgress, std::vector<ULONG32>{FIRMWARE_PROGRESS_FAILED});
+  EXPECT_EQ(cProgress, std::vector<ULONG32>{FIRMWARE_PROGRESS_FAILED});
   EXPECT_EQ(m_pcDevice->m_strFirmwareFile, L"/nonexistent/corvel.bin");
 }
 

@@ -41,12 +41,6 @@ struct CCorvelAccess : CCorvelDevice {
     std::atomic<bool> CDevice::*p = &CCorvelAccess::m_bConnected;
     (pc->*p) = b;
   }
-  // New messages at the end of the queue, as the family's queue rule has
-  // them outside a preset transfer.
-  static void vQueueAtEnd(CCorvelDevice* pc) {
-    EQueueRule CDSPDevice::*p = &CCorvelAccess::m_eQueueRule;
-    (pc->*p) = EQueueRule::AT_END_EXCEPT_DURING_TRANSFER;
-  }
 };
 
 class CCorvelParamsFixture : public ::testing::Test {
@@ -60,8 +54,17 @@ class CCorvelParamsFixture : public ::testing::Test {
     ASSERT_TRUE(m_pcDevice);
     m_pcCore->m_bOnline = true;
     vClearQueue();
+    // No core message is sent or handled while the device's mutex is held.
+    m_cPlatform.m_fnOnMessage = [this](const SCoreMessage&) {
+      if (m_pcDevice->m_cMutex.try_lock())
+        m_pcDevice->m_cMutex.unlock();
+      else
+        m_bMutexHeldAtMessage = true;
+    };
   }
   void TearDown() override {
+    EXPECT_FALSE(m_bMutexHeldAtMessage);
+    m_cPlatform.m_fnOnMessage = nullptr;
     m_pcCore->m_bOnline = false;
     m_cPlatform.ulDrain();
     m_pcCore.reset();
@@ -80,7 +83,6 @@ class CCorvelParamsFixture : public ::testing::Test {
     s.fnMakePanel = nullptr;
     if (pc) {
       pc->vSetMACAddress(CXPMACAddress(0x00, 0x1B, 0x2C, 0x3D, 0x4E, 0x07));
-      CCorvelAccess::vQueueAtEnd(pc);
     }
     m_cPlatform.ulDrain();
     m_cPlatform.vClearMessages();
@@ -179,6 +181,7 @@ class CCorvelParamsFixture : public ::testing::Test {
   CRecordingPlatform m_cPlatform;
   std::unique_ptr<CCore> m_pcCore;
   CCorvelDevice* m_pcDevice = nullptr;
+  bool m_bMutexHeldAtMessage = false;
 };
 
 }  // namespace vantor_test

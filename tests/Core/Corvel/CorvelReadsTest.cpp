@@ -102,7 +102,7 @@ TEST_F(CorvelReadsTest, DeviceLevelReadings) {
 }
 
 TEST_F(CorvelReadsTest, PagesAndTheChannelSelectionReadThePanelAndAreEmptyWithout) {
-  header().ucLinkMask[9] = header().ucLinkMask[11] = 0x0A;  // outputs 2 and 4
+  header().ucLinkMask[9] = 0x0A;  // output 2 names output 4; output 4's mask names only itself
   vSet(CParam(cDev(5), 1u, PARAM_BOOL));
   vSet(CParam(cDev(9, 0, 0, 11), 1u, PARAM_BOOL));  // output 4 active
   CCorvelDevice* pcBare = pcAdd(501, false);
