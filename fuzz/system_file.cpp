@@ -16,6 +16,7 @@
 #include "Core/DeviceFactory.h"
 #include "Core/Devices/Device.h"
 #include "Core/Devices/Brumo/BrumoDevice.h"
+#include "Core/Devices/Corvel/CorvelDevice.h"
 #include "Core/Devices/Trelis/KarvoDevice.h"
 #include "Core/RackObject.h"
 #include "Core/XPArchive.h"
@@ -83,6 +84,7 @@ CCore* pcTheCore() {
   static CCore* s_pcCore = [] {
     vRegisterKarvoFamily();
     vRegisterBrumoFamily();
+    vRegisterCorvelFamily();
     for (ULONG32 ulType : {901u, 902u, 903u}) {
       CDeviceFactory::cInstance().vRegister(
           ulType, 1, [](CCore* pc, ULONG32 ulT, ULONG32 ulID, const std::string& strName, const CXPMACAddress& cMAC) {

@@ -223,10 +223,7 @@ void CCorvelDevice::vHandleDeviceMessage(ULONG32 ulMessageID, ULONG32 ulLength, 
     case START_FIRMWARE_LOAD:
     case SEND_FIRMWARE_BLOCK:
     case END_FIRMWARE_LOAD:
-      vHandleFirmwareReply(ulMessageID, ulLength, puc);
-      break;
     case FIRMWARE_LOAD_ERROR:
-      if (ulLength >= 4) vXPTrace("Firmware load error code %d\n", static_cast<int>(ulGet(puc, 0)));
       vHandleFirmwareReply(ulMessageID, ulLength, puc);
       break;
     case GET_DEVICE_INFO: {

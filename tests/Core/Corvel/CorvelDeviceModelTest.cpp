@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
 
+#include "Core/CommsMessage.h"
 #include "Core/Core.h"
 #include "Core/DeviceFactory.h"
 #include "Core/Devices/Corvel/CorvelDevice.h"
@@ -95,6 +99,32 @@ TEST_F(CorvelDeviceModelTest, NewDeviceHoldsTheFamilyDefaults) {
   EXPECT_EQ(d.m_sDeviceInfo.ulSpareMap[7], 7u);
   EXPECT_FALSE(d.m_bUpdatingFromDevice);
   EXPECT_FALSE(d.bFirmwareUpdateAvailable());  // version 0: never
+}
+
+// Outputs are channels 8-15 on every type: the link hands the family frames
+// of all sixteen, also on a four-input unit.
+TEST_F(CorvelDeviceModelTest, ChannelFramesReachEverySlotOfTheFamily) {
+  struct CChannels : CCorvelDevice {
+    using CCorvelDevice::CCorvelDevice;
+    bool bHandleChannelMessage(CCommsMessage* pc) override {
+      m_cChannels.push_back(pc->lGetChannel());
+      return false;
+    }
+    std::vector<LONG32> m_cChannels;
+  };
+  CChannels d(m_pcCore.get(), 511, 7, "", CXPMACAddress());
+  std::string strFrames;
+  for (LONG32 lChannel : {0, 13, 15, 16}) {
+    CCommsMessage c;
+    const ULONG32 ulZero = 0;
+    c.vInit(lChannel, -1, GET_DEVICE_INFO, 4, &ulZero, true);
+    strFrames += std::string(reinterpret_cast<const char*>(c.pchGetFrame()), c.ulGetTotalLength());
+  }
+  {
+    std::lock_guard<std::mutex> cLock(d.m_cMutex);
+    d.vParseDatagram(reinterpret_cast<const UCHAR*>(strFrames.data()), strFrames.size());
+  }
+  EXPECT_EQ(d.m_cChannels, (std::vector<LONG32>{0, 13, 15}));  // 16 and after: dropped
 }
 
 TEST_F(CorvelDeviceModelTest, TheLastDeviceFreesTheWarningIcon) {

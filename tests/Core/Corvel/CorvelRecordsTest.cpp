@@ -313,6 +313,31 @@ TEST_F(CorvelDeviceRecordTest, SystemFileRecordKeepsSlotsOneToThirty) {
   EXPECT_EQ(strStoreOf(cNew), strRecord);
 }
 
+TEST_F(CorvelDeviceRecordTest, ASystemFileWithCorvelDevicesSavesAndReloadsEqual) {
+  auto* pcSecond = dynamic_cast<CCorvelDevice*>(m_pcCore->pcCreateAndAddDevice(521, ""));
+  ASSERT_TRUE(pcSecond);
+  m_pcDevice->m_cProcObjs.m_cNetworkMatrixGain[4][4].m_lGain = -250;
+  m_pcDevice->m_ucPresetUsed[29] = 1;
+  m_pcDevice->m_ucPresetUsed[57] = 1;
+  pcSecond->m_sCurrentMemoryInfo.vSetChannelName(12, "Fill");
+  pcSecond->m_sDeviceInfo.ucReserved124[9] = 0x42;  // carried by files only
+  const std::string strFirst = strStoreOf(*m_pcDevice), strSecond = strStoreOf(*pcSecond);
+  const std::wstring strPath = m_cPlatform.cGetTempDir().wstrFile("corvel.r5t");
+  ASSERT_TRUE(m_pcCore->bSaveFile(strPath));
+  ASSERT_TRUE(m_pcCore->bOpenFile(strPath));
+  m_cPlatform.ulDrain();
+  ASSERT_EQ(m_pcCore->ulGetNumDevices(), 2u);
+  auto* pcFirst = dynamic_cast<CCorvelDevice*>(m_pcCore->pcGetDevice(0));
+  auto* pcOther = dynamic_cast<CCorvelDevice*>(m_pcCore->pcGetDevice(1));
+  ASSERT_TRUE(pcFirst && pcOther);
+  EXPECT_TRUE(strStoreOf(*pcFirst) == strFirst);
+  EXPECT_TRUE(strStoreOf(*pcOther) == strSecond);
+  EXPECT_EQ(pcOther->ulGetDeviceType(), 521u);
+  EXPECT_EQ(pcFirst->m_ucPresetUsed[29], 1);
+  EXPECT_EQ(pcFirst->m_ucPresetUsed[57], 0);  // the file keeps slots 1-30
+  m_pcDevice = nullptr;
+}
+
 TEST_F(CorvelDeviceRecordTest, SystemFileRecordFailures) {
   const std::string strRecord = strModel();
   const size_t ulBase = strStoreRecord([this](CXPArchive* pc) { m_pcDevice->CDevice::vXPSerialise(pc); }).size();
