@@ -24,6 +24,7 @@
 #include "Core/Devices/Brumo/BrumoGlue.h"
 #include "Core/Devices/Corvel/CorvelControlPanel.h"
 #include "Core/Devices/Corvel/CorvelDevice.h"
+#include "Core/Devices/Corvel/CorvelGlue.h"
 #include "Core/Devices/Device.h"
 #include "Core/Devices/Trelis/KarvoControlPanel.h"
 #include "Core/Devices/Trelis/KarvoDevice.h"
@@ -675,6 +676,7 @@ void vRegisterDeviceFamilies() {
   BrumoGlue::vInstall();
   vRegisterCorvelFamily();
   vRegisterCorvelControlPanel();
+  CorvelGlue::vInstall();
 }
 
 void AppDelegate::createDevice(ULONG32 ulType) {

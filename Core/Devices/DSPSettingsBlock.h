@@ -1,8 +1,9 @@
 #pragma once
 // What the settings blocks of the processor families (CKarvoProcObjs,
-// CBrumoProcObjs, CCorvelProcObjs) share: both name their objects alike (m_cGain and m_cDelay
-// per channel, inputs 0-3 first; m_cOutputPEQ, m_cOutputHPF, m_cOutputLPF
-// and m_cLimiter per output), so these walks serve both.
+// CBrumoProcObjs, CCorvelProcObjs) share: they name their objects alike
+// (m_cGain and m_cDelay per channel, inputs first, then the outputs;
+// m_cOutputPEQ, m_cOutputHPF, m_cOutputLPF and m_cLimiter per output), so
+// these walks serve them all.
 #include "Core/XPTypes.h"
 
 // Locked settings: any output object (gain, delay, PEQ bands, crossover
@@ -67,4 +68,26 @@ void vCopyDSPRecalledOutputs(TObjs& t, const TObjs& f) {
     t.m_cOutputHPF[o] = f.m_cOutputHPF[o];
     t.m_cOutputLPF[o] = f.m_cOutputLPF[o];
   }
+}
+
+// Output o of cTo takes output ulFrom's objects of an output-channel file
+// from cFrom (gain and delay with their flags and locks, limiter with the
+// target's reference level, crossover filters, PEQ bands); PEQ bands from
+// ulBands on (a file with fewer) go to their defaults.
+template <class TObjs>
+void vCopyDSPOutputRecords(TObjs& cTo, ULONG32 o, const TObjs& cFrom, ULONG32 ulFrom, ULONG32 ulBands) {
+  constexpr ULONG32 ulOutputs = sizeof(cTo.m_cLimiter) / sizeof(cTo.m_cLimiter[0]);
+  constexpr ULONG32 ulFirst = sizeof(cTo.m_cGain) / sizeof(cTo.m_cGain[0]) - ulOutputs;
+  constexpr ULONG32 ulAllBands = sizeof(cTo.m_cOutputPEQ[0]) / sizeof(cTo.m_cOutputPEQ[0][0]);
+  cTo.m_cGain[ulFirst + o] = cFrom.m_cGain[ulFirst + ulFrom];
+  cTo.m_cDelay[ulFirst + o] = cFrom.m_cDelay[ulFirst + ulFrom];
+  cTo.m_cLimiter[o] = cFrom.m_cLimiter[ulFrom];
+  for (ULONG32 b = 0; b < ulAllBands; ++b) {
+    if (b < ulBands)
+      cTo.m_cOutputPEQ[o][b] = cFrom.m_cOutputPEQ[ulFrom][b];
+    else
+      cTo.m_cOutputPEQ[o][b].vSetDefaults();
+  }
+  cTo.m_cOutputHPF[o] = cFrom.m_cOutputHPF[ulFrom];
+  cTo.m_cOutputLPF[o] = cFrom.m_cOutputLPF[ulFrom];
 }
