@@ -123,8 +123,8 @@ TEST_F(CorvelInfoTest, TargetTexts) {
 class CorvelCopyTest : public CCorvelRoutingFixture {
  protected:
   // A source whose every group differs from the defaults.
-  CRecordingCorvel* pcSource() {
-    CRecordingCorvel* pc = pcAdd(521);
+  CRoutingCorvel* pcSource() {
+    CRoutingCorvel* pc = pcAdd(521);
     CCorvelProcObjs& s = objs(pc);
     for (ULONG32 c = 0; c < 16; ++c) {
       s.m_cGain[c].m_lGain = -100 - static_cast<LONG32>(c);
@@ -157,7 +157,7 @@ class CorvelCopyTest : public CCorvelRoutingFixture {
 };
 
 TEST_F(CorvelCopyTest, ADeviceCopyTakesEveryGroupAndTheHeaderButRateAndMode) {
-  CRecordingCorvel* pcFrom = pcSource();
+  CRoutingCorvel* pcFrom = pcSource();
   m_pcDevice->m_sDeviceInfo.ucCurrentPreset = 0x83;
   header().ucRoutingMode = 2;
   m_pcDevice->vCopySettingsFromDevice(pcFrom, 0x1);  // Link All
@@ -185,7 +185,7 @@ TEST_F(CorvelCopyTest, ADeviceCopyTakesEveryGroupAndTheHeaderButRateAndMode) {
 }
 
 TEST_F(CorvelCopyTest, ExcludedGroupsKeepTheirValues) {
-  CRecordingCorvel* pcFrom = pcSource();
+  CRoutingCorvel* pcFrom = pcSource();
   const CCorvelProcObjs cBefore = objs();
   m_pcDevice->vCopySettingsFromDevice(pcFrom, DSP_COPY_ALL_EXCEPT | DSP_COPY_OUTPUT_EQ);
   const CCorvelProcObjs& t = objs();
@@ -206,7 +206,7 @@ TEST_F(CorvelCopyTest, ExcludedGroupsKeepTheirValues) {
 }
 
 TEST_F(CorvelCopyTest, AChannelCopySendsTheSectionsOfTheTargetOnly) {
-  CRecordingCorvel* pcFrom = pcSource();
+  CRoutingCorvel* pcFrom = pcSource();
   m_pcDevice->m_sDeviceInfo.ucCurrentPreset = 2;
   m_pcDevice->vCopyChannelSettingsFromDevice(pcFrom, 1, 6, 0x1);
   EXPECT_EQ(objs().m_cGain[6].m_lGain, -101);

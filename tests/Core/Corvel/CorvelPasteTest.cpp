@@ -65,7 +65,7 @@ TEST_F(CorvelPasteTest, EveryCopyFillsTheCorvelBufferAndEmptiesTheOthers) {
 }
 
 TEST_F(CorvelPasteTest, AnInputPastesIntoItsGroupWithTheNameOfTheCopiedSlot) {
-  CRecordingCorvel* pcFrom = pcAdd(521);
+  CRoutingCorvel* pcFrom = pcAdd(521);
   CCorvelProcObjs& s = objs(pcFrom);
   s.m_cGain[2].m_lGain = -450;
   s.m_cDelay[2].m_ulDelay = 333;
@@ -173,7 +173,7 @@ TEST_F(CorvelPasteTest, APasteOfAnotherKindOrAnEmptyBufferChangesNothing) {
 }
 
 TEST_F(CorvelPasteTest, ADevicePasteKeepsRateAndModeAndEndsTheRecalledPreset) {
-  CRecordingCorvel* pcFrom = pcAdd(501);
+  CRoutingCorvel* pcFrom = pcAdd(501);
   objs(pcFrom).m_cNetworkMatrixGain[7][7].m_lGain = -1700;
   header(pcFrom).vSetName("Theirs");
   header(pcFrom).ulSampleRate = 48000;

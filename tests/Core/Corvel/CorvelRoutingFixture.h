@@ -19,7 +19,7 @@
 
 namespace vantor_test {
 
-class CRecordingCorvel : public CCorvelDevice {
+class CRoutingCorvel : public CCorvelDevice {
  public:
   using CCorvelDevice::CCorvelDevice;
   struct SWrite {
@@ -44,7 +44,7 @@ class CCorvelRoutingFixture : public ::testing::Test {
       CDeviceFactory::cInstance().vRegister(
           ulType, DEVICE_FAMILY_CORVEL,
           [](CCore* pcCore, ULONG32 ulT, ULONG32 ulID, const std::string& strName, const CXPMACAddress& cMAC) {
-            return new CRecordingCorvel(pcCore, ulT, ulID, strName, cMAC);
+            return new CRoutingCorvel(pcCore, ulT, ulID, strName, cMAC);
           });
     m_pcCore = std::make_unique<CCore>(&m_cPlatform);
     m_pcDevice = pcAdd(521);
@@ -58,8 +58,8 @@ class CCorvelRoutingFixture : public ::testing::Test {
   }
 
  public:
-  CRecordingCorvel* pcAdd(ULONG32 ulType) {
-    auto* pc = dynamic_cast<CRecordingCorvel*>(m_pcCore->pcCreateAndAddDevice(ulType, ""));
+  CRoutingCorvel* pcAdd(ULONG32 ulType) {
+    auto* pc = dynamic_cast<CRoutingCorvel*>(m_pcCore->pcCreateAndAddDevice(ulType, ""));
     EXPECT_TRUE(pc);
     if (!pc) return nullptr;
     pc->vSetMACAddress(CXPMACAddress(0x00, 0x1B, 0x2C, 0x3D, 0x4E, 0x07));
@@ -96,7 +96,7 @@ class CCorvelRoutingFixture : public ::testing::Test {
 
   CRecordingPlatform m_cPlatform;
   std::unique_ptr<CCore> m_pcCore;
-  CRecordingCorvel* m_pcDevice = nullptr;
+  CRoutingCorvel* m_pcDevice = nullptr;
   // Every channel alone: inputs 0-7, outputs 0-7.
   UCHAR m_aucLinks[16] = {0x01, 0x02, 0x04, 0x08, 0x10, 0x20, 0x40, 0x80,
                           0x01, 0x02, 0x04, 0x08, 0x10, 0x20, 0x40, 0x80};

@@ -13,8 +13,11 @@ namespace {
 
 using CorvelRoutingTest = CCorvelRoutingFixture;
 
-const std::vector<std::string> NAMES_THEN_SECTIONS = {"122",   "127",   "126:0", "126:1", "126:2",
-                                                      "126:3", "126:4", "126:5", "126:6"};
+// The eight output mutes (gain messages), SET_CHANNEL_NAMES, SET_ROUTING_MODE,
+// then the sections.
+const std::vector<std::string> NAMES_THEN_SECTIONS = {"1",     "1",     "1",     "1",     "1",     "1",
+                                                      "1",     "1",     "122",   "127",   "126:0", "126:1",
+                                                      "126:2", "126:3", "126:4", "126:5", "126:6"};
 
 TEST_F(CorvelRoutingTest, TwoByFourCrossoverOnAFourInputUnit) {
   XoverInfo x;
