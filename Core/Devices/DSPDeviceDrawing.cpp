@@ -170,7 +170,14 @@ ULONG32 CDSPDevice::ulDrawDSPRackItem(XPGraphicsContextRef pc, const CXPRect& rc
     }
     case ERackLogo::HALF_IMAGE: rcLogo = CXPRect(L + m, T + S(8), L + m + S(w / 2), T + S(8) + S(v / 2)); break;
     case ERackLogo::IMAGE: rcLogo = CXPRect(L + m, T + S(8), L + m + S(w), T + S(8) + S(v)); break;
-    case ERackLogo::NATURAL: rcLogo = CXPRect(L + m, T + S(8), L + m + w, T + S(8) + v); break;
+    case ERackLogo::NATURAL: {
+      // A picture taller than the front leaves (8 above and below) is
+      // shrunk to that height in its proportions.
+      const LONG32 lRoom = std::max<LONG32>(0, h - 2 * S(8));
+      const LONG32 lH = std::min(v, lRoom), lW = v > 0 ? static_cast<LONG32>(static_cast<double>(w) * lH / v) : 0;
+      rcLogo = CXPRect(L + m, T + S(8), L + m + lW, T + S(8) + lH);
+      break;
+    }
   }
   rcLogo.vNormalise();
   if (w > 0 && v > 0) pcLogo->vDraw(pc, rcLogo);

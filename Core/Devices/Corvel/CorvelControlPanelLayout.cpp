@@ -137,9 +137,17 @@ void CCorvelControlPanel::vOnSize(const CXPRect& rcView) {
     vRect(m_pcLevelMeter[s], X + S(10), rcFader.top + kh / 2 + (rcFader.lGetHeight() - kh) / 3,
           X + S(10) + lWidth(m_pcLevelMeter[s]), rcFader.bottom - kh / 2);
   };
+  // The all-channels page lines its strips up with the inputs + outputs
+  // narrow strips its background draws, the outputs 8 further right.
+  const LONG32 SW8 = lStrip(W - S(20), NI + NO);
+  auto lStripLeft = [&](ULONG32 k, bool bOutput) {
+    if (bAllPage) return (bOutput ? S(14) : S(6)) + static_cast<LONG32>(k + (bOutput ? NI : 0)) * SW8;
+    return S(6) + static_cast<LONG32>(k) * (bOutput ? SWo : SWi);
+  };
   for (ULONG32 i = 0; i < NI; ++i) {
-    const LONG32 X = S(6) + static_cast<LONG32>(i) * SWi, xc = X + SWi / 2;
-    vFoot(i, X, SWi);
+    const LONG32 SWi8 = bAllPage ? SW8 : SWi;
+    const LONG32 X = lStripLeft(i, false), xc = X + SWi8 / 2;
+    vFoot(i, X, SWi8);
     vMid(m_pcCompGraph[i], xc, S(100));
     LONG32 y = m_pcCompGraph[i]->rcGetRect().bottom + S(28);
     for (CTextControl* pc : {m_pcCompThresholdText[i], m_pcCompAttackText[i], m_pcCompReleaseText[i],
@@ -151,12 +159,13 @@ void CCorvelControlPanel::vOnSize(const CXPRect& rcView) {
     else if (bAllPage) vMid(m_pcEQButton[i], xc, S(140));
     vMid(m_pcPhaseButton[i], xc, m_pcEQButton[i]->rcGetRect().bottom + S(6), lImgH("PhaseButtonOn"));
     vMid(m_pcDelayText[i], xc + S(1), m_pcPhaseButton[i]->rcGetRect().bottom + S(15));
-    vFaderAndMeter(i, X, SWi, bInputsPage, "FaderKnobBlue");
+    vFaderAndMeter(i, X, SWi8, bInputsPage, "FaderKnobBlue");
   }
   for (ULONG32 o = 0; o < NO; ++o) {
     const ULONG32 s = 8 + o;
-    const LONG32 X = S(6) + static_cast<LONG32>(o) * SWo, xc = X + SWo / 2;
-    vFoot(s, X, SWo);
+    const LONG32 SWo8 = bAllPage ? SW8 : SWo;
+    const LONG32 X = lStripLeft(o, true), xc = X + SWo8 / 2;
+    vFoot(s, X, SWo8);
     {
       const LONG32 aw = lImgW("AutoButtonOff");
       vRect(m_pcLimiterAutoButton[o], xc - aw / 2, S(110), xc + aw / 2, S(110) + lImgH("AutoButtonOff"));
@@ -167,10 +176,12 @@ void CCorvelControlPanel::vOnSize(const CXPRect& rcView) {
     vMid(m_pcLimiterReleaseText[o], xc, m_pcLimiterAttackText[o]->rcGetRect().bottom + S(20));
     vMid(m_pcLimiterClipText[o], xc, m_pcLimiterReleaseText[o]->rcGetRect().bottom + S(35));
     vMid(m_pcLimiterClipReleaseText[o], xc, m_pcLimiterClipText[o]->rcGetRect().bottom + S(25));
-    vMid(m_pcEQButton[s], xc, m_pcLimiterClipReleaseText[o]->rcGetRect().bottom + S(20));
+    // On the all-channels page the limiter's lower rows are hidden: the EQ
+    // button takes the inputs' row rather than sitting on the fader.
+    vMid(m_pcEQButton[s], xc, bAllPage ? S(140) : m_pcLimiterClipReleaseText[o]->rcGetRect().bottom + S(20));
     vMid(m_pcPhaseButton[s], xc, m_pcEQButton[s]->rcGetRect().bottom + S(5), lImgH("PhaseButtonOn"));
     vMid(m_pcDelayText[s], xc, m_pcPhaseButton[s]->rcGetRect().bottom + S(16));
-    vFaderAndMeter(s, X, SWo, bOutputsPage, "FaderKnobRed");
+    vFaderAndMeter(s, X, SWo8, bOutputsPage, "FaderKnobRed");
     vRect(m_pcLimiterMeter[o], X + S(10), m_pcDelayText[s]->rcGetRect().bottom + S(20),
           X + S(10) + lWidth(m_pcLevelMeter[s]), m_pcLevelMeter[s]->rcGetRect().top - S(20));
   }

@@ -52,7 +52,8 @@ class CorvelRackAndStripTest : public ::testing::Test {
  protected:
   void SetUp() override {
     vRegisterCorvelFamily();
-    for (const char* pch : {"CorvelLogo", "CorvelLogoTrelis"}) m_cImages.vAddNamed(pch, cMakeSolidPixels(120, 40, 0xFF808080u));
+    m_cImages.vAddNamed("CorvelLogo", cMakeSolidPixels(60, 20, 0xFF808080u));
+    m_cImages.vAddNamed("CorvelLogoTrelis", cMakeSolidPixels(120, 40, 0xFF808080u));
     m_cImages.vAddNamed("WarningIcon", cMakeSolidPixels(16, 16, 0xFFFFFF00u));
     m_pcCore = std::make_unique<CCore>(&m_cPlatform);
   }
@@ -192,7 +193,7 @@ TEST_F(CorvelRackAndStripTest, RackFrontOfEachLook) {
     ULONG32 ulType;
     bool bBackground;
     double dOuter, dMiddle, dClipRight;
-    CXPRect rcLogo;  // the 120 x 40 logo in the 300 x 40 front
+    CXPRect rcLogo;  // the 120 x 40 Trelis logo or the 60 x 20 one in the 300 x 40 front
     CXPColour cModel;
     bool bNameTwice;
   };
@@ -200,8 +201,8 @@ TEST_F(CorvelRackAndStripTest, RackFrontOfEachLook) {
   const SCase as[] = {
       {511, true, 0.39, 0.51, 299, CXPRect(5, 10, 60, 30), cGrey, false},
       {524, true, 0.39, 0.51, 299, CXPRect(5, 10, 60, 30), cGrey, false},
-      {501, true, 0.08, 0.16, 300, CXPRect(5, 8, 125, 48), cOwn, false},
-      {525, false, 0, 0, 0, CXPRect(5, 8, 125, 48), cOwn, true},
+      {501, true, 0.08, 0.16, 300, CXPRect(5, 8, 65, 28), cOwn, false},
+      {525, false, 0, 0, 0, CXPRect(5, 8, 65, 28), cOwn, true},
   };
   for (const SCase& s : as) {
     SCOPED_TRACE(s.ulType);
@@ -233,6 +234,17 @@ TEST_F(CorvelRackAndStripTest, RackFrontOfEachLook) {
     EXPECT_EQ(CXPRect(s.rcLogo.right + 6, 22, 296, 42), cTexts[1]->m_rc);
     EXPECT_EQ(s.cModel, cTexts[1]->m_cColour);
   }
+}
+
+TEST_F(CorvelRackAndStripTest, ALogoTallerThanTheFrontIsShrunkToFit) {
+  m_cImages.vAddNamed("CorvelLogo", cMakeSolidPixels(480, 120, 0xFF808080u));
+  const CXPRecordingGraphicsContext c = cRack(pcMake(501));
+  const auto cImages = c.vecFind(XP_OP_DRAW_IMAGE, true);
+  ASSERT_EQ(1u, cImages.size());
+  EXPECT_DOUBLE_EQ(8.0, cImages[0]->m_dY);
+  EXPECT_DOUBLE_EQ(24.0, cImages[0]->m_dHeight);  // 8 clear above and below
+  EXPECT_DOUBLE_EQ(96.0, cImages[0]->m_dWidth);
+  EXPECT_EQ(CXPRect(106, 0, 295, 20), c.pcFindDrawText("Centre Cluster")->m_rc);
 }
 
 TEST_F(CorvelRackAndStripTest, StatusLampAndUpdateSign) {
