@@ -7,7 +7,8 @@
 # Without an option the unit is a 12-channel Karvo unit; with --brumo it is
 # a Brumo unit (type 301) and the system holds three more Brumo devices
 # (scripts/brumo_screens.sh); with --corvel an 8 x 8 Corvel unit (type 501)
-# beside three more Corvel devices (scripts/corvel_screens.sh). Needs root: it runs in a private network
+# beside three more Corvel devices (scripts/corvel_screens.sh). Needs root:
+# it runs in a private network
 # namespace (unshare --net, loopback only), where the family's panel bench
 # (--save-system) writes the system file and the family's demo unit plays
 # the unit on 127.0.0.2 at the product's ports. BUILD (default build/test)
@@ -52,7 +53,7 @@ SHOT="$ROOT/scripts/screenshot.sh"
 # The page tabs of the 824 x 666 panel window, in window coordinates; a
 # second point clicks a channel button after the tab.
 if [ $FAMILY = corvel ]; then
-  TABS=(inputs:138,42 eq:193,42 eq_output_1:193,42+CORVEL_OUT1 deq:248,42 matrix:303,42 network:358,42
+  TABS=(inputs:138,42 eq:193,42 eq_output_1:193,42+595,81 deq:248,42 matrix:303,42 network:358,42
         outputs:413,42 presets:468,42 system:523,42)
 elif [ $FAMILY = brumo ]; then
   TABS=(routing:138,42 limiters:193,42 eq:248,42 eq_output_1:248,42+595,81 deq:303,42 geq:358,42 presets:413,42

@@ -29,7 +29,11 @@ class CorvelPanelEndToEndTest : public CCorvelCommsFixture {
 };
 
 TEST_F(CorvelPanelEndToEndTest, KnobDragReachesTheUnitAndUndoBringsItBack) {
-  m_pcUnit->vEdit([](SCorvelUnitModel& m) { m.cCurrent.m_cLocalMatrixGain[1][2].m_lGain = -1000; });
+  // An open crosspoint (a muted knob takes no drag).
+  m_pcUnit->vEdit([](SCorvelUnitModel& m) {
+    m.cCurrent.m_cLocalMatrixGain[1][2].m_lGain = -1000;
+    m.cCurrent.m_cLocalMatrixGain[1][2].m_ucFlags &= ~0x01;
+  });
   CCorvelDevice* pc = pcAddCorvel();
   ASSERT_TRUE(pc);
   auto* pcPanel = static_cast<CCorvelControlPanel*>(pc->pcGetControlPanel());
