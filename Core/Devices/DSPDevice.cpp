@@ -1,12 +1,14 @@
 // What the processor families share on top of the device link: the queue
 // rule of a preset transfer, the requests with their time-outs and the
 // settings sequences of going online.
+#include <algorithm>
 #include <cstring>
 
 #include "Core/CommsMessage.h"
 #include "Core/Core.h"
 #include "Core/Devices/Device.h"
 #include "Core/XPArchive.h"
+#include "Core/XPTrace.h"
 
 void CDSPDevice::vAddCommsMessage(CCommsMessage* pcMessage) {
   if (m_eQueueRule == EQueueRule::BEHIND_HEAD) {
@@ -110,6 +112,25 @@ bool CDSPDevice::bTakePresetTable(UCHAR* pucUsed, ULONG32 ulSlots, ULONG32 ulLen
   m_sGetSetPresetInfo.bBusy = true;
   m_sGetSetPresetInfo.ulExpectedSections = ulAsked;
   m_sGetSetPresetInfo.ulReceivedSections = 0;
+  return true;
+}
+
+bool CDSPDevice::bReadPresetEvent(const char* pchFamily, ULONG32 ulMessageID, ULONG32 ulLength, const UCHAR* puc,
+                                  ULONG32 ulSlots, ULONG32 ulNameMax, SDSPPresetEvent& s) {
+  const ULONG32 ulNameAt = ulMessageID == STORE_PRESET ? 8 : ulMessageID == SET_PRESET_NAME ? 4 : 0;
+  const ULONG32 ulMinimum = ulNameAt ? ulNameAt + 4 : 4;
+  if (!puc || ulLength < ulMinimum || ulXPGetULONG32(puc) >= ulSlots) {
+    vXPTrace("%s: preset event %u ignored (%u bytes, slot %u)\n", pchFamily, static_cast<unsigned>(ulMessageID),
+             static_cast<unsigned>(ulLength), static_cast<unsigned>(puc && ulLength >= 4 ? ulXPGetULONG32(puc) : 0));
+    return false;
+  }
+  s = SDSPPresetEvent();
+  s.ulSlot = ulXPGetULONG32(puc);
+  if (ulMessageID == STORE_PRESET) s.ulRecallFlags = ulXPGetULONG32(puc + 4);
+  if (ulNameAt) {
+    s.pucName = puc + ulNameAt + 4;
+    s.ulNameLength = std::min({ulXPGetULONG32(puc + ulNameAt), ulLength - (ulNameAt + 4), ulNameMax});
+  }
   return true;
 }
 

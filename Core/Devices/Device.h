@@ -646,6 +646,20 @@ class CDSPDevice : public CDevice {
   // the transfer when it asked any. False, changing nothing, for a table of
   // another count or cut short.
   bool bTakePresetTable(UCHAR* pucUsed, ULONG32 ulSlots, ULONG32 ulLength, const UCHAR* puc, ULONG32 ulExternalTimeoutMs);
+  // The unit's word on one slot: 114 STORE_PRESET (slot, recall flags, name
+  // length, name), 115 RECALL_PRESET and 116 CLEAR_PRESET (slot), 117
+  // SET_PRESET_NAME (slot, name length, name). False, traced as the
+  // family's, for a slot of ulSlots or more or a frame short of its words;
+  // the name is what its length word declares, cut to the frame and to
+  // ulNameMax bytes.
+  struct SDSPPresetEvent {
+    ULONG32 ulSlot = 0;
+    ULONG32 ulRecallFlags = 0;
+    const UCHAR* pucName = nullptr;
+    ULONG32 ulNameLength = 0;
+  };
+  static bool bReadPresetEvent(const char* pchFamily, ULONG32 ulMessageID, ULONG32 ulLength, const UCHAR* puc,
+                               ULONG32 ulSlots, ULONG32 ulNameMax, SDSPPresetEvent& s);
   // GET_PRESET_DATA of a slot's sections, in the order given (keep flag).
   void vQueueSectionRequests(ULONG32 ulSlot, std::initializer_list<ULONG32> cSections, ULONG32 ulExternalTimeoutMs);
   // Posts meter values for the main thread (nothing when there are none).

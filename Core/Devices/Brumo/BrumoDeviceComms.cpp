@@ -305,19 +305,14 @@ void CBrumoDevice::vHandleMeters(ULONG32 ulLength, const UCHAR* puc) {
 }
 
 void CBrumoDevice::vHandlePresetEvent(ULONG32 ulMessageID, ULONG32 ulLength, const UCHAR* puc) {
-  const ULONG32 ulMinimum = ulMessageID == STORE_PRESET ? 12 : ulMessageID == SET_PRESET_NAME ? 8 : 4;
-  if (ulLength < ulMinimum || ulGet(puc, 0) >= BRUMO_MAX_NUM_PRESETS) {
-    vXPTrace("CBrumoDevice: preset event %u ignored (%u bytes, slot %u)\n", static_cast<unsigned>(ulMessageID),
-             static_cast<unsigned>(ulLength), static_cast<unsigned>(ulLength >= 4 ? ulGet(puc, 0) : 0));
+  SDSPPresetEvent sEvent;
+  if (!bReadPresetEvent("CBrumoDevice", ulMessageID, ulLength, puc, BRUMO_MAX_NUM_PRESETS, DSP_PRESET_NAME_SIZE, sEvent))
     return;
-  }
-  const ULONG32 ulSlot = ulGet(puc, 0);
+  const ULONG32 ulSlot = sEvent.ulSlot;
   // A name is at most its field and never read past the frame.
-  auto vTakeName = [puc, ulLength](BrumoDeviceMemoryInfo& s, ULONG32 ulLengthOffset) {
-    const ULONG32 ulAvailable = ulLength - (ulLengthOffset + 4);
-    const ULONG32 ulName = std::min({ulGet(puc, ulLengthOffset), ulAvailable, static_cast<ULONG32>(DSP_PRESET_NAME_SIZE)});
+  auto vTakeName = [&sEvent](BrumoDeviceMemoryInfo& s) {
     std::memset(s.ucPresetName, 0, sizeof(s.ucPresetName));
-    std::memcpy(s.ucPresetName, puc + ulLengthOffset + 4, ulName);
+    std::memcpy(s.ucPresetName, sEvent.pucName, sEvent.ulNameLength);
   };
   switch (ulMessageID) {
     case STORE_PRESET: {
@@ -325,8 +320,8 @@ void CBrumoDevice::vHandlePresetEvent(ULONG32 ulMessageID, ULONG32 ulLength, con
       m_cPresetSettings[ulSlot] = m_cCurrentSettings;
       BrumoDeviceMemoryInfo& s = m_sPresetMemoryInfo[ulSlot];
       s = m_sCurrentMemoryInfo;
-      s.ulRecallFlags = ulGet(puc, 4);
-      vTakeName(s, 8);
+      s.ulRecallFlags = sEvent.ulRecallFlags;
+      vTakeName(s);
       m_sDeviceInfo.ucCurrentPreset = static_cast<UCHAR>(ulSlot + 1);
       vPostPanelRefresh();
       break;
@@ -348,7 +343,7 @@ void CBrumoDevice::vHandlePresetEvent(ULONG32 ulMessageID, ULONG32 ulLength, con
       break;
     }
     case SET_PRESET_NAME:
-      vTakeName(m_sPresetMemoryInfo[ulSlot], 4);
+      vTakeName(m_sPresetMemoryInfo[ulSlot]);
       if ((m_sDeviceInfo.ucCurrentPreset & 0x7F) == m_ulSelectedPreset + 1) vPostCurrentPresetNameUpdate();
       vPostPanelRefresh();
       break;

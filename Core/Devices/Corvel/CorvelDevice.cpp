@@ -175,6 +175,9 @@ void CCorvelDevice::vXPSerialise(CXPArchive* pcArchive) {
   if (pcArchive->bFailed()) return;
   {
     std::lock_guard<std::mutex> cLock(m_cMutex);
+    // The device's MAC address (bound by discovery or the match sheet) is
+    // what the record's MAC words carry, so a reload keeps the binding.
+    if (pcArchive->bIsStoring()) std::memcpy(m_sDeviceInfo.ucMACAddress, m_cMACAddress.m_ucAddress, 6);
     vSerialiseDSPModel<CCorvelProcObjs, CCorvelProcObjs*, CorvelDeviceInfo, CorvelDeviceMemoryInfo>(
         pcArchive,
         {m_sDeviceInfo, m_cProcObjs, m_sCurrentMemoryInfo, m_ucPresetUsed, m_sMemoryInfo, m_cPresetProcObjs,

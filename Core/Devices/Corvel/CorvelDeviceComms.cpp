@@ -41,11 +41,6 @@ enum : ULONG32 {
   PARAM_DEVICE_OPTION = 36
 };
 
-// The text of a name the unit sent: at most ulDeclared bytes, never past the
-// frame, up to its first NUL.
-std::string strFrameName(const UCHAR* puc, ULONG32 ulAvailable, ULONG32 ulDeclared) {
-  return strFixedName(puc, std::min(ulAvailable, ulDeclared));
-}
 }  // namespace
 
 // --- settings transfer ---
@@ -350,25 +345,20 @@ void CCorvelDevice::vHandleMeters(ULONG32 ulLength, const UCHAR* puc) {
 }
 
 void CCorvelDevice::vHandlePresetEvent(ULONG32 ulMessageID, ULONG32 ulLength, const UCHAR* puc) {
-  const ULONG32 ulMinimum = ulMessageID == STORE_PRESET ? 12 : ulMessageID == SET_PRESET_NAME ? 8 : 4;
-  if (ulLength < ulMinimum || ulGet(puc, 0) >= CORVEL_MAX_NUM_PRESETS) {
-    vXPTrace("CCorvelDevice: preset event %u ignored (%u bytes, slot %u)\n", static_cast<unsigned>(ulMessageID),
-             static_cast<unsigned>(ulLength), static_cast<unsigned>(ulLength >= 4 ? ulGet(puc, 0) : 0));
+  SDSPPresetEvent sEvent;
+  if (!bReadPresetEvent("CCorvelDevice", ulMessageID, ulLength, puc, CORVEL_MAX_NUM_PRESETS, CORVEL_NAME_SIZE, sEvent))
     return;
-  }
-  const ULONG32 ulSlot = ulGet(puc, 0);
-  // A name is at most its field and never read past the frame.
-  auto strName = [puc, ulLength](ULONG32 ulLengthOffset) {
-    return strFrameName(puc + ulLengthOffset + 4, ulLength - (ulLengthOffset + 4), ulGet(puc, ulLengthOffset));
-  };
+  const ULONG32 ulSlot = sEvent.ulSlot;
+  // Up to its first NUL, then cut to 63 bytes and terminated by the field.
+  const std::string strName = strFixedName(sEvent.pucName, sEvent.ulNameLength);
   switch (ulMessageID) {
     case STORE_PRESET: {
       m_ucPresetUsed[ulSlot] = 1;
       m_cPresetProcObjs[ulSlot] = m_cProcObjs;
       CorvelDeviceMemoryInfo& s = m_sMemoryInfo[ulSlot];
       s = m_sCurrentMemoryInfo;
-      s.ulRecallFlags = ulGet(puc, 4);
-      s.vSetName(strName(8));
+      s.ulRecallFlags = sEvent.ulRecallFlags;
+      s.vSetName(strName);
       m_sDeviceInfo.ucCurrentPreset = static_cast<UCHAR>(ulSlot + 1);
       vPostPanelRefresh();
       break;
@@ -389,7 +379,7 @@ void CCorvelDevice::vHandlePresetEvent(ULONG32 ulMessageID, ULONG32 ulLength, co
       break;
     }
     case SET_PRESET_NAME:
-      m_sMemoryInfo[ulSlot].vSetName(strName(4));
+      m_sMemoryInfo[ulSlot].vSetName(strName);
       if ((m_sDeviceInfo.ucCurrentPreset & CORVEL_CURRENT_PRESET_MASK) == m_ulSelectedPreset + 1)
         vPostDeviceParameterUpdate(PARAM_CURRENT_SETTINGS_NAME);
       vPostPanelRefresh();

@@ -278,9 +278,11 @@ TEST_F(CorvelDeviceRecordTest, SystemFileRecordKeepsSlotsOneToThirty) {
   d.m_cPresetProcObjs[16].m_cDelay[4].m_ulDelay = 4444;
   d.m_cProcObjs.m_cGain[9].m_lGain = -600;
   d.m_sCurrentMemoryInfo.ucRoutingMode = 2;
+  // The record carries the MAC address the device is bound to.
   const UCHAR aucMAC[6] = {0x00, 0x1B, 0x2C, 0x01, 0x02, 0x03};
-  std::memcpy(d.m_sDeviceInfo.ucMACAddress, aucMAC, 6);
+  d.vSetMACAddress(CXPMACAddress(aucMAC));
   const std::string strRecord = strModel();
+  EXPECT_EQ(std::memcmp(d.m_sDeviceInfo.ucMACAddress, aucMAC, 6), 0);
   // Behind the base record: version, information, block, header, count 2,
   // then slot 2 and slot 16 with their header and block.
   std::string strBase = strStoreRecord([&d](CXPArchive* pc) { d.CDevice::vXPSerialise(pc); });
