@@ -6,7 +6,10 @@
 #include <QImage>
 #include <QPainter>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -16,6 +19,7 @@
 #include "Core/Controls/BaseControl.h"
 #include "Core/Controls/BaseControlPanel.h"
 #include "Core/Core.h"
+#include "Core/Devices/Device.h"
 #include "VantorQt/QtGraphics.h"
 #include "support/RecordingPlatform.h"
 #include "support/SimulatedUnit.h"
@@ -198,6 +202,28 @@ inline void vSaveRackAndStrip(CCore& cCore, CDevice* pcUnit, const std::vector<U
   }
   cRack.save(QString::fromStdString(strDir + "/" + strFamily + "_rack.png"));
   std::printf("wrote %s/%s_sysmon_strip.png and %s_rack.png\n", strDir.c_str(), strFamily.c_str(), strFamily.c_str());
+}
+
+// The arguments of the family panel benches: [rounds=50] [--png DIR]
+// [--save-system FILE.r5t] [--scale F].
+struct SPanelBenchArgs {
+  int iRounds = 50;
+  std::string strPngDir, strSystemFile;
+  double dScale = 1.0;
+};
+inline SPanelBenchArgs sParsePanelBenchArgs(int argc, char** argv) {
+  SPanelBenchArgs s;
+  for (int i = 1; i < argc; ++i) {
+    if (!std::strcmp(argv[i], "--png") && i + 1 < argc)
+      s.strPngDir = argv[++i];
+    else if (!std::strcmp(argv[i], "--save-system") && i + 1 < argc)
+      s.strSystemFile = argv[++i];
+    else if (!std::strcmp(argv[i], "--scale") && i + 1 < argc)
+      s.dScale = std::max(0.5, std::atof(argv[++i]));
+    else
+      s.iRounds = std::max(1, std::atoi(argv[i]));
+  }
+  return s;
 }
 
 }  // namespace bench

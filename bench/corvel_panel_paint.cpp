@@ -50,19 +50,10 @@ CParamRef cBrumoMeterRef(CBaseControl* pc) {
 int main(int argc, char** argv) {
   if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
   QApplication app(argc, argv);
-  int iRounds = 50;
-  std::string strPngDir, strSystemFile;
-  double dScale = 1.0;
-  for (int i = 1; i < argc; ++i) {
-    if (!std::strcmp(argv[i], "--png") && i + 1 < argc)
-      strPngDir = argv[++i];
-    else if (!std::strcmp(argv[i], "--save-system") && i + 1 < argc)
-      strSystemFile = argv[++i];
-    else if (!std::strcmp(argv[i], "--scale") && i + 1 < argc)
-      dScale = std::max(0.5, std::atof(argv[++i]));
-    else
-      iRounds = std::max(1, std::atoi(argv[i]));
-  }
+  const bench::SPanelBenchArgs sArgs = bench::sParsePanelBenchArgs(argc, argv);
+  const int iRounds = sArgs.iRounds;
+  const std::string strPngDir = sArgs.strPngDir, strSystemFile = sArgs.strSystemFile;
+  const double dScale = sArgs.dScale;
   CQtImageLoader cLoader(VANTOR_RESOURCE_DIR);
   pcXPSetImageLoader(&cLoader);
   vRegisterBrumoFamily();

@@ -1,5 +1,6 @@
 #include "Core/Controls/DevicePanelBase.h"
 
+#include <cstdio>
 #include <utility>
 
 #include "Core/Controls/ButtonControl.h"
@@ -98,6 +99,19 @@ void CDevicePanelBase::vDrawQuartzMac(CXPGraphicsContext* pcContext, const CXPRe
 void CDevicePanelBase::vDrawBackgroundQuartzMac(CXPGraphicsContext* pc, const CXPRect& rcDirty) {
   if (bSkipsBackground(rcDirty)) return;
   vDrawCachedBackground(pc, rcDirty);
+}
+
+std::string CDevicePanelBase::strCommonBackgroundKey(ULONG32 ulView, ULONG32 ulLayoutCount, ULONG32 ulLockCode,
+                                                     ULONG32 ulFlags, bool bUpdate, bool bUpgradeShown) const {
+  const bool bMute = m_pcCore && m_pcCore->bGetGlobalMute();
+  const bool bBW = m_pcCore && m_pcCore->cGetAppPrefsRef().m_bDisplayQasBandwidth;
+  char sz[200];
+  std::snprintf(sz, sizeof(sz), "%u %u %u %d %d %u %d %u %u %d %d %d", static_cast<unsigned>(m_ulActivePage.load()),
+                static_cast<unsigned>(ulView), static_cast<unsigned>(m_ulActiveChannel.load()),
+                static_cast<int>(m_cClientSize.cx), static_cast<int>(m_cClientSize.cy),
+                static_cast<unsigned>(ulLayoutCount), bMute ? 1 : 0, static_cast<unsigned>(ulLockCode),
+                static_cast<unsigned>(ulFlags), bUpdate ? 1 : 0, bUpgradeShown ? 1 : 0, bBW ? 1 : 0);
+  return sz;
 }
 
 void CDevicePanelBase::vFillAltColour(CXPGraphicsContext* pc, const CXPRect& rc) {

@@ -152,6 +152,11 @@ class CDevicePanelBase : public CBaseControlPanel {
   // A repaint of exactly a meter's or a graph's rectangle on the page
   // shown: the control draws over its old background.
   virtual bool bSkipsBackground(const CXPRect& /*rcDirty*/) { return false; }
+  // What every family's layer key holds: the page, ulView, the channel, the
+  // size, ulLayoutCount, the global mute, the lock word and its options,
+  // the firmware notice, the upgrade button and the bandwidth preference.
+  std::string strCommonBackgroundKey(ULONG32 ulView, ULONG32 ulLayoutCount, ULONG32 ulLockCode, ULONG32 ulFlags,
+                                     bool bUpdate, bool bUpgradeShown) const;
   // Fills the rectangle with the panel's alternate colour.
   void vFillAltColour(CXPGraphicsContext* pc, const CXPRect& rc);
 

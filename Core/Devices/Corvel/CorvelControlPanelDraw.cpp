@@ -75,16 +75,9 @@ std::string CCorvelControlPanel::strBackgroundKey() {
     ulLockCode = d->m_sDeviceInfo.ulLockCode;
     ulFlags = d->m_sDeviceInfo.ulRestrictionFlags;
   }
-  const bool bUpdate = d->bIsConnected() && d->bFirmwareUpdateAvailable();
-  const bool bMute = m_pcCore && m_pcCore->bGetGlobalMute();
-  const bool bBW = m_pcCore && m_pcCore->cGetAppPrefsRef().m_bDisplayQasBandwidth;
-  char sz[200];
-  std::snprintf(sz, sizeof(sz), "%u %u %d %d %u %d %u %u %d %d %d", static_cast<unsigned>(m_ulActivePage.load()),
-                static_cast<unsigned>(m_ulActiveChannel.load()), static_cast<int>(m_cClientSize.cx),
-                static_cast<int>(m_cClientSize.cy), static_cast<unsigned>(m_ulLayoutCount), bMute ? 1 : 0,
-                static_cast<unsigned>(ulLockCode), static_cast<unsigned>(ulFlags), bUpdate ? 1 : 0,
-                m_pcUpgradeFirmwareButton->bIsVisible() ? 1 : 0, bBW ? 1 : 0);
-  std::string str = sz;
+  std::string str = strCommonBackgroundKey(0, m_ulLayoutCount, ulLockCode, ulFlags,
+                                           d->bIsConnected() && d->bFirmwareUpdateAvailable(),
+                                           m_pcUpgradeFirmwareButton->bIsVisible());
   if (m_ulActivePage == CORVEL_VIEW_SYSTEM) {
     str += " " + std::to_string(m_pcCore ? m_pcCore->cGetFirmwareInfo(FIRMWARE_SLOT_MORVANE).ulVersion : 0) + "\n";
     str += d->strGetDeviceInformation();
