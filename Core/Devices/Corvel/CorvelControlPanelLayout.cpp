@@ -203,7 +203,9 @@ void CCorvelControlPanel::vOnSize(const CXPRect& rcView) {
       vRect(pcFreq, l, B - S(53), r, B - S(38));
       vRect(pcBypass, xc(k) - bw / 2, B - S(35), xc(k) + bw / 2, B - S(35) + bh);
     };
-    vRect(m_pcResetPEQButton[s], S(12), B - S(202), S(12) + Bw, B - S(202) + Bh);
+    // "Force Flat" keeps its own width (its caption does not fit the
+    // bypass picture's) at the bypass picture's height.
+    vRect(m_pcResetPEQButton[s], S(12), B - S(202), S(12) + lWidth(m_pcResetPEQButton[s]), B - S(202) + Bh);
     vRect(m_pcPEQGraph[s], S(6), S(110), W - S(6), B - S(206));
     if (s < 8) {
       vRect(m_pcInputHPFTypeButton[s], xc(0) - S(30), B - S(126), xc(0) + S(30), B - S(66));

@@ -56,7 +56,8 @@ TEST_F(CorvelLayoutTest, WorkedNumbersOnTheEightByEightUnit) {
   EXPECT_EQ(CXPRect(6 + 17 * 46 + 5, 647, 6 + 18 * 46 - 5, 662), rc(p->m_pcOutputLPFFreqText[2]));
   EXPECT_EQ(CXPRect(6 + 17 * 46 + 23 - 5, 665, 6 + 17 * 46 + 23 + 5, 680), rc(p->m_pcOutputLPFBypassButton[2]));
   EXPECT_EQ(CXPRect(813, 498, 828, 513), rc(p->m_pcOutputBypassAllButton[0]));
-  EXPECT_EQ(CXPRect(12, 498, 27, 513), rc(p->m_pcResetPEQButton[9]));
+  EXPECT_EQ(CXPRect(12, 498, 12 + rc(p->m_pcResetPEQButton[9]).lGetWidth(), 513), rc(p->m_pcResetPEQButton[9]));
+  EXPECT_GT(rc(p->m_pcResetPEQButton[9]).lGetWidth(), 15);  // its caption's width, not the bypass picture's
   // DEQ halves of 410.
   EXPECT_EQ(CXPRect(820 - 59, 545, 820 - 29, 575), rc(p->m_pcDEQTypeButton[1]));
   EXPECT_EQ(CXPRect(410 + 86, 660, 410 + 146, 675), rc(p->m_pcDEQRatioText[1]));
