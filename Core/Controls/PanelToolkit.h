@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "Core/Controls/BaseControl.h"
@@ -32,8 +33,12 @@ class CSharedIcons {
   LONG32 lGetUseCount() const { return m_lCount; }
 
  private:
+  // A panel asks hundreds of times per construction and per layout: an
+  // open-addressed index over the map's names answers with one comparison.
+  static size_t ulSlot(std::string_view str, size_t ulMask);
   LONG32 m_lCount = 0;
   std::map<std::string, std::unique_ptr<CXPImage>, std::less<>> m_mapImages;
+  std::vector<std::pair<std::string_view, CXPImage*>> m_vecIndex;  // size a power of two, or empty
 };
 
 class CButtonControl;

@@ -179,12 +179,20 @@ void CCorvelControlPanel::vBackgroundOutputs(const SPanelPainter& p) {
     p.vGreyBox(rcXYWH(X + S(6), S(82), SW - S(12), S(263)));
     p.vText(rcRow(71, 12), 12, std::to_string(o + 1), CT);
     if (bLimiters) {
+      p.vText(rcRow(88), 8, "Limiter", CM);
+      // Each caption sits right above its value box, the clip values' on two
+      // lines: the boxes follow the auto button's picture and the texts'
+      // heights, so fixed rows would run into them.
       const struct {
-        LONG32 y;
-        const char* pch;
-      } as[] = {{88, "Limiter"}, {148, "Threshold"}, {183, "Attack"}, {218, "Release"},
-                {258, "Clip"},   {268, "Threshold"}, {298, "Clip"},   {308, "Release"}};
-      for (const auto& s : as) p.vText(rcRow(s.y), 8, s.pch, CM);
+        CBaseControl* pc;
+        const char* pchFirst;
+        const char* pchSecond;
+      } as[] = {{m_pcLimiterThresholdText[o], "Threshold", nullptr},
+                {m_pcLimiterAttackText[o], "Attack", nullptr},
+                {m_pcLimiterReleaseText[o], "Release", nullptr},
+                {m_pcLimiterClipText[o], "Clip", "Threshold"},
+                {m_pcLimiterClipReleaseText[o], "Clip", "Release"}};
+      for (const auto& s : as) p.vCaptionAbove(X + S(3), X + SW - S(3), s.pc->rcGetRect().top, s.pchFirst, s.pchSecond);
     }
     if (!bRestricted(CORVEL_VIEW_LOCK_OUTPUT_EQ)) p.vText(rcCaptionAbove(m_pcEQButton[8 + o], S(10)), 8, "EQ", CM);
     if (!bRestricted(CORVEL_VIEW_LOCK_OUTPUT_DELAY))

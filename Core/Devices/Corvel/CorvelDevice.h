@@ -289,10 +289,10 @@ class CCorvelDevice : public CDSPDevice {
   void vSetChannelName(ULONG32 ulChannel, const std::string& strName);
   void vSetPresetName(ULONG32 ulSlot, const std::string& strName);
   // The recall of the selected slot: what its recall flags take of the
-  // block and of the header, copied under m_cMutex.
+  // block (vCopyRecalledSettings, also the unit's own recalls) and of the
+  // header (vCopyRecalledMemoryInfo), copied under m_cMutex.
   void vRecallSelectedPreset();
   static void vCopyRecalledSettings(CCorvelProcObjs& t, const CCorvelProcObjs& f, ULONG32 ulFlags);
-  static void vCopyRecalledHeader(CorvelDeviceMemoryInfo& t, const CorvelDeviceMemoryInfo& f, ULONG32 ulFlags);
   void vToggleBypassAllEQ(ULONG32 ulChannel);
 
  public:

@@ -304,28 +304,6 @@ void CCorvelDevice::vCopyRecalledSettings(CCorvelProcObjs& t, const CCorvelProcO
   }
 }
 
-void CCorvelDevice::vCopyRecalledHeader(CorvelDeviceMemoryInfo& t, const CorvelDeviceMemoryInfo& f, ULONG32 ulFlags) {
-  // On the 512-byte image: the name, bytes 256-275 and 324-511 always; a
-  // channel's name and its three per-channel bytes (276, 292 and 308 + c)
-  // with its side.
-  UCHAR aucTo[CORVEL_MEMORY_INFO_SIZE], aucFrom[CORVEL_MEMORY_INFO_SIZE];
-  t.vWrite(aucTo);
-  f.vWrite(aucFrom);
-  auto vCopy = [&](ULONG32 ulOffset, ULONG32 ulLength) { std::memcpy(aucTo + ulOffset, aucFrom + ulOffset, ulLength); };
-  vCopy(0, CORVEL_NAME_SIZE);
-  vCopy(256, 20);
-  vCopy(324, CORVEL_MEMORY_INFO_SIZE - 324);
-  for (ULONG32 c = 0; c < CORVEL_NUM_CHANNELS; ++c) {
-    const bool bInput = c < CORVEL_MAX_INPUTS;
-    if (ulFlags & (bInput ? CORVEL_RECALL_FLAG_NO_INPUTS : CORVEL_RECALL_FLAG_NO_OUTPUTS)) continue;
-    vCopy(64 + c * CORVEL_CHANNEL_NAME_SIZE, CORVEL_CHANNEL_NAME_SIZE);
-    vCopy(276 + c, 1);
-    vCopy(292 + c, 1);
-    vCopy(308 + c, 1);
-  }
-  t.vRead(aucTo);
-}
-
 void CCorvelDevice::vRecallSelectedPreset() {
   ULONG32 ulFlags;
   {
@@ -335,7 +313,7 @@ void CCorvelDevice::vRecallSelectedPreset() {
     vQueueRequest(COMMS_DEVICE_LEVEL_CHANNEL, RECALL_PRESET, &s, 4, RECALL_TIMEOUT_MS, false);
     ulFlags = m_sMemoryInfo[s].ulRecallFlags;
     vCopyRecalledSettings(m_cProcObjs, m_cPresetProcObjs[s], ulFlags);
-    vCopyRecalledHeader(m_sCurrentMemoryInfo, m_sMemoryInfo[s], ulFlags);
+    vCopyRecalledMemoryInfo(m_sCurrentMemoryInfo, m_sMemoryInfo[s], ulFlags);
     m_sDeviceInfo.ucCurrentPreset = static_cast<UCHAR>(s + 1);
     for (ULONG32 c = 0; c < CORVEL_NUM_CHANNELS; ++c) {
       m_bBypassAllEQ[c] = false;

@@ -329,7 +329,9 @@ TEST_F(CorvelLockTest, LockingAsksForThePINTwiceAndKeepsTheOptions) {
     EXPECT_EQ(sFirst.ulLockFamily, static_cast<ULONG32>(LOCK_FAMILY_CORVEL));
     EXPECT_FALSE(sFirst.bShowFrontPanelRecall);
     EXPECT_TRUE(sFirst.bShowRestrictedControlPanel);
-    if (m_cChecking.cSetups.size() > 1) EXPECT_EQ(m_cChecking.cSetups[1].strPrompt, "Confirm PIN to lock device");
+    if (m_cChecking.cSetups.size() > 1) {
+      EXPECT_EQ(m_cChecking.cSetups[1].strPrompt, "Confirm PIN to lock device");
+    }
     if (!s.cQueued.empty()) {
       UCHAR auc[4];
       vXPPutULONG32(auc, s.ulCodeAfter);

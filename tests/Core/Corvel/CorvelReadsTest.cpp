@@ -95,7 +95,9 @@ TEST_F(CorvelReadsTest, DeviceLevelReadings) {
     } else {
       EXPECT_EQ(c.ulGetValue(), s.ulValue);
     }
-    if (s.ulType != N) EXPECT_EQ(c.cGetParamRef(), s.cRef);
+    if (s.ulType != N) {
+      EXPECT_EQ(c.cGetParamRef(), s.cRef);
+    }
   }
   EXPECT_EQ(m_pcDevice->strGetChannelName(16), "");
   EXPECT_EQ(m_pcDevice->strGetChannelName(8), "Output 1");
