@@ -1,5 +1,6 @@
 #include "Core/Controls/DevicePanelBase.h"
 
+#include <cstdio>
 #include <utility>
 
 #include "Core/Controls/ButtonControl.h"
@@ -100,6 +101,19 @@ void CDevicePanelBase::vDrawBackgroundQuartzMac(CXPGraphicsContext* pc, const CX
   vDrawCachedBackground(pc, rcDirty);
 }
 
+std::string CDevicePanelBase::strCommonBackgroundKey(ULONG32 ulView, ULONG32 ulLayoutCount, ULONG32 ulLockCode,
+                                                     ULONG32 ulFlags, bool bUpdate, bool bUpgradeShown) const {
+  const bool bMute = m_pcCore && m_pcCore->bGetGlobalMute();
+  const bool bBW = m_pcCore && m_pcCore->cGetAppPrefsRef().m_bDisplayQasBandwidth;
+  char sz[200];
+  std::snprintf(sz, sizeof(sz), "%u %u %u %d %d %u %d %u %u %d %d %d", static_cast<unsigned>(m_ulActivePage.load()),
+                static_cast<unsigned>(ulView), static_cast<unsigned>(m_ulActiveChannel.load()),
+                static_cast<int>(m_cClientSize.cx), static_cast<int>(m_cClientSize.cy),
+                static_cast<unsigned>(ulLayoutCount), bMute ? 1 : 0, static_cast<unsigned>(ulLockCode),
+                static_cast<unsigned>(ulFlags), bUpdate ? 1 : 0, bUpgradeShown ? 1 : 0, bBW ? 1 : 0);
+  return sz;
+}
+
 void CDevicePanelBase::vFillAltColour(CXPGraphicsContext* pc, const CXPRect& rc) {
   const ULONG32 ulAlt = ulGetPanelAltColour();
   pc->vSetFillColour(((ulAlt >> 16) & 0xFF) / 255.0, ((ulAlt >> 8) & 0xFF) / 255.0, (ulAlt & 0xFF) / 255.0, 1.0);
@@ -129,21 +143,21 @@ void CDevicePanelBase::vDrawCachedBackground(CXPGraphicsContext* pc, const CXPRe
 
 LONG32 CDevicePanelBase::lRightClickChannel(const CXPPoint& pt, bool bStripPage, const CBaseControl* pcEQGraph,
                                             ULONG32 ulInputs, ULONG32 ulChannels, ULONG32 ulFirstOutput,
-                                            ULONG32 ulActive) const {
+                                            ULONG32 ulActive, LONG32 lGap) const {
   const LONG32 W = m_cClientSize.cx;
   const LONG32 H = m_cClientSize.cy;
   const LONG32 s6 = static_cast<LONG32>(ulScale(6)), s3 = static_cast<LONG32>(ulScale(3)),
-               s8 = static_cast<LONG32>(ulScale(8));
+               sGap = static_cast<LONG32>(ulScale(static_cast<ULONG32>(lGap)));
   if (pcEQGraph) {
     const bool bIn = pt.x >= s6 && pt.x <= W - s3 && pt.y >= pcEQGraph->rcGetRect().bottom && pt.y <= H - s6;
     return bIn ? static_cast<LONG32>(ulActive) : -1;
   }
   // Below the margins the unsigned strip width would wrap to a huge one.
-  if (!bStripPage || ulChannels == 0 || W < s8 + 2 * s6) return -1;
+  if (!bStripPage || ulChannels == 0 || W < sGap + 2 * s6) return -1;
   if (pt.y < static_cast<LONG32>(ulScale(70)) || pt.y > H - s6) return -1;
-  const LONG32 S = static_cast<LONG32>(static_cast<ULONG32>(W - s8 - 2 * s6) / ulChannels);
+  const LONG32 S = static_cast<LONG32>(static_cast<ULONG32>(W - sGap - 2 * s6) / ulChannels);
   for (ULONG32 c = 0; c < ulChannels; ++c) {
-    const LONG32 lShift = c < ulInputs ? 0 : s8;
+    const LONG32 lShift = c < ulInputs ? 0 : sGap;
     const LONG32 lL = s6 + lShift + S * static_cast<LONG32>(c) + s3;
     const LONG32 lR = s6 + lShift + S * static_cast<LONG32>(c + 1) - s3;
     if (pt.x >= lL && pt.x <= lR) return static_cast<LONG32>(c < ulInputs ? c : ulFirstOutput + (c - ulInputs));

@@ -471,6 +471,18 @@ class CCorvelDevice : public CDSPDevice {
   // -------------------------------------------------------------------------
   // Drawing (CorvelDeviceDrawing.cpp)
   // -------------------------------------------------------------------------
+  // The rack front (three looks: the Trelis units', type 501's, type 525's
+  // without background) and the system-monitor strip over the shared
+  // drawing of CDSPDevice; outputs read slots 8 and up.
+  ULONG32 ulDrawRackDeviceQuartzMac(XPGraphicsContextRef pc, CXPRect* prcItem) override;
+  ULONG32 ulDrawSystemMetersQuartzMac(XPGraphicsContextRef pc, bool bMetersOnly, const CXPRect& rcStrip) override;
+  CXPRect rcDrawSystemMetersOnlyQuartzMac(XPGraphicsContextRef pc, const CXPRect& rcStrip) override;
+  CXPRect rcGetSystemMetersRect(const CXPRect& rcStrip) override;
+
+ protected:
+  SDSPStripChannel sReadStripChannel(ULONG32 ulMeter) override;
+
+ public:
   // end of the drawing block
 
 
