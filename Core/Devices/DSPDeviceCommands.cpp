@@ -1,6 +1,6 @@
 // What the device-level commands of the four-input processor families queue
 // and do alike: the channel names with the link masks, a preset slot's name,
-// and the outputs a recall mutes in the model.
+// the outputs a recall mutes in the model, and Bypass All EQ.
 #include <mutex>
 #include <vector>
 
@@ -9,23 +9,38 @@
 #include "Core/Devices/DSPParams.h"
 #include "Core/Devices/DSPReports.h"
 #include "Core/Devices/Device.h"
+#include "Core/FamilyDialogs.h"
+#include "Core/ProcObjs/FilterObj.h"
 #include "Core/ProcObjs/GainObj.h"
 
-void CDSPDevice::vQueueChannelNamesAndLinks(const SDSPPresetHeader& sHeader, ULONG32 ulTimeoutMs) {
-  UCHAR auc[DSP_CHANNEL_NAMES_PAYLOAD];
-  vDSPChannelNamesPayload(sHeader, auc);
-  vQueueRequest(COMMS_DEVICE_LEVEL_CHANNEL, SET_CHANNEL_NAMES, auc, sizeof(auc), ulTimeoutMs, false);
-  vQueueRequest(COMMS_DEVICE_LEVEL_CHANNEL, SET_ROUTING_MODE, sHeader.ucLinkMask, DSP_RECORD_CHANNELS, ulTimeoutMs,
+namespace {
+constexpr UCHAR BAND_BYPASS_LOCKED = 0x10;  // lock byte of a filter: its bypass
+}  // namespace
+
+void CDSPDevice::vQueueChannelNamesAndLinks(const SDSPChannelTable& sTable, UCHAR ucRoutingMode, ULONG32 ulTimeoutMs) {
+  const std::vector<UCHAR> c = cDSPChannelNamesPayload(sTable, ucRoutingMode);
+  vQueueRequest(COMMS_DEVICE_LEVEL_CHANNEL, SET_CHANNEL_NAMES, c.data(), static_cast<ULONG32>(c.size()), ulTimeoutMs,
                 false);
+  vQueueRequest(COMMS_DEVICE_LEVEL_CHANNEL, SET_ROUTING_MODE, sTable.pucLinkMasks, sTable.ulChannels, ulTimeoutMs,
+                false);
+}
+
+void CDSPDevice::vQueueChannelNamesAndLinks(const SDSPPresetHeader& sHeader, ULONG32 ulTimeoutMs) {
+  vQueueChannelNamesAndLinks(sDSPChannelTable(sHeader), sHeader.ucRoutingMode, ulTimeoutMs);
+}
+
+bool CDSPDevice::bRenamePresetSlot(UCHAR* pucSlotName, ULONG32 ulSlot, UCHAR ucCurrentPreset,
+                                   const std::string& strName, ULONG32 ulTimeoutMs) {
+  vPutFixedName(pucSlotName, DSP_PRESET_NAME_SIZE, strName);
+  UCHAR auc[DSP_PRESET_NAME_PAYLOAD];
+  vDSPPresetNamePayload(ulSlot, pucSlotName, auc);
+  vQueueRequest(COMMS_DEVICE_LEVEL_CHANNEL, SET_PRESET_NAME, auc, sizeof(auc), ulTimeoutMs, true);
+  return (ucCurrentPreset & 0x7F) == ulSlot + 1;
 }
 
 bool CDSPDevice::bRenamePresetSlot(SDSPPresetHeader& sSlot, ULONG32 ulSlot, UCHAR ucCurrentPreset,
                                    const std::string& strName, ULONG32 ulTimeoutMs) {
-  vPutFixedName(sSlot.ucPresetName, DSP_PRESET_NAME_SIZE, strName);
-  UCHAR auc[DSP_PRESET_NAME_PAYLOAD];
-  vDSPPresetNamePayload(ulSlot, sSlot, auc);
-  vQueueRequest(COMMS_DEVICE_LEVEL_CHANNEL, SET_PRESET_NAME, auc, sizeof(auc), ulTimeoutMs, true);
-  return (ucCurrentPreset & 0x7F) == ulSlot + 1;
+  return bRenamePresetSlot(sSlot.ucPresetName, ulSlot, ucCurrentPreset, strName, ulTimeoutMs);
 }
 
 void CDSPDevice::vMuteOutputsInModel(ULONG32 ulFirst, ULONG32 ulCount, bool& bApplying) {
@@ -44,6 +59,81 @@ void CDSPDevice::vMuteOutputsInModel(ULONG32 ulFirst, ULONG32 ulCount, bool& bAp
   }
   std::lock_guard<std::mutex> cLock(m_cMutex);
   bApplying = false;
+}
+
+void CDSPDevice::vToggleDSPBypassAllEQ(ULONG32 ulChannel, const std::vector<ULONG32>& cGroup,
+                                       const SDSPBypassAllEQ& s) {
+  bool bOn;
+  {
+    std::lock_guard<std::mutex> cLock(m_cMutex);
+    bOn = !s.pbOn[ulChannel];
+  }
+  for (ULONG32 k : cGroup) {
+    {
+      std::lock_guard<std::mutex> cLock(m_cMutex);
+      s.pbOn[k] = bOn;
+    }
+    const ULONG32 ulBands = s.fnBandCount(k);
+    for (ULONG32 b = 0; b < ulBands; ++b) {
+      const CParamRef cBypass(m_ulDeviceID, k, s.ulFilterObject, FILTEROBJ_PARAM_BYPASS, b, 0);
+      bool bLocked;
+      bool bMasked;
+      {
+        std::lock_guard<std::mutex> cLock(m_cMutex);
+        bLocked = (s.fnBand(k, b)->m_ucLock & (LOCK_BYTE_WHOLE_OBJECT | BAND_BYPASS_LOCKED)) != 0;
+        bMasked = (s.pulBands[k] & (1u << b)) != 0;
+      }
+      if (bLocked) continue;
+      ULONG32 ulNew;
+      if (bOn) {
+        // A band bypassed before stays so when bypass-all goes off.
+        if (m_pcCore->cGetParameter(cBypass).ulGetValue() != 0) continue;
+        ulNew = 1;
+      } else if (bMasked) {
+        ulNew = 0;
+      } else {
+        continue;
+      }
+      CParam cNew(cBypass, ulNew, PARAM_BOOL);
+      {
+        std::lock_guard<std::mutex> cLock(m_cMutex);
+        if (ulNew)
+          s.pulBands[k] |= 1u << b;
+        else
+          s.pulBands[k] &= ~(1u << b);
+        CCommsMessage* pcMessage = s.fnBand(k, b)->pcSetParameter(&cNew, k == ulChannel);
+        if (pcMessage && k == ulChannel) {
+          pcMessage->vSetKeep(true);
+          vAddCommsMessage(pcMessage);
+        } else {
+          delete pcMessage;
+        }
+      }
+      std::vector<CXPRect> cRects;
+      m_pcCore->vUpdatePanelsForParameter(&cNew, cRects, nullptr);
+    }
+  }
+}
+
+void CDSPDevice::vEndChannelEdit(CCommsMessage* pcMessage, bool bCounts, const bool& bApplying, bool bSend,
+                                 bool bKeep) {
+  if (bCounts) {
+    bool b;
+    {
+      std::lock_guard<std::mutex> cLock(m_cMutex);
+      b = bApplying;
+    }
+    if (!b) vSetPresetModified(true);
+  }
+  // Only the addressed object's message goes to the unit, which links the
+  // channels itself.
+  if (pcMessage && bSend && m_pcCore->bIsOnline()) {
+    if (bKeep) pcMessage->vSetKeep(true);
+    std::lock_guard<std::mutex> cLock(m_cMutex);
+    vAddCommsMessage(pcMessage);
+    return;
+  }
+  delete pcMessage;
 }
 
 void CDSPDevice::vUpdatePanelsForDeviceParameter(ULONG32 ulParameter) {

@@ -106,10 +106,14 @@ CCommsMessage* pcDSPSpreadEdit(const CParam* pcParam, const std::vector<ULONG32>
 
 CParam cDSPBool(const CParamRef& cRef, bool b) { return CParam(cRef, b ? 1u : 0u, PARAM_BOOL); }
 
-CParam cDSPPresetListEntry(const CParamRef& cRef, const SDSPPresetHeader& sSlot, bool bUsed) {
+CParam cDSPPresetListEntry(const CParamRef& cRef, const UCHAR* pucSlotName, bool bUsed) {
   if (cRef.ulGetSubChannel() != 0) return cDSPBool(cRef, bUsed);
   if (!bUsed) return CParam(cRef, std::string("--"));
-  return CParam(cRef, strFixedName(sSlot.ucPresetName, DSP_PRESET_NAME_SIZE));
+  return CParam(cRef, strFixedName(pucSlotName, DSP_PRESET_NAME_SIZE));
+}
+
+CParam cDSPPresetListEntry(const CParamRef& cRef, const SDSPPresetHeader& sSlot, bool bUsed) {
+  return cDSPPresetListEntry(cRef, sSlot.ucPresetName, bUsed);
 }
 
 bool bDSPRecallOption(ULONG32 ulRecallFlags, ULONG32 ulOption) {
@@ -125,28 +129,43 @@ void vDSPSetRecallOption(ULONG32& ulRecallFlags, ULONG32 ulOption, bool bTicked)
   ulRecallFlags = bSet ? (ulRecallFlags | ulBit) : (ulRecallFlags & ~ulBit);
 }
 
-std::string strDSPLinkedNames(const SDSPPresetHeader& sHeader, ULONG32 ulChannel) {
+std::string strDSPLinkedNames(const SDSPChannelTable& sTable, ULONG32 ulChannel) {
   std::string str;
-  for (ULONG32 k : cDSPLinkGroup(sHeader, ulChannel)) {
+  for (ULONG32 k : cDSPLinkGroup(sTable, ulChannel)) {
     if (!str.empty()) str += " \\ ";
-    str += strFixedName(sHeader.ucChannelNames[k], DSP_CHANNEL_NAME_SIZE);
+    str += strFixedName(sTable.pucNames + k * DSP_CHANNEL_NAME_SIZE, DSP_CHANNEL_NAME_SIZE);
   }
   return str;
 }
 
+std::string strDSPLinkedNames(const SDSPPresetHeader& sHeader, ULONG32 ulChannel) {
+  return strDSPLinkedNames(sDSPChannelTable(sHeader), ulChannel);
+}
+
+bool bDSPLinkedWith(const SDSPChannelTable& sTable, ULONG32 ulChannel, ULONG32 ulActive) {
+  if (ulChannel >= sTable.ulChannels || ulActive >= sTable.ulChannels) return false;
+  if (ulChannel == ulActive) return true;
+  const bool bSameSide = (ulChannel < sTable.ulFirstOutput) == (ulActive < sTable.ulFirstOutput);
+  const ULONG32 ulBit = ulActive < sTable.ulFirstOutput ? ulActive : ulActive - sTable.ulFirstOutput;
+  return bSameSide && ulBit < 8 && (sTable.pucLinkMasks[ulChannel] & (1u << ulBit)) != 0;
+}
+
 bool bDSPLinkedWith(const SDSPPresetHeader& sHeader, ULONG32 ulChannel, ULONG32 ulActive) {
-  if (ulChannel >= DSP_RECORD_CHANNELS || ulActive >= DSP_RECORD_CHANNELS) return false;
-  const bool bSameSide = (ulChannel < DSP_RECORD_INPUTS) == (ulActive < DSP_RECORD_INPUTS);
-  const ULONG32 ulBit = ulActive < DSP_RECORD_INPUTS ? ulActive : ulActive - DSP_RECORD_INPUTS;
-  return bSameSide && (sHeader.ucLinkMask[ulChannel] & (1u << ulBit)) != 0;
+  return bDSPLinkedWith(sDSPChannelTable(sHeader), ulChannel, ulActive);
+}
+
+std::string strDSPCurrentPresetName(UCHAR ucCurrentPreset, ULONG32 ulSlots,
+                                    const std::function<const UCHAR*(ULONG32)>& fnSlotName) {
+  const ULONG32 n = ucCurrentPreset & 0x7F;
+  if (n == 0 || n > ulSlots) return std::string();
+  std::string str = strFixedName(fnSlotName(n - 1), DSP_PRESET_NAME_SIZE);
+  if (ucCurrentPreset & 0x80) str = "*" + str;
+  return str;
 }
 
 std::string strDSPCurrentPresetName(UCHAR ucCurrentPreset, const SDSPPresetHeader* psSlots, ULONG32 ulSlots) {
-  const ULONG32 n = ucCurrentPreset & 0x7F;
-  if (n == 0 || n > ulSlots) return std::string();
-  std::string str = strFixedName(psSlots[n - 1].ucPresetName, DSP_PRESET_NAME_SIZE);
-  if (ucCurrentPreset & 0x80) str = "*" + str;
-  return str;
+  return strDSPCurrentPresetName(ucCurrentPreset, ulSlots,
+                                 [psSlots](ULONG32 n) -> const UCHAR* { return psSlots[n].ucPresetName; });
 }
 
 bool bDSPOfflineMeter(ULONG32 ulObject, LONG32& lValue) {
@@ -155,23 +174,39 @@ bool bDSPOfflineMeter(ULONG32 ulObject, LONG32& lValue) {
   return true;
 }
 
+std::vector<UCHAR> cDSPChannelNamesPayload(const SDSPChannelTable& sTable, UCHAR ucRoutingMode) {
+  const ULONG32 ulNames = sTable.ulChannels * DSP_CHANNEL_NAME_SIZE;
+  std::vector<UCHAR> c(4 + ulNames + 1);
+  vXPPutULONG32(c.data(), ulNames + 1);
+  std::memcpy(c.data() + 4, sTable.pucNames, ulNames);
+  c.back() = ucRoutingMode;
+  return c;
+}
+
 void vDSPChannelNamesPayload(const SDSPPresetHeader& sHeader, UCHAR (&auc)[DSP_CHANNEL_NAMES_PAYLOAD]) {
-  vXPPutULONG32(auc, DSP_CHANNEL_NAMES_PAYLOAD - 4);
-  std::memcpy(auc + 4, sHeader.ucChannelNames, sizeof(sHeader.ucChannelNames));
-  auc[DSP_CHANNEL_NAMES_PAYLOAD - 1] = sHeader.ucRoutingMode;
+  const std::vector<UCHAR> c = cDSPChannelNamesPayload(sDSPChannelTable(sHeader), sHeader.ucRoutingMode);
+  std::memcpy(auc, c.data(), sizeof(auc));
+}
+
+void vDSPPresetNamePayload(ULONG32 ulSlot, const UCHAR* pucSlotName, UCHAR (&auc)[DSP_PRESET_NAME_PAYLOAD]) {
+  vXPPutULONG32(auc, ulSlot);
+  vXPPutULONG32(auc + 4, DSP_PRESET_NAME_SIZE);
+  std::memcpy(auc + 8, pucSlotName, DSP_PRESET_NAME_SIZE);
 }
 
 void vDSPPresetNamePayload(ULONG32 ulSlot, const SDSPPresetHeader& sSlot, UCHAR (&auc)[DSP_PRESET_NAME_PAYLOAD]) {
-  vXPPutULONG32(auc, ulSlot);
-  vXPPutULONG32(auc + 4, DSP_PRESET_NAME_SIZE);
-  std::memcpy(auc + 8, sSlot.ucPresetName, DSP_PRESET_NAME_SIZE);
+  vDSPPresetNamePayload(ulSlot, sSlot.ucPresetName, auc);
+}
+
+void vDSPWallPanelGainsHead(ULONG32 ulType, const CXPMACAddress& cMAC, ULONG32 ulGains, UCHAR* puc) {
+  std::memset(puc, 0, 16 + 4 * static_cast<size_t>(ulGains));
+  vXPPutULONG32(puc, ulType);
+  const UCHAR* m = cMAC.m_ucAddress;
+  vXPPutULONG32(puc + 4, m[0] | (m[1] << 8) | (m[2] << 16) | (static_cast<ULONG32>(m[3]) << 24));
+  vXPPutULONG32(puc + 8, m[4] | (m[5] << 8));
+  vXPPutULONG32(puc + 12, ulGains);
 }
 
 void vDSPWallPanelGainsHead(ULONG32 ulType, const CXPMACAddress& cMAC, UCHAR (&auc)[DSP_WALL_PANEL_GAINS_SIZE]) {
-  std::memset(auc, 0, sizeof(auc));
-  vXPPutULONG32(auc, ulType);
-  const UCHAR* m = cMAC.m_ucAddress;
-  vXPPutULONG32(auc + 4, m[0] | (m[1] << 8) | (m[2] << 16) | (static_cast<ULONG32>(m[3]) << 24));
-  vXPPutULONG32(auc + 8, m[4] | (m[5] << 8));
-  vXPPutULONG32(auc + 12, 44);
+  vDSPWallPanelGainsHead(ulType, cMAC, (DSP_WALL_PANEL_GAINS_SIZE - 16) / 4, auc);
 }

@@ -10,6 +10,7 @@
 
 #include "Core/CommsMessage.h"
 #include "Core/Devices/DSPDeviceRecords.h"
+#include "Core/Devices/DSPTargets.h"
 #include "Core/Parameter.h"
 #include "Core/XPMACAddress.h"
 #include "Core/XPTypes.h"
@@ -55,6 +56,7 @@ CCommsMessage* pcDSPSpreadEdit(const CParam* pcParam, const std::vector<ULONG32>
 CParam cDSPBool(const CParamRef& cRef, bool b);
 // A row of the preset list: with a sub-channel word, whether the slot is
 // used; else its name, or "--" for a slot not used.
+CParam cDSPPresetListEntry(const CParamRef& cRef, const UCHAR* pucSlotName, bool bUsed);
 CParam cDSPPresetListEntry(const CParamRef& cRef, const SDSPPresetHeader& sSlot, bool bUsed);
 // Recall option 0-3 reads true while its "no" bit (1 << option) is clear,
 // option 4 while bit 0x10 is set; any other option false.
@@ -64,13 +66,19 @@ bool bDSPRecallOption(ULONG32 ulRecallFlags, ULONG32 ulOption);
 void vDSPSetRecallOption(ULONG32& ulRecallFlags, ULONG32 ulOption, bool bTicked);
 // The names of the channels of c's link group, in channel order, joined by
 // " \ "; empty for a channel outside the header.
+std::string strDSPLinkedNames(const SDSPChannelTable& sTable, ULONG32 ulChannel);
 std::string strDSPLinkedNames(const SDSPPresetHeader& sHeader, ULONG32 ulChannel);
-// Channel ulChannel is in the link group of ulActive (same side, its bit in
-// the mask); false for channels outside the header.
+// Channel ulChannel's mask links it with ulActive (same side, ulActive's
+// bit in ulChannel's mask, or ulChannel itself); false for channels outside
+// the header.
+bool bDSPLinkedWith(const SDSPChannelTable& sTable, ULONG32 ulChannel, ULONG32 ulActive);
 bool bDSPLinkedWith(const SDSPPresetHeader& sHeader, ULONG32 ulChannel, ULONG32 ulActive);
 // The name of the preset last recalled or stored (low 7 bits of
 // ucCurrentPreset, slot + 1), "*" in front while bit 7 marks it modified;
-// empty for none or a number beyond the slots.
+// empty for none or a number beyond the slots. fnSlotName gives a slot's
+// 64-byte name field.
+std::string strDSPCurrentPresetName(UCHAR ucCurrentPreset, ULONG32 ulSlots,
+                                    const std::function<const UCHAR*(ULONG32)>& fnSlotName);
 std::string strDSPCurrentPresetName(UCHAR ucCurrentPreset, const SDSPPresetHeader* psSlots, ULONG32 ulSlots);
 // What a meter reads while its unit is not connected: a level silence
 // (-200 dB), a gain reduction none (0 dB). False for a kind that is no
@@ -84,15 +92,21 @@ enum : ULONG32 {
   DSP_PRESET_NAME_PAYLOAD = 8 + DSP_PRESET_NAME_SIZE,                              // 72
   DSP_WALL_PANEL_GAINS_SIZE = 192
 };
-// SET_CHANNEL_NAMES: the length word 145, the twelve name fields, the
-// routing mode.
+// SET_CHANNEL_NAMES: the length word (the bytes after it), the name
+// fields of the table's channels, the routing mode: 149 bytes for the
+// four-input header.
+std::vector<UCHAR> cDSPChannelNamesPayload(const SDSPChannelTable& sTable, UCHAR ucRoutingMode);
 void vDSPChannelNamesPayload(const SDSPPresetHeader& sHeader, UCHAR (&auc)[DSP_CHANNEL_NAMES_PAYLOAD]);
 // SET_PRESET_NAME: the slot, 64, the slot's name field.
+void vDSPPresetNamePayload(ULONG32 ulSlot, const UCHAR* pucSlotName, UCHAR (&auc)[DSP_PRESET_NAME_PAYLOAD]);
 void vDSPPresetNamePayload(ULONG32 ulSlot, const SDSPPresetHeader& sSlot, UCHAR (&auc)[DSP_PRESET_NAME_PAYLOAD]);
 // The wall-panel gain block: type, the MAC address in two words, 44, the
 // twelve channel gains, then the 32 crosspoint gains output by output
 // (inputs 0-3 each). Over a settings block with m_cGain[12] and
 // m_cMatrixGain[input][output].
+// The head alone (16 bytes: type, MAC, the count of gains that follow),
+// over a block of 16 + 4 x ulGains bytes that it zeroes.
+void vDSPWallPanelGainsHead(ULONG32 ulType, const CXPMACAddress& cMAC, ULONG32 ulGains, UCHAR* puc);
 void vDSPWallPanelGainsHead(ULONG32 ulType, const CXPMACAddress& cMAC, UCHAR (&auc)[DSP_WALL_PANEL_GAINS_SIZE]);
 template <class TObjs>
 void vDSPWallPanelGains(ULONG32 ulType, const CXPMACAddress& cMAC, const TObjs& c,

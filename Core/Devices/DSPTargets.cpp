@@ -1,15 +1,29 @@
 #include "Core/Devices/DSPTargets.h"
 
-std::vector<ULONG32> cDSPLinkGroup(const SDSPPresetHeader& sHeader, ULONG32 ulChannel) {
+#include <algorithm>
+
+SDSPChannelTable sDSPChannelTable(const SDSPPresetHeader& sHeader) {
+  SDSPChannelTable s;
+  s.pucLinkMasks = sHeader.ucLinkMask;
+  s.pucNames = &sHeader.ucChannelNames[0][0];
+  return s;
+}
+
+std::vector<ULONG32> cDSPLinkGroup(const SDSPChannelTable& sTable, ULONG32 ulChannel) {
   std::vector<ULONG32> c;
-  if (ulChannel >= DSP_RECORD_CHANNELS) return c;
-  const bool bInput = ulChannel < DSP_RECORD_INPUTS;
-  const ULONG32 ulFirst = bInput ? 0u : static_cast<ULONG32>(DSP_RECORD_INPUTS);
-  const ULONG32 ulCount = bInput ? static_cast<ULONG32>(DSP_RECORD_INPUTS) : static_cast<ULONG32>(DSP_RECORD_OUTPUTS);
-  const UCHAR ucMask = sHeader.ucLinkMask[ulChannel];
+  if (ulChannel >= sTable.ulChannels) return c;
+  const bool bInput = ulChannel < sTable.ulFirstOutput;
+  const ULONG32 ulFirst = bInput ? 0u : sTable.ulFirstOutput;
+  // A mask is one byte: at most eight channels a side.
+  const ULONG32 ulCount = std::min<ULONG32>(8, bInput ? sTable.ulFirstOutput : sTable.ulChannels - sTable.ulFirstOutput);
+  const UCHAR ucMask = sTable.pucLinkMasks[ulChannel];
   for (ULONG32 j = 0; j < ulCount; ++j)
     if ((ucMask & (1u << j)) || ulFirst + j == ulChannel) c.push_back(ulFirst + j);
   return c;
+}
+
+std::vector<ULONG32> cDSPLinkGroup(const SDSPPresetHeader& sHeader, ULONG32 ulChannel) {
+  return cDSPLinkGroup(sDSPChannelTable(sHeader), ulChannel);
 }
 
 namespace {

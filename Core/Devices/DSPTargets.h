@@ -8,8 +8,22 @@
 #include "Core/Devices/DSPDeviceRecords.h"
 #include "Core/WallPanelTargets.h"
 
+// The channel side of a header: its link masks and 12-byte name fields, one
+// per channel, inputs from 0 and outputs from ulFirstOutput. The four-input
+// header has 12 channels with outputs from 4; a family with another layout
+// hands its own.
+struct SDSPChannelTable {
+  const UCHAR* pucLinkMasks = nullptr;
+  const UCHAR* pucNames = nullptr;  // ulChannels fields of DSP_CHANNEL_NAME_SIZE
+  ULONG32 ulChannels = DSP_RECORD_CHANNELS;
+  ULONG32 ulFirstOutput = DSP_RECORD_INPUTS;
+};
+SDSPChannelTable sDSPChannelTable(const SDSPPresetHeader& sHeader);
+
 // Channels of c's link group (c's side, the bits of c's mask, c itself
-// always), ascending; none for a channel outside the header.
+// always, whatever its own bit says), ascending; none for a channel outside
+// the table.
+std::vector<ULONG32> cDSPLinkGroup(const SDSPChannelTable& sTable, ULONG32 ulChannel);
 std::vector<ULONG32> cDSPLinkGroup(const SDSPPresetHeader& sHeader, ULONG32 ulChannel);
 
 // Preset targets: one per used slot (flag 1), in slot order; none while the

@@ -35,6 +35,7 @@ class CXPImage;
 class CBaseControlPanel;
 class CDeviceSnapshotData;
 class CFirmwareUpgrade;
+class CFilterObj;
 class CInputChannel;
 class COutputChannel;
 class CDevicePresetRecallInfo;
@@ -43,6 +44,7 @@ class CDeviceRoutingChangeInfo;
 struct SDSPDeviceInfo;
 struct SDSPCalInfo;
 struct SDSPPresetHeader;
+struct SDSPChannelTable;
 
 // Drawing context handed to the drawing slots (the drawing interface's context).
 typedef CXPGraphicsContext* XPGraphicsContextRef;
@@ -433,16 +435,45 @@ class CDSPDevice : public CDevice {
   // Queues SET_CHANNEL_NAMES (the names and the routing mode), then
   // SET_ROUTING_MODE (the link masks), from the header; m_cMutex held.
   void vQueueChannelNamesAndLinks(const SDSPPresetHeader& sHeader, ULONG32 ulTimeoutMs);
+  // The same over a family's own channel table (its names and masks).
+  void vQueueChannelNamesAndLinks(const SDSPChannelTable& sTable, UCHAR ucRoutingMode, ULONG32 ulTimeoutMs);
   // Names slot ulSlot (63 characters at most) and queues its
   // SET_PRESET_NAME, kept, since names of other slots must not replace it in
   // the queue. True when the slot is the current preset, whose shown name
   // the caller then refreshes. m_cMutex held.
   bool bRenamePresetSlot(SDSPPresetHeader& sSlot, ULONG32 ulSlot, UCHAR ucCurrentPreset, const std::string& strName,
                          ULONG32 ulTimeoutMs);
+  // The same over a slot's 64-byte name field.
+  bool bRenamePresetSlot(UCHAR* pucSlotName, ULONG32 ulSlot, UCHAR ucCurrentPreset, const std::string& strName,
+                         ULONG32 ulTimeoutMs);
   // After a recall: mutes outputs ulFirst .. ulFirst + ulCount - 1 in the
   // model through the routing (no message; links applied) with bApplying
   // set around it, so that no preset is marked modified. No mutex held.
   void vMuteOutputsInModel(ULONG32 ulFirst, ULONG32 ulCount, bool& bApplying);
+  // Bypass All EQ of channel c over its link group cGroup (c among them),
+  // no mutex held. Switched on (the opposite of c's entry of pbOn), every
+  // PEQ band neither locked whole nor bypass-locked that reads not bypassed
+  // (through the routing) is bypassed and its bit set in the channel's
+  // pulBands entry; switched off, the bands of that entry that are not
+  // locked are un-bypassed, so a band bypassed before stays so. Only c's
+  // band messages are queued, kept, at once; the group follows in the
+  // model. Every change is shown through the routing. The arrays are
+  // indexed by channel; fnBand (called with m_cMutex held) gives a band's
+  // filter, fnBandCount a channel's number of PEQ bands.
+  struct SDSPBypassAllEQ {
+    bool* pbOn = nullptr;
+    ULONG32* pulBands = nullptr;
+    ULONG32 ulFilterObject = 3;
+    std::function<ULONG32(ULONG32)> fnBandCount;
+    std::function<CFilterObj*(ULONG32, ULONG32)> fnBand;
+  };
+  void vToggleDSPBypassAllEQ(ULONG32 ulChannel, const std::vector<ULONG32>& cGroup, const SDSPBypassAllEQ& s);
+  // The end of a channel edit, no mutex held: an edit that counts (no mute,
+  // no meter) marks the recalled preset modified unless bApplying is set
+  // (read under m_cMutex: values from the unit or a recall); the edit's own
+  // message, when there is one, is queued with the keep flag as asked when
+  // it carries the send flag and the system is online, else freed.
+  void vEndChannelEdit(CCommsMessage* pcMessage, bool bCounts, const bool& bApplying, bool bSend, bool bKeep);
   // Has the panels show a device-level parameter again (read through
   // cGetParameter). No mutex held.
   void vUpdatePanelsForDeviceParameter(ULONG32 ulParameter);

@@ -29,8 +29,6 @@ enum : ULONG32 {
   NAMES_EXTERNAL_TIMEOUT_MS = 500,
   DEVICE_NAME_KEPT = 50,  // a longer name is cut to its first 49 characters
   DEVICE_NAME_CUT = 49,
-  BAND_LOCKED = 0x80,         // the whole filter
-  BAND_BYPASS_LOCKED = 0x10,  // its bypass
 };
 
 }  // namespace
@@ -334,57 +332,17 @@ void CBrumoDevice::vRecallSelectedPreset() {
 void CBrumoDevice::vToggleBypassAllEQ(ULONG32 ulChannel) {
   if (ulChannel >= BRUMO_NUM_CHANNELS) return;
   std::vector<ULONG32> cGroup;
-  bool bOn;
   {
     std::lock_guard<std::mutex> cLock(m_cMutex);
     cGroup = cDSPLinkGroup(m_sCurrentMemoryInfo, ulChannel);
-    bOn = !m_abEQBypassAll[ulChannel];
   }
-  for (ULONG32 k : cGroup) {
-    const ULONG32 ulBands = k < BRUMO_MAX_INPUTS ? BRUMO_NUM_INPUT_PEQ : BRUMO_NUM_OUTPUT_PEQ;
-    {
-      std::lock_guard<std::mutex> cLock(m_cMutex);
-      m_abEQBypassAll[k] = bOn;
-    }
-    for (ULONG32 b = 0; b < ulBands; ++b) {
-      const CParamRef cBypass(m_ulDeviceID, k, BRUMO_OBJ_FILTER, FILTEROBJ_PARAM_BYPASS, b, 0);
-      bool bLocked;
-      bool bMasked;
-      {
-        std::lock_guard<std::mutex> cLock(m_cMutex);
-        bLocked = (poGetPEQ(k, b)->m_ucLock & (BAND_LOCKED | BAND_BYPASS_LOCKED)) != 0;
-        bMasked = (m_aulEQBypassMask[k] & (1u << b)) != 0;
-      }
-      if (bLocked) continue;
-      ULONG32 ulNew;
-      if (bOn) {
-        // A band bypassed before stays so when bypass-all goes off.
-        if (m_pcCore->cGetParameter(cBypass).ulGetValue() != 0) continue;
-        ulNew = 1;
-      } else if (bMasked) {
-        ulNew = 0;
-      } else {
-        continue;
-      }
-      CParam cNew(cBypass, ulNew, PARAM_BOOL);
-      {
-        std::lock_guard<std::mutex> cLock(m_cMutex);
-        if (ulNew)
-          m_aulEQBypassMask[k] |= 1u << b;
-        else
-          m_aulEQBypassMask[k] &= ~(1u << b);
-        CCommsMessage* pcMessage = poGetPEQ(k, b)->pcSetParameter(&cNew, k == ulChannel);
-        if (pcMessage && k == ulChannel) {
-          pcMessage->vSetKeep(true);
-          vAddCommsMessage(pcMessage);
-        } else {
-          delete pcMessage;
-        }
-      }
-      std::vector<CXPRect> cRects;
-      m_pcCore->vUpdatePanelsForParameter(&cNew, cRects, nullptr);
-    }
-  }
+  SDSPBypassAllEQ s;
+  s.pbOn = m_abEQBypassAll;
+  s.pulBands = m_aulEQBypassMask;
+  s.ulFilterObject = BRUMO_OBJ_FILTER;
+  s.fnBandCount = [](ULONG32 k) -> ULONG32 { return k < BRUMO_MAX_INPUTS ? BRUMO_NUM_INPUT_PEQ : BRUMO_NUM_OUTPUT_PEQ; };
+  s.fnBand = [this](ULONG32 k, ULONG32 b) { return poGetPEQ(k, b); };
+  vToggleDSPBypassAllEQ(ulChannel, cGroup, s);
 }
 
 // --- firmware, routing wizard, lock ---

@@ -256,23 +256,8 @@ void CBrumoDevice::vSetChannelParameter(CParam* pcParam, bool bSend, bool bKeep)
     m_pcCore->vUpdatePanelsForParameter(&cCopy, cRects, nullptr);
   }
   // A refused edit marks the preset too; mutes and meters never do.
-  if (!bIsMeter(k) && !(k == BRUMO_OBJ_GAIN && p == GAINOBJ_PARAM_FLAG0)) {
-    bool bApplying;
-    {
-      std::lock_guard<std::mutex> cLock(m_cMutex);
-      bApplying = m_bApplyingPreset;
-    }
-    if (!bApplying) vSetPresetModified(true);
-  }
-  // Only the addressed object's message goes to the unit, which links the
-  // channels itself.
-  if (pcMessage && bSend && m_pcCore->bIsOnline()) {
-    if (bKeep) pcMessage->vSetKeep(true);
-    std::lock_guard<std::mutex> cLock(m_cMutex);
-    vAddCommsMessage(pcMessage);
-    pcMessage = nullptr;
-  }
-  delete pcMessage;
+  vEndChannelEdit(pcMessage, !bIsMeter(k) && !(k == BRUMO_OBJ_GAIN && p == GAINOBJ_PARAM_FLAG0), m_bApplyingPreset,
+                  bSend, bKeep);
 }
 
 // --- reading ---

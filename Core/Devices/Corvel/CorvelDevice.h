@@ -193,6 +193,97 @@ class CCorvelDevice : public CDSPDevice {
   // -------------------------------------------------------------------------
   // Parameters (CorvelDeviceParams.cpp, CorvelDeviceReads.cpp, CorvelDeviceCommands.cpp)
   // -------------------------------------------------------------------------
+  // --- device slots ---
+  // 18: a device-level reference is a command (CorvelDeviceCommands.cpp),
+  // any other an edit of the object it names. No mutex held by the caller.
+  void vSetParameter(CParam* pcParam, bool bSend, bool bKeep) override;
+  CParam cGetParameter(CParamRef cParamRef) override;
+  bool bParameterEnabled(CParamRef cRef) override;
+  bool bParameterHidden(CParamRef cRef) override;
+  std::string strGetChannelName(ULONG32 ulChannel) override;
+  ULONG32 ulGetLinkFlags(CParamRef cParamRef) override;
+  // 25: the base's upload, with the path kept in m_strFirmwareFile.
+  void vStartFirmwareUpgrade(const std::wstring& strPath) override;
+
+  // The filter of band b of channel c (inputs: PEQ 0-7, 8 the high-pass;
+  // outputs: PEQ 0-15, 16 HPF, 17 LPF) and DEQ band b of input c; null for a
+  // word out of range. m_cMutex held while the object is used.
+  CFilterObj* poGetPEQ(ULONG32 ulChannel, ULONG32 ulBand);
+  CDEQObj* poGetDEQ(ULONG32 ulChannel, ULONG32 ulBand);
+  // Channel ulChannel's mask links it with ulOther (same side, ulOther's
+  // bit in ulChannel's mask, or ulChannel itself). m_cMutex held.
+  bool bIsChannelLinked(ULONG32 ulChannel, ULONG32 ulOther);
+  // Channels of ulChannel's link group, ascending; m_cMutex held.
+  std::vector<ULONG32> cLinkGroup(ULONG32 ulChannel);
+  // The header's names and masks as the shared channel helpers take them.
+  static SDSPChannelTable sChannelTable(const CorvelDeviceMemoryInfo& sHeader);
+  // Recall switch 0-4 of preset 0-29 (switches 0-3 on while their "no" bit
+  // is clear, 4 while 0x10 is set); false for an empty slot.
+  bool bGetPresetRecallFlag(ULONG32 ulPreset, ULONG32 ulSwitch);
+  // Sets a recall switch of a used slot 0-29 and queues the slot's flags
+  // (also when nothing changed); a preset of 100 or more does nothing.
+  void vSetPresetRecallFlag(ULONG32 ulPreset, ULONG32 ulSwitch, bool bOn);
+  // The lock options (bits of ulRestrictionFlags) of an edit: edit and view
+  // bit, or the edit bit alone; 0 for an edit none refuses.
+  static ULONG32 ulCorvelLockMask(const CParamRef& cRef, bool bEditBitOnly);
+  // SET_CHANNEL_NAMES then SET_ROUTING_MODE (m_cMutex held); SET_FLASH_ID
+  // (m_cMutex held); the 592-byte gains note for the wall panels (no mutex
+  // held).
+  void vSendChannelNames();
+  void vSendFlashID();
+  void vSendWallPanelGains();
+  // After the firmware sheet: a finished upload (1) gives the unit the
+  // image's version; the System page is shown again.
+  void vOnFirmwareSheetClosed(ULONG32 ulResult);
+
+  // What the platform glue runs for the file and wizard commands (main
+  // thread, no mutex held); unset, those commands do nothing.
+  struct SCommandGlue {
+    std::function<void(CCorvelDevice*)> fnOpenPresetFile;
+    std::function<void(CCorvelDevice*)> fnSavePresetFile;
+    std::function<void(CCorvelDevice*)> fnSaveLockedPreset;
+    std::function<void(CCorvelDevice*)> fnSaveLibrary;
+    std::function<void(CCorvelDevice*)> fnOpenLibrary;
+    std::function<void(CCorvelDevice*)> fnRunRoutingWizard;
+  };
+  static SCommandGlue& sGlue();
+  // vRecomputeGraphs: every graph of the panel.
+  static constexpr ULONG32 PANEL_GRAPHS_ALL = 0xFFFFFFFF;
+
+ protected:
+  // The lock's storage and the family's PIN sheet (the base runs the flows).
+  SDSPLockLayout sLockLayout() override;
+  void vGetLock(ULONG32& ulLockCode, ULONG32& ulRestrictionFlags) override;
+  void vSetLock(ULONG32 ulLockCode, ULONG32 ulRestrictionFlags) override;
+  void vPanelLockChanged() override;
+
+ private:
+  // The object a channel reference names, or null; m_cMutex held.
+  CProcObj* pcGetObject(const CParamRef& cRef);
+  void vSetChannelParameter(CParam* pcParam, bool bSend, bool bKeep);
+  void vSetDeviceParameter(CParam* pcParam);
+  CParam cGetDeviceParameter(const CParamRef& cRef);
+  // The limiters' automatic attack: the output's HPF frequency, 0 while
+  // bypassed (read through cGetParameter), written through the routing.
+  ULONG32 ulAttackFrequency(ULONG32 ulOutput);
+  void vSetAttackFrequency(ULONG32 ulOutput, ULONG32 ulFrequency, bool bSend);
+  // Panel steps (no mutex held): the page with the channel (one of 16, else
+  // the panel's own stays), and a synchronous redraw.
+  void vShowPanelPage(ULONG32 ulPage, ULONG32 ulChannel);
+  void vRedrawPanelAllNow();
+  bool bAsk(const std::string& strQuestion);
+  bool bSelectedPresetUsed();
+  void vSetDeviceName(const std::string& strText);
+  void vSetChannelName(ULONG32 ulChannel, const std::string& strName);
+  void vSetPresetName(ULONG32 ulSlot, const std::string& strName);
+  // The recall of the selected slot: what its recall flags take of the
+  // block (vCopyRecalledSettings, also the unit's own recalls) and of the
+  // header (vCopyRecalledMemoryInfo), copied under m_cMutex.
+  void vRecallSelectedPreset();
+  static void vCopyRecalledSettings(CCorvelProcObjs& t, const CCorvelProcObjs& f, ULONG32 ulFlags);
+  void vToggleBypassAllEQ(ULONG32 ulChannel);
+
+ public:
   // end of the parameters block
 
 

@@ -135,35 +135,7 @@ void CCorvelDevice::vApplyRecalledPreset(ULONG32 ulSlot) {
     const CCorvelProcObjs& cFrom = m_cPresetProcObjs[ulSlot];
     CCorvelProcObjs& cTo = m_cProcObjs;
     const ULONG32 ulFlags = m_sMemoryInfo[ulSlot].ulRecallFlags;
-    // Object by object: assignment keeps each target's reference level.
-    if (!(ulFlags & CORVEL_RECALL_FLAG_NO_INPUTS)) {
-      for (ULONG32 i = 0; i < CORVEL_MAX_INPUTS; ++i) {
-        cTo.m_cGain[i] = cFrom.m_cGain[i];
-        cTo.m_cDelay[i] = cFrom.m_cDelay[i];
-        cTo.m_cCompressor[i] = cFrom.m_cCompressor[i];
-        for (ULONG32 b = 0; b < CORVEL_NUM_INPUT_PEQ; ++b) cTo.m_cInputPEQ[i][b] = cFrom.m_cInputPEQ[i][b];
-        cTo.m_cInputHPF[i] = cFrom.m_cInputHPF[i];
-        for (ULONG32 b = 0; b < CORVEL_NUM_DEQ; ++b) cTo.m_cInputDEQ[i][b] = cFrom.m_cInputDEQ[i][b];
-      }
-    }
-    if (!(ulFlags & CORVEL_RECALL_FLAG_NO_MATRIX)) {
-      for (ULONG32 i = 0; i < CORVEL_MAX_INPUTS; ++i)
-        for (ULONG32 o = 0; o < CORVEL_MAX_OUTPUTS; ++o) {
-          cTo.m_cLocalMatrixGain[i][o] = cFrom.m_cLocalMatrixGain[i][o];
-          cTo.m_cNetworkMatrixGain[i][o] = cFrom.m_cNetworkMatrixGain[i][o];
-        }
-    }
-    if (!(ulFlags & CORVEL_RECALL_FLAG_NO_OUTPUTS)) {
-      for (ULONG32 o = 0; o < CORVEL_MAX_OUTPUTS; ++o) {
-        const ULONG32 c = CORVEL_FIRST_OUTPUT + o;
-        cTo.m_cGain[c] = cFrom.m_cGain[c];
-        cTo.m_cDelay[c] = cFrom.m_cDelay[c];
-        cTo.m_cLimiter[o] = cFrom.m_cLimiter[o];
-        for (ULONG32 b = 0; b < CORVEL_NUM_OUTPUT_PEQ; ++b) cTo.m_cOutputPEQ[o][b] = cFrom.m_cOutputPEQ[o][b];
-        cTo.m_cOutputHPF[o] = cFrom.m_cOutputHPF[o];
-        cTo.m_cOutputLPF[o] = cFrom.m_cOutputLPF[o];
-      }
-    }
+    vCopyRecalledSettings(cTo, cFrom, ulFlags);
     vCopyRecalledMemoryInfo(m_sCurrentMemoryInfo, m_sMemoryInfo[ulSlot], ulFlags);
     // "Mute On Recall" of the recalled slot, as the unit applies it.
     if (!(ulFlags & CORVEL_RECALL_FLAG_NO_MUTE))
