@@ -6,6 +6,8 @@
 #include <cstring>
 
 #include "Core/Devices/DSPSections.h"
+#include "Core/FamilyDialogs.h"
+#include "Core/XPArchive.h"
 #include "ScarnDeviceFixture.h"
 #include "support/TestSupport.h"
 
@@ -369,10 +371,38 @@ TEST_F(ScarnTransferTest, CalibrationAndLoadProgress) {
   EXPECT_TRUE(cTrace.bContains("Set preset data block 3, 1 - 25"));
 }
 
-TEST_F(ScarnTransferTest, FirmwareThatCannotBeReadSendsNothingAndEndsTheUpload) {
-  m_pcDevice->vStartFirmwareUpgrade(L"/nonexistent/Scarn.bin");
+TEST_F(ScarnTransferTest, FirmwareUploadAndItsErrors) {
+  std::vector<ULONG32> cProgress;
+  CScarnDevice::sHooks().fnFirmwareProgress = [&cProgress](CScarnDevice*, ULONG32 ul) { cProgress.push_back(ul); };
+  const std::wstring strPath = m_cPlatform.strGetTempDirectoryPath() + L"/scarn.bin";
+  {
+    CXPArchive cFile(strPath, CXPArchive::store);
+    const std::string strImage(700, '\x5A');
+    cFile.vWrite(strImage.data(), static_cast<ULONG32>(strImage.size()));
+    ASSERT_TRUE(cFile.bClose());
+  }
+  m_pcDevice->vStartFirmwareUpgrade(strPath);
+  ASSERT_EQ(cQueueText(2), (std::vector<std::string>{"100:704/7"}));  // the archive adds its version word
+  EXPECT_EQ(pcQueued(0)->ulGetTimeout(), 1000u);
+  vClearQueue();
+  vDeviceFrame(START_FIRMWARE_LOAD, strWord(0));
+  ASSERT_EQ(cQueueIDs(), (std::vector<ULONG32>{SEND_FIRMWARE_BLOCK}));
+  EXPECT_EQ(pcQueued(0)->ulGetTimeout(), 50u);
+  vClearQueue();
+  // An error code in a block answer ends the upload: no more blocks, the
+  // flag cleared and the sheet told.
+  vDeviceFrame(SEND_FIRMWARE_BLOCK, strWords({5, 0}));
   EXPECT_TRUE(cQueueIDs().empty());
-  EXPECT_FALSE(tLocked([](CScarnDevice& d) { return d.bFirmwareUpgradeActive(); }));
+  EXPECT_FALSE(m_pcDevice->bFirmwareUpgradeActive());
+  ASSERT_FALSE(cProgress.empty());
+  EXPECT_EQ(cProgress.back(), FIRMWARE_PROGRESS_FAILED);
+  // A file that cannot be read sends nothing and ends the sheet too.
+  cProgress.clear();
+  m_pcDevice->vStartFirmwareUpgrade(L"/nonexistent/Scarn.bin");
+  m_cPlatform.ulDrain();
+  EXPECT_TRUE(cQueueIDs().empty());
+  EXPECT_FALSE(m_pcDevice->bFirmwareUpgradeActive());
+  EXPECT_EQ(cProgress, (std::vector<ULONG32>{FIRMWARE_PROGRESS_FAILED}));
 }
 
 // --- links ---
