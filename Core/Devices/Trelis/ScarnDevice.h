@@ -116,7 +116,6 @@ class CScarnDevice : public CDSPDevice {
   ScarnCalInfo m_sCalInfo;
   ULONG32 m_ulSelectedPreset = 0;
   CDevicePanelBase* m_pcControlPanel = nullptr;  // owned; a CScarnControlPanel
-  std::wstring m_strFirmwareFile;
   CScarnProcObjs m_cProcObjs;
   CXPImage* m_piLogoImage = nullptr;  // owned
 
@@ -154,6 +153,8 @@ class CScarnDevice : public CDSPDevice {
 
  protected:
   std::function<void(ULONG32)> fnFirmwareProgress() override;
+  // 512-byte blocks; the start request 1000 ms, the rest 50 ms, on any link.
+  SDSPFirmwareLayout sFirmwareLayout() override;
 
  private:
   void vHandleDeviceInfo(ULONG32 ulLength, const UCHAR* puc);
@@ -161,8 +162,6 @@ class CScarnDevice : public CDSPDevice {
   void vHandlePresetStatus(ULONG32 ulLength, const UCHAR* puc);
   void vHandlePresetInfo(ULONG32 ulLength, const UCHAR* puc);
   void vHandlePresetData(ULONG32 ulLength, const UCHAR* puc);
-  void vHandleLibraryProgress(ULONG32 ulLength, const UCHAR* puc);
-  void vHandleCalInfo(ULONG32 ulMessageID, ULONG32 ulLength, const UCHAR* puc);
   // The panel is open on view ulView (read on either thread).
   bool bPanelOnView(ULONG32 ulView) const;
 
