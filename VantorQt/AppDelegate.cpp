@@ -28,6 +28,7 @@
 #include "Core/Devices/Device.h"
 #include "Core/Devices/Trelis/KarvoControlPanel.h"
 #include "Core/Devices/Trelis/KarvoDevice.h"
+#include "Core/Devices/Trelis/ScarnDevice.h"
 #include "Core/XPAssert.h"
 #include "Core/XPRect.h"
 #include "Core/XPTrace.h"
@@ -677,6 +678,8 @@ void vRegisterDeviceFamilies() {
   vRegisterCorvelFamily();
   vRegisterCorvelControlPanel();
   CorvelGlue::vInstall();
+  // No Scarn panel yet: devices are made without one.
+  vRegisterScarnFamily();
 }
 
 void AppDelegate::createDevice(ULONG32 ulType) {
