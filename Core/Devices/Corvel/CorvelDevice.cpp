@@ -22,13 +22,7 @@ CXPImage* CCorvelDevice::s_pcWarningIcon = nullptr;
 void vRegisterCorvelFamily() {
   ULONG32 ulCount = 0;
   const ULONG32* pulTypes = pulCorvelDeviceTypes(ulCount);
-  for (ULONG32 n = 0; n < ulCount; ++n) {
-    CDeviceFactory::cInstance().vRegister(
-        pulTypes[n], DEVICE_FAMILY_CORVEL,
-        [](CCore* pcCore, ULONG32 ulDeviceType, ULONG32 ulID, const std::string& strName, const CXPMACAddress& cMAC) {
-          return new CCorvelDevice(pcCore, ulDeviceType, ulID, strName, cMAC);
-        });
-  }
+  CDeviceFactory::cInstance().vRegisterFamily<CCorvelDevice>(pulTypes, ulCount, DEVICE_FAMILY_CORVEL);
 }
 
 CCorvelDevice::SHooks& CCorvelDevice::sHooks() {

@@ -22,13 +22,7 @@ CXPImage* CScarnDevice::s_pcWarningIcon = nullptr;
 void vRegisterScarnFamily() {
   ULONG32 ulCount = 0;
   const ULONG32* pulTypes = pulScarnDeviceTypes(ulCount);
-  for (ULONG32 n = 0; n < ulCount; ++n) {
-    CDeviceFactory::cInstance().vRegister(
-        pulTypes[n], DEVICE_FAMILY_SCARN,
-        [](CCore* pcCore, ULONG32 ulDeviceType, ULONG32 ulID, const std::string& strName, const CXPMACAddress& cMAC) {
-          return new CScarnDevice(pcCore, ulDeviceType, ulID, strName, cMAC);
-        });
-  }
+  CDeviceFactory::cInstance().vRegisterFamily<CScarnDevice>(pulTypes, ulCount, DEVICE_FAMILY_SCARN);
 }
 
 CScarnDevice::SHooks& CScarnDevice::sHooks() {
