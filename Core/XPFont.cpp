@@ -9,9 +9,21 @@ const ULONG32 XPFONT_VERSION = 1;
 
 CXPFont::CXPFont() : m_strFace("Arial") {}
 
-CXPFont::CXPFont(const char* pchFace, const CXPColour& cColour, float fPointSize) {
-  vSetFont(pchFace, cColour, fPointSize);
+namespace {
+// Truncated toward zero: 9.5 points gives 950. Out-of-range sizes are
+// clamped rather than converted with undefined results.
+LONG32 lHundredths(float fPointSize) {
+  const float fHundredths = fPointSize * 100.0f;
+  if (!(fHundredths == fHundredths)) return 0;
+  if (fHundredths >= 2147483647.0f) return 2147483647;
+  if (fHundredths <= -2147483648.0f) return -2147483647 - 1;
+  return static_cast<LONG32>(fHundredths);
 }
+}  // namespace
+
+// Built in place: every text control of a panel makes one.
+CXPFont::CXPFont(const char* pchFace, const CXPColour& cColour, float fPointSize)
+    : m_cColour(cColour), m_strFace(pchFace), m_lSize(lHundredths(fPointSize)) {}
 
 CXPFont::CXPFont(const CXPFont& cFont)
     : m_cColour(cFont.m_cColour), m_strFace(cFont.m_strFace), m_ulStyle(cFont.m_ulStyle), m_lSize(cFont.m_lSize) {}
@@ -27,20 +39,17 @@ CXPFont& CXPFont::operator=(const CXPFont& cFont) {
 CXPFont::~CXPFont() = default;
 
 void CXPFont::vSetFont(const char* pchFace, const CXPColour& cColour, float fPointSize) {
-  vSetFont(CXPString(pchFace ? pchFace : ""), cColour, fPointSize);
+  m_strFace = pchFace;
+  m_cColour = cColour;
+  m_ulStyle = 0;
+  m_lSize = lHundredths(fPointSize);
 }
 
 void CXPFont::vSetFont(const CXPString& strFace, const CXPColour& cColour, float fPointSize) {
   m_strFace = strFace;
   m_cColour = cColour;
   m_ulStyle = 0;
-  // Truncated toward zero: 9.5 points gives 950. Out-of-range sizes are
-  // clamped rather than converted with undefined results.
-  const float fHundredths = fPointSize * 100.0f;
-  if (!(fHundredths == fHundredths)) m_lSize = 0;
-  else if (fHundredths >= 2147483647.0f) m_lSize = 2147483647;
-  else if (fHundredths <= -2147483648.0f) m_lSize = -2147483647 - 1;
-  else m_lSize = static_cast<LONG32>(fHundredths);
+  m_lSize = lHundredths(fPointSize);
 }
 
 bool CXPFont::operator!=(const CXPFont& cFont) const {

@@ -50,6 +50,14 @@ void CXPGraphicsContext::vFillRoundedRect(const CXPRect& rc, ULONG32 ulRadius) {
   vFillPath();
 }
 
+void CXPGraphicsContext::vFillRectLinearGradient(const CXPRect& rc, const CXPGradient& cGradient, double dX0,
+                                                 double dY0, double dX1, double dY1, ULONG32 ulOptions) {
+  vSaveState();
+  vClipToRect(rc);
+  vDrawLinearGradient(cGradient, dX0, dY0, dX1, dY1, ulOptions);
+  vRestoreState();
+}
+
 void CXPGraphicsContext::vFillRoundedRectColour(const CXPRect& rc, ULONG32 ulRadius, const CXPColour& cColour) {
   vSetFillColour(CXPContextColour(cColour));
   vAddRoundedRectPath(rc, ulRadius);

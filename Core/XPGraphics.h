@@ -186,6 +186,12 @@ class CXPGraphicsContext : public IXPImageCanvas {
   virtual void vDrawRotatedText(const CXPPoint& ptOrigin, const CXPString& strFace, ULONG32 ulSize,
                                 const CXPString& strText, ULONG32 ulAlign, const CXPColour& cColour,
                                 ULONG32 ulAngle);
+  // The linear gradient of vDrawLinearGradient painted over the rectangle
+  // only: the pixels of save, clip to the rectangle, the gradient, restore.
+  // A context may fill the rectangle with a gradient brush instead, without
+  // touching its clip (the system monitor paints one per meter rectangle).
+  virtual void vFillRectLinearGradient(const CXPRect& rc, const CXPGradient& cGradient, double dX0, double dY0,
+                                       double dX1, double dY1, ULONG32 ulOptions);
 
   // --- conveniences over the primitives ---
   void vSetFillColour(double dRed, double dGreen, double dBlue, double dAlpha) {

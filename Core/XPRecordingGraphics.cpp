@@ -38,6 +38,7 @@ const char* pchKindName(XPDrawOpKind eKind) {
     case XP_OP_STROKE_ELLIPSE: return "StrokeEllipse";
     case XP_OP_CLIP_TO_RECT: return "ClipToRect";
     case XP_OP_LINEAR_GRADIENT: return "LinearGradient";
+    case XP_OP_FILL_RECT_LINEAR_GRADIENT: return "FillRectLinearGradient";
     case XP_OP_RADIAL_GRADIENT: return "RadialGradient";
     case XP_OP_SELECT_FONT: return "SelectFont";
     case XP_OP_MEASURE_TEXT: return "MeasureText";
@@ -188,6 +189,9 @@ std::string CXPDrawOp::strDescribe() const {
     case XP_OP_STROKE_ELLIPSE:
     case XP_OP_CLIP_TO_RECT:
     case XP_OP_DRAW_OFFSCREEN: str += " " + strXYWH(*this); break;
+    case XP_OP_FILL_RECT_LINEAR_GRADIENT:
+      str += " " + strRect(m_rc);
+      [[fallthrough]];
     case XP_OP_LINEAR_GRADIENT:
     case XP_OP_RADIAL_GRADIENT:
       snprintf(ach, sizeof ach, " %g %g r %g -> %g %g r %g options %u stops", m_dX, m_dY, m_dRadius, m_dX2, m_dY2,
@@ -501,15 +505,30 @@ void CXPRecordingGraphicsContext::vClipToRect(double dX, double dY, double dWidt
   vIntersectClip(dX, dY, dWidth, dHeight);
 }
 
-void CXPRecordingGraphicsContext::vDrawLinearGradient(const CXPGradient& cGradient, double dX0, double dY0,
-                                                      double dX1, double dY1, ULONG32 ulOptions) {
-  CXPDrawOp& op = cAdd(XP_OP_LINEAR_GRADIENT);
+namespace {
+// The arguments every linear gradient op carries.
+CXPDrawOp& cLinear(CXPDrawOp& op, const CXPGradient& cGradient, double dX0, double dY0, double dX1, double dY1,
+                   ULONG32 ulOptions) {
   op.m_cGradient = cGradient;
   op.m_dX = dX0;
   op.m_dY = dY0;
   op.m_dX2 = dX1;
   op.m_dY2 = dY1;
   op.m_ulValue = ulOptions;
+  return op;
+}
+}  // namespace
+
+void CXPRecordingGraphicsContext::vDrawLinearGradient(const CXPGradient& cGradient, double dX0, double dY0,
+                                                      double dX1, double dY1, ULONG32 ulOptions) {
+  cLinear(cAdd(XP_OP_LINEAR_GRADIENT), cGradient, dX0, dY0, dX1, dY1, ulOptions);
+}
+
+void CXPRecordingGraphicsContext::vFillRectLinearGradient(const CXPRect& rc, const CXPGradient& cGradient, double dX0,
+                                                          double dY0, double dX1, double dY1, ULONG32 ulOptions) {
+  cLinear(cAdd(XP_OP_FILL_RECT_LINEAR_GRADIENT), cGradient, dX0, dY0, dX1, dY1, ulOptions).m_rc = rc;
+  CDepth cDepth(m_ulDepth);
+  CXPGraphicsContext::vFillRectLinearGradient(rc, cGradient, dX0, dY0, dX1, dY1, ulOptions);
 }
 
 void CXPRecordingGraphicsContext::vDrawRadialGradient(const CXPGradient& cGradient, double dX0, double dY0,

@@ -66,6 +66,7 @@ enum XPDrawOpKind : ULONG32 {
   XP_OP_STROKE_ROUNDED_RECT_COLOUR, // m_rc, m_ulRadius, m_ulLineWidth, m_cColour
   XP_OP_DRAW_TEXT,           // m_rc, m_strFace, m_lSize, m_strText, m_ulAlign, m_cColour; m_dX, m_dY placed at; m_dWidth measured
   XP_OP_DRAW_ROTATED_TEXT,   // m_pt, m_strFace, m_lSize, m_strText, m_ulAlign, m_cColour, m_ulAngle
+  XP_OP_FILL_RECT_LINEAR_GRADIENT,  // m_rc; m_cGradient from m_dX, m_dY to m_dX2, m_dY2; m_ulValue options
 };
 
 // A 2-D affine transform: x' = a x + c y + tx, y' = b x + d y + ty.
@@ -219,6 +220,8 @@ class CXPRecordingGraphicsContext : public CXPGraphicsContext {
   void vDrawRotatedText(const CXPPoint& ptOrigin, const CXPString& strFace, ULONG32 ulSize,
                         const CXPString& strText, ULONG32 ulAlign, const CXPColour& cColour,
                         ULONG32 ulAngle) override;
+  void vFillRectLinearGradient(const CXPRect& rc, const CXPGradient& cGradient, double dX0, double dY0, double dX1,
+                               double dY1, ULONG32 ulOptions) override;
 
  private:
   CXPDrawOp& cAdd(XPDrawOpKind eKind);

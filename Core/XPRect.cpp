@@ -10,16 +10,6 @@ const ULONG32 XPRECT_VERSION = 1;
 const ULONG32 XPPOINT_VERSION = 1;
 }  // namespace
 
-CXPRect::CXPRect(LONG32 lLeft, LONG32 lTop, LONG32 lRight, LONG32 lBottom)
-    : left(lLeft), top(lTop), right(lRight), bottom(lBottom) {
-  vNormalise();
-}
-
-void CXPRect::vNormalise() {
-  if (left > right) std::swap(left, right);
-  if (top > bottom) std::swap(top, bottom);
-}
-
 void CXPRect::vXPSerialise(CXPArchive* pcArchive) {
   XP_ASSERT(pcArchive);
   if (pcArchive->bIsStoring()) {

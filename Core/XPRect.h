@@ -1,6 +1,8 @@
 #pragma once
 // Rectangles in panel units (origin top left, y growing downward). The
 // all-zero rectangle is what callers use for "no rectangle".
+#include <utility>
+
 #include "Core/XPPoint.h"
 #include "Core/XPSize.h"
 #include "Core/XPTypes.h"
@@ -12,9 +14,16 @@ class CXPRect {
   CXPRect() = default;
   // Built from computed edges, so the edges are put in order
   // (left <= right, top <= bottom).
-  CXPRect(LONG32 lLeft, LONG32 lTop, LONG32 lRight, LONG32 lBottom);
+  CXPRect(LONG32 lLeft, LONG32 lTop, LONG32 lRight, LONG32 lBottom)
+      : left(lLeft), top(lTop), right(lRight), bottom(lBottom) {
+    vNormalise();
+  }
 
-  void vNormalise();
+  // Inline: panels build tens of thousands of rectangles in a layout.
+  void vNormalise() {
+    if (left > right) std::swap(left, right);
+    if (top > bottom) std::swap(top, bottom);
+  }
   void vSetEmpty() { left = top = right = bottom = 0; }
   // Empty: no width or no height.
   bool bIsEmpty() const { return left == right || top == bottom; }

@@ -408,6 +408,68 @@ void CQtGraphicsContext::vDrawLinearGradient(const CXPGradient& cGradient, doubl
   vFillUserPath(cPath, QBrush(cQt));
 }
 
+void CQtGraphicsContext::vFillRectLinearGradient(const CXPRect& rc, const CXPGradient& cGradient, double dX0,
+                                                 double dY0, double dX1, double dY1, ULONG32 ulOptions) {
+  const double dDX = dX1 - dX0;
+  const double dDY = dY1 - dY0;
+  if (dDX != 0.0 && dDY != 0.0) {
+    CXPGraphicsContext::vFillRectLinearGradient(rc, cGradient, dX0, dY0, dX1, dY1, ulOptions);
+    return;
+  }
+  const std::vector<CXPGradient::CStop>& vecStops = cGradient.vecGetStops();
+  if ((dDX == 0.0 && dDY == 0.0) || vecStops.empty() || rc.bIsEmpty()) return;
+  // The band vDrawLinearGradient paints, cut to the rectangle: along the
+  // axis from the start to the end point, widened by the extend options.
+  const double dLength = std::fabs(dDX + dDY);
+  const double dU = (dDX + dDY) / dLength;
+  const double dFrom = (ulOptions & XP_GRADIENT_EXTEND_BEFORE) ? -XP_FAR : 0.0;
+  const double dTo = (ulOptions & XP_GRADIENT_EXTEND_AFTER) ? dLength + XP_FAR : dLength;
+  const double dStart = (dDX == 0.0 ? dY0 : dX0) + dU * dFrom, dEnd = (dDX == 0.0 ? dY0 : dX0) + dU * dTo;
+  double dLow = std::min(dStart, dEnd), dHigh = std::max(dStart, dEnd);
+  QRectF rcFill(rc.left, rc.top, rc.lGetWidth(), rc.lGetHeight());
+  if (dDX == 0.0) {
+    dLow = std::max(dLow, rcFill.top());
+    dHigh = std::min(dHigh, rcFill.bottom());
+    if (dLow >= dHigh) return;
+    rcFill.setTop(dLow);
+    rcFill.setBottom(dHigh);
+  } else {
+    dLow = std::max(dLow, rcFill.left());
+    dHigh = std::min(dHigh, rcFill.right());
+    if (dLow >= dHigh) return;
+    rcFill.setLeft(dLow);
+    rcFill.setRight(dHigh);
+  }
+  SGradientBrush* ps = m_pcGradientBrush.get();
+  const bool bSame = ps && ps->dX0 == dX0 && ps->dY0 == dY0 && ps->dX1 == dX1 && ps->dY1 == dY1 &&
+                     ps->vecStops.size() == vecStops.size() &&
+                     std::equal(vecStops.begin(), vecStops.end(), ps->vecStops.begin(),
+                                [](const CXPGradient::CStop& a, const CXPGradient::CStop& b) {
+                                  return a.m_dLocation == b.m_dLocation && a.m_cColour == b.m_cColour;
+                                });
+  if (!bSame) {
+    if (!ps) {
+      m_pcGradientBrush = std::make_unique<SGradientBrush>();
+      ps = m_pcGradientBrush.get();
+    }
+    QLinearGradient cQt(QPointF(dX0, dY0), QPointF(dX1, dY1));
+    vSetStops(cQt, cGradient);
+    cQt.setSpread(QGradient::PadSpread);
+    ps->vecStops = vecStops;
+    ps->dX0 = dX0;
+    ps->dY0 = dY0;
+    ps->dX1 = dX1;
+    ps->dY1 = dY1;
+    ps->cBrush = QBrush(cQt);
+  }
+  // Whole units take the raster engine's integer rectangle fill.
+  const QRect rcWhole = rcFill.toRect();
+  if (QRectF(rcWhole) == rcFill)
+    m_pcPainter->fillRect(rcWhole, ps->cBrush);
+  else
+    m_pcPainter->fillRect(rcFill, ps->cBrush);
+}
+
 void CQtGraphicsContext::vDrawRadialGradient(const CXPGradient& cGradient, double dX0, double dY0, double dR0,
                                              double dX1, double dY1, double dR1, ULONG32 ulOptions) {
   if (dR1 <= 0.0 || cGradient.vecGetStops().empty()) return;

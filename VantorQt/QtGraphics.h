@@ -66,6 +66,10 @@ class CQtGraphicsContext : public CXPGraphicsContext {
                            ULONG32 ulOptions) override;
   void vDrawRadialGradient(const CXPGradient& cGradient, double dX0, double dY0, double dR0, double dX1, double dY1,
                            double dR1, ULONG32 ulOptions) override;
+  // Along an axis: one fillRect with a brush kept while the gradient and its
+  // end points stay the same; a slanted gradient is clipped and drawn.
+  void vFillRectLinearGradient(const CXPRect& rc, const CXPGradient& cGradient, double dX0, double dY0, double dX1,
+                               double dY1, ULONG32 ulOptions) override;
   void vSelectFont(const CXPString& strFace, double dSize) override;
   double dGetTextWidth(const CXPString& strText) override;
   void vShowTextAt(double dX, double dY, const CXPString& strText) override;
@@ -107,4 +111,11 @@ class CQtGraphicsContext : public CXPGraphicsContext {
   bool m_bCurrentPoint = false;
   bool m_bClosed = false;  // the last subpath was closed: the next segment starts at its start
   QPointF m_ptSubpathStart;
+  // The last brush of vFillRectLinearGradient and what it was made from.
+  struct SGradientBrush {
+    std::vector<CXPGradient::CStop> vecStops;
+    double dX0 = 0, dY0 = 0, dX1 = 0, dY1 = 0;
+    QBrush cBrush;
+  };
+  std::unique_ptr<SGradientBrush> m_pcGradientBrush;
 };

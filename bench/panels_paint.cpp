@@ -7,7 +7,8 @@
 // looked up as the view does, each shown one repainted) against a baseline
 // that paints the same pixels with the layout known (background brush, logo,
 // the device's meters at its strip). Medians over the rounds, with the main
-// thread's CPU time.
+// thread's CPU time; tick and baseline run interleaved, and their ratio is
+// reported per round (median, quartiles, range).
 // Usage: bench_panels_paint [rounds=20] [--png DIR]  (DIR gets a picture of each panel)
 #include <QApplication>
 #include <QImage>
@@ -112,22 +113,25 @@ void vRunKarvo(ULONG32 n, int iRounds) {
     if (!rcShown(rcMeters).bIsNull()) vecShown.push_back({pc, rcStrip, rcMeters});
   }
 
-  bench::SRounds sFull, sTick, sBase;
-  sFull.vRun(iRounds, [&](int) { vPaint(img, pcSysMon, CXPRect(0, 0, kWidth, kHeight), false); });
-  sTick.vRun(iRounds, [&](int) {
+  // The tick as the view paints it: each device a meter update names (the
+  // message carries the device) has its rectangle looked up, and each shown
+  // one is clipped and repainted by the panel's meter-only drawing.
+  std::vector<CDevice*> vecUpdated;
+  for (ULONG32 i = 0; i < cCore.ulGetNumDevices(); ++i) vecUpdated.push_back(cCore.pcGetDevice(i));
+  const auto vTick = [&] {
     QPainter cPainter(&img);
     CQtGraphicsContext cContext(&cPainter);
-    for (ULONG32 i = 0; i < cCore.ulGetNumDevices(); ++i) {
-      const CXPRect rc = pcSysMon->rcGetDeviceMeterRect(cCore.pcGetDevice(i), false);
+    for (CDevice* pcDevice : vecUpdated) {
+      const CXPRect rc = pcSysMon->rcGetDeviceMeterRect(pcDevice, false);
       if (rcShown(rc).bIsNull()) continue;
       cContext.vSaveState();
       cContext.vClipToRect(rc);
       pcSysMon->vDrawMetersQuartzMac(&cContext, rc);
       cContext.vRestoreState();
     }
-  });
+  };
   CXPImage* pcLogo = pcSysMon->m_pcLogo;
-  sBase.vRun(iRounds, [&](int) {
+  const auto vBase = [&] {
     QPainter cPainter(&img);
     CQtGraphicsContext cContext(&cPainter);
     QLinearGradient cGradient(0, 0, 0, kHeight);
@@ -147,13 +151,37 @@ void vRunKarvo(ULONG32 n, int iRounds) {
       s.pcDevice->ulDrawSystemMetersQuartzMac(&cContext, true, s.rcStrip);
       cContext.vRestoreState();
     }
-  });
+  };
+  // Tick and baseline interleaved, the order swapped every round, so that a
+  // burst of load on the machine falls on both; the ratio is taken per round
+  // and reported as its median and spread.
+  bench::SRounds sFull, sTick, sBase;
+  std::vector<double> vecRatioWall, vecRatioCpu;
+  sFull.vRun(iRounds, [&](int) { vPaint(img, pcSysMon, CXPRect(0, 0, kWidth, kHeight), false); });
+  for (int r = 0; r < iRounds; ++r) {
+    if (r % 2) {
+      sBase.vRun(1, [&](int) { vBase(); });
+      sTick.vRun(1, [&](int) { vTick(); });
+    } else {
+      sTick.vRun(1, [&](int) { vTick(); });
+      sBase.vRun(1, [&](int) { vBase(); });
+    }
+    vecRatioWall.push_back(sTick.vecWall.back() / std::max(1e-9, sBase.vecWall.back()));
+    vecRatioCpu.push_back(sTick.vecCpu.back() / std::max(1e-9, sBase.vecCpu.back()));
+  }
+  const auto dQuantile = [](std::vector<double> vec, double q) {
+    std::sort(vec.begin(), vec.end());
+    return vec.empty() ? 0.0 : vec[static_cast<size_t>(q * static_cast<double>(vec.size() - 1) + 0.5)];
+  };
   std::printf("system monitor, %u Karvo devices in %u racks: %zu strips shown\n", n, ulRacks, vecShown.size());
   bench::vPrint("  full paint", sFull);
   bench::vPrint("  meter tick", sTick);
   bench::vPrint("  baseline, layout known", sBase);
-  std::printf("  tick / baseline %.2f (wall), %.2f (cpu)\n", sTick.dWall() / std::max(1e-9, sBase.dWall()),
-              sTick.dCpu() / std::max(1e-9, sBase.dCpu()));
+  std::printf("  tick / baseline per round: wall median %.2f (quartiles %.2f .. %.2f, range %.2f .. %.2f), "
+              "cpu median %.2f (quartiles %.2f .. %.2f)\n",
+              bench::dMedian(vecRatioWall), dQuantile(vecRatioWall, 0.25), dQuantile(vecRatioWall, 0.75),
+              dQuantile(vecRatioWall, 0), dQuantile(vecRatioWall, 1), bench::dMedian(vecRatioCpu),
+              dQuantile(vecRatioCpu, 0.25), dQuantile(vecRatioCpu, 0.75));
 }
 
 void vSave(CBaseControlPanel* pcPanel, const std::string& strDir, const char* pchName, int iW, int iH) {

@@ -4,6 +4,7 @@
 // CCore::vSetParameter. Style bits belong to each control class. The panel
 // that creates a control appends it to its lists; the control never adds
 // itself.
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,12 @@ class CBaseControl : public CObjectProperties {
   ~CBaseControl() override;
   CBaseControl(const CBaseControl&) = delete;
   CBaseControl& operator=(const CBaseControl&) = delete;
+
+  // From the arena of the open CControlArena::CScope when there is one,
+  // else from the heap; delete of an arena control only runs its destructor
+  // (ControlArena.cpp).
+  static void* operator new(std::size_t ulBytes);
+  static void operator delete(void* pv, std::size_t ulBytes);
 
   // --- virtual operations, in slot order (0, 1 in CObjectProperties; 2, 3 destructors) ---
   virtual void vSetParamRef(const CParamRef& cParamRef);                                     // 4

@@ -8,11 +8,14 @@
 // Ownership: the lists do not own the controls. A derived panel creates its
 // controls, appends them to the lists it wants and may delete them itself,
 // taking each out of m_cControls as it goes; the base destructor deletes the
-// controls still left in m_cControls.
+// controls still left in m_cControls. Controls a panel creates inside a
+// CControlArena::CScope of m_cControlArena live in that arena, which is
+// freed after the base destructor has deleted what is left.
 #include <atomic>
 #include <vector>
 
 #include "Core/Controls/BaseControl.h"
+#include "Core/Controls/ControlArena.h"
 #include "Core/XPPoint.h"
 #include "Core/XPRect.h"
 #include "Core/XPSize.h"
@@ -146,6 +149,9 @@ class CBaseControlPanel {
   std::vector<CXPRect> m_cDeferredRects;
 
  protected:
+  // A member of the base: it goes after the derived panel's members and
+  // after the base destructor has deleted the controls left in the lists.
+  CControlArena m_cControlArena;
   void vCreateParentWndImpl();
   // Where a change's rectangle goes: the deferred list during a batch.
   std::vector<CXPRect>& cRectsFor(std::vector<CXPRect>& cUpdateRects);

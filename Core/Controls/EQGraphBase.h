@@ -3,9 +3,11 @@
 // curve records, the scales (units per dB, the 0 dB line, the log frequency
 // axis), the cached background, the handle hit test and the editing by
 // mouse (select and capture, drag with one undo record, the wheel for Q).
+#include <new>
 #include <vector>
 
 #include "Core/Controls/BaseControl.h"
+#include "Core/Controls/ControlArena.h"
 #include "Core/Controls/CurveData.h"
 #include "Core/Controls/GraphImage.h"
 #include "Core/XPAssert.h"
@@ -51,12 +53,15 @@ class TCurveRecords : public std::vector<TRecord*> {
   TCurveRecords(const TCurveRecords&) = delete;
   TCurveRecords& operator=(const TCurveRecords&) = delete;
   ~TCurveRecords() { vRemoveAll(); }
-  template <class TFilter>
-  void vAdd(TFilter* pFilter) {
+  template <class... TArgs>
+  void vAdd(TArgs*... pArgs) {
     // A graph holds up to ten bands: one block rather than a growth per band.
     if (this->capacity() == 0) this->reserve(10);
-    this->push_back(new TRecord(pFilter));
+    // In the panel's arena when a panel constructor adds the band.
+    std::vector<TRecord*>::push_back(new (CControlArena::pvNew(sizeof(TRecord))) TRecord(pArgs...));
   }
+  // Records come only through vAdd: they are freed as vAdd made them.
+  void push_back(TRecord*) = delete;
   void vInvalidateAll() {
     for (TRecord* p : *this) p->m_bRecalculate = true;
   }
@@ -65,11 +70,11 @@ class TCurveRecords : public std::vector<TRecord*> {
   }
   void vRemove(ULONG32 ulIndex) {
     XP_ASSERT(ulIndex < (ULONG32)this->size());
-    delete (*this)[ulIndex];
+    vDelete((*this)[ulIndex]);
     this->erase(this->begin() + ulIndex);
   }
   void vRemoveAll() {
-    for (TRecord* p : *this) delete p;
+    for (TRecord* p : *this) vDelete(p);
     this->clear();
   }
   // Flags the record whose element index a change of the object on the
@@ -79,6 +84,12 @@ class TCurveRecords : public std::vector<TRecord*> {
     if (c.ulGetIndex() >= this->size()) return false;
     (*this)[c.ulGetIndex()]->m_bRecalculate = true;
     return true;
+  }
+
+ private:
+  static void vDelete(TRecord* p) {
+    p->~TRecord();
+    CControlArena::vFree(p, sizeof(TRecord));
   }
 };
 

@@ -12,7 +12,7 @@ class CGEQControl : public CEQGraphBase {
  public:
   CGEQControl(CBaseControlPanel* pcParent, const CXPRect& rc, const CParamRef& cParamRef, ULONG32 ulStyle);
 
-  void vAddFilter() { m_cCurveData.push_back(new CGEQCurveData); }
+  void vAddFilter() { m_cCurveData.vAdd(); }
   void vRemoveAllFilters() { m_cCurveData.vRemoveAll(); }
   void vRemoveFilter(ULONG32 ulIndex) { m_cCurveData.vRemove(ulIndex); }
   void vSetGraphicEQ(CGEQObj* pcObj);

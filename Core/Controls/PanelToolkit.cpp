@@ -8,19 +8,47 @@
 #include "Core/Controls/PEQControl.h"
 #include "Core/XPPoint.h"
 
+size_t CSharedIcons::ulSlot(std::string_view str, size_t ulMask) {
+  // Length and a few bytes tell the names of one family apart well enough;
+  // the probe compares whole names, so a collision costs only a step.
+  const size_t n = str.size();
+  size_t ul = n * 131;
+  if (n > 0) {
+    const auto b = [&](size_t i) { return static_cast<size_t>(static_cast<unsigned char>(str[i])); };
+    ul += b(0) * 31 + b(n / 2) * 17 + b(n - 1) * 7 + b(n > 1 ? n - 2 : 0) * 3;
+  }
+  return ul & ulMask;
+}
+
 void CSharedIcons::vAcquire(const std::vector<std::string>& vecNames) {
   if (m_lCount++ > 0) return;
   for (const std::string& str : vecNames) m_mapImages[str] = std::make_unique<CXPImage>(str.c_str());
+  size_t ulSize = 8;
+  while (ulSize < 2 * m_mapImages.size()) ulSize *= 2;
+  m_vecIndex.assign(ulSize, {std::string_view(), nullptr});
+  for (const auto& [str, pc] : m_mapImages) {
+    size_t i = ulSlot(str, ulSize - 1);
+    while (m_vecIndex[i].second) i = (i + 1) & (ulSize - 1);
+    m_vecIndex[i] = {std::string_view(str), pc.get()};
+  }
 }
 
 void CSharedIcons::vRelease() {
   if (m_lCount <= 0) return;
-  if (--m_lCount == 0) m_mapImages.clear();
+  if (--m_lCount == 0) {
+    m_vecIndex.clear();
+    m_mapImages.clear();
+  }
 }
 
 CXPImage* CSharedIcons::pcGet(std::string_view strName) const {
-  auto it = m_mapImages.find(strName);
-  return it == m_mapImages.end() ? nullptr : it->second.get();
+  if (m_vecIndex.empty()) return nullptr;
+  const size_t ulMask = m_vecIndex.size() - 1;
+  for (size_t i = ulSlot(strName, ulMask);; i = (i + 1) & ulMask) {
+    const auto& s = m_vecIndex[i];
+    if (!s.second) return nullptr;  // at most half full: a free slot ends every probe
+    if (s.first == strName) return s.second;
+  }
 }
 
 LONG32 CSharedIcons::lGetWidth(std::string_view strName) const {

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "Core/Controls/BaseControl.h"
@@ -31,8 +32,12 @@ class CSharedIcons {
   LONG32 lGetUseCount() const { return m_lCount; }
 
  private:
+  // A panel asks hundreds of times per construction and per layout: an
+  // open-addressed index over the map's names answers with one comparison.
+  static size_t ulSlot(std::string_view str, size_t ulMask);
   LONG32 m_lCount = 0;
   std::map<std::string, std::unique_ptr<CXPImage>, std::less<>> m_mapImages;
+  std::vector<std::pair<std::string_view, CXPImage*>> m_vecIndex;  // size a power of two, or empty
 };
 
 class CButtonControl;
@@ -66,6 +71,16 @@ struct SDEQBandControls {
 // type 4, maximum effect 1, frequency 2, Q 3, bypass 11, threshold 5,
 // attack 7, release 8, ratio 6, mode 10, dynamics graph 0.
 void vBindDEQBand(const SDEQBandControls& s, ULONG32 ulDeviceID, ULONG32 ulChannel, ULONG32 ulBand);
+
+// Sets the visible flag of each control given (null ones skipped): the page
+// rules of the family panels.
+inline void vShowControl(CBaseControl* pc, bool bShow) {
+  if (pc) pc->vSetVisible(bShow);
+}
+template <class... T>
+void vShowControls(bool bShow, T*... pc) {
+  (vShowControl(pc, bShow), ...);
+}
 
 namespace PanelLayout {
 

@@ -116,14 +116,11 @@ void CSysMonPanelImpl::vDrawDevice(CXPGraphicsContext* pcContext, CDevice* pcDev
     pcDevice->rcDrawSystemMetersOnlyQuartzMac(pcContext, rcStrip);
 }
 
-void CSysMonPanelImpl::vDrawQuartzMac(CXPGraphicsContext* pcContext, const CXPRect& rcDirty) {
-  if (!pcContext) return;
-  pcContext->vSaveState();
-  pcContext->vClipToRect(rcDirty);
+void CSysMonPanelImpl::vDrawBackground(CXPGraphicsContext* pcContext, const CXPRect& rcDirty) {
   const LONG32 lW = m_cClientSize.cx, lH = m_cClientSize.cy;
   static const CXPGradient cGradient({CXPContextColour(0.2, 0.2, 0.2, 1), CXPContextColour(0.35, 0.35, 0.35, 1),
                                       CXPContextColour(0.2, 0.2, 0.2, 1)});
-  pcContext->vDrawLinearGradient(cGradient, 0, 0, 0, lH, 0);
+  pcContext->vFillRectLinearGradient(rcDirty, cGradient, 0, 0, 0, lH, 0);
 
   if (m_pcLogo && m_pcLogo->GetWidth() > 0) {
     const double dScale = static_cast<double>(lW / 5) / m_pcLogo->GetWidth();
@@ -132,18 +129,47 @@ void CSysMonPanelImpl::vDrawQuartzMac(CXPGraphicsContext* pcContext, const CXPRe
     const CXPRect rcLogo(lW / 2 - lHalfW, lH / 2 - lHalfH, lW / 2 + lHalfW, lH / 2 + lHalfH);
     if (bMeets(rcLogo, rcDirty)) m_pcLogo->vDrawWithAlpha(pcContext, rcLogo, 0.3f);
   }
+}
 
-  // Only the rows the rectangle reaches.
+void CSysMonPanelImpl::vRowItems(const CXPRect& rcDirty, size_t& ulFrom, size_t& ulTo) {
   vUpdateLayout();
   const LONG32 lRow = static_cast<LONG32>(ulScale(SYSMON_ROW_HEIGHT));
   const LONG32 lRows = static_cast<LONG32>(m_vecRowStart.size()) - 1;
   const LONG32 lFirst = std::max<LONG32>(0, rcDirty.top / lRow);
   const LONG32 lLast = std::min<LONG32>(lRows - 1, std::max(rcDirty.top, rcDirty.bottom - 1) / lRow);
-  size_t ulFrom = 0, ulTo = 0;
+  ulFrom = ulTo = 0;
   if (lRows > 0 && lFirst <= lLast) {
     ulFrom = m_vecRowStart[static_cast<size_t>(lFirst)];
     ulTo = m_vecRowStart[static_cast<size_t>(lLast) + 1];
   }
+}
+
+void CSysMonPanelImpl::vDrawMetersQuartzMac(CXPGraphicsContext* pcContext, const CXPRect& rcDirty) {
+  if (!pcContext) return;
+  size_t ulFrom = 0, ulTo = 0;
+  vRowItems(rcDirty, ulFrom, ulTo);
+  for (size_t i = ulFrom; i < ulTo; ++i) {
+    const SItem& s = m_vecItems[i];
+    if (!s.pcDevice || s.pcDevice->rcGetSystemMetersRect(s.rc) != rcDirty) continue;
+    // The caller clipped to the rectangle, and nothing else meets it (the
+    // strips and bands do not overlap): the background and that device's
+    // meters, as the full drawing paints them there.
+    vDrawBackground(pcContext, rcDirty);
+    s.pcDevice->ulDrawSystemMetersQuartzMac(pcContext, true, s.rc);
+    return;
+  }
+  vDrawQuartzMac(pcContext, rcDirty);
+}
+
+void CSysMonPanelImpl::vDrawQuartzMac(CXPGraphicsContext* pcContext, const CXPRect& rcDirty) {
+  if (!pcContext) return;
+  pcContext->vSaveState();
+  pcContext->vClipToRect(rcDirty);
+  vDrawBackground(pcContext, rcDirty);
+
+  // Only the rows the rectangle reaches.
+  size_t ulFrom = 0, ulTo = 0;
+  vRowItems(rcDirty, ulFrom, ulTo);
   for (size_t i = ulFrom; i < ulTo; ++i) {
     const SItem& s = m_vecItems[i];
     if (!s.pcDevice) {

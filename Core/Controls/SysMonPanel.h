@@ -26,13 +26,13 @@ class CSysMonPanelImpl : public CSysMonPanel {
 
   CXPRect rcGetDeviceMeterRect(CDevice* pcDevice, bool bFull) override;
   void vDrawQuartzMac(CXPGraphicsContext* pcContext, const CXPRect& rcDirty) override;
-  // The view's meter-only rectangles are those of rcGetDeviceMeterRect: the
-  // drawing above repaints them (only the meters for a meters rectangle, the
-  // strip for a full one). The base would draw only meter controls, which
+  // The view's meter-only rectangles are those of rcGetDeviceMeterRect,
+  // painted with the view's clip already set to them (as the base's meter
+  // redraw is): a device's meters rectangle gets the background and that
+  // device's meters, without a save, clip and restore of its own; any other
+  // rectangle (a full strip) the drawing above. The base would draw only meter controls, which
   // this panel has none of.
-  void vDrawMetersQuartzMac(CXPGraphicsContext* pcContext, const CXPRect& rcDirty) override {
-    vDrawQuartzMac(pcContext, rcDirty);
-  }
+  void vDrawMetersQuartzMac(CXPGraphicsContext* pcContext, const CXPRect& rcDirty) override;
   void vOnMouse(ULONG32 ulKind, const CXPPoint& pt, ULONG32 ulFlags, std::vector<CXPRect>& cUpdateRects,
                 LONG32 lWheelDelta) override;
   CXPString strGetPanelName() override { return "System Monitor"; }
@@ -61,6 +61,11 @@ class CSysMonPanelImpl : public CSysMonPanel {
     CDevice* pcDevice;
     CXPRect rc;
   };
+  // The gradient over the rectangle and the logo where it meets it, under
+  // the caller's clip to the rectangle.
+  void vDrawBackground(CXPGraphicsContext* pcContext, const CXPRect& rcDirty);
+  // The items of the rows the rectangle reaches, [ulFrom, ulTo).
+  void vRowItems(const CXPRect& rcDirty, size_t& ulFrom, size_t& ulTo);
   // The kept layout, built again when it no longer matches the racks.
   void vUpdateLayout();
   bool bLayoutMatches();

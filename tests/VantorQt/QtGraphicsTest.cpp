@@ -123,6 +123,62 @@ TEST_F(QtRender, LinearGradientStopsAtItsEndsUnlessExtended) {
   EXPECT_TRUE(bNear(img.pixelColor(180, 97), 0, 255, 0, 255));
 }
 
+// The rectangle fill paints what a clip to the rectangle and the gradient
+// paint, for each axis, direction and extend option, at backing scales 1
+// and 2 and under an outer clip; one context serves several gradients in a
+// row (its kept brush follows the gradient and the end points).
+TEST(QtGradientRect, PaintsWhatClipAndGradientPaint) {
+  const CXPGradient cRedToGreen({CXPContextColour(1, 0, 0, 1), CXPContextColour(0, 1, 0, 1)});
+  const CXPGradient cGreys({CXPContextColour(0.2, 0.2, 0.2, 1), CXPContextColour(0.35, 0.35, 0.35, 1),
+                            CXPContextColour(0.2, 0.2, 0.2, 1)});
+  struct SCall {
+    const CXPGradient* pcGradient;
+    double dX0, dY0, dX1, dY1;
+    ULONG32 ulOptions;
+    CXPRect rc;
+  };
+  const SCall asCalls[] = {
+      {&cGreys, 0, 0, 0, 100, 0, CXPRect(5, 5, 25, 95)},           // the system monitor's
+      {&cGreys, 0, 0, 0, 100, 0, CXPRect(30, -10, 50, 120)},       // beyond both ends: cut to the band
+      {&cRedToGreen, 0, 20, 0, 80, 0, CXPRect(55, 0, 70, 100)},     // same rectangle kind, other brush
+      {&cRedToGreen, 0, 80, 0, 20, XP_GRADIENT_EXTEND_BEFORE, CXPRect(75, 0, 90, 100)},  // upward
+      {&cRedToGreen, 100, 0, 160, 0, XP_GRADIENT_EXTEND_AFTER, CXPRect(95, 10, 199, 40)},  // across
+      {&cRedToGreen, 160, 0, 100, 0, 0, CXPRect(95, 50, 199, 70)},  // across, leftward
+      {&cRedToGreen, 100, 75, 180, 95, 0, CXPRect(95, 75, 199, 99)},  // slanted
+      {&cRedToGreen, 0, 50, 0, 50, 0, CXPRect(0, 0, 10, 10)},       // no length: nothing
+  };
+  for (double dScale : {1.0, 2.0}) {
+    for (bool bOuterClip : {false, true}) {
+      const int iW = static_cast<int>(200 * dScale), iH = static_cast<int>(100 * dScale);
+      QImage aImg[2] = {QImage(iW, iH, QImage::Format_ARGB32_Premultiplied),
+                        QImage(iW, iH, QImage::Format_ARGB32_Premultiplied)};
+      for (int k = 0; k < 2; ++k) {
+        aImg[k].fill(Qt::transparent);
+        QPainter cPainter(&aImg[k]);
+        CQtGraphicsContext cContext(&cPainter);
+        cContext.vScale(dScale, dScale);
+        if (bOuterClip) cContext.vClipToRect(CXPRect(0, 30, 200, 85));
+        for (const SCall& s : asCalls) {
+          if (k == 0) {
+            cContext.vFillRectLinearGradient(s.rc, *s.pcGradient, s.dX0, s.dY0, s.dX1, s.dY1, s.ulOptions);
+          } else {
+            cContext.vSaveState();
+            cContext.vClipToRect(s.rc);
+            cContext.vDrawLinearGradient(*s.pcGradient, s.dX0, s.dY0, s.dX1, s.dY1, s.ulOptions);
+            cContext.vRestoreState();
+          }
+        }
+      }
+      int iDiffer = 0;
+      for (int y = 0; y < iH; ++y)
+        for (int x = 0; x < iW; ++x)
+          if (aImg[0].pixel(x, y) != aImg[1].pixel(x, y)) ++iDiffer;
+      EXPECT_EQ(iDiffer, 0) << "scale " << dScale << (bOuterClip ? ", clipped" : "");
+      EXPECT_NE(aImg[0].pixelColor(static_cast<int>(15 * dScale), static_cast<int>(50 * dScale)).alpha(), 0);
+    }
+  }
+}
+
 TEST_F(QtRender, ClipHoldsUntilTheStateIsRestored) {
   m_pcContext->vSaveState();
   m_pcContext->vClipToRect(CXPRect(20, 20, 60, 60));

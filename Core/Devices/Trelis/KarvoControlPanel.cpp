@@ -120,6 +120,11 @@ CXPImage* CKarvoControlPanel::pcLogoImage() const {
 CKarvoControlPanel::CKarvoControlPanel(CDevice* pcDevice, CCore* pcCore)
     : CDevicePanelBase(pcCore), m_pcDevice(static_cast<CKarvoDevice*>(pcDevice)) {
   XP_ASSERT(pcDevice && "pcDevice");
+  // The panel's controls in one block of memory, freed with the panel,
+  // sized by what the last panel's controls took.
+  static size_t s_ulArenaBytes = 0;
+  m_cControlArena.vReserve(s_ulArenaBytes);
+  const CControlArena::CScope cArenaScope(m_cControlArena);
   const CXPSize cSize(840, 700);
   m_cClientSize = m_cViewSize = m_cReservedSize1 = m_cReservedSize2 = cSize;
   m_cFont.vSetFont("Helvetica", CXPColour(0xFFFFFFFFu), 8.0f);
@@ -135,6 +140,7 @@ CKarvoControlPanel::CKarvoControlPanel(CDevice* pcDevice, CCore* pcCore)
   vCreateOtherPages();
   vSetActivePage(KARVO_VIEW_MAIN);
   vBuildFocusList(KARVO_VIEW_MAIN);
+  s_ulArenaBytes = m_cControlArena.ulBytesUsed();
 }
 
 CKarvoControlPanel::~CKarvoControlPanel() {

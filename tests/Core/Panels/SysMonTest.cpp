@@ -72,6 +72,20 @@ TEST_F(CSysMonTest, AMeterRectangleRepaintsThoseMetersAndNothingElse) {
   }
   for (const CXPDrawOp* p : c.vecFind(XP_OP_LINEAR_GRADIENT))
     EXPECT_TRUE(p->m_bClipped && p->m_dClipLeft == rcMeters.left && p->m_dClipRight == rcMeters.right);
+  // The background is one gradient fill of exactly that rectangle, in the
+  // meter-only redraw too.
+  for (bool bMetersOnly : {false, true}) {
+    CXPRecordingGraphicsContext cBack;
+    if (bMetersOnly)
+      cSysMon().vDrawMetersQuartzMac(&cBack, rcMeters);
+    else
+      cSysMon().vDrawQuartzMac(&cBack, rcMeters);
+    const auto vecFill = cBack.vecFind(XP_OP_FILL_RECT_LINEAR_GRADIENT, true);
+    ASSERT_EQ(vecFill.size(), 1u) << bMetersOnly;
+    EXPECT_EQ(vecFill[0]->m_rc, rcMeters);
+    EXPECT_EQ(vecFill[0]->m_dY2, cSysMon().m_cClientSize.cy);  // the gradient spans the panel's height
+    EXPECT_EQ(cBack.vecFind(XP_OP_FILL_RECT).size(), 12u) << bMetersOnly;
+  }
 
   // Any other rectangle repaints whole strips and bands.
   c.vClear();

@@ -1,0 +1,100 @@
+#include "Core/Controls/ControlArena.h"
+
+#include <new>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define VANTOR_ARENA_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VANTOR_ARENA_ASAN 1
+#endif
+#endif
+#ifdef VANTOR_ARENA_ASAN
+#include <sanitizer/asan_interface.h>
+#endif
+
+#include "Core/Controls/BaseControl.h"
+
+namespace {
+
+// Enough for the largest panel's controls in a handful of blocks, small
+// enough that a panel with few controls wastes little.
+constexpr std::size_t ARENA_BLOCK_BYTES = 32 * 1024;
+constexpr std::size_t ARENA_ALIGN = alignof(std::max_align_t);
+
+thread_local CControlArena* g_pcActiveArena = nullptr;
+
+std::size_t ulRoundUp(std::size_t ul) { return (ul + ARENA_ALIGN - 1) & ~(ARENA_ALIGN - 1); }
+
+// What sits in front of every control: where its memory came from.
+enum : std::size_t { CONTROL_FROM_HEAP = 0x48454150u, CONTROL_FROM_ARENA = 0x4152454Eu };
+constexpr std::size_t CONTROL_HEADER_BYTES = ARENA_ALIGN;
+
+}  // namespace
+
+CControlArena::~CControlArena() {
+#ifdef VANTOR_ARENA_ASAN
+  // Deleted controls were poisoned; the blocks go back to the heap whole.
+  for (std::size_t i = 0; i < m_vecBlocks.size(); ++i) ASAN_UNPOISON_MEMORY_REGION(m_vecBlocks[i].get(), m_vecBlockBytes[i]);
+#endif
+}
+
+CControlArena::CScope::CScope(CControlArena& cArena) : m_pcPrevious(g_pcActiveArena) { g_pcActiveArena = &cArena; }
+
+CControlArena::CScope::~CScope() { g_pcActiveArena = m_pcPrevious; }
+
+CControlArena* CControlArena::pcActive() { return g_pcActiveArena; }
+
+void CControlArena::vAddBlock(std::size_t ulBlock) {
+  // Whole elements: the element may be larger than its alignment.
+  const std::size_t ulCount = (ulBlock + sizeof(std::max_align_t) - 1) / sizeof(std::max_align_t);
+  ulBlock = ulCount * sizeof(std::max_align_t);
+  m_vecBlocks.push_back(std::make_unique_for_overwrite<std::max_align_t[]>(ulCount));
+  m_vecBlockBytes.push_back(ulBlock);
+  m_pbNext = reinterpret_cast<std::byte*>(m_vecBlocks.back().get());
+  m_ulLeft = ulBlock;
+}
+
+void CControlArena::vReserve(std::size_t ulBytes) {
+  if (m_vecBlocks.empty() && ulBytes > 0) vAddBlock(ulRoundUp(ulBytes));
+}
+
+void* CControlArena::pvAllocate(std::size_t ulBytes) {
+  ulBytes = ulRoundUp(ulBytes == 0 ? 1 : ulBytes);
+  if (ulBytes > m_ulLeft) vAddBlock(ulBytes > ARENA_BLOCK_BYTES ? ulBytes : ARENA_BLOCK_BYTES);
+  void* pv = m_pbNext;
+  m_pbNext += ulBytes;
+  m_ulLeft -= ulBytes;
+  m_ulUsedTotal += ulBytes;
+  return pv;
+}
+
+void* CControlArena::pvNew(std::size_t ulBytes) {
+  const std::size_t ulTotal = ulBytes + CONTROL_HEADER_BYTES;
+  CControlArena* pcArena = CControlArena::pcActive();
+  std::byte* pb = static_cast<std::byte*>(pcArena ? pcArena->pvAllocate(ulTotal) : ::operator new(ulTotal));
+  *reinterpret_cast<std::size_t*>(pb) = pcArena ? CONTROL_FROM_ARENA : CONTROL_FROM_HEAP;
+  return pb + CONTROL_HEADER_BYTES;
+}
+
+void CControlArena::vFree(void* pv, std::size_t ulBytes) {
+  if (!pv) return;
+  std::byte* pb = static_cast<std::byte*>(pv) - CONTROL_HEADER_BYTES;
+  if (*reinterpret_cast<const std::size_t*>(pb) == CONTROL_FROM_HEAP) {
+    ::operator delete(pb);  // unsized: not every compiler declares the sized one by default
+    return;
+  }
+  // An arena control: its memory stays until the arena goes. Under the
+  // address sanitizer it is poisoned, so a use after delete is still caught.
+#ifdef VANTOR_ARENA_ASAN
+  ASAN_POISON_MEMORY_REGION(pb, ulBytes + CONTROL_HEADER_BYTES);
+#else
+  (void)ulBytes;
+#endif
+}
+
+// --- the controls' allocation ---
+
+void* CBaseControl::operator new(std::size_t ulBytes) { return CControlArena::pvNew(ulBytes); }
+
+void CBaseControl::operator delete(void* pv, std::size_t ulBytes) { CControlArena::vFree(pv, ulBytes); }
