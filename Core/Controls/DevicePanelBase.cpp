@@ -2,7 +2,13 @@
 
 #include <utility>
 
+#include "Core/Controls/ButtonControl.h"
+#include "Core/Controls/ComboBoxControl.h"
+#include "Core/Controls/CompGraphControl.h"
 #include "Core/Controls/ControlPlatform.h"
+#include "Core/Controls/EQTypeButtonControl.h"
+#include "Core/Controls/PanelToolkit.h"
+#include "Core/Controls/TextControl.h"
 #include "Core/Core.h"
 #include "Core/Devices/Device.h"
 #include "Core/XPGraphics.h"
@@ -36,6 +42,35 @@ void CDevicePanelBase::vOnMouse(ULONG32 ulKind, const CXPPoint& pt, ULONG32 ulFl
 void CDevicePanelBase::vSetPageList(ULONG32 ulPage, bool bShow) {
   if (ulPage >= m_cPageControls.size()) return;
   for (CBaseControl* pc : m_cPageControls[ulPage]) pc->vSetVisible(bShow);
+}
+
+CDevicePanelBase::SDEQBand CDevicePanelBase::sAddDEQBand(ULONG32 ulDeviceID, ULONG32 ulBand, const SDEQBandLook& s) {
+  using PanelLayout::rcSize;
+  auto cRef = [ulDeviceID, ulBand](ULONG32 p) { return CParamRef(ulDeviceID, 0, 6, p, ulBand, 0); };
+  auto pcText = [&](ULONG32 p, LONG32 lMin, LONG32 lMax) {
+    return pcAdd(new CTextControl(this, rcSize(70, 15), cRef(p), lMin, lMax, s.pcTextBack, 0x4A3101), s.ulPages);
+  };
+  const LONG32 t = s.lReference;
+  SDEQBand c{};
+  c.pcType = pcAdd(new CEQTypeButtonControl(this, rcSize(30, 30), cRef(4), nullptr, nullptr, s.ulColour, s.ulTypeStyle),
+                   s.ulPages);
+  c.pcMaxEffect = pcText(1, 600, 1800);
+  c.pcFreq = pcText(2, 2000, 2000000);
+  c.pcQ = pcText(3, 40, 12800);
+  c.pcBypass = pcAdd(new CButtonControl(this, rcSize(15, 15), cRef(11), s.pcBypassOff, s.pcBypassOn, 0, 0), s.ulPages);
+  c.pcThreshold = pcText(5, t - 5200, t);
+  c.pcAttack = pcText(7, 100, 100000);
+  c.pcRelease = pcText(8, 200, 720000);
+  c.pcRatio = pcText(6, 1, 16);
+  c.pcGraph = pcAdd(new CCompGraphControl(this, rcSize(52, 52), cRef(0), 1, t, t - 5200, CXPColour(0xFFCCCCCCu),
+                                          CXPColour(s.ulAccent)),
+                    s.ulPages);
+  c.pcMode = pcAdd(new CComboBoxControl(this, rcSize(70, 15), cRef(10), s.ulColour, 0), s.ulPages);
+  c.pcMode->vAddItem("Boost Above", 1);
+  c.pcMode->vAddItem("Cut Above", 2);
+  c.pcMode->vAddItem("Boost Below", 4);
+  c.pcMode->vAddItem("Cut Below", 8);
+  return c;
 }
 
 void CDevicePanelBase::vShowPageOverOthers(ULONG32 ulPage, std::span<const ULONG32> cHidden,

@@ -15,6 +15,13 @@
 #include "Core/Controls/BaseControlPanel.h"
 #include "Core/Controls/GraphImage.h"
 
+class CButtonControl;
+class CComboBoxControl;
+class CCompGraphControl;
+class CEQTypeButtonControl;
+class CTextControl;
+class CXPImage;
+
 class CDevicePanelBase : public CBaseControlPanel {
  public:
   explicit CDevicePanelBase(CCore* pcCore = nullptr) : CBaseControlPanel(pcCore) {}
@@ -81,6 +88,33 @@ class CDevicePanelBase : public CBaseControlPanel {
     if (bMeter) m_cMeterControls.push_back(pcControl);
     return pcControl;
   }
+  // The eleven controls of one dynamic-EQ band of a family's DEQ page, in
+  // their creation order, bound to band ulBand of channel 0 (object 6; the
+  // page rebinds them to its channel) and added to the pages of ulPages.
+  struct SDEQBandLook {
+    ULONG32 ulPages;
+    ULONG32 ulColour;      // fill of the type button and the mode box
+    ULONG32 ulTypeStyle;   // the type button's icon set and list
+    LONG32 lReference;     // top of the threshold range and of the graph (1/100 dB)
+    ULONG32 ulAccent;      // the transfer graph's fill
+    CXPImage* pcTextBack;  // background of the value boxes, may be null
+    CXPImage* pcBypassOff;
+    CXPImage* pcBypassOn;
+  };
+  struct SDEQBand {
+    CEQTypeButtonControl* pcType;
+    CTextControl* pcMaxEffect;
+    CTextControl* pcFreq;
+    CTextControl* pcQ;
+    CButtonControl* pcBypass;
+    CTextControl* pcThreshold;
+    CTextControl* pcAttack;
+    CTextControl* pcRelease;
+    CTextControl* pcRatio;
+    CCompGraphControl* pcGraph;
+    CComboBoxControl* pcMode;
+  };
+  SDEQBand sAddDEQBand(ULONG32 ulDeviceID, ULONG32 ulBand, const SDEQBandLook& s);
   // Shows or hides every control of the page.
   void vSetPageList(ULONG32 ulPage, bool bShow);
   // The page switch's last steps: the family's page routine fnShow hides

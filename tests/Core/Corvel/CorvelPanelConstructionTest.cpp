@@ -253,7 +253,9 @@ TEST_F(CorvelPanelConstructionTest, CurvesHoldTheSlotsFiltersAndTheGlobalViewThe
         EXPECT_EQ(pcFirst, pc->front()->m_pcFilter) << s;
         EXPECT_EQ(pcLast, pc->back()->m_pcFilter) << s;
       }
-      if (s >= 8) EXPECT_EQ(&c.m_cOutputHPF[s - 8], p->m_pcPEQGraph[s]->m_cCurveData[16]->m_pcFilter) << s;
+      if (s >= 8) {
+        EXPECT_EQ(&c.m_cOutputHPF[s - 8], p->m_pcPEQGraph[s]->m_cCurveData[16]->m_pcFilter) << s;
+      }
     }
     // The global view of a slot shows the other slots of its side the unit has.
     EXPECT_EQ(nIn - 1, p->m_pcPEQGraph[0]->m_cOtherGraphs.size());
