@@ -702,8 +702,11 @@ class CDSPDevice : public CDevice {
   // (vSendPreset(n + 1)) and counted for the progress at ulRepliesPerSlot
   // replies, each other cleared on the unit (kept: the clears of different
   // slots look alike to the repeat rule).
+  // A family with other slot counts gives them: ulSlots used bytes,
+  // records of slots 0 .. ulSaved - 1.
   void vCommitDSPLibrary(UCHAR* pucUsed, const UCHAR* pucFileUsed, ULONG32 ulRepliesPerSlot,
-                         const std::function<void(ULONG32)>& fnCommit);
+                         const std::function<void(ULONG32)>& fnCommit, ULONG32 ulSlots = 100,
+                         ULONG32 ulSaved = 30);
 
  public:
   // --- the firmware upload ---
