@@ -35,6 +35,41 @@ void vForDSPOutputRecords(TObjs& c, ULONG32 o, ULONG32 ulBands, F f) {
   f(c.m_cOutputLPF[o]);
 }
 
+// What a recall copies of every input (gain, delay, compressor, PEQ bands,
+// high-pass filter, DEQ bands) and of every output (gain, delay, limiter,
+// PEQ bands, HPF, LPF), object by object with the locks: assignment keeps
+// each target object's reference level, and the meters stay. A family
+// copies what else it recalls (its matrices, a graphic EQ) itself.
+template <class TObjs>
+void vCopyDSPRecalledInputs(TObjs& t, const TObjs& f) {
+  constexpr ULONG32 ulInputs = sizeof(t.m_cCompressor) / sizeof(t.m_cCompressor[0]);
+  for (ULONG32 i = 0; i < ulInputs; ++i) {
+    t.m_cGain[i] = f.m_cGain[i];
+    t.m_cDelay[i] = f.m_cDelay[i];
+    t.m_cCompressor[i] = f.m_cCompressor[i];
+    for (ULONG32 b = 0; b < sizeof(t.m_cInputPEQ[i]) / sizeof(t.m_cInputPEQ[i][0]); ++b)
+      t.m_cInputPEQ[i][b] = f.m_cInputPEQ[i][b];
+    t.m_cInputHPF[i] = f.m_cInputHPF[i];
+    for (ULONG32 b = 0; b < sizeof(t.m_cInputDEQ[i]) / sizeof(t.m_cInputDEQ[i][0]); ++b)
+      t.m_cInputDEQ[i][b] = f.m_cInputDEQ[i][b];
+  }
+}
+
+template <class TObjs>
+void vCopyDSPRecalledOutputs(TObjs& t, const TObjs& f) {
+  constexpr ULONG32 ulOutputs = sizeof(t.m_cLimiter) / sizeof(t.m_cLimiter[0]);
+  constexpr ULONG32 ulFirst = sizeof(t.m_cGain) / sizeof(t.m_cGain[0]) - ulOutputs;
+  for (ULONG32 o = 0; o < ulOutputs; ++o) {
+    t.m_cGain[ulFirst + o] = f.m_cGain[ulFirst + o];
+    t.m_cDelay[ulFirst + o] = f.m_cDelay[ulFirst + o];
+    t.m_cLimiter[o] = f.m_cLimiter[o];
+    for (ULONG32 b = 0; b < sizeof(t.m_cOutputPEQ[o]) / sizeof(t.m_cOutputPEQ[o][0]); ++b)
+      t.m_cOutputPEQ[o][b] = f.m_cOutputPEQ[o][b];
+    t.m_cOutputHPF[o] = f.m_cOutputHPF[o];
+    t.m_cOutputLPF[o] = f.m_cOutputLPF[o];
+  }
+}
+
 // Output o of cTo takes output ulFrom's objects of an output-channel file
 // from cFrom (gain and delay with their flags and locks, limiter with the
 // target's reference level, crossover filters, PEQ bands); PEQ bands from

@@ -192,6 +192,12 @@ class CCorvelDevice : public CDSPDevice {
   // -------------------------------------------------------------------------
   // Channel replies (CorvelDeviceReplies.cpp)
   // -------------------------------------------------------------------------
+  // Slot 53: a whole-channel report (true when applied) or a single-object
+  // frame (false), decoded and posted; the main thread writes the values
+  // through the routing without the send flag. m_cMutex held.
+  bool bHandleChannelMessage(CCommsMessage* pcMessage) override;
+  // Posted with the comms block's flags: a whole-channel report as the
+  // unit's settings, an output report's crosspoints keeping the mode.
   // end of the replies block
 
 
@@ -466,6 +472,18 @@ class CCorvelDevice : public CDSPDevice {
   // -------------------------------------------------------------------------
   // Drawing (CorvelDeviceDrawing.cpp)
   // -------------------------------------------------------------------------
+  // The rack front (three looks: the Trelis units', type 501's, type 525's
+  // without background) and the system-monitor strip over the shared
+  // drawing of CDSPDevice; outputs read slots 8 and up.
+  ULONG32 ulDrawRackDeviceQuartzMac(XPGraphicsContextRef pc, CXPRect* prcItem) override;
+  ULONG32 ulDrawSystemMetersQuartzMac(XPGraphicsContextRef pc, bool bMetersOnly, const CXPRect& rcStrip) override;
+  CXPRect rcDrawSystemMetersOnlyQuartzMac(XPGraphicsContextRef pc, const CXPRect& rcStrip) override;
+  CXPRect rcGetSystemMetersRect(const CXPRect& rcStrip) override;
+
+ protected:
+  SDSPStripChannel sReadStripChannel(ULONG32 ulMeter) override;
+
+ public:
   // end of the drawing block
 
 
