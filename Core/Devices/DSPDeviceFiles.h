@@ -59,6 +59,17 @@ std::string strReadDSPLibrary(const std::wstring& strPath, TDSPLibraryScratch<TO
   return cArchive.bFailed() ? DSP_LOAD_LIBRARY_CORRUPT : "";
 }
 
+// How many of the library's saved slots the file marks used (any byte but
+// 0) hold settings that fail their range test; an unused slot's record is
+// not checked.
+template <class TObjs, class THeader>
+ULONG32 ulDSPLibraryFailures(const TDSPLibraryScratch<TObjs, THeader>& s) {
+  ULONG32 ulFailures = 0;
+  for (ULONG32 n = 0; n < DSP_FILE_SAVED_SLOTS; ++n)
+    if (s.aucUsed[n] != 0 && !s.acObjs[n].bIsValid()) ++ulFailures;
+  return ulFailures;
+}
+
 // The image of a library: the 100 used flags and slots 0-29 (TPresets: an
 // array or a slot container indexed like one).
 template <class THeader, class TPresets>

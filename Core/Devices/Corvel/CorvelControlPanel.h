@@ -137,7 +137,7 @@ class CCorvelControlPanel : public CDevicePanelBase {
   void vRecalcCompGraphs();
   void vInvalidateDEQGraph();
   void vInvalidateEQGraphs();
-  // Only while the Presets page shows (assertion otherwise).
+  // Only while the Presets page shows; ignored on another page.
   void vRenameCurrentlySelectedPreset();
 
   // --- CDevicePanelBase ---

@@ -317,19 +317,18 @@ class CCorvelDevice : public CDSPDevice {
   void vResetCurrentSettings() override;
   void vShowRoutingWizard() override;
   // The same with the sheet's result; m_bRoutingWizardOpen is set while the
-  // sheet runs (the routing-wizard command runs it this way too).
+  // sheet runs and what it changes is one undo step (the routing-wizard
+  // command runs it this way too, through the glue).
   ULONG32 ulShowRoutingWizard();
   // The sheet: the glue sets it (unset, the wizard answers 0 at once).
   static std::function<ULONG32(CCorvelDevice*)>& fnRoutingWizardSheet();
   // The unlocked PEQ bands of the panel's active channel and its link group;
   // sections 0 and 1 (inputs) or 5 and 6 (outputs) queued.
   void vResetPEQ() override;
-  // Graphs the panel recomputes after settings changed as a whole (bits of
-  // CDevicePanelBase::vRecomputeGraphs).
-  enum : ULONG32 { CORVEL_GRAPH_PEQ = 1, CORVEL_GRAPH_DEQ = 2, CORVEL_GRAPH_COMPRESSOR = 4, CORVEL_GRAPH_ALL = 7 };
 
  private:
-  // With a panel: the graphs recomputed, then 1012 sent. No mutex held.
+  // With a panel: those of its graphs recomputed (vRecomputeGraphs bits,
+  // 0 none), then 1012 sent. No mutex held.
   void vRefreshPanel(ULONG32 ulGraphs);
 
  public:

@@ -397,6 +397,17 @@ TEST_F(CorvelPanelViewsTest, SystemPageCaptionUpgradeAndOneGPIO) {
   }
 }
 
+TEST_F(CorvelPanelViewsTest, RenameOpensTheListsEditorOnlyOnThePresetsPage) {
+  CCorvelControlPanel* p = m_pcPanel;
+  p->vSetActivePage(CORVEL_VIEW_SYSTEM);
+  p->vRenameCurrentlySelectedPreset();
+  EXPECT_FALSE(m_cControlPlatform.bEditorOpen());
+  p->vSetActivePage(CORVEL_VIEW_PRESETS);
+  p->vRenameCurrentlySelectedPreset();
+  EXPECT_TRUE(m_cControlPlatform.bEditorOpen());
+  m_cControlPlatform.vEnd("", XP_EDIT_CANCEL);
+}
+
 TEST_F(CorvelPanelViewsTest, SampleRatePostsOneRedrawAndReachesEveryGraph) {
   CCorvelControlPanel* p = m_pcPanel;
   for (ULONG32 ulRate : {48000u, 96000u, 44100u}) {
