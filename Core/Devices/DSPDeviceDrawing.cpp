@@ -169,6 +169,7 @@ ULONG32 CDSPDevice::ulDrawDSPRackItem(XPGraphicsContextRef pc, const CXPRect& rc
       break;
     }
     case ERackLogo::HALF_IMAGE: rcLogo = CXPRect(L + m, T + S(8), L + m + S(w / 2), T + S(8) + S(v / 2)); break;
+    case ERackLogo::CORNER: rcLogo = CXPRect(L + m, T + m, L + m + S(w), T + m + S(v)); break;
     case ERackLogo::IMAGE: rcLogo = CXPRect(L + m, T + S(8), L + m + S(w), T + S(8) + S(v)); break;
     case ERackLogo::NATURAL: {
       // A picture taller than the front leaves (8 above and below) is
@@ -183,10 +184,17 @@ ULONG32 CDSPDevice::ulDrawDSPRackItem(XPGraphicsContextRef pc, const CXPRect& rc
   if (w > 0 && v > 0) pcLogo->vDraw(pc, rcLogo);
 
   // Name and model text.
-  CXPRect rcName(rcLogo.right + m, T, R - m, T + h / 2);
-  if (rcName.right < rcName.left) std::swap(rcName.left, rcName.right);
-  if (rcName.bottom - rcName.top < -1) std::swap(rcName.top, rcName.bottom);
-  vDrawRackNames(pc, rcName, strModel, s.cModel);
+  if (s.eLogo == ERackLogo::CORNER) {
+    vDrawText(pc, CXPRect(L + S(2), T + S(v), R - m, B), "Helvetica", S(12), m_strName, XP_TEXT_LEFT | XP_TEXT_VCENTRE,
+              g_cNameColour);
+    vDrawText(pc, CXPRect(rcLogo.right, T + m, R, rcLogo.bottom), "Helvetica", S(10), strModel,
+              XP_TEXT_LEFT | XP_TEXT_TOP, s.cModel);
+  } else {
+    CXPRect rcName(rcLogo.right + m, T, R - m, T + h / 2);
+    if (rcName.right < rcName.left) std::swap(rcName.left, rcName.right);
+    if (rcName.bottom - rcName.top < -1) std::swap(rcName.top, rcName.bottom);
+    vDrawRackNames(pc, rcName, strModel, s.cModel);
+  }
 
   // Status lamp and the update sign.
   vDrawRackStatus(pc, rcItem, pcWarning);

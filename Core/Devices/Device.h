@@ -750,10 +750,11 @@ class CDSPDevice : public CDevice {
   // How a rack item looks for one brand group: the background's gradient
   // (outer, middle, outer) and its frame, or neither; the logo's size: half
   // the item high, half its picture, its picture scaled, or its picture at
-  // its natural pixel size (shrunk to fit a front too low for it); the model
-  // text's colour; a gradient clipped one
-  // unit narrower than the item.
-  enum class ERackLogo { HALF_HEIGHT, HALF_IMAGE, IMAGE, NATURAL };
+  // its natural pixel size (shrunk to fit a front too low for it), or its
+  // picture in the top-left corner with the model text beside it and the
+  // name under it; the model text's colour; a gradient clipped one unit
+  // narrower than the item.
+  enum class ERackLogo { HALF_HEIGHT, HALF_IMAGE, IMAGE, NATURAL, CORNER };
   struct SDSPRackLook {
     bool bBackground;
     double adOuter[3], adMiddle[3];

@@ -339,6 +339,19 @@ class CScarnDevice : public CDSPDevice {
   // Preset list, panel controls, rack front and system meters
   // (Core/Controls/ScarnPresetControl.*, ScarnControlPanel.{h,cpp}, ScarnDeviceDrawing.cpp)
   // -------------------------------------------------------------------------
+  // The rack front (40 high; the look by type) and the system-monitor strip
+  // (two inputs and two or four outputs: 106 or 130 wide). Main thread.
+  ULONG32 ulDrawRackDeviceQuartzMac(XPGraphicsContextRef pc, CXPRect* prcItem) override;
+  ULONG32 ulDrawSystemMetersQuartzMac(XPGraphicsContextRef pc, bool bMetersOnly, const CXPRect& rcStrip) override;
+  CXPRect rcDrawSystemMetersOnlyQuartzMac(XPGraphicsContextRef pc, const CXPRect& rcStrip) override;
+  CXPRect rcGetSystemMetersRect(const CXPRect& rcStrip) override;
+  // The type's brand-and-model text.
+  const char* pchModelName() const;
+
+ protected:
+  SDSPStripChannel sReadStripChannel(ULONG32 ulMeter) override;
+
+ public:
   // end of the spanel block
 
 
