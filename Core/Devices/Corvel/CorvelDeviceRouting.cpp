@@ -116,8 +116,7 @@ void CCorvelDevice::vSetPresetModified(bool bModified) {
 }
 
 void CCorvelDevice::vQueueCurrentSections(std::initializer_list<ULONG32> cSections) {
-  for (ULONG32 ulSection : cSections)
-    if (CCommsMessage* pc = pcGetPresetSetMessage(0, ulSection)) vAddCommsMessage(pc);
+  vQueuePresetSections(0, cSections);
 }
 
 void CCorvelDevice::vRedrawPanelGraphsNow(ULONG32 ulGraphs) {
