@@ -5,6 +5,7 @@
 #include "Core/FirmwareImage.h"
 #include "Core/LinkObject.h"
 #include "TarvexParamsFixture.h"
+#include "support/ScriptedControlPlatform.h"
 
 namespace vantor_test {
 namespace {
@@ -40,6 +41,36 @@ TEST_F(TarvexCommandsTest, ViewsAndTheOutputShownGoToThePanel) {
   for (ULONG32 p : {0u, 2u, 7u, 14u, 31u}) vCommand(p);
   EXPECT_FALSE(m_pcDevice->m_bShowGlobalEQ);
   EXPECT_TRUE(m_cPlatform.cSentCodes().empty());
+}
+
+// The file and linking buttons reach the glue (Shift picks the locked
+// preset); the global-EQ button toggles the panel's graphs.
+TEST_F(TarvexCommandsTest, FileAndLinkingButtonsReachTheGlue) {
+  std::vector<std::string> cCalls;
+  CTarvexDevice::SCommandGlue& g = CTarvexDevice::sGlue();
+  g.fnRunLinkingSheet = [&](CTarvexDevice* pc) -> ULONG32 {
+    cCalls.push_back(pc->m_bRoutingWizardOpen ? "linking open" : "linking");
+    return 1;
+  };
+  g.fnOpenPresetFile = [&](CTarvexDevice*) { cCalls.push_back("open preset"); };
+  g.fnSavePresetFile = [&](CTarvexDevice*) { cCalls.push_back("save preset"); };
+  g.fnSaveLockedPreset = [&](CTarvexDevice*) { cCalls.push_back("save locked preset"); };
+  g.fnSaveLibrary = [&](CTarvexDevice*) { cCalls.push_back("save library"); };
+  g.fnOpenLibrary = [&](CTarvexDevice*) { cCalls.push_back("open library"); };
+  CScriptedControlPlatform cControls;
+  vCommand(TARVEX_PARAM_OUTPUT_LINKING);
+  EXPECT_FALSE(m_pcDevice->m_bRoutingWizardOpen);
+  vCommand(TARVEX_PARAM_OPEN_PRESET_FILE);
+  vCommand(TARVEX_PARAM_SAVE_PRESET_FILE);
+  cControls.m_bShift = true;
+  vCommand(TARVEX_PARAM_SAVE_PRESET_FILE);
+  vCommand(TARVEX_PARAM_SAVE_LIBRARY_FILE);
+  vCommand(TARVEX_PARAM_OPEN_LIBRARY_FILE);
+  EXPECT_EQ(cCalls, (std::vector<std::string>{"linking open", "open preset", "save preset", "save locked preset",
+                                              "save library", "open library"}));
+  vCommand(TARVEX_PARAM_SHOW_GLOBAL_EQ);
+  vCommand(TARVEX_PARAM_SHOW_GLOBAL_EQ);
+  EXPECT_EQ(pcPanel()->cGlobalEQ, (std::vector<bool>{true, false}));
 }
 
 TEST_F(TarvexCommandsTest, NamesAreCutToTheirLimits) {
