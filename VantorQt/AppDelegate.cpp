@@ -26,6 +26,7 @@
 #include "Core/Devices/Device.h"
 #include "Core/Devices/Trelis/KarvoControlPanel.h"
 #include "Core/Devices/Trelis/KarvoDevice.h"
+#include "Core/Devices/Trelis/ScarnDevice.h"
 #include "Core/XPAssert.h"
 #include "Core/XPRect.h"
 #include "Core/XPTrace.h"
@@ -673,6 +674,8 @@ void vRegisterDeviceFamilies() {
   vRegisterBrumoControlPanel();
   BrumoGlue::vInstall();
   vRegisterCorvelFamily();
+  // No Scarn panel yet: devices are made without one.
+  vRegisterScarnFamily();
 }
 
 void AppDelegate::createDevice(ULONG32 ulType) {

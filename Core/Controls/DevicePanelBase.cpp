@@ -23,7 +23,7 @@ void CDevicePanelBase::vPostPanelWork(CDevice* pcDevice, ULONG32 ulRedrawCode) {
   pcCore->vPostToMainThread([pcCore, pcDevice, ulRedrawCode]() {
     if (!pcCore->bContainsDevice(pcDevice)) return;
     if (CDevicePanelBase* pcPanel = pcPanelOf(pcDevice)) pcPanel->vRefreshFromDevice();
-    pcCore->vPostUIMessage(ulRedrawCode, reinterpret_cast<uintptr_t>(pcDevice->pcGetControlPanel()));
+    if (ulRedrawCode != 0) pcCore->vPostUIMessage(ulRedrawCode, reinterpret_cast<uintptr_t>(pcDevice->pcGetControlPanel()));
   });
 }
 

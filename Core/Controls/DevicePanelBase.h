@@ -35,7 +35,7 @@ class CDevicePanelBase : public CBaseControlPanel {
   virtual void vLayOut();
 
   // Posts, for the main thread, the device panel's refresh and then the
-  // redraw message; nothing when the device has no such panel or is gone by
+  // redraw message (none for code 0); nothing when the device has no such panel or is gone by
   // then.
   static void vPostPanelWork(CDevice* pcDevice, ULONG32 ulRedrawCode);
   // The device's panel when it is a device panel, else null.

@@ -65,6 +65,17 @@ void CDSPDevice::vSynchroniseDSP(ULONG32 ulMode, bool bPushRefused, const SDSPSy
   // A link that dropped in the middle of a transfer leaves the flag behind.
   m_sGetSetPresetInfo = GetSetPresetInfo();
   const ULONG32 ulZero = 0;
+  if (s.bDeviceInfoFirst) {
+    vQueueRequest(COMMS_DEVICE_LEVEL_CHANNEL, GET_DEVICE_INFO, &ulZero, 4, m_ulInternalTimeoutMs, false);
+    if (ulMode == 1 && !bPushRefused) {
+      vSendPreset(0);
+      vQueueRequest(COMMS_DEVICE_LEVEL_CHANNEL, CURRENT_SETTINGS_SENT, &ulZero, 4,
+                    ulTimeout(s.ulSettingsSentExternalTimeoutMs), false);
+      for (ULONG32 n = 1; n <= s.ulSavedSlots; ++n)
+        if (s.pucUsed[n - 1] == 1) s.fnPushSlot ? s.fnPushSlot(n) : vSendPreset(n);
+      return;
+    }
+  }
   if (ulMode == 1) {
     if (!bPushRefused) {
       vSendDeviceName();
@@ -73,7 +84,7 @@ void CDSPDevice::vSynchroniseDSP(ULONG32 ulMode, bool bPushRefused, const SDSPSy
       vQueueRequest(COMMS_DEVICE_LEVEL_CHANNEL, CURRENT_SETTINGS_SENT, &ulZero, 4,
                     ulTimeout(s.ulSettingsSentExternalTimeoutMs), false);
       for (ULONG32 n = 1; n <= s.ulSavedSlots; ++n)
-        if (s.pucUsed[n - 1] == 1) vSendPreset(n);
+        if (s.pucUsed[n - 1] == 1) s.fnPushSlot ? s.fnPushSlot(n) : vSendPreset(n);
       return;
     }
     // The warning is shown on the main thread, never under this mutex.
@@ -87,7 +98,8 @@ void CDSPDevice::vSynchroniseDSP(ULONG32 ulMode, bool bPushRefused, const SDSPSy
         pcCore->bMessageBox(strText, 0);
     });
   }
-  vQueueRequest(COMMS_DEVICE_LEVEL_CHANNEL, GET_DEVICE_INFO, &ulZero, 4, m_ulInternalTimeoutMs, false);
+  if (!s.bDeviceInfoFirst)
+    vQueueRequest(COMMS_DEVICE_LEVEL_CHANNEL, GET_DEVICE_INFO, &ulZero, 4, m_ulInternalTimeoutMs, false);
   vQueueRequest(COMMS_DEVICE_LEVEL_CHANNEL, GET_PRESET_INFO, &ulZero, 4, m_ulInternalTimeoutMs, false);
   if (s.fnPullCurrentSettings)
     s.fnPullCurrentSettings();
@@ -98,17 +110,17 @@ void CDSPDevice::vSynchroniseDSP(ULONG32 ulMode, bool bPushRefused, const SDSPSy
 }
 
 bool CDSPDevice::bTakePresetTable(UCHAR* pucUsed, ULONG32 ulSlots, ULONG32 ulLength, const UCHAR* puc,
-                                  ULONG32 ulExternalTimeoutMs) {
+                                  ULONG32 ulExternalTimeoutMs, ULONG32 ulAskedSlots, bool bStartTransfer) {
   if (ulLength < 4 + ulSlots || ulXPGetULONG32(puc) != ulSlots) return false;
   std::memcpy(pucUsed, puc + 4, ulSlots);
   ULONG32 ulAsked = 0;
-  for (ULONG32 n = 0; n < ulSlots; ++n) {
+  for (ULONG32 n = 0; n < ulSlots && n < ulAskedSlots; ++n) {
     if (pucUsed[n] != 1) continue;
     const ULONG32 ulPreset = n + 1;
     vQueueRequest(COMMS_DEVICE_LEVEL_CHANNEL, GET_PRESET_INFO, &ulPreset, 4, ulTimeout(ulExternalTimeoutMs), true);
     ++ulAsked;
   }
-  if (ulAsked == 0) return true;
+  if (ulAsked == 0 || !bStartTransfer) return true;
   m_sGetSetPresetInfo.bBusy = true;
   m_sGetSetPresetInfo.ulExpectedSections = ulAsked;
   m_sGetSetPresetInfo.ulReceivedSections = 0;

@@ -179,7 +179,7 @@ bool CDSPDevice::bTakeDeviceInfo(SDSPDeviceInfo& sInfo, ULONG32 ulLength, const 
 }
 
 void CDSPDevice::vDeviceInfoTaken(const std::string& strName, ULONG32 v, ULONG32 ulGlobalMute,
-                                  const char* pchFamily) {
+                                  const char* pchFamily, bool bRedrawPanel) {
   // The name is the main thread's: a reply on the communications thread
   // hands it over.
   if (!m_pcCore->bIsCommsThread()) {
@@ -199,7 +199,7 @@ void CDSPDevice::vDeviceInfoTaken(const std::string& strName, ULONG32 v, ULONG32
   if ((ulGlobalMute != 0 ? 1u : 0u) != ulSystemMute) vSetGlobalMute(ulSystemMute);
   m_pcCore->vPostUIMessage(CORE_MSG_REDRAW_RACK);
   m_pcCore->vPostUIMessage(CORE_MSG_UPDATE_SYSMON_METERS, reinterpret_cast<uintptr_t>(this), 1);
-  CDevicePanelBase::vPostPanelWork(this, CORE_MSG_REDRAW_DEVICE_PANEL);
+  CDevicePanelBase::vPostPanelWork(this, bRedrawPanel ? CORE_MSG_REDRAW_DEVICE_PANEL : 0);
 }
 
 void CDSPDevice::vApplyReportedWithFlags(std::vector<CParam>& cParams, bool bReport, bool bCrosspointsKeepMode,

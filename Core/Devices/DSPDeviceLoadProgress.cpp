@@ -6,6 +6,7 @@
 #include "Core/Core.h"
 #include "Core/Devices/Device.h"
 #include "Core/FamilyShell.h"
+#include "Core/XPTrace.h"
 
 namespace {
 // The device whose load the sheet shows (set and cleared on the main
@@ -46,6 +47,16 @@ void CDSPDevice::vCountLoadReply() {
   ++s.ulReceivedReplies;
   if (s.ulExpectedReplies == 0 || s.ulReceivedReplies > s.ulExpectedReplies) return;
   bSetLoadProgress(this, ulPercent(s));
+}
+
+LONG32 CDSPDevice::lCountLoadReply(ULONG32 ulLength, const UCHAR* puc) {
+  vCountLoadReply();
+  const LoadLibraryInfo& s = m_sLoadLibraryInfo;
+  if (s.ulExpectedReplies == 0 || s.ulReceivedReplies > s.ulExpectedReplies || !puc || ulLength < 8) return -1;
+  const ULONG32 ulPercent = s.ulReceivedReplies * 100 / s.ulExpectedReplies;
+  vXPTrace("Set preset data block %d, %d - %d\n", static_cast<int>(ulXPGetULONG32(puc)),
+           static_cast<int>(ulXPGetULONG32(puc + 4)), static_cast<int>(ulPercent));
+  return static_cast<LONG32>(ulPercent);
 }
 
 bool CDSPDevice::bSetLoadProgress(const CDevice* pcDevice, ULONG32 ulPercent) {

@@ -550,8 +550,10 @@ class CDSPDevice : public CDevice {
   bool bTakeDeviceInfo(SDSPDeviceInfo& sInfo, ULONG32 ulLength, const UCHAR* puc, const char* pchFamily);
   // What follows a device information taken into the family's own record:
   // the name handed over, the trace, the global mute and the refreshes.
+  // Without bRedrawPanel the panel's refresh is posted alone, with no
+  // redraw message after it.
   void vDeviceInfoTaken(const std::string& strName, ULONG32 ulFirmwareVersion, ULONG32 ulGlobalMute,
-                        const char* pchFamily);
+                        const char* pchFamily, bool bRedrawPanel = true);
   // The unit's calibration (128 record, 129 result: posted for the main
   // thread), AES set-up (130, the low byte) and lock code (131, traced
   // without the PIN) into the records; true for a 130 or 131 taken, which
@@ -604,6 +606,11 @@ class CDSPDevice : public CDevice {
     // What a pull asks of the current settings between the current header
     // and the preset table; unset, each channel's report.
     std::function<void()> fnPullCurrentSettings;
+    // GET_DEVICE_INFO goes first in a push too (before the current
+    // settings), and no name is sent.
+    bool bDeviceInfoFirst = false;
+    // What a push sends of saved slot n (1-based); unset, vSendPreset(n).
+    std::function<void(ULONG32)> fnPushSlot;
   };
   // Push (ulMode 1): the name, the current settings, GET_DEVICE_INFO,
   // CURRENT_SETTINGS_SENT, then each used saved slot in slot order. With
@@ -617,10 +624,12 @@ class CDSPDevice : public CDevice {
   // GET_DEVICE_INFO of each channel (its whole-channel report).
   void vQueueChannelReports();
   // The unit's preset table (118: ulSlots, then a used flag per slot) into
-  // pucUsed; asks GET_PRESET_INFO of each used slot (keep flag) and starts
-  // the transfer when it asked any. False, changing nothing, for a table of
-  // another count or cut short.
-  bool bTakePresetTable(UCHAR* pucUsed, ULONG32 ulSlots, ULONG32 ulLength, const UCHAR* puc, ULONG32 ulExternalTimeoutMs);
+  // pucUsed; asks GET_PRESET_INFO of each used slot among the first
+  // ulAskedSlots (keep flag) and, with bStartTransfer, starts the transfer
+  // when it asked any. False, changing nothing, for a table of another
+  // count or cut short.
+  bool bTakePresetTable(UCHAR* pucUsed, ULONG32 ulSlots, ULONG32 ulLength, const UCHAR* puc, ULONG32 ulExternalTimeoutMs,
+                        ULONG32 ulAskedSlots = 0xFFFFFFFF, bool bStartTransfer = true);
   // The unit's word on one slot: 114 STORE_PRESET (slot, recall flags, name
   // length, name), 115 RECALL_PRESET and 116 CLEAR_PRESET (slot), 117
   // SET_PRESET_NAME (slot, name length, name). False, traced as the
@@ -746,6 +755,10 @@ class CDSPDevice : public CDevice {
   // Communications thread, m_cMutex held: one reply of the load counted;
   // the sheet moves when it is this device's.
   void vCountLoadReply();
+  // A SET_PRESET_DATA reply (126: preset, section) of a load: counted as
+  // above and traced with the percentage, which it answers; -1 when no load
+  // expects it, it is one too many or it is cut short.
+  LONG32 lCountLoadReply(ULONG32 ulLength, const UCHAR* puc);
 };
 
 enum : ULONG32 { DSP_LOAD_PROGRESS_STALL_MS = 5000 };

@@ -394,12 +394,9 @@ void CBrumoDevice::vHandlePresetData(ULONG32 ulLength, const UCHAR* puc) {
 
 void CBrumoDevice::vHandleLibraryProgress(ULONG32 ulLength, const UCHAR* puc) {
   // Counts the reply and moves the sheet when this device owns it.
-  vCountLoadReply();
-  const LoadLibraryInfo& s = m_sLoadLibraryInfo;
-  if (s.ulExpectedReplies == 0 || s.ulReceivedReplies > s.ulExpectedReplies || ulLength < 8) return;
-  const ULONG32 ulPercent = s.ulReceivedReplies * 100 / s.ulExpectedReplies;
-  vXPTrace("Set preset data block %d, %d - %d\n", static_cast<int>(ulGet(puc, 0)), static_cast<int>(ulGet(puc, 4)),
-           static_cast<int>(ulPercent));
+  const LONG32 lPercent = lCountLoadReply(ulLength, puc);
+  if (lPercent < 0) return;
+  const ULONG32 ulPercent = static_cast<ULONG32>(lPercent);
   CCore* pcCore = m_pcCore;
   CBrumoDevice* pcDevice = this;
   pcCore->vPostToMainThread([pcCore, pcDevice, ulPercent]() {

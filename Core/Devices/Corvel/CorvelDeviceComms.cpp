@@ -432,9 +432,5 @@ void CCorvelDevice::vHandleDeviceOptions(ULONG32 ulLength, const UCHAR* puc) {
 
 void CCorvelDevice::vHandleLibraryProgress(ULONG32 ulLength, const UCHAR* puc) {
   // Counts the reply and moves the sheet when this device owns it.
-  vCountLoadReply();
-  const LoadLibraryInfo& s = m_sLoadLibraryInfo;
-  if (s.ulExpectedReplies == 0 || ulLength < 8) return;
-  vXPTrace("Set preset data block %d, %d - %d\n", static_cast<int>(ulGet(puc, 0)), static_cast<int>(ulGet(puc, 4)),
-           static_cast<int>(s.ulReceivedReplies * 100 / s.ulExpectedReplies));
+  lCountLoadReply(ulLength, puc);
 }
