@@ -12,6 +12,8 @@
 #include "Core/FamilyDialogs.h"
 #include "Core/ProcObjs/FilterObj.h"
 #include "Core/ProcObjs/GainObj.h"
+#include "Core/ProcObjs/LimiterObj.h"
+#include "Core/XPAssert.h"
 
 namespace {
 constexpr UCHAR BAND_BYPASS_LOCKED = 0x10;  // lock byte of a filter: its bypass
@@ -134,6 +136,21 @@ void CDSPDevice::vEndChannelEdit(CCommsMessage* pcMessage, bool bCounts, const b
     return;
   }
   delete pcMessage;
+}
+
+ULONG32 CDSPDevice::ulDSPAttackFrequency(ULONG32 ulOutput, ULONG32 ulHPFIndex) {
+  const CParam cBypass =
+      cGetParameter(CParamRef(m_ulDeviceID, ulOutput, DSP_OBJ_FILTER, FILTEROBJ_PARAM_BYPASS, ulHPFIndex, 0));
+  const CParam cFreq = cGetParameter(CParamRef(m_ulDeviceID, ulOutput, DSP_OBJ_FILTER, FILTEROBJ_PARAM_FREQ, ulHPFIndex, 0));
+  return cBypass.ulGetValue() == 1 ? 0 : cFreq.ulGetValue();
+}
+
+void CDSPDevice::vSetDSPAttackFrequency(ULONG32 ulOutput, ULONG32 ulFrequency, bool bSend) {
+  CParam cTrack(CParamRef(m_ulDeviceID, ulOutput, DSP_OBJ_LIMITER, LIMITEROBJ_PARAM_ATTACK_FROM_FREQ, 0, 0),
+                ulFrequency, PARAM_FREQ);
+  std::vector<CXPRect> cRects;
+  m_pcCore->vSetParameter(&cTrack, cRects, nullptr, bSend, false, true);
+  XP_ASSERT(cRects.size() == 0);
 }
 
 void CDSPDevice::vUpdatePanelsForDeviceParameter(ULONG32 ulParameter) {

@@ -106,10 +106,10 @@ CCommsMessage* pcDSPSpreadEdit(const CParam* pcParam, const std::vector<ULONG32>
 
 CParam cDSPBool(const CParamRef& cRef, bool b) { return CParam(cRef, b ? 1u : 0u, PARAM_BOOL); }
 
-CParam cDSPPresetListEntry(const CParamRef& cRef, const UCHAR* pucSlotName, bool bUsed) {
+CParam cDSPPresetListEntry(const CParamRef& cRef, const UCHAR* pucSlotName, bool bUsed, ULONG32 ulNameSize) {
   if (cRef.ulGetSubChannel() != 0) return cDSPBool(cRef, bUsed);
   if (!bUsed) return CParam(cRef, std::string("--"));
-  return CParam(cRef, strFixedName(pucSlotName, DSP_PRESET_NAME_SIZE));
+  return CParam(cRef, strFixedName(pucSlotName, ulNameSize));
 }
 
 CParam cDSPPresetListEntry(const CParamRef& cRef, const SDSPPresetHeader& sSlot, bool bUsed) {

@@ -55,8 +55,10 @@ CCommsMessage* pcDSPSpreadEdit(const CParam* pcParam, const std::vector<ULONG32>
 // A PARAM_BOOL of the reference.
 CParam cDSPBool(const CParamRef& cRef, bool b);
 // A row of the preset list: with a sub-channel word, whether the slot is
-// used; else its name, or "--" for a slot not used.
-CParam cDSPPresetListEntry(const CParamRef& cRef, const UCHAR* pucSlotName, bool bUsed);
+// used; else its name, or "--" for a slot not used. The name field is
+// ulNameSize bytes.
+CParam cDSPPresetListEntry(const CParamRef& cRef, const UCHAR* pucSlotName, bool bUsed,
+                           ULONG32 ulNameSize = DSP_PRESET_NAME_SIZE);
 CParam cDSPPresetListEntry(const CParamRef& cRef, const SDSPPresetHeader& sSlot, bool bUsed);
 // Recall option 0-3 reads true while its "no" bit (1 << option) is clear,
 // option 4 while bit 0x10 is set; any other option false.

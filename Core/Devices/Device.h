@@ -474,6 +474,12 @@ class CDSPDevice : public CDevice {
   // message, when there is one, is queued with the keep flag as asked when
   // it carries the send flag and the system is online, else freed.
   void vEndChannelEdit(CCommsMessage* pcMessage, bool bCounts, const bool& bApplying, bool bSend, bool bKeep);
+  // An output's automatic limiter attack: 0 with its high-pass filter (filter
+  // index ulHPFIndex) bypassed, else the filter's frequency, read through
+  // cGetParameter; written as limiter parameter 6 through the system object
+  // (links applied, keep clear). No mutex held.
+  ULONG32 ulDSPAttackFrequency(ULONG32 ulOutput, ULONG32 ulHPFIndex);
+  void vSetDSPAttackFrequency(ULONG32 ulOutput, ULONG32 ulFrequency, bool bSend);
   // Has the panels show a device-level parameter again (read through
   // cGetParameter). No mutex held.
   void vUpdatePanelsForDeviceParameter(ULONG32 ulParameter);

@@ -312,11 +312,6 @@ class CBrumoDevice : public CDSPDevice {
  private:
   void vSetChannelParameter(CParam* pcParam, bool bSend, bool bKeep);
   CParam cGetDeviceParameter(const CParamRef& cRef);
-  // An output's automatic attack: 0 with its high-pass filter bypassed, else
-  // the filter's frequency; written as limiter parameter 6 through the
-  // system object.
-  ULONG32 ulAttackFrequency(ULONG32 ulOutput);
-  void vSetAttackFrequency(ULONG32 ulOutput, ULONG32 ulFrequency, bool bSend);
 
  public:
   // end of the parameters block

@@ -142,21 +142,6 @@ void CBrumoDevice::vSendGainsToWallPanels() {
   m_pcCore->vSendControlPanelGains(sizeof(auc), auc);
 }
 
-ULONG32 CBrumoDevice::ulAttackFrequency(ULONG32 ulOutput) {
-  const CParam cBypass = cGetParameter(
-      CParamRef(m_ulDeviceID, ulOutput, BRUMO_OBJ_FILTER, FILTEROBJ_PARAM_BYPASS, BRUMO_OUTPUT_HPF, 0));
-  const CParam cFreq =
-      cGetParameter(CParamRef(m_ulDeviceID, ulOutput, BRUMO_OBJ_FILTER, FILTEROBJ_PARAM_FREQ, BRUMO_OUTPUT_HPF, 0));
-  return cBypass.ulGetValue() == 1 ? 0 : cFreq.ulGetValue();
-}
-
-void CBrumoDevice::vSetAttackFrequency(ULONG32 ulOutput, ULONG32 ulFrequency, bool bSend) {
-  CParam cTrack(CParamRef(m_ulDeviceID, ulOutput, BRUMO_OBJ_LIMITER, LIMITEROBJ_PARAM_ATTACK_FROM_FREQ, 0, 0),
-                ulFrequency, PARAM_FREQ);
-  std::vector<CXPRect> cRects;
-  m_pcCore->vSetParameter(&cTrack, cRects, nullptr, bSend, false, true);
-}
-
 void CBrumoDevice::vSetChannelParameter(CParam* pcParam, bool bSend, bool bKeep) {
   const CParamRef cRef = pcParam->cGetParamRef();
   const ULONG32 c = cRef.ulGetChannel();
@@ -223,7 +208,7 @@ void CBrumoDevice::vSetChannelParameter(CParam* pcParam, bool bSend, bool bKeep)
         if (j >= BRUMO_MAX_INPUTS && cRef.ulGetIndex() == BRUMO_OUTPUT_HPF &&
             (p == FILTEROBJ_PARAM_FREQ || p == FILTEROBJ_PARAM_BYPASS)) {
           const CParamRef cAuto(m_ulDeviceID, j, BRUMO_OBJ_LIMITER, LIMITEROBJ_PARAM_AUTO, 0, 0);
-          if (cGetParameter(cAuto).ulGetValue() == 1) vSetAttackFrequency(j, ulAttackFrequency(j), bSend && j == c);
+          if (cGetParameter(cAuto).ulGetValue() == 1) vSetDSPAttackFrequency(j, ulDSPAttackFrequency(j, BRUMO_OUTPUT_HPF), bSend && j == c);
         }
       }
     }
@@ -231,8 +216,8 @@ void CBrumoDevice::vSetChannelParameter(CParam* pcParam, bool bSend, bool bKeep)
     // An automatic attack starts from the addressed output's high-pass
     // filter, in every limiter of the group (model only).
     if (k == BRUMO_OBJ_LIMITER && p == LIMITEROBJ_PARAM_AUTO && pcParam->ulGetValue() == 1) {
-      const ULONG32 ulFrequency = ulAttackFrequency(c);
-      for (ULONG32 j : cGroup) vSetAttackFrequency(j, ulFrequency, false);
+      const ULONG32 ulFrequency = ulDSPAttackFrequency(c, BRUMO_OUTPUT_HPF);
+      for (ULONG32 j : cGroup) vSetDSPAttackFrequency(j, ulFrequency, false);
     }
     if (!bRefused) {
       // The wall panels get the gains as they stand once the addressed

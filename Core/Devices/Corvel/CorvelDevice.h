@@ -263,10 +263,6 @@ class CCorvelDevice : public CDSPDevice {
   void vSetChannelParameter(CParam* pcParam, bool bSend, bool bKeep);
   void vSetDeviceParameter(CParam* pcParam);
   CParam cGetDeviceParameter(const CParamRef& cRef);
-  // The limiters' automatic attack: the output's HPF frequency, 0 while
-  // bypassed (read through cGetParameter), written through the routing.
-  ULONG32 ulAttackFrequency(ULONG32 ulOutput);
-  void vSetAttackFrequency(ULONG32 ulOutput, ULONG32 ulFrequency, bool bSend);
   // Panel steps (no mutex held): the page with the channel (one of 16, else
   // the panel's own stays), and a synchronous redraw.
   void vShowPanelPage(ULONG32 ulPage, ULONG32 ulChannel);

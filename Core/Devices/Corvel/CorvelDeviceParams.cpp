@@ -151,22 +151,6 @@ void CCorvelDevice::vSendWallPanelGains() {
   m_pcCore->vSendControlPanelGains(sizeof(auc), auc);
 }
 
-ULONG32 CCorvelDevice::ulAttackFrequency(ULONG32 ulOutput) {
-  const CParam cBypass = cGetParameter(
-      CParamRef(m_ulDeviceID, ulOutput, CORVEL_OBJ_FILTER, FILTEROBJ_PARAM_BYPASS, CORVEL_OUTPUT_HPF, 0));
-  const CParam cFreq =
-      cGetParameter(CParamRef(m_ulDeviceID, ulOutput, CORVEL_OBJ_FILTER, FILTEROBJ_PARAM_FREQ, CORVEL_OUTPUT_HPF, 0));
-  return cBypass.ulGetValue() == 1 ? 0 : cFreq.ulGetValue();
-}
-
-void CCorvelDevice::vSetAttackFrequency(ULONG32 ulOutput, ULONG32 ulFrequency, bool bSend) {
-  CParam cTrack(CParamRef(m_ulDeviceID, ulOutput, CORVEL_OBJ_LIMITER, LIMITEROBJ_PARAM_ATTACK_FROM_FREQ, 0, 0),
-                ulFrequency, PARAM_FREQ);
-  std::vector<CXPRect> cRects;
-  m_pcCore->vSetParameter(&cTrack, cRects, nullptr, bSend, false, true);
-  XP_ASSERT(cRects.size() == 0);
-}
-
 void CCorvelDevice::vSetChannelParameter(CParam* pcParam, bool bSend, bool bKeep) {
   const CParamRef cRef = pcParam->cGetParamRef();
   const ULONG32 c = cRef.ulGetChannel();
@@ -231,15 +215,15 @@ void CCorvelDevice::vSetChannelParameter(CParam* pcParam, bool bSend, bool bKeep
       if (j >= CORVEL_MAX_INPUTS && cRef.ulGetIndex() == CORVEL_OUTPUT_HPF &&
           (p == FILTEROBJ_PARAM_FREQ || p == FILTEROBJ_PARAM_BYPASS)) {
         const CParamRef cAuto(m_ulDeviceID, j, CORVEL_OBJ_LIMITER, LIMITEROBJ_PARAM_AUTO, 0, 0);
-        if (cGetParameter(cAuto).ulGetValue() == 1) vSetAttackFrequency(j, ulAttackFrequency(j), bSend && j == c);
+        if (cGetParameter(cAuto).ulGetValue() == 1) vSetDSPAttackFrequency(j, ulDSPAttackFrequency(j, CORVEL_OUTPUT_HPF), bSend && j == c);
       }
     }
   } else {
     // An automatic attack starts from the addressed output's high-pass
     // filter, in every limiter of the group (model only).
     if (k == CORVEL_OBJ_LIMITER && p == LIMITEROBJ_PARAM_AUTO && pcParam->ulGetValue() == 1) {
-      const ULONG32 ulFrequency = ulAttackFrequency(c);
-      for (ULONG32 j : cGroup) vSetAttackFrequency(j, ulFrequency, false);
+      const ULONG32 ulFrequency = ulDSPAttackFrequency(c, CORVEL_OUTPUT_HPF);
+      for (ULONG32 j : cGroup) vSetDSPAttackFrequency(j, ulFrequency, false);
     }
     {
       std::lock_guard<std::mutex> cLock(m_cMutex);

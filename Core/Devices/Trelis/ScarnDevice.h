@@ -173,6 +173,110 @@ class CScarnDevice : public CDSPDevice {
   // -------------------------------------------------------------------------
   // Parameters and presets (ScarnDeviceParams.cpp, ScarnDevicePresets.cpp)
   // -------------------------------------------------------------------------
+  // Device-level parameter numbers (channel DEVICE_LEVEL_CHANNEL) and the
+  // object kinds of channel references.
+  enum : ULONG32 {
+    SCARN_PARAM_VIEW_MIXER = 0,
+    SCARN_PARAM_VIEW_EQ = 1,   // the sub-channel word is the channel shown
+    SCARN_PARAM_VIEW_DEQ = 2,
+    SCARN_PARAM_SELECT_CHANNEL = 3,  // the channel in the object word
+    SCARN_PARAM_DEVICE_NAME = 4,
+    SCARN_PARAM_CHANNEL_NAME = 5,  // the header slot in the object word
+    SCARN_PARAM_UPGRADE_FIRMWARE = 6,
+    SCARN_PARAM_FLASH_ID = 7,
+    SCARN_PARAM_STORE_PRESET = 8,
+    SCARN_PARAM_RECALL_PRESET = 9,
+    SCARN_PARAM_DELETE_PRESET = 10,
+    SCARN_PARAM_RENAME_PRESET = 11,
+    SCARN_PARAM_PRESET_NAME = 12,  // index: the slot renamed
+    SCARN_PARAM_PRESET_LIST = 13,  // index 0-19 a row, 20 the selection
+    SCARN_PARAM_PRESET_RECALL_FLAG = 14,  // index the slot, sub-channel the box
+    SCARN_PARAM_SAMPLE_RATE = 15,
+    SCARN_PARAM_SAVE_LIBRARY_FILE = 16,
+    SCARN_PARAM_OPEN_LIBRARY_FILE = 17,
+    SCARN_PARAM_CURRENT_SETTINGS_NAME = 18,
+    SCARN_PARAM_LINKING = 19,
+    SCARN_PARAM_SAVE_PRESET_FILE = 20,
+    SCARN_PARAM_OPEN_PRESET_FILE = 21,
+    SCARN_NUM_LISTED_PRESETS = 20,  // rows of the preset list
+    SCARN_PRESET_LIST_SELECTION = 20,
+    SCARN_OBJ_GAIN = 0,
+    SCARN_OBJ_MATRIX = 1,  // {D, output, 1, p, D, input}
+    SCARN_OBJ_DELAY = 2,
+    SCARN_OBJ_FILTER = 3,  // inputs: 0-5 PEQ, 6 HPF; outputs: 0-7 PEQ, 8 HPF, 9 LPF
+    SCARN_OBJ_LIMITER = 4,
+    SCARN_OBJ_COMPRESSOR = 5,
+    SCARN_OBJ_DEQ = 6,
+    SCARN_OBJ_LEVEL_METER = 7,
+    SCARN_OBJ_LIMITER_METER = 8,
+    SCARN_OBJ_DEQ_METER = 9,
+    SCARN_OBJ_INPUT_METER2 = 10,
+    SCARN_INPUT_HPF = 6,
+    SCARN_OUTPUT_HPF = 8,
+    SCARN_OUTPUT_LPF = 9
+  };
+  // Main thread. Device-level writes queue their messages online or not
+  // (going online empties the queue) and never mark the preset modified;
+  // channel-level writes spread to the linked channels in the model and
+  // send only the addressed object's message, online and with bSend.
+  void vSetParameter(CParam* pcParam, bool bSend, bool bKeep) override;
+  // Either thread; each read takes m_cMutex for itself.
+  CParam cGetParameter(CParamRef cParamRef) override;
+  bool bParameterEnabled(CParamRef cParamRef) override;
+  bool bParameterHidden(CParamRef cParamRef) override;
+  // The panel's graphs: inputs 0-5 PEQ, 6 HPF; outputs 0-7 PEQ, 8 HPF, 9
+  // LPF; DEQ band 0 or 1. Null for any other channel, index or band.
+  CFilterObj* poGetPEQ(ULONG32 ulChannel, ULONG32 ulIndex);
+  CDEQObj* poGetDEQ(ULONG32 ulChannel, ULONG32 ulBand);
+  // Recall-flag box 0 (mute outputs, on when set) and 1-3 (inputs, matrix,
+  // outputs recalled: on when the "no" flag is clear) of a used slot 0-19;
+  // any other slot or box: nothing / false.
+  void vSetPresetRecallFlag(ULONG32 ulSlot, ULONG32 ulFlag, bool bOn);
+  bool bGetPresetRecallFlag(ULONG32 ulSlot, ULONG32 ulFlag);
+  // Sets or clears the modified mark (bit 7) of the current-preset byte; no
+  // mutex held. Setting does nothing with no current preset, while values
+  // of the unit or a recall are applied, or once set.
+  void vSetPresetModified(bool bModified) override;
+  // What the file and sheet parameters call (the platform glue sets them);
+  // unset, they do nothing.
+  struct SCommandGlue {
+    std::function<void(CScarnDevice*)> fnSaveLibrary;
+    std::function<void(CScarnDevice*)> fnOpenLibrary;
+    std::function<void(CScarnDevice*)> fnRunLinkingSheet;
+    std::function<void(CScarnDevice*)> fnSavePresetFile;
+    std::function<void(CScarnDevice*)> fnSaveLockedPreset;  // Shift held
+    std::function<void(CScarnDevice*)> fnOpenPresetFile;
+  };
+  static SCommandGlue& sGlue();
+
+ private:
+  void vSetDeviceParameter(CParam* pcParam);
+  void vSetChannelParameter(CParam* pcParam, bool bSend, bool bKeep);
+  CParam cGetDeviceParameter(const CParamRef& cRef);
+  // The object a channel reference names, or null; m_cMutex held.
+  CProcObj* pcGetObject(const CParamRef& cRef);
+  // Channels linked with c (c included), ascending; m_cMutex held or not.
+  std::vector<ULONG32> cLinkedChannels(ULONG32 ulChannel);
+  void vSetDeviceName(const std::string& strText);
+  void vSetChannelName(ULONG32 ulSlot, const std::string& strText);
+  void vToggleSampleRate();
+  void vRunFirmwareSheet();
+  void vShowView(ULONG32 ulView, ULONG32 ulChannel);
+  void vRedrawPanelAllNow();
+  // The current-preset byte's slot, or -1 for none (255 or a slot of 50
+  // and above); m_cMutex held.
+  LONG32 lCurrentPresetSlot() const;
+  // Presets (ScarnDevicePresets.cpp).
+  void vStoreSelectedPreset();
+  void vRecallSelectedPreset();
+  void vDeleteSelectedPreset();
+  void vSetPresetName(ULONG32 ulSlot, const std::string& strName);
+  void vSelectPreset(const CParam* pcParam);
+  void vWriteRecallFlag(ULONG32 ulSlot, ULONG32 ulFlag, bool bOn);
+  CParam cGetPresetParameter(const CParamRef& cRef);
+  std::string strCurrentSettingsName();
+
+ public:
   // end of the sparam block
 
 
