@@ -91,13 +91,16 @@ class CSimulatedDSPUnit {
 
 // The state of a four-input unit: its information, the current settings and
 // header, and its preset slots.
-template <class TProcObjs, size_t N>
+// A family with records of its own names them (they keep the shared
+// records' vRead and vWrite, and the information its ucDeviceName and
+// ulGlobalMute).
+template <class TProcObjs, size_t N, class THeader = SDSPPresetHeader, class TInfo = SDSPDeviceInfo>
 struct TDSPUnitModel {
-  SDSPDeviceInfo sInfo;
-  SDSPPresetHeader sCurrentHeader;
+  TInfo sInfo;
+  THeader sCurrentHeader;
   TProcObjs cCurrent;
   UCHAR ucUsed[N] = {};
-  SDSPPresetHeader sPresetHeader[N];
+  THeader sPresetHeader[N];
   std::vector<TProcObjs> cPresets = std::vector<TProcObjs>(N);
   std::string strFirmware;  // the blocks received, in order; a block sent again replaces itself
   bool bRebooted = false;   // message 108 arrived
@@ -122,7 +125,7 @@ std::string strDSPDeviceInfoPayload(ULONG32 ulType, const TModel& m) {
   UCHAR* puc = reinterpret_cast<UCHAR*>(&str[0]);
   vXPPutULONG32(puc, ulType);
   vXPPutULONG32(puc + 4, DSP_DEVICE_INFO_SIZE);
-  SDSPDeviceInfo s = m.sInfo;
+  auto s = m.sInfo;
   s.ulGlobalMute = m.ulGlobalMute;
   s.vWrite(puc + 8);
   return str;
@@ -131,19 +134,28 @@ std::string strDSPDeviceInfoPayload(ULONG32 ulType, const TModel& m) {
 // Slots a device may write (SET_PRESET_HEADER, SET_PRESET_DATA): 1-30, 0 the current settings.
 constexpr ULONG32 DSP_UNIT_WRITABLE_PRESETS = 30;
 
+// Where a family's device-level frames differ from the four-input ones.
+struct SDSPUnitFrameLayout {
+  ULONG32 ulHeaderSize = DSP_PRESET_HEADER_SIZE;
+  ULONG32 ulWritablePresets = DSP_UNIT_WRITABLE_PRESETS;
+};
+
 // Device-level frames the four-input units answer alike from their model:
 // the preset table (118), headers (119) and sections (120) are answered and
 // settings sections (126) applied and answered (true); headers (125), the
 // name (113), the global mute (123), the channel names with the routing
 // mode (122) and the link masks (127) are applied and left to the engine's
-// acknowledgement (false), as is every other frame. The family gives its
+// acknowledgement (false), as is every other frame; the channel names and
+// link masks only in a model with the four-input header (a family with its
+// own header answers them itself). The family gives its
 // section count and its section writer and reader (a section it cannot read
 // is answered all the same but marks no slot used):
 //   ULONG32 fnWrite(const TProcObjs&, ULONG32 ulSection, UCHAR* puc, ULONG32 ulSpace)
 //   bool fnRead(TProcObjs&, ULONG32 ulSection, const UCHAR* puc, ULONG32 ulLength)
 template <class TModel, class FWrite, class FRead>
 bool bAnswerDSPDeviceFrame(const SUnitFrame& s, TModel& m, ULONG32 ulSections, FWrite fnWrite, FRead fnRead,
-                           std::vector<std::string>& cReplies) {
+                           std::vector<std::string>& cReplies, const SDSPUnitFrameLayout& sLayout = {}) {
+  const ULONG32 ulHeaderSize = sLayout.ulHeaderSize;
   const ULONG32 ulPresets = static_cast<ULONG32>(sizeof(m.ucUsed));
   const UCHAR* puc = reinterpret_cast<const UCHAR*>(s.strPayload.data());
   const ULONG32 ulLength = static_cast<ULONG32>(s.strPayload.size());
@@ -159,7 +171,7 @@ bool bAnswerDSPDeviceFrame(const SUnitFrame& s, TModel& m, ULONG32 ulSections, F
     case GET_PRESET_INFO: {
       const ULONG32 p = ulLength >= 4 ? ulXPGetULONG32(puc) : 0;
       if (p > ulPresets) break;
-      std::string str = strWord(p) + strWord(DSP_PRESET_HEADER_SIZE) + std::string(DSP_PRESET_HEADER_SIZE, '\0');
+      std::string str = strWord(p) + strWord(ulHeaderSize) + std::string(ulHeaderSize, '\0');
       (p == 0 ? m.sCurrentHeader : m.sPresetHeader[p - 1]).vWrite(reinterpret_cast<UCHAR*>(&str[8]));
       cReplies.push_back(strReplyTo(s, str));
       return true;
@@ -176,27 +188,29 @@ bool bAnswerDSPDeviceFrame(const SUnitFrame& s, TModel& m, ULONG32 ulSections, F
     case SET_PRESET_DATA: {
       if (ulLength < 12) break;
       const ULONG32 p = ulXPGetULONG32(puc), ulSection = ulXPGetULONG32(puc + 4), n = ulXPGetULONG32(puc + 8);
-      if (p > DSP_UNIT_WRITABLE_PRESETS || n > ulLength - 12) break;
+      if (p > sLayout.ulWritablePresets || n > ulLength - 12) break;
       if (fnRead(p == 0 ? m.cCurrent : m.cPresets[p - 1], ulSection, puc + 12, n) && p > 0) m.ucUsed[p - 1] = 1;
       cReplies.push_back(strReplyTo(s, strWord(p) + strWord(ulSection)));
       return true;
     }
     case SET_PRESET_HEADER: {
-      if (ulLength < 8 + DSP_PRESET_HEADER_SIZE) break;
+      if (ulLength < 8 + ulHeaderSize) break;
       const ULONG32 p = ulXPGetULONG32(puc);
-      if (p > DSP_UNIT_WRITABLE_PRESETS) break;
+      if (p > sLayout.ulWritablePresets) break;
       (p == 0 ? m.sCurrentHeader : m.sPresetHeader[p - 1]).vRead(puc + 8);
       break;
     }
     case SET_CHANNEL_NAMES:
       // Length word, the twelve names, then the routing-mode byte.
-      if (ulLength >= 4 + DSP_RECORD_CHANNELS * DSP_CHANNEL_NAME_SIZE + 1) {
-        std::memcpy(m.sCurrentHeader.ucChannelNames, puc + 4, DSP_RECORD_CHANNELS * DSP_CHANNEL_NAME_SIZE);
-        m.sCurrentHeader.ucRoutingMode = puc[4 + DSP_RECORD_CHANNELS * DSP_CHANNEL_NAME_SIZE];
-      }
+      if constexpr (requires { m.sCurrentHeader.ucRoutingMode; })
+        if (ulLength >= 4 + DSP_RECORD_CHANNELS * DSP_CHANNEL_NAME_SIZE + 1) {
+          std::memcpy(m.sCurrentHeader.ucChannelNames, puc + 4, DSP_RECORD_CHANNELS * DSP_CHANNEL_NAME_SIZE);
+          m.sCurrentHeader.ucRoutingMode = puc[4 + DSP_RECORD_CHANNELS * DSP_CHANNEL_NAME_SIZE];
+        }
       break;
     case SET_ROUTING_MODE:
-      if (ulLength >= DSP_RECORD_CHANNELS) std::memcpy(m.sCurrentHeader.ucLinkMask, puc, DSP_RECORD_CHANNELS);
+      if constexpr (requires { m.sCurrentHeader.ucLinkMask; })
+        if (ulLength >= DSP_RECORD_CHANNELS) std::memcpy(m.sCurrentHeader.ucLinkMask, puc, DSP_RECORD_CHANNELS);
       break;
     case SET_DEVICE_NAME:
       if (ulLength >= 4 + DSP_DEVICE_NAME_SIZE) std::memcpy(m.sInfo.ucDeviceName, puc + 4, DSP_DEVICE_NAME_SIZE);
