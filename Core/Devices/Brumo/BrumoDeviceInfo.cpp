@@ -23,33 +23,12 @@ std::string CBrumoDevice::strGetDeviceInfoText() {
 // --- settings copies ---
 
 void CBrumoDevice::vCopyInput(const CBrumoProcObjs& cFrom, ULONG32 ulFrom, ULONG32 ulTo, ULONG32 ulFlags) {
-  CBrumoProcObjs& cTo = m_cCurrentSettings;
-  if (bDSPCopies(ulFlags, DSP_COPY_INPUT_GAIN)) cTo.m_cGain[ulTo] = cFrom.m_cGain[ulFrom];
-  if (bDSPCopies(ulFlags, DSP_COPY_INPUT_DELAY)) cTo.m_cDelay[ulTo] = cFrom.m_cDelay[ulFrom];
-  if (bDSPCopies(ulFlags, DSP_COPY_INPUT_COMPRESSOR)) cTo.m_cCompressor[ulTo] = cFrom.m_cCompressor[ulFrom];
-  if (bDSPCopies(ulFlags, DSP_COPY_INPUT_GEQ)) cTo.m_cGEQ[ulTo] = cFrom.m_cGEQ[ulFrom];
-  if (bDSPCopies(ulFlags, DSP_COPY_INPUT_EQ)) {
-    for (ULONG32 b = 0; b < BRUMO_NUM_INPUT_PEQ; ++b) cTo.m_cInputPEQ[ulTo][b] = cFrom.m_cInputPEQ[ulFrom][b];
-    cTo.m_cInputHPF[ulTo] = cFrom.m_cInputHPF[ulFrom];
-  }
-  if (bDSPCopies(ulFlags, DSP_COPY_INPUT_DEQ))
-    for (ULONG32 b = 0; b < BRUMO_NUM_DEQ; ++b) cTo.m_cInputDEQ[ulTo][b] = cFrom.m_cInputDEQ[ulFrom][b];
+  vDSPCopyInputGroups(m_cCurrentSettings, cFrom, ulFrom, ulTo, ulFlags);
 }
 
 void CBrumoDevice::vCopyOutput(const CBrumoProcObjs& cFrom, ULONG32 ulFrom, ULONG32 ulTo, ULONG32 ulFlags,
                                bool bMatrix) {
-  CBrumoProcObjs& cTo = m_cCurrentSettings;
-  if (bMatrix && bDSPCopies(ulFlags, DSP_COPY_MATRIX))
-    for (ULONG32 i = 0; i < BRUMO_MAX_INPUTS; ++i) cTo.m_cMatrixGain[i][ulTo] = cFrom.m_cMatrixGain[i][ulFrom];
-  const ULONG32 c = BRUMO_MAX_INPUTS + ulTo, f = BRUMO_MAX_INPUTS + ulFrom;
-  if (bDSPCopies(ulFlags, DSP_COPY_OUTPUT_GAIN)) cTo.m_cGain[c] = cFrom.m_cGain[f];
-  if (bDSPCopies(ulFlags, DSP_COPY_OUTPUT_DELAY)) cTo.m_cDelay[c] = cFrom.m_cDelay[f];
-  if (bDSPCopies(ulFlags, DSP_COPY_LIMITER)) cTo.m_cLimiter[ulTo] = cFrom.m_cLimiter[ulFrom];
-  if (bDSPCopies(ulFlags, DSP_COPY_OUTPUT_EQ)) {
-    for (ULONG32 b = 0; b < BRUMO_NUM_OUTPUT_PEQ; ++b) cTo.m_cOutputPEQ[ulTo][b] = cFrom.m_cOutputPEQ[ulFrom][b];
-    cTo.m_cOutputHPF[ulTo] = cFrom.m_cOutputHPF[ulFrom];
-    cTo.m_cOutputLPF[ulTo] = cFrom.m_cOutputLPF[ulFrom];
-  }
+  vDSPCopyOutputGroups(m_cCurrentSettings, cFrom, ulFrom, ulTo, ulFlags, bMatrix, BRUMO_MAX_INPUTS);
 }
 
 void CBrumoDevice::vClampCrossoverTypes(const std::vector<ULONG32>& cOutputs) {
