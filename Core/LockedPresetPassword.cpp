@@ -55,12 +55,27 @@ std::string strMakeLockedPresetPasswordField(const std::string& strPassword) {
   return strLockedPresetPasswordField(strPassword, aucSalt);
 }
 
+std::string strMakeMarkedLockedPresetPasswordField(const std::string& strPassword) {
+  const std::string strField = strMakeLockedPresetPasswordField(strPassword);
+  return strField.empty() ? strField : LOCKED_PRESET_DIGEST_MARK + strField;
+}
+
+namespace {
+bool bIsMarked(ULONG32 ulVersion, const std::string& strField) {
+  return ulVersion == LOCKED_PRESET_FILE_VERSION_BASE64 && !strField.empty() &&
+         strField[0] == LOCKED_PRESET_DIGEST_MARK;
+}
+}  // namespace
+
 bool bIsWellFormedLockedPresetPasswordField(ULONG32 ulVersion, const std::string& strField) {
   std::string strDecoded;
-  return ulVersion != LOCKED_PRESET_FILE_VERSION_BASE64 || bBase64DecodeWhole(strField, strDecoded);
+  return ulVersion != LOCKED_PRESET_FILE_VERSION_BASE64 || bIsMarked(ulVersion, strField) ||
+         bBase64DecodeWhole(strField, strDecoded);
 }
 
 bool bCheckLockedPresetPassword(ULONG32 ulVersion, const std::string& strField, const std::string& strPassword) {
+  if (bIsMarked(ulVersion, strField))
+    return bCheckLockedPresetPassword(LOCKED_PRESET_FILE_VERSION_DIGEST, strField.substr(1), strPassword);
   if (ulVersion == LOCKED_PRESET_FILE_VERSION_BASE64) {
     std::string strStored;
     if (!bBase64DecodeWhole(strField, strStored)) return false;

@@ -6,8 +6,11 @@
 // PBKDF2-HMAC-SHA256 digest of the password under that salt, with
 // LOCKED_PRESET_PBKDF2_ITERATIONS iterations (a fixed constant of the file
 // format: changing it makes every version 2 file unreadable).
-// Version 1 (read only): the password in Base64; a field that is not whole
-// Base64 is damage (bIsWellFormedLockedPresetPasswordField).
+// Version 1: the password in Base64 (read only), or, from the families whose
+// locked files stay at version 1, the version 2 field behind
+// LOCKED_PRESET_DIGEST_MARK, a character outside the Base64 alphabet, so the
+// first character tells the two apart. A version 1 field that is neither is
+// damage (bIsWellFormedLockedPresetPasswordField).
 // The password is always the NFD UTF-8 bytes of the password dialog
 // (strPasswordBytes).
 #include <string>
@@ -21,15 +24,19 @@ enum : ULONG32 {
   LOCKED_PRESET_SALT_BYTES = 16,
   LOCKED_PRESET_DIGEST_BYTES = 32
 };
+constexpr char LOCKED_PRESET_DIGEST_MARK = '$';
 
 // A version 2 field for the password; empty when no random salt could be had
 // (the file must then not be written).
 std::string strMakeLockedPresetPasswordField(const std::string& strPassword);
 // The version 2 field of a given salt (the tests' fixed bytes).
 std::string strLockedPresetPasswordField(const std::string& strPassword, const unsigned char* pucSalt);
+// The digest form of a version 1 file: the mark, then a version 2 field;
+// empty when no random salt could be had.
+std::string strMakeMarkedLockedPresetPasswordField(const std::string& strPassword);
 // False for a field that cannot be what that file version writes: a
-// version 1 field that does not decode. (A version 2 field is checked when
-// a password is tried.)
+// version 1 field that neither carries the mark nor decodes. (A digest is
+// checked when a password is tried.)
 bool bIsWellFormedLockedPresetPasswordField(ULONG32 ulVersion, const std::string& strField);
 // Whether the password matches a field of that file version; a malformed
 // field or another version never matches. Compared in constant time.

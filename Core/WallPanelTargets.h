@@ -8,7 +8,8 @@
 // Kind word of the gain and routing targets.
 enum : ULONG32 {
   WALL_TARGET_CHANNEL = 0,  // a channel gain or mute
-  WALL_TARGET_MATRIX = 1    // a matrix crosspoint gain or mute
+  WALL_TARGET_MATRIX = 1,   // a (local) matrix crosspoint gain or mute
+  WALL_TARGET_NETWORK_MATRIX = 12  // a network-matrix crosspoint (Corvel)
 };
 
 // Selector of CDevice::vGetGainItems.
@@ -51,7 +52,7 @@ class CDeviceGainChangeInfo {
 
   CXPMACAddress m_cMACAddress;
   ULONG32 m_ulDeviceType = 0;
-  ULONG32 m_ulKind = 0;         // WALL_TARGET_CHANNEL or WALL_TARGET_MATRIX
+  ULONG32 m_ulKind = 0;         // WALL_TARGET_CHANNEL, _MATRIX or _NETWORK_MATRIX
   ULONG32 m_ulChannel = 0;      // inputs first, then outputs; the output of a crosspoint
   ULONG32 m_ulMatrixInput = 0;  // the input of a crosspoint, else 0
   LONG32 m_lGain = 0;           // 1/100 dB
@@ -76,7 +77,7 @@ class CDeviceRoutingChangeInfo {
 
   CXPMACAddress m_cMACAddress;
   ULONG32 m_ulDeviceType = 0;
-  ULONG32 m_ulKind = 0;         // WALL_TARGET_CHANNEL or WALL_TARGET_MATRIX
+  ULONG32 m_ulKind = 0;         // WALL_TARGET_CHANNEL, _MATRIX or _NETWORK_MATRIX
   ULONG32 m_ulChannel = 0;
   ULONG32 m_ulMatrixInput = 0;
   ULONG32 m_ulState = 0;        // the mute state the item sets

@@ -22,7 +22,9 @@
 #include "Core/Devices/Brumo/BrumoControlPanel.h"
 #include "Core/Devices/Brumo/BrumoDevice.h"
 #include "Core/Devices/Brumo/BrumoGlue.h"
+#include "Core/Devices/Corvel/CorvelControlPanel.h"
 #include "Core/Devices/Corvel/CorvelDevice.h"
+#include "Core/Devices/Corvel/CorvelGlue.h"
 #include "Core/Devices/Device.h"
 #include "Core/Devices/Trelis/KarvoControlPanel.h"
 #include "Core/Devices/Trelis/KarvoDevice.h"
@@ -674,6 +676,8 @@ void vRegisterDeviceFamilies() {
   vRegisterBrumoControlPanel();
   BrumoGlue::vInstall();
   vRegisterCorvelFamily();
+  vRegisterCorvelControlPanel();
+  CorvelGlue::vInstall();
   // No Scarn panel yet: devices are made without one.
   vRegisterScarnFamily();
 }

@@ -313,6 +313,7 @@ GLYPHS = {
     "1": ["00100", "01100", "00100", "00100", "00100", "00100", "01110"],
     "4": ["00010", "00110", "01010", "10010", "11111", "00010", "00010"],
     "6": ["00110", "01000", "10000", "11110", "10001", "10001", "01110"],
+    "C": ["01111", "10000", "10000", "10000", "10000", "10000", "01111"],
     " ": ["00000"] * 7,
 }
 
@@ -536,6 +537,47 @@ def draw_brumo_panel():
         write_png(out(name), 120, 30, karvo_logo(word, rgb, accent))
 
 
+# --- Corvel control panel pictures ---------------------------------------
+CORVEL_LOGOS = {
+    "CorvelLogo": ("CORVEL", (235, 240, 245), (0, 180, 220)),
+    "CorvelLogoTrelis": ("TRELIS", (245, 225, 235), (200, 60, 130)),
+    "CorvelLogoMarvik": ("MARVIK", (240, 220, 240), (190, 60, 190)),
+    "CorvelLogoSendra": ("SENDRA", (230, 230, 230), (0, 150, 180)),
+    "CorvelLogoGrelt": ("GRELT", (225, 235, 250), (30, 110, 210)),
+    "CorvelLogoVelmor": ("VELMOR", (235, 240, 245), (0, 180, 220)),
+}
+
+
+def corvel_logo(word, rgb, accent):
+    # 480 x 120: the 120 x 30 word mark at four times its size; the panel
+    # shows it at a quarter.
+    small = karvo_logo(word, rgb, accent)
+    return lambda x, y: small(x // 4, y // 4)
+
+
+def network_logo_vertical(x, y):
+    # 80 x 460: "NETWORK" in letters stacked downward on a dark bar with a
+    # cyan rim; the network matrix page shows it at a quarter of its size.
+    w, h = 80, 460
+    if x in (0, 1, w - 2, w - 1) or y in (0, 1, h - 2, h - 1):
+        return (0, 170, 210, 255)
+    word = "NETWORK"
+    scale = 8
+    left = (w - 5 * scale) // 2
+    index, row = divmod(y - 6, 64)
+    if 0 <= index < len(word) and _text_hit(word[index], x, row, left, 0, scale):
+        return (235, 240, 245, 255)
+    return (25, 35, 45, 255)
+
+
+def draw_corvel_panel():
+    out = lambda name: os.path.join(HERE, name + ".png")
+    for name, (word, rgb, accent) in CORVEL_LOGOS.items():
+        write_png(out(name), 480, 120, corvel_logo(word, rgb, accent))
+    write_png(out("NetworkLogoVertical"), 80, 460, network_logo_vertical)
+    write_png(out("TavriButtonOn"), 50, 20, _pill(50, 20, (40, 160, 90), (15, 90, 45), (150, 230, 180)))
+
+
 def main():
     write_png(os.path.join(HERE, "FaderKnobBlue.png"), 24, 40, fader_knob_blue)
     for name, pixel in TOOLBAR_ICONS.items():
@@ -546,6 +588,7 @@ def main():
             write_png(os.path.join(HERE, name + suffix + ".png"), 40, 40, filter_icon(shape, glow))
     draw_karvo_panel()
     draw_brumo_panel()
+    draw_corvel_panel()
 
 
 if __name__ == "__main__":

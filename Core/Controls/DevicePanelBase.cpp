@@ -38,6 +38,13 @@ void CDevicePanelBase::vSetPageList(ULONG32 ulPage, bool bShow) {
   for (CBaseControl* pc : m_cPageControls[ulPage]) pc->vSetVisible(bShow);
 }
 
+void CDevicePanelBase::vShowPageOverOthers(ULONG32 ulPage, std::span<const ULONG32> cHidden,
+                                           const std::function<void(ULONG32, bool)>& fnShow) {
+  for (ULONG32 p : cHidden) fnShow(p, false);
+  fnShow(ulPage, true);
+  if (ulPage < m_cPageControls.size()) m_pcActiveControls = &m_cPageControls[ulPage];
+}
+
 void CDevicePanelBase::vDrawQuartzMac(CXPGraphicsContext* pcContext, const CXPRect& rcDirty) {
   if (rcDirty.lGetWidth() == 0 || rcDirty.lGetHeight() == 0) return;
   pcContext->vSaveState();

@@ -7,6 +7,8 @@
 // device's mutex held and reads only the two atomic words below; every other
 // call comes on the main thread without the device's mutex.
 #include <atomic>
+#include <functional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -81,6 +83,12 @@ class CDevicePanelBase : public CBaseControlPanel {
   }
   // Shows or hides every control of the page.
   void vSetPageList(ULONG32 ulPage, bool bShow);
+  // The page switch's last steps: the family's page routine fnShow hides
+  // the pages of cHidden in their order, then shows ulPage (so a control on
+  // several pages ends as ulPage's rules say), and the drawn list becomes
+  // ulPage's.
+  void vShowPageOverOthers(ULONG32 ulPage, std::span<const ULONG32> cHidden,
+                           const std::function<void(ULONG32, bool)>& fnShow);
   // A right click at the point, after the controls had it.
   virtual void vOnRightClick(const CXPPoint& /*pt*/) {}
   // The channel a right click opens the menu of on the four-input

@@ -72,6 +72,16 @@ struct SDEQBandControls {
 // attack 7, release 8, ratio 6, mode 10, dynamics graph 0.
 void vBindDEQBand(const SDEQBandControls& s, ULONG32 ulDeviceID, ULONG32 ulChannel, ULONG32 ulBand);
 
+// Sets the visible flag of each control given (null ones skipped): the page
+// rules of the family panels.
+inline void vShowControl(CBaseControl* pc, bool bShow) {
+  if (pc) pc->vSetVisible(bShow);
+}
+template <class... T>
+void vShowControls(bool bShow, T*... pc) {
+  (vShowControl(pc, bShow), ...);
+}
+
 namespace PanelLayout {
 
 // A length in layout units scaled for the screen.

@@ -1,8 +1,9 @@
 #pragma once
-// What the four-input processor families' channel menus share: which lock
-// options take items away, and popping a menu up so that only an offered
-// item is carried out. Each family lists its own items (a pure function of
-// this access and of its copy buffers' states).
+// What the processor families' channel menus share: which lock options take
+// items away, the items every family offers, and popping a menu up so that
+// only an offered item is carried out. Each family's list is a pure function
+// of this access and of its copy buffers' states.
+#include <functional>
 #include <initializer_list>
 #include <vector>
 
@@ -27,6 +28,42 @@ struct SDSPMenuAccess {
   // No option of the mask restricts.
   bool bAllows(ULONG32 ulMask) const { return !bRestricted || (ulRestrictionFlags & ulMask) == 0; }
 };
+
+// Tags of the items every family's channel menu has.
+enum : ULONG32 {
+  DSP_MENU_LOAD_OUTPUT = 1,
+  DSP_MENU_SAVE_OUTPUT = 2,
+  DSP_MENU_COPY_INPUT = 3,
+  DSP_MENU_COPY_OUTPUT = 4,
+  DSP_MENU_COPY_DEVICE = 5,
+  DSP_MENU_PASTE_INPUT = 6,
+  DSP_MENU_PASTE_OUTPUT = 7,
+  DSP_MENU_PASTE_DEVICE = 8,
+  DSP_MENU_PASTE_INPUT_EQ = 9,
+  DSP_MENU_PASTE_INPUT_DEQ = 10,
+  DSP_MENU_PASTE_OUTPUT_EQ = 11
+};
+
+// What decides those items: the side of the channel, the lock access, the
+// options behind a whole output and a whole device, and what the copy
+// buffers hold.
+struct SDSPMenuShape {
+  bool bInput = true;
+  SDSPMenuAccess sAccess;
+  ULONG32 ulOutputBits = 0;
+  ULONG32 ulDeviceBits = 0;
+  bool bHoldsInput = false;
+  bool bHoldsOutput = false;
+  bool bHoldsDevice = false;
+  bool bOffersInputDEQ = true;  // the unit has the input dynamic EQ now
+};
+// In menu order: an input's copy, then with an input held its whole paste
+// (device allowed), EQ paste and DEQ paste; an output's load, save (a
+// separator after), copy and whole paste (output allowed), then its EQ +
+// crossover paste; then the device's copy and paste. fnSideExtras appends
+// a family's own items after the side's pastes.
+std::vector<SFamilyMenuItem> cDSPChannelMenuItems(
+    const SDSPMenuShape& s, const std::function<void(std::vector<SFamilyMenuItem>&)>& fnSideExtras = {});
 
 // Pops the items up at the mouse ("Contextual Menu"); the tag chosen when
 // the menu offered it, else 0 (none offered, dismissed, or a tag it does not

@@ -1,7 +1,7 @@
 #pragma once
-// What the four-input processor families share when a link group copies its
-// master's settings into a member: the groups the link flags name, and the
-// crossover types a unit at 96 kHz does not have.
+// What the processor families share when a link group copies its master's
+// settings into a member: the groups the link flags name, the copies of
+// those groups, and the crossover types a unit at 96 kHz does not have.
 #include <iterator>
 #include <vector>
 
@@ -31,6 +31,42 @@ inline bool bDSPCopies(ULONG32 ulFlags, ULONG32 ulGroup) {
   return !((ulFlags & DSP_COPY_ALL_EXCEPT) && (ulFlags & ulGroup));
 }
 
+// The input groups of a settings block (TObjs names its objects as the
+// families do: m_cGain and m_cDelay by channel, m_cCompressor, m_cInputPEQ,
+// m_cInputHPF and m_cInputDEQ by input) from input ulFrom of cFrom to ulTo
+// of cTo, each group unless the flags leave it out. Assignment keeps the
+// target's reference levels.
+template <class TObjs>
+void vDSPCopyInputGroups(TObjs& cTo, const TObjs& cFrom, ULONG32 ulFrom, ULONG32 ulTo, ULONG32 ulFlags) {
+  if (bDSPCopies(ulFlags, DSP_COPY_INPUT_GAIN)) cTo.m_cGain[ulTo] = cFrom.m_cGain[ulFrom];
+  if (bDSPCopies(ulFlags, DSP_COPY_INPUT_DELAY)) cTo.m_cDelay[ulTo] = cFrom.m_cDelay[ulFrom];
+  if (bDSPCopies(ulFlags, DSP_COPY_INPUT_COMPRESSOR)) cTo.m_cCompressor[ulTo] = cFrom.m_cCompressor[ulFrom];
+  if (bDSPCopies(ulFlags, DSP_COPY_INPUT_EQ)) {
+    for (size_t b = 0; b < std::size(cTo.m_cInputPEQ[ulTo]); ++b) cTo.m_cInputPEQ[ulTo][b] = cFrom.m_cInputPEQ[ulFrom][b];
+    cTo.m_cInputHPF[ulTo] = cFrom.m_cInputHPF[ulFrom];
+  }
+  if (bDSPCopies(ulFlags, DSP_COPY_INPUT_DEQ))
+    for (size_t b = 0; b < std::size(cTo.m_cInputDEQ[ulTo]); ++b) cTo.m_cInputDEQ[ulTo][b] = cFrom.m_cInputDEQ[ulFrom][b];
+}
+
+// The output groups from output ulFrom to ulTo (counted from 0; their
+// gain and delay on channel ulFirstOutput + output): gain, delay, limiter,
+// and the PEQ bands with the high-pass and low-pass (EQ).
+template <class TObjs>
+void vDSPCopyOutputGroups(TObjs& cTo, const TObjs& cFrom, ULONG32 ulFrom, ULONG32 ulTo, ULONG32 ulFirstOutput,
+                          ULONG32 ulFlags) {
+  const ULONG32 c = ulFirstOutput + ulTo, f = ulFirstOutput + ulFrom;
+  if (bDSPCopies(ulFlags, DSP_COPY_OUTPUT_GAIN)) cTo.m_cGain[c] = cFrom.m_cGain[f];
+  if (bDSPCopies(ulFlags, DSP_COPY_OUTPUT_DELAY)) cTo.m_cDelay[c] = cFrom.m_cDelay[f];
+  if (bDSPCopies(ulFlags, DSP_COPY_LIMITER)) cTo.m_cLimiter[ulTo] = cFrom.m_cLimiter[ulFrom];
+  if (bDSPCopies(ulFlags, DSP_COPY_OUTPUT_EQ)) {
+    for (size_t b = 0; b < std::size(cTo.m_cOutputPEQ[ulTo]); ++b)
+      cTo.m_cOutputPEQ[ulTo][b] = cFrom.m_cOutputPEQ[ulFrom][b];
+    cTo.m_cOutputHPF[ulTo] = cFrom.m_cOutputHPF[ulFrom];
+    cTo.m_cOutputLPF[ulTo] = cFrom.m_cOutputLPF[ulFrom];
+  }
+}
+
 // At 96 kHz a unit has no 48 dB crossover types (high-pass above 108,
 // low-pass above 208): the writes that bring the listed outputs' filters
 // (pcHPF and pcLPF indexed by output) to 108 and 208, on channel
@@ -39,45 +75,3 @@ inline bool bDSPCopies(ULONG32 ulFlags, ULONG32 ulGroup) {
 std::vector<CParam> cDSPCrossoverClamps(ULONG32 ulDeviceID, ULONG32 ulSampleRate, const CFilterObj* pcHPF,
                                         const CFilterObj* pcLPF, const std::vector<ULONG32>& cOutputs,
                                         ULONG32 ulFirstOutput, ULONG32 ulHPF, ULONG32 ulLPF);
-
-// The link copy of one input (groups gain, delay, compressor, EQ, DEQ and,
-// in a block that has them, the graphic EQs) or one output (the
-// crosspoints into it when bMatrix, gain, delay, limiter, EQ and, in a block
-// with output DEQ bands, DEQ) from one settings block into another, as the
-// flags allow. Channel-numbered arrays hold output o at ulFirstOutput + o.
-// The objects' own assignment keeps what each keeps (limiters' and DEQ
-// bands' reference levels). Inputs and outputs are the caller's to check.
-template <class TObjs>
-void vDSPCopyInputGroups(TObjs& cTo, const TObjs& cFrom, ULONG32 ulFrom, ULONG32 ulTo, ULONG32 ulFlags) {
-  if (bDSPCopies(ulFlags, DSP_COPY_INPUT_GAIN)) cTo.m_cGain[ulTo] = cFrom.m_cGain[ulFrom];
-  if (bDSPCopies(ulFlags, DSP_COPY_INPUT_DELAY)) cTo.m_cDelay[ulTo] = cFrom.m_cDelay[ulFrom];
-  if (bDSPCopies(ulFlags, DSP_COPY_INPUT_COMPRESSOR)) cTo.m_cCompressor[ulTo] = cFrom.m_cCompressor[ulFrom];
-  if constexpr (requires { cTo.m_cGEQ[0]; })
-    if (bDSPCopies(ulFlags, DSP_COPY_INPUT_GEQ)) cTo.m_cGEQ[ulTo] = cFrom.m_cGEQ[ulFrom];
-  if (bDSPCopies(ulFlags, DSP_COPY_INPUT_EQ)) {
-    for (size_t b = 0; b < std::size(cTo.m_cInputPEQ[0]); ++b) cTo.m_cInputPEQ[ulTo][b] = cFrom.m_cInputPEQ[ulFrom][b];
-    cTo.m_cInputHPF[ulTo] = cFrom.m_cInputHPF[ulFrom];
-  }
-  if (bDSPCopies(ulFlags, DSP_COPY_INPUT_DEQ))
-    for (size_t b = 0; b < std::size(cTo.m_cInputDEQ[0]); ++b) cTo.m_cInputDEQ[ulTo][b] = cFrom.m_cInputDEQ[ulFrom][b];
-}
-
-template <class TObjs>
-void vDSPCopyOutputGroups(TObjs& cTo, const TObjs& cFrom, ULONG32 ulFrom, ULONG32 ulTo, ULONG32 ulFlags, bool bMatrix,
-                          ULONG32 ulFirstOutput) {
-  if (bMatrix && bDSPCopies(ulFlags, DSP_COPY_MATRIX))
-    for (size_t i = 0; i < std::size(cTo.m_cMatrixGain); ++i) cTo.m_cMatrixGain[i][ulTo] = cFrom.m_cMatrixGain[i][ulFrom];
-  const ULONG32 c = ulFirstOutput + ulTo, f = ulFirstOutput + ulFrom;
-  if (bDSPCopies(ulFlags, DSP_COPY_OUTPUT_GAIN)) cTo.m_cGain[c] = cFrom.m_cGain[f];
-  if (bDSPCopies(ulFlags, DSP_COPY_OUTPUT_DELAY)) cTo.m_cDelay[c] = cFrom.m_cDelay[f];
-  if (bDSPCopies(ulFlags, DSP_COPY_LIMITER)) cTo.m_cLimiter[ulTo] = cFrom.m_cLimiter[ulFrom];
-  if (bDSPCopies(ulFlags, DSP_COPY_OUTPUT_EQ)) {
-    for (size_t b = 0; b < std::size(cTo.m_cOutputPEQ[0]); ++b) cTo.m_cOutputPEQ[ulTo][b] = cFrom.m_cOutputPEQ[ulFrom][b];
-    cTo.m_cOutputHPF[ulTo] = cFrom.m_cOutputHPF[ulFrom];
-    cTo.m_cOutputLPF[ulTo] = cFrom.m_cOutputLPF[ulFrom];
-  }
-  if constexpr (requires { cTo.m_cOutputDEQ[0][0]; })
-    if (bDSPCopies(ulFlags, DSP_COPY_OUTPUT_DEQ))
-      for (size_t b = 0; b < std::size(cTo.m_cOutputDEQ[0]); ++b)
-        cTo.m_cOutputDEQ[ulTo][b] = cFrom.m_cOutputDEQ[ulFrom][b];
-}

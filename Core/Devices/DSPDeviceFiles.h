@@ -1,7 +1,8 @@
 #pragma once
-// The device files of the four-input processor families (Karvo, Brumo), over
-// the family's settings block TObjs. Every file is an archive (version word
-// 2) of little-endian records:
+// The device files of the processor families (Karvo, Brumo, Corvel), over
+// the family's settings block TObjs and preset header THeader (the shared
+// 256-byte one unless the family has its own). Every file is an archive
+// (version word 2) of little-endian records:
 //
 // library:        int32 1; 100 used bytes; 30 times {header, settings}
 // preset:         header; settings
@@ -17,6 +18,7 @@
 #include <string>
 
 #include "Core/Devices/DSPDeviceRecords.h"
+#include "Core/Devices/DSPSettingsBlock.h"
 #include "Core/LockedPresetPassword.h"
 #include "Core/XPArchive.h"
 #include "Core/XPString.h"
@@ -31,21 +33,23 @@ extern const char* const DSP_LOAD_LOCKED_FIRMWARE;     // locked settings for a 
 enum : ULONG32 { DSP_FILE_VERSION = 1, DSP_FILE_SLOTS = 100, DSP_FILE_SAVED_SLOTS = 30 };
 
 // A library file read whole.
-template <class TObjs>
+template <class TObjs, class THeader = SDSPPresetHeader>
 struct TDSPLibraryScratch {
   UCHAR aucUsed[DSP_FILE_SLOTS] = {};
-  SDSPPresetHeader asHeaders[DSP_FILE_SAVED_SLOTS];
+  THeader asHeaders[DSP_FILE_SAVED_SLOTS];
   TObjs acObjs[DSP_FILE_SAVED_SLOTS];
 };
 
 // Reads every record of a library (no validity test: that is the family's,
-// by the used bytes).
-template <class TObjs>
-std::string strReadDSPLibrary(const std::wstring& strPath, TDSPLibraryScratch<TObjs>& s) {
+// by the used bytes). A file too short for its version word gives
+// pchNoVersion.
+template <class TObjs, class THeader>
+std::string strReadDSPLibrary(const std::wstring& strPath, TDSPLibraryScratch<TObjs, THeader>& s,
+                              const char* pchNoVersion = DSP_LOAD_LIBRARY_CORRUPT) {
   CXPArchive cArchive(strPath, CXPArchive::load);
   LONG32 lVersion = 0;
   cArchive >> lVersion;
-  if (cArchive.bFailed()) return DSP_LOAD_LIBRARY_CORRUPT;
+  if (cArchive.bFailed()) return pchNoVersion;
   if (lVersion != static_cast<LONG32>(DSP_FILE_VERSION)) return DSP_LOAD_UNKNOWN_VERSION;
   cArchive.vRead(s.aucUsed, DSP_FILE_SLOTS);
   for (ULONG32 n = 0; n < DSP_FILE_SAVED_SLOTS && !cArchive.bFailed(); ++n) {
@@ -57,8 +61,8 @@ std::string strReadDSPLibrary(const std::wstring& strPath, TDSPLibraryScratch<TO
 
 // The image of a library: the 100 used flags and slots 0-29 (TPresets: an
 // array or a slot container indexed like one).
-template <class TPresets>
-std::string strDSPLibraryImage(const UCHAR* pucUsed, SDSPPresetHeader* psHeaders, TPresets& cPresets) {
+template <class THeader, class TPresets>
+std::string strDSPLibraryImage(const UCHAR* pucUsed, THeader* psHeaders, TPresets& cPresets) {
   std::string strImage;
   CXPArchive cImage(&strImage);
   cImage << static_cast<LONG32>(DSP_FILE_VERSION);
@@ -81,16 +85,18 @@ struct SDSPLockedField {
 };
 
 // Reads a preset (psLocked null) or a locked preset (its field into
-// *psLocked) into scratch and tests the settings.
-template <class TObjs>
-std::string strReadDSPPresetFile(const std::wstring& strPath, SDSPPresetHeader& sHeader, TObjs& cObjs,
-                                 SDSPLockedField* psLocked) {
+// *psLocked) into scratch and tests the settings. A locked preset's version
+// lies in 1 .. ulNewestLockedVersion.
+template <class TObjs, class THeader>
+std::string strReadDSPPresetFile(const std::wstring& strPath, THeader& sHeader, TObjs& cObjs,
+                                 SDSPLockedField* psLocked,
+                                 ULONG32 ulNewestLockedVersion = LOCKED_PRESET_FILE_VERSION_DIGEST) {
   CXPArchive cArchive(strPath, CXPArchive::load);
   if (psLocked) {
     LONG32 lVersion = 0;
     cArchive >> lVersion;
-    if (!cArchive.bFailed() && lVersion != static_cast<LONG32>(LOCKED_PRESET_FILE_VERSION_BASE64) &&
-        lVersion != static_cast<LONG32>(LOCKED_PRESET_FILE_VERSION_DIGEST))
+    if (!cArchive.bFailed() && (lVersion < static_cast<LONG32>(LOCKED_PRESET_FILE_VERSION_BASE64) ||
+                                lVersion > static_cast<LONG32>(ulNewestLockedVersion)))
       return DSP_LOAD_UNKNOWN_VERSION;
     CXPString strField;
     strField.vXPSerialise(&cArchive);
@@ -108,8 +114,8 @@ std::string strReadDSPPresetFile(const std::wstring& strPath, SDSPPresetHeader& 
 }
 
 // The image of a preset.
-template <class TObjs>
-std::string strDSPPresetImage(SDSPPresetHeader sHeader, TObjs& cObjs) {
+template <class THeader, class TObjs>
+std::string strDSPPresetImage(THeader sHeader, TObjs& cObjs) {
   std::string strImage;
   CXPArchive cImage(&strImage);
   sHeader.vXPSerialise(&cImage);
@@ -117,15 +123,19 @@ std::string strDSPPresetImage(SDSPPresetHeader sHeader, TObjs& cObjs) {
   return strImage;
 }
 
-// The image of a locked preset: version 2 with a fresh verifier of the
-// password; empty when no random salt could be had (nothing may be written).
-template <class TObjs>
-std::string strDSPLockedPresetImage(const std::string& strPassword, SDSPPresetHeader sHeader, TObjs cObjs) {
-  const std::string strField = strMakeLockedPresetPasswordField(strPassword);
+// The image of a locked preset with a fresh verifier of the password:
+// version 2, or version 1 with the marked digest field; empty when no random
+// salt could be had (nothing may be written).
+template <class THeader, class TObjs>
+std::string strDSPLockedPresetImage(const std::string& strPassword, THeader sHeader, TObjs cObjs,
+                                    ULONG32 ulFileVersion = LOCKED_PRESET_FILE_VERSION_DIGEST) {
+  const std::string strField = ulFileVersion == LOCKED_PRESET_FILE_VERSION_BASE64
+                                   ? strMakeMarkedLockedPresetPasswordField(strPassword)
+                                   : strMakeLockedPresetPasswordField(strPassword);
   if (strField.empty()) return std::string();
   std::string strImage;
   CXPArchive cImage(&strImage);
-  cImage << static_cast<LONG32>(LOCKED_PRESET_FILE_VERSION_DIGEST);
+  cImage << static_cast<LONG32>(ulFileVersion);
   CXPString(strField).vXPSerialise(&cImage);
   sHeader.vXPSerialise(&cImage);
   cObjs.vXPSerialise(&cImage);
@@ -153,4 +163,39 @@ std::string strDSPRecordsImage(FRecords fnRecords) {
   cImage << static_cast<LONG32>(DSP_FILE_VERSION);
   fnRecords(&cImage);
   return strImage;
+}
+
+// Each record of a walk (fnWalk(f) calls f on every object) stored or
+// loaded; on loading, whether every record passes its own range test. A
+// failed archive stops the reading.
+template <class FWalk>
+bool bArchiveDSPRecords(CXPArchive* pcArchive, FWalk fnWalk) {
+  bool bValid = true;
+  fnWalk([pcArchive, &bValid](auto& c) {
+    if (pcArchive->bFailed()) return;
+    c.vXPSerialise(pcArchive);
+    if (pcArchive->bIsLoading()) bValid = bValid && c.bIsValid();
+  });
+  return bValid;
+}
+
+// An output-channel file of output o (0-7): version 1, its gain, delay,
+// limiter, first ulBands PEQ bands, high-pass and low-pass records
+// (vForDSPOutputRecords). The reader fills output o of a scratch block.
+template <class TObjs>
+std::string strReadDSPOutputChannel(const std::wstring& strPath, TObjs& cScratch, ULONG32 o, ULONG32 ulBands,
+                                    const char* pchRecordFailure) {
+  return strReadDSPRecordsFile(
+      strPath,
+      [&cScratch, o, ulBands](CXPArchive* pc) {
+        return bArchiveDSPRecords(pc, [&](auto f) { vForDSPOutputRecords(cScratch, o, ulBands, f); });
+      },
+      pchRecordFailure);
+}
+
+template <class TObjs>
+std::string strDSPOutputChannelImage(TObjs& cObjs, ULONG32 o, ULONG32 ulBands) {
+  return strDSPRecordsImage([&cObjs, o, ulBands](CXPArchive* pc) {
+    bArchiveDSPRecords(pc, [&](auto f) { vForDSPOutputRecords(cObjs, o, ulBands, f); });
+  });
 }

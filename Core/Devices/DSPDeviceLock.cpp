@@ -5,6 +5,7 @@
 #include "Core/CommsMessage.h"
 #include "Core/Core.h"
 #include "Core/Devices/Device.h"
+#include "Core/Devices/DSPParams.h"
 #include "Core/FamilyDialogs.h"
 #include "Core/XPTrace.h"
 
@@ -28,6 +29,15 @@ bool CDSPDevice::bIsLocked() {
   ULONG32 ulCode, ulFlags;
   vGetLock(ulCode, ulFlags);
   return (ulCode & DSP_LOCK_PIN_MASK) != 0;
+}
+
+bool CDSPDevice::bLockOptionInForce(ULONG32 ulBit) {
+  ULONG32 ulCode, ulFlags;
+  {
+    std::lock_guard<std::mutex> cLock(m_cMutex);
+    vGetLock(ulCode, ulFlags);
+  }
+  return ulBit < 32 && bDSPLockOptionSet(ulCode, ulFlags, 1u << ulBit);
 }
 
 void CDSPDevice::vLockDevice(ULONG32 ulLockCode, ULONG32 ulRestrictionFlags) {

@@ -1,8 +1,8 @@
-// Preset-slot work shared by the four-input processor families.
-#include <cstdio>
+// Preset-slot work shared by the processor families.
 #include <cstring>
 
 #include "Core/CommsMessage.h"
+#include "Core/Devices/DSPDeviceFiles.h"
 #include "Core/Devices/DSPPresetSlots.h"
 #include "Core/Devices/Device.h"
 
@@ -17,30 +17,42 @@ void vDSPStorePresetPayload(UCHAR* puc, ULONG32 ulSlot, const SDSPPresetHeader& 
   puc[228] = sCurrent.ucRoutingMode;
 }
 
-void vDSPStoreSlotHeader(SDSPPresetHeader& sSlot, const SDSPPresetHeader& sCurrent, ULONG32 ulRecallFlags) {
-  UCHAR aucName[DSP_PRESET_NAME_SIZE];
-  std::memcpy(aucName, sSlot.ucPresetName, sizeof(aucName));
-  sSlot = sCurrent;
-  std::memcpy(sSlot.ucPresetName, aucName, sizeof(aucName));
-  sSlot.ulRecallFlags = ulRecallFlags;
-}
-
-void vDSPClearSlot(SDSPPresetHeader& sSlot, ULONG32 ulSlot, UCHAR& ucCurrentPreset) {
-  char szName[DSP_PRESET_NAME_SIZE];
-  std::snprintf(szName, sizeof(szName), "Preset %u", static_cast<unsigned>(ulSlot + 1));
-  vPutFixedName(sSlot.ucPresetName, DSP_PRESET_NAME_SIZE, szName);
-  sSlot.ulRecallFlags = 0;
-  if ((ucCurrentPreset & 0x7F) == ulSlot + 1) ucCurrentPreset = 0;
-}
-
 void CDSPDevice::vQueueStorePreset(ULONG32 ulSlot, const SDSPPresetHeader& sSlot, const SDSPPresetHeader& sCurrent) {
   UCHAR auc[DSP_STORE_PRESET_SIZE];
   vDSPStorePresetPayload(auc, ulSlot, sSlot, sCurrent);
-  vQueueRequest(COMMS_DEVICE_LEVEL_CHANNEL, STORE_PRESET, auc, sizeof(auc), m_pvExternalLink ? 2000 : 100, true);
+  vQueueStorePreset(auc, sizeof(auc), 100);
+}
+
+void CDSPDevice::vQueueStorePreset(const UCHAR* pucPayload, ULONG32 ulLength, ULONG32 ulInternalTimeoutMs) {
+  vQueueRequest(COMMS_DEVICE_LEVEL_CHANNEL, STORE_PRESET, pucPayload, ulLength,
+                m_pvExternalLink ? 2000 : ulInternalTimeoutMs, true);
 }
 
 void CDSPDevice::vQueueClearPreset(ULONG32 ulSlot) {
   UCHAR auc[4];
   vXPPutULONG32(auc, ulSlot);
   vQueueRequest(COMMS_DEVICE_LEVEL_CHANNEL, CLEAR_PRESET, auc, sizeof(auc), m_pvExternalLink ? 2000 : 100, true);
+}
+
+void CDSPDevice::vCommitDSPLibrary(UCHAR* pucUsed, const UCHAR* pucFileUsed, ULONG32 ulRepliesPerSlot,
+                                   const std::function<void(ULONG32)>& fnCommit) {
+  std::memcpy(pucUsed, pucFileUsed, DSP_FILE_SLOTS);
+  // Every slot the file marks used is sent, whatever its non-zero byte, so
+  // each is counted: the progress cannot reach 100 before the last reply.
+  ULONG32 ulSent = 0;
+  for (ULONG32 n = 0; n < DSP_FILE_SAVED_SLOTS; ++n)
+    if (pucUsed[n] != 0) ++ulSent;
+  vStartLoadProgress(ulRepliesPerSlot * ulSent);
+  for (ULONG32 n = 0; n < DSP_FILE_SAVED_SLOTS; ++n) {
+    fnCommit(n);
+    if (pucUsed[n] != 0)
+      vSendPreset(n + 1);
+    else
+      vQueueClearPreset(n);
+  }
+}
+
+void CDSPDevice::vQueuePresetSections(ULONG32 ulPreset, std::initializer_list<ULONG32> cSections) {
+  for (ULONG32 ulSection : cSections)
+    if (CCommsMessage* pc = pcGetPresetSetMessage(ulPreset, ulSection)) vAddCommsMessage(pc);
 }

@@ -253,16 +253,21 @@ void SDSPPresetHeader::vCopyForLinkedDevice(const SDSPPresetHeader& s) {
 }
 
 std::string strDSPDeviceInfoLines(const std::string& strIPAddress, const SDSPDeviceInfo& sInfo, const SDSPCalInfo& sCal) {
-  char szLine[128];
-  std::string str = "IP Address : " + strIPAddress + "\n";
   UCHAR aucMAC[6];
   sInfo.vGetMAC(aucMAC);
+  return strDSPDeviceInfoLines(strIPAddress, aucMAC, sInfo.ulSampleRate, sInfo.ulFirmwareVersion, sCal.ulSerialNumber);
+}
+
+std::string strDSPDeviceInfoLines(const std::string& strIPAddress, const UCHAR aucMAC[6], ULONG32 ulSampleRate,
+                                  ULONG32 ulFirmwareVersion, ULONG32 ulSerialNumber) {
+  char szLine[128];
+  std::string str = "IP Address : " + strIPAddress + "\n";
   std::snprintf(szLine, sizeof(szLine), "MAC Address : %d:%d:%d:%d:%d:%d\n", aucMAC[0], aucMAC[1], aucMAC[2], aucMAC[3],
                 aucMAC[4], aucMAC[5]);
   str += szLine;
-  str += "Sample Rate : " + std::to_string(sInfo.ulSampleRate) + "\n";
-  str += "Firmware Version : " + strFirmwareVersionText(sInfo.ulFirmwareVersion) + "\n";
-  if (sCal.ulSerialNumber != 0 && sCal.ulSerialNumber != 0xFFFFFFFF)
-    str += "Serial Number : " + std::to_string(sCal.ulSerialNumber) + "\n";
+  str += "Sample Rate : " + std::to_string(ulSampleRate) + "\n";
+  str += "Firmware Version : " + strFirmwareVersionText(ulFirmwareVersion) + "\n";
+  if (ulSerialNumber != 0 && ulSerialNumber != 0xFFFFFFFF)
+    str += "Serial Number : " + std::to_string(ulSerialNumber) + "\n";
   return str;
 }

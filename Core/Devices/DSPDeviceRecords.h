@@ -113,6 +113,9 @@ struct SDSPPresetHeader {
 // (neither 0 nor 0xFFFFFFFF); each ends with a newline.
 struct SDSPCalInfo;
 std::string strDSPDeviceInfoLines(const std::string& strIPAddress, const SDSPDeviceInfo& sInfo, const SDSPCalInfo& sCal);
+// The same lines from the values, for a family with records of its own.
+std::string strDSPDeviceInfoLines(const std::string& strIPAddress, const UCHAR aucMAC[6], ULONG32 ulSampleRate,
+                                  ULONG32 ulFirmwareVersion, ULONG32 ulSerialNumber);
 
 // Calibration record (60 bytes on the wire).
 struct SDSPCalInfo {

@@ -8,12 +8,12 @@
 #include "Core/FamilyShell.h"
 #include "Core/XPUnicode.h"
 
-bool bDSPPathHasExtension(const std::wstring& str, const char* pchExtension) {
+bool bDSPPathHasExtension(const std::wstring& str, const char* pchExtension, bool bAnyCase) {
   std::wstring strExt = L".";
   for (const char* pch = pchExtension; *pch; ++pch) strExt += static_cast<wchar_t>(*pch);
   if (str.size() < strExt.size()) return false;
   return std::equal(strExt.begin(), strExt.end(), str.end() - static_cast<std::ptrdiff_t>(strExt.size()),
-                    [](wchar_t a, wchar_t b) { return std::towlower(a) == std::towlower(b); });
+                    [bAnyCase](wchar_t a, wchar_t b) { return bAnyCase ? std::towlower(a) == std::towlower(b) : a == b; });
 }
 
 bool bDSPSaveThroughPanel(const char* pchExtension, const std::function<bool(const std::wstring&)>& fnSave) {

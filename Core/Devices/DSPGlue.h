@@ -12,8 +12,9 @@
 #include "Core/XPTypes.h"
 
 // The path ends in "." and the extension, in any case (the panels accept
-// "X.KARVOPRE").
-bool bDSPPathHasExtension(const std::wstring& strPath, const char* pchExtension);
+// "X.KARVOPRE"), or exactly as written when bAnyCase is false (a family
+// whose panels filter by the exact extension).
+bool bDSPPathHasExtension(const std::wstring& strPath, const char* pchExtension, bool bAnyCase = true);
 // A save panel for the extension, then fnSave with the chosen path; false
 // when the panel was cancelled, else fnSave's answer.
 bool bDSPSaveThroughPanel(const char* pchExtension, const std::function<bool(const std::wstring&)>& fnSave);

@@ -1,10 +1,12 @@
 #pragma once
-// Preset-slot work the four-input processor families (Karvo, Brumo) do
-// alike over the preset header they share: the store request's payload, a
-// stored and a deleted slot's header, and the walks over a settings block
-// that a store and a PEQ reset make (both blocks name their PEQ bands
-// m_cInputPEQ[input][band] and m_cOutputPEQ[output][band]).
+// Preset-slot work the processor families (Karvo, Brumo, Corvel) do alike:
+// the store request's payload of the shared header, a stored and a deleted
+// slot's header, and the walks over a settings block that a store and a PEQ
+// reset make (every block names its PEQ bands m_cInputPEQ[input][band] and
+// m_cOutputPEQ[output][band]).
 #include <cstddef>
+#include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include "Core/Devices/DSPDeviceRecords.h"
@@ -21,13 +23,31 @@ enum : ULONG32 {
 // routing mode.
 void vDSPStorePresetPayload(UCHAR* puc, ULONG32 ulSlot, const SDSPPresetHeader& sSlot,
                             const SDSPPresetHeader& sCurrent);
+// The name field (DSP_PRESET_NAME_SIZE bytes) of a family's preset header;
+// a family with a header of its own adds its overload.
+inline UCHAR* pucDSPSlotName(SDSPPresetHeader& s) { return s.ucPresetName; }
+
 // A slot's header after a store: the current header with the slot's own
 // name (a store never renames a slot) and the recall flags given.
-void vDSPStoreSlotHeader(SDSPPresetHeader& sSlot, const SDSPPresetHeader& sCurrent, ULONG32 ulRecallFlags);
+template <class THeader>
+void vDSPStoreSlotHeader(THeader& sSlot, const THeader& sCurrent, ULONG32 ulRecallFlags) {
+  UCHAR aucName[DSP_PRESET_NAME_SIZE];
+  std::memcpy(aucName, pucDSPSlotName(sSlot), sizeof(aucName));
+  sSlot = sCurrent;
+  std::memcpy(pucDSPSlotName(sSlot), aucName, sizeof(aucName));
+  sSlot.ulRecallFlags = ulRecallFlags;
+}
 // A deleted slot's header: "Preset n" (the slot number), no recall flags.
 // The current-preset byte goes to 0 when its number (bits 0-6, whatever
 // the modified bit) is the slot's.
-void vDSPClearSlot(SDSPPresetHeader& sSlot, ULONG32 ulSlot, UCHAR& ucCurrentPreset);
+template <class THeader>
+void vDSPClearSlot(THeader& sSlot, ULONG32 ulSlot, UCHAR& ucCurrentPreset) {
+  char szName[DSP_PRESET_NAME_SIZE];
+  std::snprintf(szName, sizeof(szName), "Preset %u", static_cast<unsigned>(ulSlot + 1));
+  vPutFixedName(pucDSPSlotName(sSlot), DSP_PRESET_NAME_SIZE, szName);
+  sSlot.ulRecallFlags = 0;
+  if ((ucCurrentPreset & 0x7F) == ulSlot + 1) ucCurrentPreset = 0;
+}
 
 template <class TObjs>
 CFilterObj& cDSPPEQBand(TObjs& c, ULONG32 ulChannel, ULONG32 ulBand) {

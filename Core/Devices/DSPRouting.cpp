@@ -13,7 +13,7 @@
 std::vector<SDSPRoutingEdit> cDSPRoutingModeEdits(const SDSPRoutingTarget& s, ULONG32 ulRoutingMode,
                                                   const XoverInfo* pcXover) {
   std::vector<SDSPRoutingEdit> c;
-  const ULONG32 n = s.ulInputs;
+  const ULONG32 n = s.ulFirstOutput;
   auto cRef = [&s](ULONG32 ulChannel, ULONG32 ulKind, ULONG32 ulParameter, ULONG32 ulIndex = 0, ULONG32 ulSub = 0) {
     return CParamRef(s.ulDeviceID, ulChannel, ulKind, ulParameter, ulIndex, ulSub);
   };
@@ -42,12 +42,13 @@ std::vector<SDSPRoutingEdit> cDSPRoutingModeEdits(const SDSPRoutingTarget& s, UL
       vAdd(CParam::cMakeGain(cRef(n + w, DSP_OBJ_LIMITER, LIMITEROBJ_PARAM_THRESHOLD), x.lLimiters[w]));
   }
 
-  if (ulRoutingMode == ROUTING_MODE_MIX_MATRIX || ulRoutingMode >= ROUTING_NUM_MODES) return c;
+  if (ulRoutingMode == ROUTING_MODE_MIX_MATRIX) return c;
+  if (ulRoutingMode >= ROUTING_NUM_MODES && !s.bUnknownModeMutesMatrix) return c;
   const ULONG32 ulIndex = s.bCrosspointIndexIsDevice ? s.ulDeviceID : 0;
   for (ULONG32 o = 0; o < s.ulOutputs; ++o)
-    for (ULONG32 i = 0; i < n; ++i) {
+    for (ULONG32 i = 0; i < s.ulInputs; ++i) {
       if (ulRoutingMode != ROUTING_MODE_FREE_ROUTING) {
-        const bool bOn = ulGetRoutingModeInput(ulRoutingMode, o) == i;
+        const bool bOn = bRoutingModeFeeds(ulRoutingMode, o, i);
         vAdd(CParam(cRef(n + o, DSP_OBJ_MATRIX, GAINOBJ_PARAM_FLAG0, ulIndex, i), bOn ? 0u : 1u, PARAM_BOOL));
       }
       vAdd(CParam::cMakeGain(cRef(n + o, DSP_OBJ_MATRIX, GAINOBJ_PARAM_GAIN, ulIndex, i), 0));

@@ -1,5 +1,5 @@
 #pragma once
-// What the four-input processor families (Karvo, Brumo) do alike when the
+// What the processor families (Karvo, Brumo, Corvel) do alike when the
 // routing wizard sets a mode: the edits it makes through the system object
 // (output mutes, the crossover set-up, the matrix), the limits of the
 // wizard's crossover record, and the device as the wizard sees it.
@@ -22,16 +22,21 @@ struct SDSPRoutingTarget {
   SDSPRoutingTarget(ULONG32 ulID, ULONG32 ulIn, ULONG32 ulOut, ULONG32 ulHPF, ULONG32 ulLPF, bool bDeviceIndex)
       : ulDeviceID(ulID),
         ulInputs(ulIn),
+        ulFirstOutput(ulIn),
         ulOutputs(ulOut),
         ulOutputHPF(ulHPF),
         ulOutputLPF(ulLPF),
         bCrosspointIndexIsDevice(bDeviceIndex) {}
   ULONG32 ulDeviceID = 0;
-  ULONG32 ulInputs = 4;   // the first output channel
+  ULONG32 ulInputs = 4;
+  ULONG32 ulFirstOutput = 4;  // channel of output 1 (the inputs' count unless the family keeps eight input slots)
   ULONG32 ulOutputs = 8;
   ULONG32 ulOutputHPF = 0;  // element words of the output crossover filters
   ULONG32 ulOutputLPF = 0;
   bool bCrosspointIndexIsDevice = false;  // a crosspoint's element word is the device id (else 0)
+  // A value above 7 (kept from a header) closes every crosspoint; else it
+  // leaves the matrix alone.
+  bool bUnknownModeMutesMatrix = false;
 };
 
 // One edit of the mode, passed to CCore::vSetParameter with no calling panel
@@ -47,8 +52,9 @@ struct SDSPRoutingEdit {
 // types, low-pass bypasses off, delays, gains, limiter thresholds, each
 // group in way order); then the matrix (mode 0 nothing, mode 1 every
 // crosspoint gain to 0 dB, modes 2-7 each crosspoint on or off by the mode's
-// input and its gain to 0 dB). A crossover asked for with a mode without
-// ways (0 to 2) is left out: those modes have no bands to set.
+// feed (bRoutingModeFeeds) and its gain to 0 dB, a value above 7 as the
+// target says). A crossover asked for with a mode without ways (0 to 2, or
+// above 7) is left out: those modes have no bands to set.
 std::vector<SDSPRoutingEdit> cDSPRoutingModeEdits(const SDSPRoutingTarget& sTarget, ULONG32 ulRoutingMode,
                                                   const XoverInfo* pcXover);
 
@@ -68,23 +74,25 @@ void vStoreDSPRoutingMode(SDSPPresetHeader& sHeader, ULONG32 ulRoutingMode, cons
 // delay, gain or limiter (of reference level lLimiterReference) it goes to.
 void vLimitDSPXoverInfo(XoverInfo& x, LONG32 lLimiterReference);
 
-// A four-input device as the routing wizard sees it. TDevice has m_cMutex,
-// m_sCurrentMemoryInfo (an SDSPPresetHeader), bIsAmplifierDevice,
-// ulGetWizardXoverTypes, vSetRoutingMode, vLimitXoverInfo and
-// vAutoRenameCurrentMemoryChannelNames.
-template <class TDevice>
+// A device as the routing wizard sees it: four input link bytes with Free
+// Routing offered unless the family says otherwise (Corvel: eight, no Free
+// Routing). TDevice has m_cMutex, m_sCurrentMemoryInfo (ucRoutingMode and
+// the link bytes ucLinkMask), bIsAmplifierDevice, ulGetWizardXoverTypes,
+// vSetRoutingMode, vLimitXoverInfo and vAutoRenameCurrentMemoryChannelNames.
+template <class TDevice, ERoutingLinkLayout eLayout = ROUTING_LINKS_4_INPUTS, bool bFreeRouting = true>
 class TDSPRoutingWizardDevice : public CRoutingWizardDevice {
  public:
   explicit TDSPRoutingWizardDevice(TDevice* pc) : m_pc(pc) {}
-  ERoutingLinkLayout eGetLinkLayout() override { return ROUTING_LINKS_4_INPUTS; }
+  ERoutingLinkLayout eGetLinkLayout() override { return eLayout; }
   bool bIsSixOutputDevice() override { return m_pc->bIsAmplifierDevice(); }
-  bool bOffersFreeRouting() override { return true; }
+  bool bOffersFreeRouting() override { return bFreeRouting; }
   ULONG32 ulGetNumXoverTypes() override { return m_pc->ulGetWizardXoverTypes(); }
   ULONG32 ulGetRoutingMode() override {
     std::lock_guard<std::mutex> cLock(m_pc->m_cMutex);
     return m_pc->m_sCurrentMemoryInfo.ucRoutingMode;
   }
   void vGetLinkBytes(UCHAR* puc) override {
+    static_assert(sizeof(m_pc->m_sCurrentMemoryInfo.ucLinkMask) <= ROUTING_NUM_LINK_BYTES);
     std::lock_guard<std::mutex> cLock(m_pc->m_cMutex);
     std::memcpy(puc, m_pc->m_sCurrentMemoryInfo.ucLinkMask, sizeof(m_pc->m_sCurrentMemoryInfo.ucLinkMask));
   }
@@ -100,8 +108,8 @@ class TDSPRoutingWizardDevice : public CRoutingWizardDevice {
 
 // Runs the routing wizard for the device through the family dialogs; the
 // wizard's result.
-template <class TDevice>
+template <class TDevice, ERoutingLinkLayout eLayout = ROUTING_LINKS_4_INPUTS, bool bFreeRouting = true>
 ULONG32 ulRunDSPRoutingWizard(TDevice* pcDevice) {
-  TDSPRoutingWizardDevice<TDevice> cDevice(pcDevice);
+  TDSPRoutingWizardDevice<TDevice, eLayout, bFreeRouting> cDevice(pcDevice);
   return pcGetFamilyDialogs()->ulRunRoutingWizard(&cDevice);
 }

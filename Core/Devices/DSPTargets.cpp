@@ -18,7 +18,7 @@ std::vector<ULONG32> cDSPLinkGroup(const SDSPChannelTable& sTable, ULONG32 ulCha
   const ULONG32 ulCount = std::min<ULONG32>(8, bInput ? sTable.ulFirstOutput : sTable.ulChannels - sTable.ulFirstOutput);
   const UCHAR ucMask = sTable.pucLinkMasks[ulChannel];
   for (ULONG32 j = 0; j < ulCount; ++j)
-    if ((ucMask & (1u << j)) || ulFirst + j == ulChannel) c.push_back(ulFirst + j);
+    if ((j < 8 && (ucMask & (1u << j))) || ulFirst + j == ulChannel) c.push_back(ulFirst + j);
   return c;
 }
 
@@ -26,42 +26,82 @@ std::vector<ULONG32> cDSPLinkGroup(const SDSPPresetHeader& sHeader, ULONG32 ulCh
   return cDSPLinkGroup(sDSPChannelTable(sHeader), ulChannel);
 }
 
+std::vector<ULONG32> cDSPLinkGroup(const UCHAR* pucLinkMasks, ULONG32 ulInputs, ULONG32 ulOutputs, ULONG32 ulChannel) {
+  SDSPChannelTable s;
+  s.pucLinkMasks = pucLinkMasks;
+  s.ulChannels = ulInputs + ulOutputs;
+  s.ulFirstOutput = ulInputs;
+  return cDSPLinkGroup(s, ulChannel);
+}
+
 namespace {
-// The channels a unit has: inputs from 0, outputs from DSP_RECORD_INPUTS.
-bool bHasChannel(ULONG32 c, ULONG32 ulInputs, ULONG32 ulOutputs) {
-  return c >= DSP_RECORD_INPUTS ? c < DSP_RECORD_INPUTS + ulOutputs : c < ulInputs;
+// The channels a unit has: inputs from 0, outputs from ulFirstOutput.
+bool bHasChannel(ULONG32 c, const SDSPTargetLayout& s) {
+  return c >= s.ulFirstOutput ? c < s.ulFirstOutput + s.ulOutputs : c < s.ulInputs;
+}
+
+template <class TItem>
+void vCrosspoints(std::vector<TItem>& cItems, const CXPMACAddress& cMAC, ULONG32 ulType, const SDSPTargetLayout& s) {
+  for (ULONG32 ulKind : {static_cast<ULONG32>(WALL_TARGET_MATRIX), static_cast<ULONG32>(WALL_TARGET_NETWORK_MATRIX)}) {
+    if (ulKind == WALL_TARGET_NETWORK_MATRIX && !s.bNetworkMatrix) continue;
+    for (ULONG32 o = 0; o < s.ulOutputs; ++o)
+      for (ULONG32 i = 0; i < s.ulInputs; ++i) cItems.emplace_back(cMAC, ulType, ulKind, s.ulFirstOutput + o, i, 0);
+  }
 }
 }  // namespace
 
 void vDSPGainTargets(std::vector<CDeviceGainChangeInfo>& cItems, const CXPMACAddress& cMAC, ULONG32 ulType,
                      ULONG32 ulInputs, ULONG32 ulOutputs, ULONG32 ulSelector) {
-  for (ULONG32 c = 0; c < DSP_RECORD_CHANNELS; ++c) {
-    if (!bHasChannel(c, ulInputs, ulOutputs)) continue;
-    if (ulSelector == WALL_GAIN_ITEMS_ALL || (ulSelector == WALL_GAIN_ITEMS_CHANNELS && c >= DSP_RECORD_INPUTS))
+  SDSPTargetLayout s;
+  s.ulInputs = ulInputs;
+  s.ulOutputs = ulOutputs;
+  vDSPGainTargets(cItems, cMAC, ulType, s, ulSelector);
+}
+
+void vDSPGainTargets(std::vector<CDeviceGainChangeInfo>& cItems, const CXPMACAddress& cMAC, ULONG32 ulType,
+                     const SDSPTargetLayout& s, ULONG32 ulSelector) {
+  for (ULONG32 c = 0; c < s.ulFirstOutput + s.ulOutputs; ++c) {
+    if (!bHasChannel(c, s)) continue;
+    if (ulSelector == WALL_GAIN_ITEMS_ALL || (ulSelector == WALL_GAIN_ITEMS_CHANNELS && c >= s.ulFirstOutput))
       cItems.emplace_back(cMAC, ulType, WALL_TARGET_CHANNEL, c, 0, 0);
   }
   if (ulSelector != WALL_GAIN_ITEMS_ALL && ulSelector != WALL_GAIN_ITEMS_MATRIX) return;
-  for (ULONG32 o = 0; o < ulOutputs; ++o)
-    for (ULONG32 i = 0; i < ulInputs; ++i) cItems.emplace_back(cMAC, ulType, WALL_TARGET_MATRIX, DSP_RECORD_INPUTS + o, i, 0);
+  vCrosspoints(cItems, cMAC, ulType, s);
 }
 
 void vDSPMuteTargets(std::vector<CDeviceRoutingChangeInfo>& cItems, const CXPMACAddress& cMAC, ULONG32 ulType,
                      ULONG32 ulInputs, ULONG32 ulOutputs) {
-  for (ULONG32 c = 0; c < DSP_RECORD_CHANNELS; ++c)
-    if (bHasChannel(c, ulInputs, ulOutputs)) cItems.emplace_back(cMAC, ulType, WALL_TARGET_CHANNEL, c, 0, 0);
-  for (ULONG32 o = 0; o < ulOutputs; ++o)
-    for (ULONG32 i = 0; i < ulInputs; ++i) cItems.emplace_back(cMAC, ulType, WALL_TARGET_MATRIX, DSP_RECORD_INPUTS + o, i, 0);
+  SDSPTargetLayout s;
+  s.ulInputs = ulInputs;
+  s.ulOutputs = ulOutputs;
+  vDSPMuteTargets(cItems, cMAC, ulType, s);
+}
+
+void vDSPMuteTargets(std::vector<CDeviceRoutingChangeInfo>& cItems, const CXPMACAddress& cMAC, ULONG32 ulType,
+                     const SDSPTargetLayout& s) {
+  for (ULONG32 c = 0; c < s.ulFirstOutput + s.ulOutputs; ++c)
+    if (bHasChannel(c, s)) cItems.emplace_back(cMAC, ulType, WALL_TARGET_CHANNEL, c, 0, 0);
+  vCrosspoints(cItems, cMAC, ulType, s);
 }
 
 std::string strDSPTargetText(const std::string& strDevice, const SDSPPresetHeader& sHeader, ULONG32 ulChannel,
                              ULONG32 ulMatrixInput, ULONG32 ulKind, const char* pchMatrix, const char* pchInvalid) {
-  auto strName = [&sHeader](ULONG32 ul) {
-    return ul < DSP_RECORD_CHANNELS ? strFixedName(sHeader.ucChannelNames[ul], DSP_CHANNEL_NAME_SIZE) : std::string();
+  return strDSPTargetText(strDevice, sDSPChannelTable(sHeader), ulChannel, ulMatrixInput, ulKind,
+                          {pchMatrix, pchInvalid});
+}
+
+std::string strDSPTargetText(const std::string& strDevice, const SDSPChannelTable& sTable, ULONG32 ulChannel,
+                             ULONG32 ulMatrixInput, ULONG32 ulKind, const SDSPTargetTexts& sTexts) {
+  auto strName = [&](ULONG32 ul) {
+    return ul < sTable.ulChannels ? strFixedName(sTable.pucNames + ul * DSP_CHANNEL_NAME_SIZE, DSP_CHANNEL_NAME_SIZE)
+                                  : std::string();
   };
   std::string str = strDevice + " - ";
   if (ulKind == WALL_TARGET_CHANNEL) return str + strName(ulChannel);
-  if (ulKind == WALL_TARGET_MATRIX) return str + strName(ulChannel) + pchMatrix + strName(ulMatrixInput);
-  return str + pchInvalid;
+  if (ulKind == WALL_TARGET_MATRIX) return str + strName(ulChannel) + sTexts.pchMatrix + strName(ulMatrixInput);
+  if (ulKind == WALL_TARGET_NETWORK_MATRIX && sTexts.pchNetwork)
+    return str + strName(ulChannel) + sTexts.pchNetwork + std::to_string(static_cast<unsigned long>(ulMatrixInput) + 1);
+  return str + sTexts.pchInvalid;
 }
 
 void vDSPPresetTargets(std::vector<CDevicePresetRecallInfo>& cItems, const CXPMACAddress& cMAC, const UCHAR* pucUsed,
@@ -73,7 +113,13 @@ void vDSPPresetTargets(std::vector<CDevicePresetRecallInfo>& cItems, const CXPMA
 
 std::string strDSPPresetTargetText(const std::string& strDevice, const UCHAR* pucUsed, const SDSPPresetHeader* psHeaders,
                                    ULONG32 ulSlots, ULONG32 ulSlot) {
-  if (ulSlot < ulSlots && pucUsed[ulSlot] == 1)
-    return strDevice + " - " + strFixedName(psHeaders[ulSlot].ucPresetName, DSP_PRESET_NAME_SIZE);
+  return strDSPPresetTargetText(strDevice, pucUsed, ulSlots, ulSlot, [psHeaders](ULONG32 n) {
+    return strFixedName(psHeaders[n].ucPresetName, DSP_PRESET_NAME_SIZE);
+  });
+}
+
+std::string strDSPPresetTargetText(const std::string& strDevice, const UCHAR* pucUsed, ULONG32 ulSlots, ULONG32 ulSlot,
+                                   const std::function<std::string(ULONG32)>& fnName) {
+  if (ulSlot < ulSlots && pucUsed[ulSlot] == 1) return strDevice + " - " + fnName(ulSlot);
   return strDevice + " - Invalid Preset";
 }

@@ -1,7 +1,9 @@
 #pragma once
-// What the four-input processor families (channels 0-3 inputs, 4-11
-// outputs, as in their preset header) share about their channels: the link
-// group a header's masks give a channel, and the wall-panel targets.
+// What the processor families share about their channels: the link group a
+// header's masks give a channel, and the wall-panel targets. The four-input
+// families number inputs 0-3 and outputs 4-11 (as in their preset header);
+// a family that keeps eight input slots (Corvel) gives its own layout.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -25,6 +27,9 @@ SDSPChannelTable sDSPChannelTable(const SDSPPresetHeader& sHeader);
 // the table.
 std::vector<ULONG32> cDSPLinkGroup(const SDSPChannelTable& sTable, ULONG32 ulChannel);
 std::vector<ULONG32> cDSPLinkGroup(const SDSPPresetHeader& sHeader, ULONG32 ulChannel);
+// The same over a mask per channel of a layout with ulInputs inputs from 0,
+// then ulOutputs outputs (bit j of a mask: channel j of the same side).
+std::vector<ULONG32> cDSPLinkGroup(const UCHAR* pucLinkMasks, ULONG32 ulInputs, ULONG32 ulOutputs, ULONG32 ulChannel);
 
 // Preset targets: one per used slot (flag 1), in slot order; none while the
 // MAC address is null (the device is not matched to a unit yet).
@@ -33,15 +38,46 @@ void vDSPPresetTargets(std::vector<CDevicePresetRecallInfo>& cItems, const CXPMA
 // "<device> - <preset name>" for a used slot, else "<device> - Invalid Preset".
 std::string strDSPPresetTargetText(const std::string& strDevice, const UCHAR* pucUsed, const SDSPPresetHeader* psHeaders,
                                    ULONG32 ulSlots, ULONG32 ulSlot);
-// Gain targets of a unit with ulInputs inputs and ulOutputs outputs: the
-// channels (outputs only with WALL_GAIN_ITEMS_CHANNELS), then every
-// crosspoint (with WALL_GAIN_ITEMS_ALL or WALL_GAIN_ITEMS_MATRIX).
+// The same with the slot's name from fnName (asked for a used slot only).
+std::string strDSPPresetTargetText(const std::string& strDevice, const UCHAR* pucUsed, ULONG32 ulSlots, ULONG32 ulSlot,
+                                   const std::function<std::string(ULONG32)>& fnName);
+
+// Where a unit's targets are: its counts, the channel of output 1, and
+// whether it has a network matrix.
+struct SDSPTargetLayout {
+  ULONG32 ulInputs = DSP_RECORD_INPUTS;
+  ULONG32 ulOutputs = DSP_RECORD_OUTPUTS;
+  ULONG32 ulFirstOutput = DSP_RECORD_INPUTS;
+  bool bNetworkMatrix = false;
+};
+// Gain targets: the channels (outputs only with WALL_GAIN_ITEMS_CHANNELS),
+// then every crosspoint, outputs outer, inputs inner (with
+// WALL_GAIN_ITEMS_ALL or WALL_GAIN_ITEMS_MATRIX), the network matrix's after
+// the local one's.
 void vDSPGainTargets(std::vector<CDeviceGainChangeInfo>& cItems, const CXPMACAddress& cMAC, ULONG32 ulType,
                      ULONG32 ulInputs, ULONG32 ulOutputs, ULONG32 ulSelector);
+void vDSPGainTargets(std::vector<CDeviceGainChangeInfo>& cItems, const CXPMACAddress& cMAC, ULONG32 ulType,
+                     const SDSPTargetLayout& sLayout, ULONG32 ulSelector);
 // Mute targets: every channel, then every crosspoint.
 void vDSPMuteTargets(std::vector<CDeviceRoutingChangeInfo>& cItems, const CXPMACAddress& cMAC, ULONG32 ulType,
                      ULONG32 ulInputs, ULONG32 ulOutputs);
+void vDSPMuteTargets(std::vector<CDeviceRoutingChangeInfo>& cItems, const CXPMACAddress& cMAC, ULONG32 ulType,
+                     const SDSPTargetLayout& sLayout);
+
+// The texts of a target kind: after "<device> - <output name>" the matrix
+// text and the input's name, or the network text and the input's number
+// from 1; the text of any other kind (or of the network matrix when
+// pchNetwork is null) after "<device> - ".
+struct SDSPTargetTexts {
+  const char* pchMatrix;
+  const char* pchInvalid;
+  const char* pchNetwork = nullptr;
+};
 // "<device> - <channel name>", "<device> - <output name><pchMatrix><input
 // name>" for a crosspoint, or "<device> - <pchInvalid>" for another kind.
 std::string strDSPTargetText(const std::string& strDevice, const SDSPPresetHeader& sHeader, ULONG32 ulChannel,
                              ULONG32 ulMatrixInput, ULONG32 ulKind, const char* pchMatrix, const char* pchInvalid);
+// The same over a family's channel table; a crosspoint's input is named by
+// its channel number.
+std::string strDSPTargetText(const std::string& strDevice, const SDSPChannelTable& sTable, ULONG32 ulChannel,
+                             ULONG32 ulMatrixInput, ULONG32 ulKind, const SDSPTargetTexts& sTexts);

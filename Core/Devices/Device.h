@@ -407,6 +407,12 @@ class CDSPDevice : public CDevice {
 
   // 51 by m_eQueueRule; caller holds m_cMutex.
   void vAddCommsMessage(CCommsMessage* pcMessage) override;
+  // The family's message setting one section of a preset's settings (0 the
+  // current settings), or its header block; owned by the caller; null for a
+  // section the family does not have.
+  virtual CCommsMessage* pcGetPresetSetMessage(ULONG32 /*ulPreset*/, ULONG32 /*ulSection*/) { return nullptr; }
+  // m_cMutex held: those sections of the preset queued, in that order.
+  void vQueuePresetSections(ULONG32 ulPreset, std::initializer_list<ULONG32> cSections);
 
  protected:
   // BEHIND_HEAD is the base's rule. With AT_END_EXCEPT_DURING_TRANSFER a new
@@ -491,6 +497,10 @@ class CDSPDevice : public CDevice {
   // --- the lock (main thread; each takes m_cMutex around its own steps) ---
   // 24: the PIN is set.
   bool bIsLocked() override;
+  // Lock option bit ulBit (of the restriction flags) is in force: the PIN
+  // is set, the lock has the restricted-control-panel mode and the bit is
+  // set. What the panels' page rules hide by.
+  bool bLockOptionInForce(ULONG32 ulBit);
   // 14: a device locked without the restricted-control-panel mode asks for
   // the PIN before its panel opens.
   void vOpenControlPanel() override;
@@ -663,7 +673,17 @@ class CDSPDevice : public CDevice {
   // requests for different slots look alike to the repeat rule: both are
   // queued kept, and every store and delete reaches the unit.
   void vQueueStorePreset(ULONG32 ulSlot, const SDSPPresetHeader& sSlot, const SDSPPresetHeader& sCurrent);
+  // A family's own store payload (its slot index first).
+  void vQueueStorePreset(const UCHAR* pucPayload, ULONG32 ulLength, ULONG32 ulInternalTimeoutMs);
   void vQueueClearPreset(ULONG32 ulSlot);
+  // A library's load into the model and the unit: the file's 100 used
+  // bytes replace pucUsed; fnCommit(n) stores the file's record n of slots
+  // 0-29; each of those the file marks used (any byte but 0) is sent
+  // (vSendPreset(n + 1)) and counted for the progress at ulRepliesPerSlot
+  // replies, each other cleared on the unit (kept: the clears of different
+  // slots look alike to the repeat rule).
+  void vCommitDSPLibrary(UCHAR* pucUsed, const UCHAR* pucFileUsed, ULONG32 ulRepliesPerSlot,
+                         const std::function<void(ULONG32)>& fnCommit);
 
  public:
   // --- the firmware upload ---

@@ -83,6 +83,37 @@ ULONG32 ulGetRoutingModeInput(ULONG32 ulRoutingMode, ULONG32 o) {
   }
 }
 
+bool bRoutingModeFeeds(ULONG32 ulRoutingMode, ULONG32 o, ULONG32 i) {
+  if (ulRoutingMode < ROUTING_MODE_1X8_XOVER || ulRoutingMode >= ROUTING_NUM_MODES || o >= 8) return false;
+  const ULONG32 ulFirstAux = ulRoutingMode == ROUTING_MODE_2X3_XOVER_2AUX   ? 6
+                             : ulRoutingMode == ROUTING_MODE_2X2_XOVER_2AUX ? 4
+                                                                            : 8;
+  if (o >= ulFirstAux) return i >= 2 && i % 2 == o % 2;
+  return ulGetRoutingModeInput(ulRoutingMode, o) == i;
+}
+
+std::string strGetRoutingModeChannelName(ULONG32 ulRoutingMode, ULONG32 c, bool bOutputLetters,
+                                         ERoutingLinkLayout eLayout) {
+  if (eLayout != ROUTING_LINKS_8_INPUTS) return strGetRoutingModeChannelName(ulRoutingMode, c, bOutputLetters);
+  if (ulRoutingMode >= ROUTING_NUM_MODES || c >= 16) return "";
+  if (c >= 8) return strGetRoutingModeChannelName(ulRoutingMode, c - 4, bOutputLetters);
+  if (c < 4) return strGetRoutingModeChannelName(ulRoutingMode, c, bOutputLetters);
+  char szName[16];
+  switch (ulRoutingMode) {
+    case ROUTING_MODE_1X8_XOVER:
+    case ROUTING_MODE_2X4_XOVER:
+    case ROUTING_MODE_2X3_XOVER:
+      return "Unused";
+    case ROUTING_MODE_2X3_XOVER_2AUX:
+    case ROUTING_MODE_2X2_XOVER_2AUX:
+      std::snprintf(szName, sizeof(szName), "Aux In %u", static_cast<unsigned>(c - 1));
+      return szName;
+    default:
+      std::snprintf(szName, sizeof(szName), "Input %c", static_cast<char>('A' + c));
+      return szName;
+  }
+}
+
 std::string strGetRoutingModeChannelName(ULONG32 ulRoutingMode, ULONG32 c, bool bOutputLetters) {
   if (ulRoutingMode >= ROUTING_NUM_MODES || c >= 12) return "";
   const char* pchFixed =
@@ -101,6 +132,11 @@ std::string strGetRoutingModeChannelName(ULONG32 ulRoutingMode, ULONG32 c, bool 
 
 void vSpreadLinkGroups(const UCHAR* pucLinks, ULONG32 ulInputs, ULONG32 ulOutputs,
                        const std::function<void(ULONG32, ULONG32)>& fnCopy) {
+  vSpreadLinkGroups(pucLinks, ulInputs, ulInputs, ulOutputs, fnCopy);
+}
+
+void vSpreadLinkGroups(const UCHAR* pucLinks, ULONG32 ulInputs, ULONG32 ulFirstOutput, ULONG32 ulOutputs,
+                       const std::function<void(ULONG32, ULONG32)>& fnCopy) {
   auto vSide = [&](ULONG32 ulFirst, ULONG32 ulCount) {
     for (ULONG32 i = 0; i < ulCount; ++i) {
       const UCHAR uc = pucLinks[ulFirst + i];
@@ -110,7 +146,7 @@ void vSpreadLinkGroups(const UCHAR* pucLinks, ULONG32 ulInputs, ULONG32 ulOutput
     }
   };
   vSide(0, ulInputs);
-  vSide(ulInputs, ulOutputs);
+  vSide(ulFirstOutput, ulOutputs);
 }
 
 SRoutingLinkLayout sGetRoutingLinkLayout(ERoutingLinkLayout eLayout) {

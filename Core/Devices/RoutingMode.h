@@ -61,17 +61,30 @@ ULONG32 ulGetXoverWays(ULONG32 ulRoutingMode);
 // 0 and 1 and for a value above 7, which route nothing by themselves.
 ULONG32 ulGetRoutingModeInput(ULONG32 ulRoutingMode, ULONG32 ulOutput);
 
-// The name a mode gives channel c of a four-input unit (inputs 0-3, outputs
-// 4-11): "Input A".., "Output 1".. (or "Output A".. with bOutputLetters) where
-// the mode names nothing of its own; "" for a mode above 7 or a channel past
-// 11.
+// Whether a crossover mode (2 to 7) opens the crosspoint of output o (0-7)
+// from input i (0 = A). On an eight-input unit the auxiliary outputs of
+// modes 5 and 7 take every input from C on whose number has the output's
+// parity (output 7 from C, E, G; output 8 from D, F, H); with four inputs
+// this is the input of ulGetRoutingModeInput. False for modes 0 and 1 and a
+// value above 7.
+bool bRoutingModeFeeds(ULONG32 ulRoutingMode, ULONG32 ulOutput, ULONG32 ulInput);
+
+// The name a mode gives channel c: "Input A".., "Output 1".. (or "Output
+// A".. with bOutputLetters) where the mode names nothing of its own; "" for a
+// mode above 7 or a channel past the layout's. In the four-input layout
+// inputs are 0-3 and outputs 4-11; in the eight-input layout inputs 0-7 and
+// outputs 8-15, and inputs E to H are "Unused" where the mode routes no
+// input but A (mode 2) or only A and B (modes 3 and 6), and "Aux In 3" to
+// "Aux In 6" where they feed the auxiliary outputs (modes 5 and 7).
 std::string strGetRoutingModeChannelName(ULONG32 ulRoutingMode, ULONG32 ulChannel, bool bOutputLetters);
 
 // Makes every member of each link group a copy of its lowest member: calls
 // fnCopy(from, to) for each member above the leader, inputs first (channels
-// 0 to ulInputs-1, bytes 0 on), then outputs (channels from ulInputs, bytes
-// from ulInputs), each in increasing order.
+// 0 to ulInputs-1, bytes 0 on), then outputs (channels and bytes from
+// ulFirstOutput, ulInputs unless given), each in increasing order.
 void vSpreadLinkGroups(const UCHAR* pucLinks, ULONG32 ulInputs, ULONG32 ulOutputs,
+                       const std::function<void(ULONG32, ULONG32)>& fnCopy);
+void vSpreadLinkGroups(const UCHAR* pucLinks, ULONG32 ulInputs, ULONG32 ulFirstOutput, ULONG32 ulOutputs,
                        const std::function<void(ULONG32, ULONG32)>& fnCopy);
 
 // The wizard's 16 link bytes in one of two layouts.
@@ -87,6 +100,10 @@ struct SRoutingLinkLayout {
   ULONG32 ulDeviceBytes;   // bytes that correspond to the device's (12 or 16)
 };
 SRoutingLinkLayout sGetRoutingLinkLayout(ERoutingLinkLayout eLayout);
+// strGetRoutingModeChannelName in either layout (the three-argument form is
+// the four-input layout).
+std::string strGetRoutingModeChannelName(ULONG32 ulRoutingMode, ULONG32 ulChannel, bool bOutputLetters,
+                                         ERoutingLinkLayout eLayout);
 
 // Sets the link bytes to the pattern of a mode (modes 0 and 1 keep them;
 // mode 7 exists only in the 4-input layout and keeps the bytes of outputs 7

@@ -26,24 +26,7 @@
 #include "Core/Devices/DSPParams.h"
 #include "Core/XPAssert.h"
 
-namespace {
-void vShow(CBaseControl* pc, bool b) {
-  if (pc) pc->vSetVisible(b);
-}
-template <class... T>
-void vShowAll(bool b, T*... pc) {
-  (vShow(pc, b), ...);
-}
-}  // namespace
-
-bool bBrumoRestricted(CBrumoDevice* d, ULONG32 ulBit) {
-  ULONG32 ulCode, ulFlags;
-  {
-    std::lock_guard<std::mutex> cLock(d->m_cMutex);
-    d->vGetLock(ulCode, ulFlags);
-  }
-  return bDSPLockOptionSet(ulCode, ulFlags, 1u << ulBit);
-}
+bool bBrumoRestricted(CBrumoDevice* d, ULONG32 ulBit) { return d->bLockOptionInForce(ulBit); }
 
 bool bEQPageLocked(CBrumoDevice* d) {
   return bBrumoRestricted(d, BRUMO_VIEW_LOCK_INPUT_EQ) && bBrumoRestricted(d, BRUMO_VIEW_LOCK_OUTPUT_EQ);
@@ -103,9 +86,7 @@ void CBrumoControlPanel::vSetActivePage(ULONG32 ulPage) {
   static const ULONG32 aulHidden[BRUMO_NUM_PAGES][BRUMO_NUM_PAGES - 1] = {
       {1, 2, 3, 4, 5, 6}, {0, 4, 5, 2, 3, 6}, {0, 4, 5, 1, 3, 6}, {0, 4, 5, 1, 6, 2},
       {0, 1, 2, 3, 5, 6}, {0, 1, 2, 3, 4, 6}, {0, 1, 2, 3, 4, 5}};
-  for (ULONG32 p : aulHidden[ulPage]) vShowPage(p, false);
-  vShowPage(ulPage, true);
-  m_pcActiveControls = &m_cPageControls[ulPage];
+  vShowPageOverOthers(ulPage, aulHidden[ulPage], vShowPage);
 }
 
 void CBrumoControlPanel::vRebuildFocusControls(ULONG32 ulPage) {
@@ -163,14 +144,14 @@ void CBrumoControlPanel::vRebuildFocusControls(ULONG32 ulPage) {
 // --- the page routines ---
 
 void CBrumoControlPanel::vSetPageButtons(bool bShow) {
-  vShow(m_pcLimitersPageButton, bShow && !bRestricted(BRUMO_VIEW_LOCK_OUTPUT_LIMITERS));
-  vShow(m_pcEQPageButton, bShow && !bEQPageLocked(m_pcDevice));
-  vShow(m_pcDEQPageButton, bShow && !bRestricted(BRUMO_VIEW_LOCK_INPUT_DEQ));
-  vShow(m_pcGEQPageButton, bShow && !bRestricted(BRUMO_VIEW_LOCK_INPUT_GEQ));
+  vShowControl(m_pcLimitersPageButton, bShow && !bRestricted(BRUMO_VIEW_LOCK_OUTPUT_LIMITERS));
+  vShowControl(m_pcEQPageButton, bShow && !bEQPageLocked(m_pcDevice));
+  vShowControl(m_pcDEQPageButton, bShow && !bRestricted(BRUMO_VIEW_LOCK_INPUT_DEQ));
+  vShowControl(m_pcGEQPageButton, bShow && !bRestricted(BRUMO_VIEW_LOCK_INPUT_GEQ));
 }
 
 void CBrumoControlPanel::vSetHeader(bool bShow) {
-  vShowAll(bShow, m_pcRoutingPageButton, m_pcPresetsPageButton, m_pcSystemPageButton, m_pcMonitorPageButton,
+  vShowControls(bShow, m_pcRoutingPageButton, m_pcPresetsPageButton, m_pcSystemPageButton, m_pcMonitorPageButton,
            m_pcIdentifyButton, m_pcLogoImage, m_pcDeviceNameText, m_pcRoutingModeText, m_pcPresetNameText);
 }
 
@@ -180,14 +161,14 @@ void CBrumoControlPanel::vSetChannelSelection(bool bShow, ULONG32 ulInputBit, bo
   for (ULONG32 c = 0; c < nCh; ++c) {
     if (c < nIn) {
       const bool bView = !bRestricted(ulInputBit);
-      vShow(m_pcChannelSelectButton[c], bShow && bView);
-      vShow(m_pcChannelTitleText[c], bShow && c == m_ulActiveChannel && bView);
+      vShowControl(m_pcChannelSelectButton[c], bShow && bView);
+      vShowControl(m_pcChannelTitleText[c], bShow && c == m_ulActiveChannel && bView);
       if (bShow && !bView && m_ulActiveChannel < nIn) m_ulActiveChannel = nIn;
     } else {
       // Only the EQ page offers outputs; the others move an output off.
       const bool bView = bOutputs && !bRestricted(BRUMO_VIEW_LOCK_OUTPUT_EQ);
-      vShow(m_pcChannelSelectButton[c], bShow && bView);
-      vShow(m_pcChannelTitleText[c], bShow && c == m_ulActiveChannel && bView);
+      vShowControl(m_pcChannelSelectButton[c], bShow && bView);
+      vShowControl(m_pcChannelTitleText[c], bShow && c == m_ulActiveChannel && bView);
       if (bShow && !bView && m_ulActiveChannel >= nIn) m_ulActiveChannel = 0;
     }
   }
@@ -203,24 +184,24 @@ void CBrumoControlPanel::vShowRoutingPage(bool bShow) {
   const bool bComp = bShow && !bRestricted(BRUMO_VIEW_LOCK_INPUT_COMP);
   for (ULONG32 i = 0; i < nIn; ++i) {
     for (ULONG32 k = 0; k < nOut; ++k) {
-      vShowAll(bMatrix && ulMode == 0, m_pcMatrixGainKnob[i][k], m_pcMatrixGainText[i][k]);
-      vShow(m_pcMatrixRouteButton[i][k], bMatrix && ulMode != 0);
+      vShowControls(bMatrix && ulMode == 0, m_pcMatrixGainKnob[i][k], m_pcMatrixGainText[i][k]);
+      vShowControl(m_pcMatrixRouteButton[i][k], bMatrix && ulMode != 0);
     }
-    vShowAll(bInputGains, m_pcMuteButton[i], m_pcGainText[i], m_pcInputGainFader[i]);
-    vShow(m_pcPhaseButton[i], bShow && !bRestricted(BRUMO_VIEW_LOCK_INPUT_PHASE));
-    vShow(m_pcDelayText[i], bShow && !bRestricted(BRUMO_VIEW_LOCK_INPUT_DELAY));
-    vShowAll(bComp, m_pcCompThresholdText[i], m_pcCompAttackText[i], m_pcCompReleaseText[i], m_pcCompRatioText[i],
+    vShowControls(bInputGains, m_pcMuteButton[i], m_pcGainText[i], m_pcInputGainFader[i]);
+    vShowControl(m_pcPhaseButton[i], bShow && !bRestricted(BRUMO_VIEW_LOCK_INPUT_PHASE));
+    vShowControl(m_pcDelayText[i], bShow && !bRestricted(BRUMO_VIEW_LOCK_INPUT_DELAY));
+    vShowControls(bComp, m_pcCompThresholdText[i], m_pcCompAttackText[i], m_pcCompReleaseText[i], m_pcCompRatioText[i],
              m_pcCompKneeText[i]);
-    vShow(m_pcEQButton[i], bShow && !bRestricted(BRUMO_VIEW_LOCK_INPUT_EQ));
+    vShowControl(m_pcEQButton[i], bShow && !bRestricted(BRUMO_VIEW_LOCK_INPUT_EQ));
   }
   const bool bLimiters =
       bShow && !bRestricted(BRUMO_VIEW_LOCK_OUTPUT_LIMITERS) && m_ulMatrixLimitersView == BRUMO_VIEW_LIMITERS;
   for (ULONG32 k = 0; k < nOut; ++k) {
-    vShowAll(bLimiters, m_pcLimiterAutoButton[k], m_pcLimiterThresholdText[k], m_pcLimiterAttackText[k],
+    vShowControls(bLimiters, m_pcLimiterAutoButton[k], m_pcLimiterThresholdText[k], m_pcLimiterAttackText[k],
              m_pcLimiterReleaseText[k], m_pcLimiterClipThresholdText[k], m_pcLimiterClipReleaseText[k]);
   }
   vSetOutputStrips(bShow);
-  vShow(m_pcRoutingWizardButton, bShow && !bRestricted(BRUMO_VIEW_LOCK_ROUTING_WIZARD));
+  vShowControl(m_pcRoutingWizardButton, bShow && !bRestricted(BRUMO_VIEW_LOCK_ROUTING_WIZARD));
   vSetPageButtons(bShow);
 }
 
@@ -231,12 +212,12 @@ void CBrumoControlPanel::vShowMonitorPage(bool bShow) {
   // The input gains option hides the input phase here too.
   const bool bInputGains = bShow && !bRestricted(BRUMO_VIEW_LOCK_INPUT_GAINS);
   for (ULONG32 i = 0; i < nIn; ++i) {
-    vShowAll(bInputGains, m_pcMuteButton[i], m_pcGainText[i], m_pcInputGainFader[i], m_pcPhaseButton[i]);
-    vShow(m_pcDelayText[i], bShow && !bRestricted(BRUMO_VIEW_LOCK_INPUT_DELAY));
-    vShow(m_pcEQButton[i], bShow && !bRestricted(BRUMO_VIEW_LOCK_INPUT_EQ));
+    vShowControls(bInputGains, m_pcMuteButton[i], m_pcGainText[i], m_pcInputGainFader[i], m_pcPhaseButton[i]);
+    vShowControl(m_pcDelayText[i], bShow && !bRestricted(BRUMO_VIEW_LOCK_INPUT_DELAY));
+    vShowControl(m_pcEQButton[i], bShow && !bRestricted(BRUMO_VIEW_LOCK_INPUT_EQ));
   }
   const bool bLimiters = bShow && !bRestricted(BRUMO_VIEW_LOCK_OUTPUT_LIMITERS);
-  for (ULONG32 k = 0; k < nOut; ++k) vShow(m_pcLimiterThresholdText[k], bLimiters);
+  for (ULONG32 k = 0; k < nOut; ++k) vShowControl(m_pcLimiterThresholdText[k], bLimiters);
   vSetOutputStrips(bShow);
   vSetPageButtons(bShow);
 }
@@ -251,18 +232,18 @@ void CBrumoControlPanel::vSetOutputStrips(bool bShow) {
   const bool bEQ = bShow && !bRestricted(BRUMO_VIEW_LOCK_OUTPUT_EQ);
   for (ULONG32 k = 0; k < nOut; ++k) {
     const ULONG32 c = nIn + k;
-    vShow(m_pcMuteButton[c], bMutes);
-    vShow(m_pcPhaseButton[c], bPhase);
-    vShowAll(bGains, m_pcGainText[c], m_pcOutputGainFader[k]);
-    vShow(m_pcDelayText[c], bDelay);
-    vShow(m_pcEQButton[c], bEQ);
+    vShowControl(m_pcMuteButton[c], bMutes);
+    vShowControl(m_pcPhaseButton[c], bPhase);
+    vShowControls(bGains, m_pcGainText[c], m_pcOutputGainFader[k]);
+    vShowControl(m_pcDelayText[c], bDelay);
+    vShowControl(m_pcEQButton[c], bEQ);
   }
 }
 
 void CBrumoControlPanel::vShowEQPage(bool bShow) {
   vSetPageButtons(bShow);
   vSetHeader(bShow);
-  vShow(m_pcShowGlobalEQButton, bShow);
+  vShowControl(m_pcShowGlobalEQButton, bShow);
   vSetChannelSelection(bShow, BRUMO_VIEW_LOCK_INPUT_EQ, true);
   const ULONG32 nIn = m_pcDevice->ulGetNumInputChannels();
   const ULONG32 nOut = m_pcDevice->ulGetNumOutputChannels();
@@ -270,18 +251,18 @@ void CBrumoControlPanel::vShowEQPage(bool bShow) {
   for (ULONG32 i = 0; i < nIn; ++i) {
     const bool b = bShow && i == a;
     for (ULONG32 k = 0; k < BRUMO_PANEL_INPUT_BANDS; ++k)
-      vShowAll(b, m_pcInputEQTypeButton[i][k], m_pcInputEQGainText[i][k], m_pcInputEQFreqText[i][k],
+      vShowControls(b, m_pcInputEQTypeButton[i][k], m_pcInputEQGainText[i][k], m_pcInputEQFreqText[i][k],
                m_pcInputEQQText[i][k], m_pcInputEQBypassButton[i][k]);
-    vShowAll(b, m_pcPEQGraph[i], m_pcInputHPFTypeButton[i], m_pcInputHPFFreqText[i], m_pcInputHPFBypassButton[i],
+    vShowControls(b, m_pcPEQGraph[i], m_pcInputHPFTypeButton[i], m_pcInputHPFFreqText[i], m_pcInputHPFBypassButton[i],
              m_pcInputEQAllBypassButton[i], m_pcResetPEQButton[i]);
   }
   for (ULONG32 o = 0; o < nOut; ++o) {
     const ULONG32 c = nIn + o;
     const bool b = bShow && c == a;
     for (ULONG32 k = 0; k < BRUMO_PANEL_OUTPUT_BANDS; ++k)
-      vShowAll(b, m_pcOutputEQTypeButton[o][k], m_pcOutputEQGainText[o][k], m_pcOutputEQFreqText[o][k],
+      vShowControls(b, m_pcOutputEQTypeButton[o][k], m_pcOutputEQGainText[o][k], m_pcOutputEQFreqText[o][k],
                m_pcOutputEQQText[o][k], m_pcOutputEQBypassButton[o][k]);
-    vShowAll(b, m_pcPEQGraph[c], m_pcOutputHPFTypeButton[o], m_pcOutputLPFTypeButton[o], m_pcOutputHPFFreqText[o],
+    vShowControls(b, m_pcPEQGraph[c], m_pcOutputHPFTypeButton[o], m_pcOutputLPFTypeButton[o], m_pcOutputHPFFreqText[o],
              m_pcOutputLPFFreqText[o], m_pcOutputXoverBypassButton[o], m_pcOutputEQAllBypassButton[o],
              m_pcResetPEQButton[c]);
   }
@@ -294,10 +275,10 @@ void CBrumoControlPanel::vShowDEQPage(bool bShow) {
   // The band controls have no lock test of their own.
   const bool b = bShow && m_ulActiveChannel < BRUMO_PANEL_INPUTS;
   for (ULONG32 k = 0; k < BRUMO_PANEL_DEQ_BANDS; ++k)
-    vShowAll(b, m_pcDEQTypeButton[k], m_pcDEQMaxEffectText[k], m_pcDEQFreqText[k], m_pcDEQQText[k],
+    vShowControls(b, m_pcDEQTypeButton[k], m_pcDEQMaxEffectText[k], m_pcDEQFreqText[k], m_pcDEQQText[k],
              m_pcDEQBypassButton[k], m_pcDEQThresholdText[k], m_pcDEQAttackText[k], m_pcDEQReleaseText[k],
              m_pcDEQRatioText[k], m_pcDEQModeCombo[k], m_pcDEQCompGraph[k]);
-  vShow(m_pcDEQGraph, bShow);
+  vShowControl(m_pcDEQGraph, bShow);
 }
 
 void CBrumoControlPanel::vShowGEQPage(bool bShow) {
@@ -305,17 +286,17 @@ void CBrumoControlPanel::vShowGEQPage(bool bShow) {
   vSetPageButtons(bShow);
   vSetHeader(bShow);
   vSetChannelSelection(bShow, BRUMO_VIEW_LOCK_INPUT_GEQ, false);
-  vShow(m_pcGEQGraph, bShow);
+  vShowControl(m_pcGEQGraph, bShow);
 }
 
 void CBrumoControlPanel::vShowPresetsPage(bool bShow) {
   vSetPageList(BRUMO_VIEW_PRESETS, bShow);
   vSetPageButtons(bShow);
-  vShowAll(bShow && !bRestricted(BRUMO_VIEW_LOCK_PRESET_STORE), m_pcPresetStoreButton, m_pcPresetDeleteButton,
+  vShowControls(bShow && !bRestricted(BRUMO_VIEW_LOCK_PRESET_STORE), m_pcPresetStoreButton, m_pcPresetDeleteButton,
            m_pcPresetRenameButton);
-  vShow(m_pcPresetRecallButton, bShow && !bRestricted(BRUMO_VIEW_LOCK_PRESET_RECALL));
+  vShowControl(m_pcPresetRecallButton, bShow && !bRestricted(BRUMO_VIEW_LOCK_PRESET_RECALL));
   // The reset follows the files option, not a preset one.
-  vShowAll(bShow && !bRestricted(BRUMO_VIEW_LOCK_FILES), m_pcLibraryOpenButton, m_pcLibrarySaveButton,
+  vShowControls(bShow && !bRestricted(BRUMO_VIEW_LOCK_FILES), m_pcLibraryOpenButton, m_pcLibrarySaveButton,
            m_pcPresetFileOpenButton, m_pcPresetFileSaveButton, m_pcResetSettingsButton);
 }
 
@@ -325,8 +306,8 @@ void CBrumoControlPanel::vShowSystemPage(bool bShow) {
   CBrumoDevice* d = m_pcDevice;
   const bool bPairs = bShow && !bRestricted(BRUMO_VIEW_LOCK_AES_CONFIG);
   for (ULONG32 p = 0; p < BRUMO_PANEL_PAIRS; ++p)
-    vShow(m_pcAESModeCombo[p], bPairs && (p < 2 ? d->bHasSelectableInputPairs() : d->bHasSelectableOutputPairs()));
-  vShow(m_pcUpgradeFirmwareButton, bShow && d->bFirmwareUpdateAvailable());
+    vShowControl(m_pcAESModeCombo[p], bPairs && (p < 2 ? d->bHasSelectableInputPairs() : d->bHasSelectableOutputPairs()));
+  vShowControl(m_pcUpgradeFirmwareButton, bShow && d->bFirmwareUpdateAvailable());
   // Whatever bShow: every page switch leaves the caption current.
   m_pcLockButton->m_strText = d->bIsLocked() ? "Unlock Device" : "Lock Device";
 }

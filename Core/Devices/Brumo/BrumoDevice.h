@@ -183,7 +183,7 @@ class CBrumoDevice : public CDSPDevice {
   // requests at the end. Caller holds m_cMutex.
   // Section 0-4 or 125 of the current settings (preset 0) or of slot 1-30;
   // null for another section. The caller queues it; m_cMutex held.
-  CCommsMessage* pcGetPresetSetMessage(ULONG32 ulPreset, ULONG32 ulSection);
+  CCommsMessage* pcGetPresetSetMessage(ULONG32 ulPreset, ULONG32 ulSection) override;
   // Queues sections 125, 0, 1, 3, 4, 2 of the preset; m_cMutex held.
   void vSendPreset(ULONG32 ulPreset) override;
   // Queues SET_DEVICE_NAME; m_cMutex held.

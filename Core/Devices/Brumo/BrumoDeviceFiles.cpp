@@ -34,21 +34,8 @@ void CBrumoDevice::vRefreshPanel(ULONG32 ulGraphs) {
 
 template <class TObjs, class FConvert>
 void CBrumoDevice::vCommitLibrary(TDSPLibraryScratch<TObjs>& s, FConvert fnConvert) {
-  std::memcpy(m_ucPresetUsed, s.aucUsed, BRUMO_MAX_NUM_PRESETS);
-  ULONG32 ulUsed = 0;
-  for (ULONG32 n = 0; n < BRUMO_NUM_SAVED_PRESETS; ++n)
-    if (m_ucPresetUsed[n] != 0) ++ulUsed;
   // Five sections answer for each slot sent (the header is not counted).
-  vStartLoadProgress(5 * ulUsed);
-  for (ULONG32 n = 0; n < BRUMO_NUM_SAVED_PRESETS; ++n) {
-    fnConvert(n);
-    if (m_ucPresetUsed[n] != 0) {
-      vSendPreset(n + 1);
-    } else {
-      // Clears of different slots look alike to the repeat rule: each is kept.
-      vQueueRequest(COMMS_DEVICE_LEVEL_CHANNEL, CLEAR_PRESET, &n, 4, m_pvExternalLink ? 2000 : 100, true);
-    }
-  }
+  vCommitDSPLibrary(m_ucPresetUsed, s.aucUsed, 5, fnConvert);
 }
 
 bool CBrumoDevice::vLoadLibrary(const std::wstring& strPath) {
@@ -215,18 +202,7 @@ void CBrumoDevice::vCommitOutputChannel(ULONG32 ulChannel, const CBrumoProcObjs&
     for (ULONG32 o = 0; o < BRUMO_MAX_OUTPUTS; ++o) {
       if (!(ucGroup & (1u << o))) continue;
       cOutputs.push_back(o);
-      const ULONG32 c = BRUMO_MAX_INPUTS + o;
-      s.m_cGain[c] = cScratch.m_cGain[ulChannel];
-      s.m_cDelay[c] = cScratch.m_cDelay[ulChannel];
-      s.m_cLimiter[o] = cScratch.m_cLimiter[ulFrom];
-      for (ULONG32 b = 0; b < BRUMO_NUM_OUTPUT_PEQ; ++b) {
-        if (bKarvoBands && b >= KARVO_NUM_OUTPUT_PEQ)
-          s.m_cOutputPEQ[o][b].vSetDefaults();
-        else
-          s.m_cOutputPEQ[o][b] = cScratch.m_cOutputPEQ[ulFrom][b];
-      }
-      s.m_cOutputHPF[o] = cScratch.m_cOutputHPF[ulFrom];
-      s.m_cOutputLPF[o] = cScratch.m_cOutputLPF[ulFrom];
+      vCopyDSPOutputRecords(s, o, cScratch, ulFrom, bKarvoBands ? ULONG32{KARVO_NUM_OUTPUT_PEQ} : ULONG32{BRUMO_NUM_OUTPUT_PEQ});
     }
   }
   // At 96 kHz every output of the group, the one named included, ends alike
@@ -249,18 +225,8 @@ bool CBrumoDevice::bLoadOutputChannelFile(ULONG32 ulChannel, const std::wstring&
   // A Karvo file holds 8 PEQ bands, and after the low-pass filter two DEQ
   // records that are not read. A record this reader cannot take means a
   // file of another version.
-  const std::string strError = strReadDSPRecordsFile(
-      strPath,
-      [&](CXPArchive* pc) {
-        bool bValid = true;
-        vForDSPOutputRecords(*pcScratch, o, bKarvo ? KARVO_NUM_OUTPUT_PEQ : BRUMO_NUM_OUTPUT_PEQ,
-                             [pc, &bValid](auto& c) {
-                               if (!pc->bFailed()) c.vXPSerialise(pc);
-                               bValid = bValid && c.bIsValid();
-                             });
-        return bValid;
-      },
-      DSP_LOAD_UNKNOWN_VERSION);
+  const std::string strError = strReadDSPOutputChannel(
+      strPath, *pcScratch, o, bKarvo ? KARVO_NUM_OUTPUT_PEQ : BRUMO_NUM_OUTPUT_PEQ, DSP_LOAD_UNKNOWN_VERSION);
   if (!strError.empty()) {
     vWarn(strError);
     return false;
@@ -282,10 +248,7 @@ bool CBrumoDevice::vSaveOutputChannel(ULONG32 ulChannel, const std::wstring& str
   std::string strImage;
   {
     std::lock_guard<std::mutex> cLock(m_cMutex);
-    strImage = strDSPRecordsImage([this, ulChannel](CXPArchive* pc) {
-      vForDSPOutputRecords(m_cCurrentSettings, ulChannel - BRUMO_MAX_INPUTS, BRUMO_NUM_OUTPUT_PEQ,
-                           [pc](auto& c) { c.vXPSerialise(pc); });
-    });
+    strImage = strDSPOutputChannelImage(m_cCurrentSettings, ulChannel - BRUMO_MAX_INPUTS, BRUMO_NUM_OUTPUT_PEQ);
   }
   return bWriteFileImage(strPath, strImage);
 }

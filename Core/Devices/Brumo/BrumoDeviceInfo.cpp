@@ -23,12 +23,17 @@ std::string CBrumoDevice::strGetDeviceInfoText() {
 // --- settings copies ---
 
 void CBrumoDevice::vCopyInput(const CBrumoProcObjs& cFrom, ULONG32 ulFrom, ULONG32 ulTo, ULONG32 ulFlags) {
-  vDSPCopyInputGroups(m_cCurrentSettings, cFrom, ulFrom, ulTo, ulFlags);
+  CBrumoProcObjs& cTo = m_cCurrentSettings;
+  vDSPCopyInputGroups(cTo, cFrom, ulFrom, ulTo, ulFlags);
+  if (bDSPCopies(ulFlags, DSP_COPY_INPUT_GEQ)) cTo.m_cGEQ[ulTo] = cFrom.m_cGEQ[ulFrom];
 }
 
 void CBrumoDevice::vCopyOutput(const CBrumoProcObjs& cFrom, ULONG32 ulFrom, ULONG32 ulTo, ULONG32 ulFlags,
                                bool bMatrix) {
-  vDSPCopyOutputGroups(m_cCurrentSettings, cFrom, ulFrom, ulTo, ulFlags, bMatrix, BRUMO_MAX_INPUTS);
+  CBrumoProcObjs& cTo = m_cCurrentSettings;
+  if (bMatrix && bDSPCopies(ulFlags, DSP_COPY_MATRIX))
+    for (ULONG32 i = 0; i < BRUMO_MAX_INPUTS; ++i) cTo.m_cMatrixGain[i][ulTo] = cFrom.m_cMatrixGain[i][ulFrom];
+  vDSPCopyOutputGroups(cTo, cFrom, ulFrom, ulTo, BRUMO_MAX_INPUTS, ulFlags);
 }
 
 void CBrumoDevice::vClampCrossoverTypes(const std::vector<ULONG32>& cOutputs) {

@@ -5,17 +5,7 @@ const char* const BRUMO_PRESET_EXTENSION = "brumopre";
 const char* const BRUMO_LOCKED_PRESET_EXTENSION = "brumolpre";
 const char* const BRUMO_OUTPUT_CHANNEL_EXTENSION = "brumoopc";
 
-void vPrepareKarvoScratch(CKarvoProcObjs& c) {
-  c.vCopyExactly(CKarvoProcObjs::cBlank());
-  for (ULONG32 i = 0; i < KARVO_MAX_INPUTS; ++i) {
-    for (CDEQObj& cBand : c.m_cInputDEQ[i]) cBand.vSetReferenceLevel(BRUMO_MAX_OUTPUT_LEVEL);
-    c.m_cCompressor[i].vSetReferenceLevel(BRUMO_MAX_OUTPUT_LEVEL);
-  }
-  for (ULONG32 o = 0; o < KARVO_MAX_OUTPUTS; ++o) {
-    for (CDEQObj& cBand : c.m_cOutputDEQ[o]) cBand.vSetReferenceLevel(BRUMO_MAX_OUTPUT_LEVEL);
-    c.m_cLimiter[o].vSetReferenceLevel(BRUMO_MAX_OUTPUT_LEVEL);
-  }
-}
+void vPrepareKarvoScratch(CKarvoProcObjs& c) { vPrepareKarvoScratch(c, BRUMO_MAX_OUTPUT_LEVEL); }
 
 void vConvertKarvoSettings(const CKarvoProcObjs& cFrom, CBrumoProcObjs& cTo) {
   static_assert(BRUMO_NUM_CHANNELS == KARVO_NUM_CHANNELS && BRUMO_MAX_INPUTS == KARVO_MAX_INPUTS);

@@ -16,16 +16,22 @@
 // The class is written by concern, one block per source file; each block
 // declares only what its files define.
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
+#include "Core/Devices/Corvel/CorvelChannelMenu.h"
 #include "Core/Devices/Corvel/CorvelDeviceHelper.h"
+#include "Core/Devices/DSPRouting.h"
+#include "Core/Devices/DSPTargets.h"
 #include "Core/Devices/Device.h"
+#include "Core/XPPoint.h"
 
 class CBaseControlPanel;
 class CCommsMessage;
 class CDevicePanelBase;
 class CXPImage;
+struct SDSPLockedField;
 
 // Registers every Corvel type code with the device factory. Called once at
 // the application's start and by the tests.
@@ -287,6 +293,40 @@ class CCorvelDevice : public CDSPDevice {
   // -------------------------------------------------------------------------
   // Presets (CorvelDevicePresets.cpp)
   // -------------------------------------------------------------------------
+  // 43-50, main thread: each takes m_cMutex around its changes of the model
+  // and the queue, and calls the system object and the panel after. A slot
+  // of 100 or more is ignored. Stores and deletes are queued kept, so those
+  // of different slots all reach the unit.
+  // The current settings into slot n (0-based): the slot keeps its name and,
+  // when it held a preset, its recall flags; the stored copy has the PEQ as
+  // before Bypass All EQ. The current preset becomes n + 1.
+  void vStorePreset(ULONG32 ulPreset) override;
+  void vStoreSelectedPreset() override;
+  // The selected slot emptied and renamed "Preset n"; the current preset
+  // number goes to 0 when it was that slot's.
+  void vDeleteSelectedPreset() override;
+  void vToggleSampleRate() override {}
+  // Defaults named "Current Settings", outputs muted, header and sections
+  // 0-6 queued, no current preset.
+  void vResetCurrentSettings() override;
+  void vShowRoutingWizard() override;
+  // The same with the sheet's result; m_bRoutingWizardOpen is set while the
+  // sheet runs (the routing-wizard command runs it this way too).
+  ULONG32 ulShowRoutingWizard();
+  // The sheet: the glue sets it (unset, the wizard answers 0 at once).
+  static std::function<ULONG32(CCorvelDevice*)>& fnRoutingWizardSheet();
+  // The unlocked PEQ bands of the panel's active channel and its link group;
+  // sections 0 and 1 (inputs) or 5 and 6 (outputs) queued.
+  void vResetPEQ() override;
+  // Graphs the panel recomputes after settings changed as a whole (bits of
+  // CDevicePanelBase::vRecomputeGraphs).
+  enum : ULONG32 { CORVEL_GRAPH_PEQ = 1, CORVEL_GRAPH_DEQ = 2, CORVEL_GRAPH_COMPRESSOR = 4, CORVEL_GRAPH_ALL = 7 };
+
+ private:
+  // With a panel: the graphs recomputed, then 1012 sent. No mutex held.
+  void vRefreshPanel(ULONG32 ulGraphs);
+
+ public:
   // end of the presets block
 
 
@@ -294,6 +334,53 @@ class CCorvelDevice : public CDSPDevice {
   // -------------------------------------------------------------------------
   // Files (CorvelDeviceFiles.cpp)
   // -------------------------------------------------------------------------
+  // The family's files and the Karvo files it imports (main thread; paths
+  // are the platform's file names). Each load reads the whole file once
+  // into scratch at the family's defaults and checks it; it answers true
+  // when the device took the file, else the user has been told why and
+  // nothing changed. A load of the current settings queues them (header
+  // and sections 0-6), clears Bypass All EQ and the current preset number;
+  // a library load replaces slots 0-29 and the 100 used bytes, queues each
+  // used slot and a kept clear for each other, and starts the progress
+  // (seven replies per slot sent).
+  bool vLoadLibrary(const std::wstring& strPath);
+  bool vSaveLibrary(const std::wstring& strPath);
+  bool vLoadPreset(const std::wstring& strPath);
+  bool vSavePreset(const std::wstring& strPath);
+  // A locked preset as stored, locks included, no password asked.
+  bool vLoadLockedPreset(const std::wstring& strPath);
+  // A locked preset opened with its password (the password sheet): the
+  // file is read and checked first; a right password loads it without its
+  // locks. The typed password is wiped after the check and never logged.
+  bool bLoadLockedPresetWithPassword(const std::wstring& strPath);
+  // Shift held (the control platform's bIsShiftKeyDown): with the password,
+  // else as stored.
+  bool bOpenLockedPresetFile(const std::wstring& strPath);
+  // Version 1 with the marked digest of the password (the file bytes of the
+  // typed text, strPasswordBytes), the header and the settings given.
+  bool vWriteLockedPresetFile(const std::wstring& strPath, const CCorvelProcObjs& cObjs,
+                              const CorvelDeviceMemoryInfo& sInfo, const std::string& strPassword);
+  // Output channel 8-15: the file goes to that output and every output
+  // linked with it; sections 5 and 6 queued once. Other channels: false.
+  bool vLoadOutputChannel(ULONG32 ulChannel, const std::wstring& strPath);
+  bool vSaveOutputChannel(ULONG32 ulChannel, const std::wstring& strPath);
+  bool vLoadKarvoLibrary(const std::wstring& strPath);
+  bool vLoadKarvoPreset(const std::wstring& strPath);
+  // A Karvo file has 8 PEQ bands: bands 8-15 go to their defaults.
+  bool vLoadOutputChannelFromKarvo(ULONG32 ulChannel, const std::wstring& strPath);
+  // A preset, or with psLocked a locked preset (its password field there),
+  // read whole into scratch that starts at the defaults, and checked: "" or
+  // the failure's text.
+  std::string strReadPresetFile(const std::wstring& strPath, CorvelDeviceMemoryInfo& sInfo, CCorvelProcObjs& cObjs,
+                                SDSPLockedField* psLocked);
+  // Checked records become the current settings and are queued.
+  void vCommitLoadedPreset(const CorvelDeviceMemoryInfo& sInfo, const CCorvelProcObjs& cObjs, bool bClearLocks);
+
+ private:
+  bool bLoadPresetFile(const std::wstring& strPath, bool bLocked);
+  bool bLoadOutputChannelFile(ULONG32 ulChannel, const std::wstring& strPath, bool bKarvo);
+
+ public:
   // end of the files block
 
 
@@ -301,6 +388,31 @@ class CCorvelDevice : public CDSPDevice {
   // -------------------------------------------------------------------------
   // Information, copies, targets (CorvelDeviceInfo.cpp)
   // -------------------------------------------------------------------------
+  // The System page's lines: the unit's address, MAC, rate, firmware, serial
+  // number (when the calibration holds one) and the message error count.
+  std::string strGetDeviceInformation();
+  // A link's copies: groups the flags leave out are kept; a device copy also
+  // takes both matrices and the header but its rate and routing mode.
+  void vCopySettingsFromDevice(CDevice* pcSource, ULONG32 ulFlags) override;
+  void vCopyChannelSettingsFromDevice(CDevice* pcSource, ULONG32 ulSourceChannel, ULONG32 ulChannel,
+                                      ULONG32 ulFlags) override;
+  // Wall-panel targets: kinds 0 (channel), 1 (local crosspoint) and, where
+  // the unit has it, 12 (network crosspoint).
+  std::string strGetPresetItemText(ULONG32 ulPreset) override;
+  void vGetPresetItems(std::vector<CDevicePresetRecallInfo>& cItems) override;
+  std::string strGetGainItemText(ULONG32 ulChannel, ULONG32 ulMatrixInput, ULONG32 ulKind) override;
+  void vGetGainItems(std::vector<CDeviceGainChangeInfo>& cItems, ULONG32 ulSelector) override;
+  std::string strGetMuteItemText(ULONG32 ulChannel, ULONG32 ulMatrixInput, ULONG32 ulKind) override;
+  void vGetMuteItems(std::vector<CDeviceRoutingChangeInfo>& cItems) override;
+  // The copy groups of the link flags into the current settings (m_cMutex
+  // held): input ulFrom to ulTo (0-7); output ulFrom to ulTo (0-7), with the
+  // crosspoints of both matrices that feed it when bMatrix.
+  void vCopyInput(const CCorvelProcObjs& cFrom, ULONG32 ulFrom, ULONG32 ulTo, ULONG32 ulFlags);
+  void vCopyOutput(const CCorvelProcObjs& cFrom, ULONG32 ulFrom, ULONG32 ulTo, ULONG32 ulFlags, bool bMatrix);
+  // The header fields a linked device and a pasted device take: names,
+  // recall flags, the kept words and bytes and the three link arrays, not
+  // the sample rate, routing mode or reserved block.
+  static void vCopyLinkedHeader(CorvelDeviceMemoryInfo& sTo, const CorvelDeviceMemoryInfo& sFrom);
   // end of the information block
 
 
@@ -308,6 +420,41 @@ class CCorvelDevice : public CDSPDevice {
   // -------------------------------------------------------------------------
   // Routing and channel menu (CorvelDeviceRouting.cpp, CorvelChannelMenu.cpp)
   // -------------------------------------------------------------------------
+  // Where the routing edits of a unit with ulInputs inputs point: outputs
+  // from channel 8, crosspoints indexed by the device, a mode above 7
+  // closing every crosspoint.
+  static SDSPRoutingTarget sGetRoutingTarget(ULONG32 ulDeviceID, ULONG32 ulInputs);
+  // The wizard's confirmation: the optional reset of the channels, the
+  // output mutes, the crossover of the mode's ways, the matrix, the mode and
+  // the 16 link bytes (inputs 0-7, outputs 0-7) spread from each group's
+  // lowest channel; then the names, the masks and sections 0-6 are queued.
+  void vSetRoutingMode(ULONG32 ulRoutingMode, const UCHAR* pucLinking, const XoverInfo* pcXoverInfo,
+                       bool bApplyXoverSettings, bool bResetSettingsToDefault);
+  // Names the 16 channels by the routing mode (a value above 7 keeps them)
+  // and queues the header.
+  void vAutoRenameCurrentMemoryChannelNames();
+  // One channel's settings to another of its side, in the model only
+  // (m_cMutex held); the matrices, names and masks stay.
+  void vCopyChannelSettings(ULONG32 ulFrom, ULONG32 ulTo);
+  void vLimitXoverInfo(XoverInfo& x) const;
+  ULONG32 ulGetWizardXoverTypes() const { return XOVER_NUM_TYPES; }
+  // Types 511-514 have no network matrix.
+  bool bHasNetworkMatrix() const;
+  void vSetPresetModified(bool bModified) override;
+  // The channel menu: its state, the pop-up (the glue's) and its commands.
+  SCorvelMenuState sGetChannelMenuState(ULONG32 ulChannel);
+  void vShowChannelMenu(ULONG32 ulChannel, const CXPPoint& cPoint = CXPPoint());
+  void vHandleChannelMenuSelection(ULONG32 ulTag, ULONG32 ulChannel) override;
+  void vCopyToBuffer(ULONG32 ulState, ULONG32 ulChannel);
+  void vPasteInput(ULONG32 ulTag, ULONG32 ulChannel);
+  void vPasteOutput(ULONG32 ulTag, ULONG32 ulChannel);
+  void vPasteDevice();
+  // Queues the current settings' sections (0-6, CORVEL_SECTION_HEADER);
+  // m_cMutex held.
+  void vQueueCurrentSections(std::initializer_list<ULONG32> cSections);
+  // The panel's graphs of the bits (CCorvelControlPanel's) recomputed,
+  // then its redraw sent (no mutex held); nothing without a panel.
+  void vRedrawPanelGraphsNow(ULONG32 ulGraphs);
   // end of the routing block
 
 

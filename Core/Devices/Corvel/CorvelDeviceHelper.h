@@ -198,6 +198,10 @@ class CCorvelProcObjs {
   void vClearLocks();
   // Any output's gain, delay, PEQ band, HPF, LPF or limiter is locked.
   bool bAnyOutputLocked() const;
+  // Every checked object passes its own range test: per input its gain,
+  // delay, compressor, high-pass, PEQ and DEQ bands; per output its gain,
+  // delay, limiter, crossover filters and PEQ bands (CorvelFiles.cpp).
+  bool bIsValid() const;
 
   CGainObj m_cGain[CORVEL_NUM_CHANNELS];
   CGainObj m_cBandGain[CORVEL_MAX_OUTPUTS];

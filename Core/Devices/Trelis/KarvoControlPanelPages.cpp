@@ -22,9 +22,6 @@
 #include "Core/XPAssert.h"
 
 namespace {
-void vShow(CBaseControl* pc, bool b) {
-  if (pc) pc->vSetVisible(b);
-}
 // Types whose sample rate is fixed: no sample-rate button.
 bool bFixedSampleRate(ULONG32 t) {
   static const ULONG32 a[] = {202, 203, 205, 206, 207, 210, 211, 213, 214, 220,
@@ -70,15 +67,13 @@ void CKarvoControlPanel::vSetActivePage(ULONG32 ulPage) {
   };
   static const ULONG32 aulOrder[KARVO_NUM_PAGES][5] = {
       {1, 2, 3, 4, 5}, {0, 3, 4, 2, 5}, {0, 3, 4, 1, 5}, {0, 1, 2, 4, 5}, {0, 1, 2, 3, 5}, {0, 1, 2, 3, 4}};
-  for (ULONG32 n = 0; n < 5; ++n) vShowPage(aulOrder[ulPage][n], false);
-  vShowPage(ulPage, true);
-  m_pcActiveControls = &m_cPageControls[ulPage];
+  vShowPageOverOthers(ulPage, aulOrder[ulPage], vShowPage);
 }
 
 void CKarvoControlPanel::vSetHeaderRules(bool bShow) {
-  vShow(m_pcLimitersViewButton, bShow && !bLocked(KARVO_LOCK_VIEW_OUTPUT_LIMITERS));
-  vShow(m_pcEQPageButton, bShow && !bIsEQPageHidden(m_pcDevice));
-  vShow(m_pcDEQPageButton, bShow && m_pcDevice->ulGetUnitSampleRate() == 48000 && !bIsDEQPageHidden(m_pcDevice));
+  vShowControl(m_pcLimitersViewButton, bShow && !bLocked(KARVO_LOCK_VIEW_OUTPUT_LIMITERS));
+  vShowControl(m_pcEQPageButton, bShow && !bIsEQPageHidden(m_pcDevice));
+  vShowControl(m_pcDEQPageButton, bShow && m_pcDevice->ulGetUnitSampleRate() == 48000 && !bIsDEQPageHidden(m_pcDevice));
 }
 
 void CKarvoControlPanel::vShowMainPage(bool bShow) {
@@ -89,42 +84,42 @@ void CKarvoControlPanel::vShowMainPage(bool bShow) {
   const bool bMatrix = bShow && !bLocked(KARVO_LOCK_VIEW_MATRIX) && m_ulMatrixLimitersView == KARVO_PARAM_VIEW_ROUTING;
   for (ULONG32 i = 0; i < nIn; ++i) {
     for (ULONG32 j = 0; j < nOut; ++j) {
-      vShow(m_pcMatrixKnobs[i][j], bMatrix && m == 0);
-      vShow(m_pcMatrixTexts[i][j], bMatrix && m == 0);
-      vShow(m_pcMatrixButtons[i][j], bMatrix && m != 0);
+      vShowControl(m_pcMatrixKnobs[i][j], bMatrix && m == 0);
+      vShowControl(m_pcMatrixTexts[i][j], bMatrix && m == 0);
+      vShowControl(m_pcMatrixButtons[i][j], bMatrix && m != 0);
     }
-    vShow(m_pcMuteButtons[i], bShow && !bLocked(KARVO_LOCK_VIEW_INPUT_GAINS));
-    vShow(m_pcPhaseButtons[i], bShow && !bLocked(KARVO_LOCK_VIEW_INPUT_PHASE));
-    vShow(m_pcGainTexts[i], bShow && !bLocked(KARVO_LOCK_VIEW_INPUT_GAINS));
-    vShow(m_pcGainFaders[i], bShow && !bLocked(KARVO_LOCK_VIEW_INPUT_GAINS));
-    vShow(m_pcDelayTexts[i], bShow && !bLocked(KARVO_LOCK_VIEW_INPUT_DELAY));
+    vShowControl(m_pcMuteButtons[i], bShow && !bLocked(KARVO_LOCK_VIEW_INPUT_GAINS));
+    vShowControl(m_pcPhaseButtons[i], bShow && !bLocked(KARVO_LOCK_VIEW_INPUT_PHASE));
+    vShowControl(m_pcGainTexts[i], bShow && !bLocked(KARVO_LOCK_VIEW_INPUT_GAINS));
+    vShowControl(m_pcGainFaders[i], bShow && !bLocked(KARVO_LOCK_VIEW_INPUT_GAINS));
+    vShowControl(m_pcDelayTexts[i], bShow && !bLocked(KARVO_LOCK_VIEW_INPUT_DELAY));
     const bool bComp = bShow && !bLocked(KARVO_LOCK_VIEW_INPUT_COMP);
-    vShow(m_pcCompThresholdTexts[i], bComp);
-    vShow(m_pcCompAttackTexts[i], bComp);
-    vShow(m_pcCompReleaseTexts[i], bComp);
-    vShow(m_pcCompRatioTexts[i], bComp);
-    vShow(m_pcCompKneeTexts[i], bComp);
-    vShow(m_pcEQButtons[i], bShow && !bLocked(KARVO_LOCK_VIEW_INPUT_EQ));
+    vShowControl(m_pcCompThresholdTexts[i], bComp);
+    vShowControl(m_pcCompAttackTexts[i], bComp);
+    vShowControl(m_pcCompReleaseTexts[i], bComp);
+    vShowControl(m_pcCompRatioTexts[i], bComp);
+    vShowControl(m_pcCompKneeTexts[i], bComp);
+    vShowControl(m_pcEQButtons[i], bShow && !bLocked(KARVO_LOCK_VIEW_INPUT_EQ));
   }
   const bool bLimiters = bShow && m_ulMatrixLimitersView == KARVO_PARAM_VIEW_LIMITERS && !bLocked(KARVO_LOCK_VIEW_OUTPUT_LIMITERS);
   const bool b48k = m_pcDevice->ulGetUnitSampleRate() == 48000;
   for (ULONG32 j = 0; j < nOut; ++j) {
     const ULONG32 c = nIn + j;
-    vShow(m_pcLimiterAutoButtons[j], bLimiters);
-    vShow(m_pcLimiterThresholdTexts[j], bLimiters);
-    vShow(m_pcLimiterParamTexts[j][0], bLimiters);
-    vShow(m_pcLimiterParamTexts[j][1], bLimiters);
-    vShow(m_pcLimiterParamTexts[j][2], bLimiters && b48k);
-    vShow(m_pcLimiterParamTexts[j][3], bLimiters && b48k);
-    vShow(m_pcMuteButtons[c], bShow && !bLocked(KARVO_LOCK_VIEW_OUTPUT_MUTES));
-    vShow(m_pcPhaseButtons[c], bShow && !bLocked(KARVO_LOCK_VIEW_OUTPUT_PHASE));
-    vShow(m_pcGainTexts[c], bShow && !bLocked(KARVO_LOCK_VIEW_OUTPUT_GAINS));
-    vShow(m_pcGainFaders[c], bShow && !bLocked(KARVO_LOCK_VIEW_OUTPUT_GAINS));
-    vShow(m_pcDelayTexts[c], bShow && !bLocked(KARVO_LOCK_VIEW_OUTPUT_DELAY));
-    vShow(m_pcEQButtons[c], bShow && !bLocked(KARVO_LOCK_VIEW_OUTPUT_EQ));
+    vShowControl(m_pcLimiterAutoButtons[j], bLimiters);
+    vShowControl(m_pcLimiterThresholdTexts[j], bLimiters);
+    vShowControl(m_pcLimiterParamTexts[j][0], bLimiters);
+    vShowControl(m_pcLimiterParamTexts[j][1], bLimiters);
+    vShowControl(m_pcLimiterParamTexts[j][2], bLimiters && b48k);
+    vShowControl(m_pcLimiterParamTexts[j][3], bLimiters && b48k);
+    vShowControl(m_pcMuteButtons[c], bShow && !bLocked(KARVO_LOCK_VIEW_OUTPUT_MUTES));
+    vShowControl(m_pcPhaseButtons[c], bShow && !bLocked(KARVO_LOCK_VIEW_OUTPUT_PHASE));
+    vShowControl(m_pcGainTexts[c], bShow && !bLocked(KARVO_LOCK_VIEW_OUTPUT_GAINS));
+    vShowControl(m_pcGainFaders[c], bShow && !bLocked(KARVO_LOCK_VIEW_OUTPUT_GAINS));
+    vShowControl(m_pcDelayTexts[c], bShow && !bLocked(KARVO_LOCK_VIEW_OUTPUT_DELAY));
+    vShowControl(m_pcEQButtons[c], bShow && !bLocked(KARVO_LOCK_VIEW_OUTPUT_EQ));
   }
   vSetHeaderRules(bShow);
-  vShow(m_pcRoutingWizardButton, bShow && !bLocked(KARVO_LOCK_ROUTING_WIZARD));
+  vShowControl(m_pcRoutingWizardButton, bShow && !bLocked(KARVO_LOCK_ROUTING_WIZARD));
 }
 
 void CKarvoControlPanel::vShowMonitorPage(bool bShow) {
@@ -133,22 +128,22 @@ void CKarvoControlPanel::vShowMonitorPage(bool bShow) {
   const ULONG32 nOut = m_pcDevice->ulGetNumOutputChannels();
   for (ULONG32 i = 0; i < nIn; ++i) {
     const bool bGains = bShow && !bLocked(KARVO_LOCK_VIEW_INPUT_GAINS);
-    vShow(m_pcMuteButtons[i], bGains);
-    vShow(m_pcGainTexts[i], bGains);
-    vShow(m_pcGainFaders[i], bGains);
-    vShow(m_pcPhaseButtons[i], bShow && !bLocked(KARVO_LOCK_VIEW_INPUT_PHASE));
-    vShow(m_pcDelayTexts[i], bShow && !bLocked(KARVO_LOCK_VIEW_INPUT_DELAY));
-    vShow(m_pcEQButtons[i], bShow && !bLocked(KARVO_LOCK_VIEW_INPUT_EQ));
+    vShowControl(m_pcMuteButtons[i], bGains);
+    vShowControl(m_pcGainTexts[i], bGains);
+    vShowControl(m_pcGainFaders[i], bGains);
+    vShowControl(m_pcPhaseButtons[i], bShow && !bLocked(KARVO_LOCK_VIEW_INPUT_PHASE));
+    vShowControl(m_pcDelayTexts[i], bShow && !bLocked(KARVO_LOCK_VIEW_INPUT_DELAY));
+    vShowControl(m_pcEQButtons[i], bShow && !bLocked(KARVO_LOCK_VIEW_INPUT_EQ));
   }
   for (ULONG32 j = 0; j < nOut; ++j) {
     const ULONG32 c = nIn + j;
-    vShow(m_pcMuteButtons[c], bShow && !bLocked(KARVO_LOCK_VIEW_OUTPUT_MUTES));
-    vShow(m_pcPhaseButtons[c], bShow && !bLocked(KARVO_LOCK_VIEW_OUTPUT_PHASE));
-    vShow(m_pcGainTexts[c], bShow && !bLocked(KARVO_LOCK_VIEW_OUTPUT_GAINS));
-    vShow(m_pcGainFaders[c], bShow && !bLocked(KARVO_LOCK_VIEW_OUTPUT_GAINS));
-    vShow(m_pcDelayTexts[c], bShow && !bLocked(KARVO_LOCK_VIEW_OUTPUT_DELAY));
-    vShow(m_pcLimiterThresholdTexts[j], bShow && !bLocked(KARVO_LOCK_VIEW_OUTPUT_LIMITERS));
-    vShow(m_pcEQButtons[c], bShow && !bLocked(KARVO_LOCK_VIEW_OUTPUT_EQ));
+    vShowControl(m_pcMuteButtons[c], bShow && !bLocked(KARVO_LOCK_VIEW_OUTPUT_MUTES));
+    vShowControl(m_pcPhaseButtons[c], bShow && !bLocked(KARVO_LOCK_VIEW_OUTPUT_PHASE));
+    vShowControl(m_pcGainTexts[c], bShow && !bLocked(KARVO_LOCK_VIEW_OUTPUT_GAINS));
+    vShowControl(m_pcGainFaders[c], bShow && !bLocked(KARVO_LOCK_VIEW_OUTPUT_GAINS));
+    vShowControl(m_pcDelayTexts[c], bShow && !bLocked(KARVO_LOCK_VIEW_OUTPUT_DELAY));
+    vShowControl(m_pcLimiterThresholdTexts[j], bShow && !bLocked(KARVO_LOCK_VIEW_OUTPUT_LIMITERS));
+    vShowControl(m_pcEQButtons[c], bShow && !bLocked(KARVO_LOCK_VIEW_OUTPUT_EQ));
   }
   vSetHeaderRules(bShow);
 }
@@ -164,26 +159,26 @@ void CKarvoControlPanel::vShowEQPage(bool bShow) {
   const ULONG32 nCh = nIn + nOut;
   for (ULONG32 c = 0; c < nCh; ++c) {
     const bool bView = !bLocked(c < nIn ? KARVO_LOCK_VIEW_INPUT_EQ : KARVO_LOCK_VIEW_OUTPUT_EQ);
-    vShow(m_pcChannelSelectButtons[c], bShow && bView);
-    vShow(m_pcLinkedChannelsTexts[c], bShow && c == m_ulActiveChannel && bView);
+    vShowControl(m_pcChannelSelectButtons[c], bShow && bView);
+    vShowControl(m_pcLinkedChannelsTexts[c], bShow && c == m_ulActiveChannel && bView);
     if (bShow && !bView) {
       if (c < nIn && m_ulActiveChannel < nIn) m_ulActiveChannel = nIn;
       else if (c >= nIn && m_ulActiveChannel >= nIn) m_ulActiveChannel = 0;
     }
   }
   const ULONG32 a = m_ulActiveChannel;
-  const auto vShowBand = [this](bool b, auto*... pcControls) { (vShow(pcControls, b), ...); };
+  const auto vShowBand = [this](bool b, auto*... pcControls) { (vShowControl(pcControls, b), ...); };
   for (ULONG32 c = 0; c < nIn; ++c) {
     const bool b = bShow && c == a;
     for (ULONG32 k = 0; k < KARVO_PANEL_INPUT_BANDS; ++k)
       vShowBand(b, m_pcInputEQTypeButtons[c][k], m_pcInputEQGainTexts[c][k], m_pcInputEQFreqTexts[c][k],
                 m_pcInputEQQTexts[c][k], m_pcInputEQBypassButtons[c][k]);
-    vShow(m_pcPEQGraphs[c], b);
-    vShow(m_pcInputHPFTypeButtons[c], b);
-    vShow(m_pcInputHPFFreqTexts[c], b);
-    vShow(m_pcInputHPFBypassButtons[c], b);
-    vShow(m_pcInputBypassEQButtons[c], b);
-    vShow(m_pcForceFlatButtons[c], b);
+    vShowControl(m_pcPEQGraphs[c], b);
+    vShowControl(m_pcInputHPFTypeButtons[c], b);
+    vShowControl(m_pcInputHPFFreqTexts[c], b);
+    vShowControl(m_pcInputHPFBypassButtons[c], b);
+    vShowControl(m_pcInputBypassEQButtons[c], b);
+    vShowControl(m_pcForceFlatButtons[c], b);
   }
   for (ULONG32 j = 0; j < nOut; ++j) {
     const ULONG32 c = nIn + j;
@@ -191,23 +186,23 @@ void CKarvoControlPanel::vShowEQPage(bool bShow) {
     for (ULONG32 k = 0; k < KARVO_PANEL_OUTPUT_BANDS; ++k)
       vShowBand(b, m_pcOutputEQTypeButtons[j][k], m_pcOutputEQGainTexts[j][k], m_pcOutputEQFreqTexts[j][k],
                 m_pcOutputEQQTexts[j][k], m_pcOutputEQBypassButtons[j][k]);
-    vShow(m_pcPEQGraphs[c], b);
-    vShow(m_pcOutputHPFTypeButtons[j], b);
-    vShow(m_pcOutputLPFTypeButtons[j], b);
-    vShow(m_pcOutputHPFFreqTexts[j], b);
-    vShow(m_pcOutputLPFFreqTexts[j], b);
-    vShow(m_pcOutputLPFBypassButtons[j], b);
-    vShow(m_pcOutputBypassEQButtons[j], b);
-    vShow(m_pcForceFlatButtons[c], b);
+    vShowControl(m_pcPEQGraphs[c], b);
+    vShowControl(m_pcOutputHPFTypeButtons[j], b);
+    vShowControl(m_pcOutputLPFTypeButtons[j], b);
+    vShowControl(m_pcOutputHPFFreqTexts[j], b);
+    vShowControl(m_pcOutputLPFFreqTexts[j], b);
+    vShowControl(m_pcOutputLPFBypassButtons[j], b);
+    vShowControl(m_pcOutputBypassEQButtons[j], b);
+    vShowControl(m_pcForceFlatButtons[c], b);
   }
-  vShow(m_pcRoutingViewButton, bShow);
+  vShowControl(m_pcRoutingViewButton, bShow);
   vSetHeaderRules(bShow);
   for (CBaseControl* pc : {static_cast<CBaseControl*>(m_pcPresetsPageButton), static_cast<CBaseControl*>(m_pcSystemPageButton),
                            static_cast<CBaseControl*>(m_pcMonitorPageButton), static_cast<CBaseControl*>(m_pcIdentifyButton),
                            static_cast<CBaseControl*>(m_pcLogoImage), static_cast<CBaseControl*>(m_pcDeviceNameText),
                            static_cast<CBaseControl*>(m_pcRoutingModeText), static_cast<CBaseControl*>(m_pcPresetNameText),
                            static_cast<CBaseControl*>(m_pcShowGlobalEQButton)})
-    vShow(pc, bShow);
+    vShowControl(pc, bShow);
 }
 
 void CKarvoControlPanel::vShowDEQPage(bool bShow) {
@@ -215,8 +210,8 @@ void CKarvoControlPanel::vShowDEQPage(bool bShow) {
   const ULONG32 nCh = m_pcDevice->ulGetNumChannels();
   for (ULONG32 c = 0; c < nCh; ++c) {
     const bool bView = !bLocked(c < nIn ? KARVO_LOCK_VIEW_INPUT_DEQ : KARVO_LOCK_VIEW_OUTPUT_DEQ);
-    vShow(m_pcChannelSelectButtons[c], bShow && bView);
-    vShow(m_pcLinkedChannelsTexts[c], bShow && c == m_ulActiveChannel && bView);
+    vShowControl(m_pcChannelSelectButtons[c], bShow && bView);
+    vShowControl(m_pcLinkedChannelsTexts[c], bShow && c == m_ulActiveChannel && bView);
     if (bShow && !bView) {
       if (c < nIn && m_ulActiveChannel < nIn) m_ulActiveChannel = nIn;
       else if (c >= nIn && m_ulActiveChannel >= nIn) m_ulActiveChannel = 0;
@@ -233,43 +228,43 @@ void CKarvoControlPanel::vShowDEQPage(bool bShow) {
             static_cast<CBaseControl*>(m_pcDEQAttackTexts[s][k]), static_cast<CBaseControl*>(m_pcDEQReleaseTexts[s][k]),
             static_cast<CBaseControl*>(m_pcDEQRatioTexts[s][k]), static_cast<CBaseControl*>(m_pcDEQCompGraphs[s][k]),
             static_cast<CBaseControl*>(m_pcDEQModeCombos[s][k])})
-        vShow(pc, b);
+        vShowControl(pc, b);
   }
-  vShow(m_pcDEQGraph, bShow);
-  vShow(m_pcRoutingViewButton, bShow);
+  vShowControl(m_pcDEQGraph, bShow);
+  vShowControl(m_pcRoutingViewButton, bShow);
   vSetHeaderRules(bShow);
   for (CBaseControl* pc : {static_cast<CBaseControl*>(m_pcPresetsPageButton), static_cast<CBaseControl*>(m_pcSystemPageButton),
                            static_cast<CBaseControl*>(m_pcMonitorPageButton), static_cast<CBaseControl*>(m_pcIdentifyButton),
                            static_cast<CBaseControl*>(m_pcLogoImage), static_cast<CBaseControl*>(m_pcDeviceNameText),
                            static_cast<CBaseControl*>(m_pcRoutingModeText), static_cast<CBaseControl*>(m_pcPresetNameText)})
-    vShow(pc, bShow);
+    vShowControl(pc, bShow);
 }
 
 void CKarvoControlPanel::vShowPresetsPage(bool bShow) {
   vSetPageList(KARVO_VIEW_PRESETS, bShow);
   vSetHeaderRules(bShow);
   const bool bStore = bShow && !bLocked(KARVO_LOCK_PRESET_STORE);
-  vShow(m_pcStorePresetButton, bStore);
-  vShow(m_pcDeletePresetButton, bStore);
-  vShow(m_pcRenamePresetButton, bStore);
-  vShow(m_pcRecallPresetButton, bShow && !bLocked(KARVO_LOCK_PRESET_RECALL));
+  vShowControl(m_pcStorePresetButton, bStore);
+  vShowControl(m_pcDeletePresetButton, bStore);
+  vShowControl(m_pcRenamePresetButton, bStore);
+  vShowControl(m_pcRecallPresetButton, bShow && !bLocked(KARVO_LOCK_PRESET_RECALL));
   const bool bFiles = bShow && !bLocked(KARVO_LOCK_OPEN_SAVE_FILES);
-  vShow(m_pcOpenLibraryButton, bFiles);
-  vShow(m_pcSaveLibraryButton, bFiles);
-  vShow(m_pcOpenPresetButton, bFiles);
-  vShow(m_pcSavePresetButton, bFiles);
-  vShow(m_pcResetSettingsButton, bFiles);
+  vShowControl(m_pcOpenLibraryButton, bFiles);
+  vShowControl(m_pcSaveLibraryButton, bFiles);
+  vShowControl(m_pcOpenPresetButton, bFiles);
+  vShowControl(m_pcSavePresetButton, bFiles);
+  vShowControl(m_pcResetSettingsButton, bFiles);
 }
 
 void CKarvoControlPanel::vShowSystemPage(bool bShow) {
   vSetPageList(KARVO_VIEW_SYSTEM, bShow);
   CKarvoDevice* d = m_pcDevice;
   const bool bAES = bShow && !bLocked(KARVO_LOCK_EDIT_AES_CONFIG);
-  for (ULONG32 k = 0; k < 6; ++k) vShow(m_pcAESInputCombos[k], bAES && (k < 2 ? d->bHasAESInputs() : d->bHasAESOutputs()));
-  vShow(m_pcSampleRateButton,
+  for (ULONG32 k = 0; k < 6; ++k) vShowControl(m_pcAESInputCombos[k], bAES && (k < 2 ? d->bHasAESInputs() : d->bHasAESOutputs()));
+  vShowControl(m_pcSampleRateButton,
         !bFixedSampleRate(d->ulGetDeviceType()) && bShow && !bLocked(KARVO_LOCK_SAMPLE_RATE_CHANGE));
   m_pcLockButton->m_strText = d->bIsLocked() ? "Unlock Device" : "Lock Device";
-  vShow(m_pcUpgradeFirmwareButton, bShow && d->bFirmwareUpdateAvailable());
+  vShowControl(m_pcUpgradeFirmwareButton, bShow && d->bFirmwareUpdateAvailable());
   vSetHeaderRules(bShow);
 }
 
@@ -361,7 +356,7 @@ void CKarvoControlPanel::vSetSampleRate(ULONG32 ulSampleRate) {
     m_pcOutputHPFTypeButtons[j]->vShow48dBTypes(ulSampleRate == 48000);
     m_pcOutputLPFTypeButtons[j]->vShow48dBTypes(ulSampleRate == 48000);
   }
-  vShow(m_pcDEQPageButton, ulSampleRate == 48000 && !bIsDEQPageHidden(m_pcDevice));
+  vShowControl(m_pcDEQPageButton, ulSampleRate == 48000 && !bIsDEQPageHidden(m_pcDevice));
   CXPRect rc(0, 0, m_cClientSize.cx, m_cClientSize.cy);
   rc.vNormalise();
   vOnSize(rc);

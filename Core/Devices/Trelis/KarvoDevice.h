@@ -230,7 +230,7 @@ class CKarvoDevice : public CDSPDevice {
   // --- settings transfer (m_cMutex held) ---
   // Section 0-3 or 125 of the current settings (preset 0) or of slot 1-30;
   // null for another section. The caller queues it.
-  CCommsMessage* pcGetPresetSetMessage(ULONG32 ulPreset, ULONG32 ulSection);
+  CCommsMessage* pcGetPresetSetMessage(ULONG32 ulPreset, ULONG32 ulSection) override;
   // Queues sections 125, 0, 1, 2, 3 of the preset.
   void vSendPreset(ULONG32 ulPreset) override;
   void vSendDeviceName() override;

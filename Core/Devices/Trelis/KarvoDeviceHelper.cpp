@@ -168,3 +168,15 @@ bool bReadKarvoSection(CKarvoProcObjs& cObjs, ULONG32 ulSection, ULONG32 ulInput
   return bReadDSPSection([&](auto fnVisit) { vWalkSection(cObjs, ulSection, ulInputs, fnVisit); },
                          ulKarvoSectionLength(ulSection, ulInputs), puc, ulLength);
 }
+
+void vPrepareKarvoScratch(CKarvoProcObjs& c, LONG32 lReferenceLevel) {
+  c.vCopyExactly(CKarvoProcObjs::cBlank());
+  for (ULONG32 i = 0; i < KARVO_MAX_INPUTS; ++i) {
+    for (CDEQObj& cBand : c.m_cInputDEQ[i]) cBand.vSetReferenceLevel(lReferenceLevel);
+    c.m_cCompressor[i].vSetReferenceLevel(lReferenceLevel);
+  }
+  for (ULONG32 o = 0; o < KARVO_MAX_OUTPUTS; ++o) {
+    for (CDEQObj& cBand : c.m_cOutputDEQ[o]) cBand.vSetReferenceLevel(lReferenceLevel);
+    c.m_cLimiter[o].vSetReferenceLevel(lReferenceLevel);
+  }
+}

@@ -156,6 +156,11 @@ ULONG32 ulWriteKarvoSection(const CKarvoProcObjs& cObjs, ULONG32 ulSection, ULON
 bool bReadKarvoSection(CKarvoProcObjs& cObjs, ULONG32 ulSection, ULONG32 ulInputs, const UCHAR* puc,
                        ULONG32 ulLength);
 
+// A Karvo block for another family to read a Karvo file into: the
+// defaults, with that family's reference level on every dynamics object
+// (the records fit their thresholds to it on reading).
+void vPrepareKarvoScratch(CKarvoProcObjs& c, LONG32 lReferenceLevel);
+
 inline void vKarvoPutName(UCHAR* pucField, ULONG32 ulSize, const std::string& str) {
   vPutFixedName(pucField, ulSize, str);
 }

@@ -162,22 +162,11 @@ bool CKarvoDevice::vLoadLibrary(const std::wstring& strPath) {
   // Pass 2: store and send.
   {
     std::lock_guard<std::mutex> cLock(m_cMutex);
-    std::memcpy(m_ucPresetUsed, p->aucUsed, KARVO_MAX_NUM_PRESETS);
-    ULONG32 ulUsed = 0;
-    for (ULONG32 n = 0; n < KARVO_NUM_SAVED_PRESETS; ++n)
-      if (m_ucPresetUsed[n] == 1) ++ulUsed;
     // Only slots 0-29 are sent: the progress counts their four sections.
-    vStartLoadProgress(4 * ulUsed);
-    for (ULONG32 n = 0; n < KARVO_NUM_SAVED_PRESETS; ++n) {
+    vCommitDSPLibrary(m_ucPresetUsed, p->aucUsed, 4, [this, &p](ULONG32 n) {
       m_sPresetMemoryInfo[n] = p->asHeaders[n];
       m_cPresetProcObjs[n] = p->acObjs[n];
-      if (m_ucPresetUsed[n] == 1) {
-        for (ULONG32 ulSection : {static_cast<ULONG32>(KARVO_SECTION_HEADER), 0u, 1u, 2u, 3u})
-          vAddCommsMessage(pcGetPresetSetMessage(n + 1, ulSection));
-      } else {
-        vQueueRequest(COMMS_DEVICE_LEVEL_CHANNEL, CLEAR_PRESET, &n, 4, m_pvExternalLink ? 2000 : 100, true);
-      }
-    }
+    });
   }
   vRedrawPanelAllNow();
   return true;
@@ -279,7 +268,7 @@ bool CKarvoDevice::vSaveOutputChannel(ULONG32 ulChannel, const std::wstring& str
   {
     std::lock_guard<std::mutex> cLock(m_cMutex);
     strImage = strDSPRecordsImage([this, ulChannel](CXPArchive* pc) {
-      vForOutputObjects(m_cCurrentProcObjs, ulChannel - KARVO_MAX_INPUTS, [pc](auto& c) { c.vXPSerialise(pc); });
+      bArchiveDSPRecords(pc, [&](auto f) { vForOutputObjects(m_cCurrentProcObjs, ulChannel - KARVO_MAX_INPUTS, f); });
     });
   }
   return bWriteFileImage(strPath, strImage);
@@ -299,10 +288,7 @@ bool CKarvoDevice::vLoadOutputChannel(ULONG32 ulChannel, const std::wstring& str
   const std::string strError = strReadDSPRecordsFile(
       strPath,
       [&](CXPArchive* pc) {
-        vForOutputObjects(*pcScratch, ulOutput, [pc](auto& c) { c.vXPSerialise(pc); });
-        bool bValid = !pc->bFailed();
-        if (bValid) vForOutputObjects(*pcScratch, ulOutput, [&bValid](auto& c) { bValid = bValid && c.bIsValid(); });
-        return bValid;
+        return bArchiveDSPRecords(pc, [&](auto f) { vForOutputObjects(*pcScratch, ulOutput, f); });
       },
       DSP_LOAD_SETTINGS_CORRUPT);
   if (!strError.empty()) {

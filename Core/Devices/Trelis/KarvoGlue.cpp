@@ -27,40 +27,27 @@ const ULONG32 g_ulWholeDevice = DSP_MENU_INPUT_BITS | g_ulOutputBlock | DSP_MENU
 
 }  // namespace
 
+static_assert(static_cast<ULONG32>(KARVO_MENU_PASTE_OUTPUT_EQ) == DSP_MENU_PASTE_OUTPUT_EQ &&
+              static_cast<ULONG32>(KARVO_MENU_LOAD_OUTPUT) == DSP_MENU_LOAD_OUTPUT);
+
 std::vector<SFamilyMenuItem> cKarvoChannelMenuItems(const SKarvoMenuState& s) {
-  const SDSPMenuAccess sAccess{s.bRestricted, s.ulRestrictionFlags};
-  auto bAccess = [&sAccess](ULONG32 ulMask) { return sAccess.bAllows(ulMask); };
   const bool b48k = s.ulSampleRate == 48000;
-  std::vector<SFamilyMenuItem> c;
-  auto vAdd = [&c](const char* pch, ULONG32 ulTag, bool bSeparator = false) {
-    c.push_back(SFamilyMenuItem{pch, ulTag, bSeparator});
-  };
-  if (s.bInput) {
-    const bool bHolds = s.ulKarvoState == KARVO_COPY_DATA_IP_CH;
-    if (bAccess(DSP_MENU_INPUT_BITS)) vAdd("Copy Input Channel", KARVO_MENU_COPY_INPUT);
-    if (bHolds && bAccess(g_ulWholeDevice)) vAdd("Paste Input Channel", KARVO_MENU_PASTE_INPUT);
-    if (bHolds && bAccess(ulDSPLockBits({2, 3}))) vAdd("Paste Input Channel EQ Only", KARVO_MENU_PASTE_INPUT_EQ);
-    if (bHolds && bAccess(ulDSPLockBits({4, 5})) && b48k) vAdd("Paste Input Channel DEQ Only", KARVO_MENU_PASTE_INPUT_DEQ);
-  } else {
-    const bool bHolds = s.ulKarvoState == KARVO_COPY_DATA_OP_CH;
-    const bool bOutputs = bAccess(g_ulOutputBlock);
-    if (bOutputs) {
-      vAdd("Load Output Channel Settings", KARVO_MENU_LOAD_OUTPUT);
-      vAdd("Save Output Channel Settings", KARVO_MENU_SAVE_OUTPUT, true);
-      vAdd("Copy Output Channel", KARVO_MENU_COPY_OUTPUT);
-    }
-    if (bHolds && bOutputs) vAdd("Paste Output Channel", KARVO_MENU_PASTE_OUTPUT);
-    if (bHolds && bAccess(ulDSPLockBits({14, 15}))) vAdd("Paste Output Channel EQ + Xover Only", KARVO_MENU_PASTE_OUTPUT_EQ);
-    if (bHolds && bAccess(ulDSPLockBits({16, 17})) && b48k)
-      vAdd("Paste Output Channel DEQ Only", KARVO_MENU_PASTE_OUTPUT_DEQ);
-    if (!bHolds && s.ulBrumoState == BRUMO_COPY_DATA_OP_CH && bOutputs)
-      vAdd("Paste Brumo Output Channel", KARVO_MENU_PASTE_BRUMO_OUTPUT);
-  }
-  if (bAccess(g_ulWholeDevice)) {
-    vAdd("Copy Device", KARVO_MENU_COPY_DEVICE);
-    if (s.ulKarvoState == KARVO_COPY_DATA_DEVICE) vAdd("Paste Device", KARVO_MENU_PASTE_DEVICE);
-  }
-  return c;
+  SDSPMenuShape sShape;
+  sShape.bInput = s.bInput;
+  sShape.sAccess = SDSPMenuAccess{s.bRestricted, s.ulRestrictionFlags};
+  sShape.ulOutputBits = g_ulOutputBlock;
+  sShape.ulDeviceBits = g_ulWholeDevice;
+  sShape.bHoldsInput = s.ulKarvoState == KARVO_COPY_DATA_IP_CH;
+  sShape.bHoldsOutput = s.ulKarvoState == KARVO_COPY_DATA_OP_CH;
+  sShape.bHoldsDevice = s.ulKarvoState == KARVO_COPY_DATA_DEVICE;
+  sShape.bOffersInputDEQ = b48k;
+  return cDSPChannelMenuItems(sShape, [&](std::vector<SFamilyMenuItem>& c) {
+    if (s.bInput) return;
+    if (sShape.bHoldsOutput && sShape.sAccess.bAllows(ulDSPLockBits({16, 17})) && b48k)
+      c.push_back(SFamilyMenuItem{"Paste Output Channel DEQ Only", KARVO_MENU_PASTE_OUTPUT_DEQ});
+    if (!sShape.bHoldsOutput && s.ulBrumoState == BRUMO_COPY_DATA_OP_CH && sShape.sAccess.bAllows(g_ulOutputBlock))
+      c.push_back(SFamilyMenuItem{"Paste Brumo Output Channel", KARVO_MENU_PASTE_BRUMO_OUTPUT});
+  });
 }
 
 namespace KarvoGlue {

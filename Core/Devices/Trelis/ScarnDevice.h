@@ -304,6 +304,9 @@ class CScarnDevice : public CDSPDevice {
  private:
   // After a copy, mutex released: the panel's curves and a full redraw.
   void vRefreshPanelAfterCopy();
+  // The output groups (never the crosspoints) of output ulFrom of cFrom
+  // into output ulTo of the current settings; m_cMutex held.
+  void vCopyOutput(const CScarnProcObjs& cFrom, ULONG32 ulFrom, ULONG32 ulTo, ULONG32 ulFlags);
 
  public:
   // end of the ssim block

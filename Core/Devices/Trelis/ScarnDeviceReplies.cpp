@@ -55,6 +55,13 @@ void CScarnDevice::vApplyReportedParameters(std::vector<CParam>& cParams, ULONG3
 
 // --- copies from a link master ---
 
+void CScarnDevice::vCopyOutput(const CScarnProcObjs& cFrom, ULONG32 ulFrom, ULONG32 ulTo, ULONG32 ulFlags) {
+  vDSPCopyOutputGroups(m_cProcObjs, cFrom, ulFrom, ulTo, SCARN_FIRST_OUTPUT, ulFlags);
+  // The output's DEQ bands keep their own reference levels.
+  if (bDSPCopies(ulFlags, DSP_COPY_OUTPUT_DEQ))
+    for (ULONG32 b = 0; b < SCARN_NUM_DEQ; ++b) m_cProcObjs.m_cOutputDEQ[ulTo][b] = cFrom.m_cOutputDEQ[ulFrom][b];
+}
+
 void CScarnDevice::vRefreshPanelAfterCopy() {
   if (CDevicePanelBase* pcPanel = CDevicePanelBase::pcPanelOf(this)) pcPanel->vRecomputeGraphs(0xFFFFFFFF);
   vPostPanelRedrawAll();
@@ -76,8 +83,11 @@ void CScarnDevice::vCopySettingsFromDevice(CDevice* pcSource, ULONG32 ulFlags) {
     const ULONG32 ulInputs = ulGetNumInputChannels();
     for (ULONG32 i = 0; i < ulInputs; ++i) vDSPCopyInputGroups(m_cProcObjs, cFrom, i, i, ulFlags);
     // Always the block's four outputs, whatever the types' counts.
-    for (ULONG32 o = 0; o < SCARN_BLOCK_OUTPUTS; ++o)
-      vDSPCopyOutputGroups(m_cProcObjs, cFrom, o, o, ulFlags, true, SCARN_FIRST_OUTPUT);
+    for (ULONG32 o = 0; o < SCARN_BLOCK_OUTPUTS; ++o) {
+      vCopyOutput(cFrom, o, o, ulFlags);
+      if (bDSPCopies(ulFlags, DSP_COPY_MATRIX))
+        for (ULONG32 i = 0; i < SCARN_BLOCK_INPUTS; ++i) m_cProcObjs.m_cMatrixGain[i][o] = cFrom.m_cMatrixGain[i][o];
+    }
     // The header but this unit's sample rate and byte 165.
     ScarnDeviceMemoryInfo& h = m_sCurrentMemoryInfo;
     const ULONG32 ulSampleRate = h.ulSampleRate;
@@ -116,7 +126,7 @@ void CScarnDevice::vCopyChannelSettingsFromDevice(CDevice* pcSource, ULONG32 a, 
     if (bInput)
       vDSPCopyInputGroups(m_cProcObjs, cFrom, a, b, ulFlags);
     else
-      vDSPCopyOutputGroups(m_cProcObjs, cFrom, a - ulInputs, b - ulInputs, ulFlags, false, SCARN_FIRST_OUTPUT);
+      vCopyOutput(cFrom, a - ulInputs, b - ulInputs, ulFlags);
     if (CCommsMessage* pc = pcGetPresetSetMessage(0, bInput ? 0 : 1)) vAddCommsMessage(pc);
   }
   vRefreshPanelAfterCopy();
