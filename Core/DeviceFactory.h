@@ -24,6 +24,16 @@ class CDeviceFactory {
 
   // Registers (or replaces) the maker of one type code.
   void vRegister(ULONG32 ulDeviceType, ULONG32 ulFamily, CDeviceMaker cMaker);
+  // Registers TDevice's constructor (the maker's arguments) for each of
+  // ulCount type codes.
+  template <class TDevice>
+  void vRegisterFamily(const ULONG32* pulTypes, ULONG32 ulCount, ULONG32 ulFamily) {
+    for (ULONG32 n = 0; n < ulCount; ++n)
+      vRegister(pulTypes[n], ulFamily,
+                [](CCore* pcCore, ULONG32 ulType, ULONG32 ulID, const std::string& strName, const CXPMACAddress& cMAC) {
+                  return new TDevice(pcCore, ulType, ulID, strName, cMAC);
+                });
+  }
   void vUnregister(ULONG32 ulDeviceType);
   bool bIsKnownType(ULONG32 ulDeviceType) const;
   // The family number registered with the type, 0 when unknown.

@@ -18,6 +18,7 @@
 #include "Core/Devices/Brumo/BrumoDevice.h"
 #include "Core/Devices/Corvel/CorvelDevice.h"
 #include "Core/Devices/Trelis/KarvoDevice.h"
+#include "Core/Devices/Trelis/ScarnDevice.h"
 #include "Core/RackObject.h"
 #include "Core/XPArchive.h"
 #include "Core/XPFileReplace.h"
@@ -85,6 +86,7 @@ CCore* pcTheCore() {
     vRegisterKarvoFamily();
     vRegisterBrumoFamily();
     vRegisterCorvelFamily();
+    vRegisterScarnFamily();
     for (ULONG32 ulType : {901u, 902u, 903u}) {
       CDeviceFactory::cInstance().vRegister(
           ulType, 1, [](CCore* pc, ULONG32 ulT, ULONG32 ulID, const std::string& strName, const CXPMACAddress& cMAC) {

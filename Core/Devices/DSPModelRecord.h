@@ -8,9 +8,12 @@
 // index (0-based), header and settings;
 // snapshot block: an archive image of int32 version, the current header and
 // the current settings.
+#include <memory>
+#include <mutex>
 #include <string>
 
 #include "Core/Devices/DSPDeviceRecords.h"
+#include "Core/SystemSnapshot.h"
 #include "Core/XPArchive.h"
 
 // The model's parts the record reads and writes; the arrays hold ulSlots
@@ -102,4 +105,42 @@ bool bLoadDSPSnapshotBlock(const UCHAR* puc, ULONG32 ulLength, THeader& sHeader,
   sHeader.vXPSerialise(&cArchive);
   cObjs.vXPSerialise(&cArchive);
   return !cArchive.bFailed();
+}
+
+// A device's snapshot of its current header and settings, read under
+// cMutex. With bClosingZero one zero byte ends the block (its length counts
+// it).
+template <class TObjs, class THeader>
+CDeviceSnapshotData* pcMakeDSPSnapshot(ULONG32 ulDeviceID, std::mutex& cMutex, const THeader& sHeader, TObjs& cObjs,
+                                       LONG32 lVersion, bool bClosingZero) {
+  std::string strBlock;
+  {
+    std::lock_guard<std::mutex> cLock(cMutex);
+    strBlock = strDSPSnapshotBlock(sHeader, cObjs, lVersion);
+  }
+  if (bClosingZero) strBlock.push_back('\0');
+  return new CDeviceSnapshotData(ulDeviceID, strBlock.data(), static_cast<LONG32>(strBlock.size()));
+}
+
+// Reads a snapshot over copies of the current header and settings taken
+// under cMutex: the settings are copy-constructed, not assigned, so every
+// object keeps the device's reference levels (a scratch at reference 0
+// would squeeze the dynamics thresholds on loading). Null, with sHeader
+// undefined, for no data or a damaged block; the caller then keeps what it
+// has.
+template <class TObjs, class THeader>
+std::unique_ptr<TObjs> pcReadDSPSnapshot(const CDeviceSnapshotData* pcData, std::mutex& cMutex,
+                                         const THeader& sCurrentHeader, const TObjs& cCurrent, THeader& sHeader,
+                                         LONG32 lVersion) {
+  if (!pcData || !pcData->pucGetData()) return nullptr;
+  std::unique_ptr<TObjs> pcObjs;
+  {
+    std::lock_guard<std::mutex> cLock(cMutex);
+    sHeader = sCurrentHeader;
+    pcObjs = std::make_unique<TObjs>(cCurrent);
+  }
+  if (!bLoadDSPSnapshotBlock(pcData->pucGetData(), static_cast<ULONG32>(pcData->lGetLength()), sHeader, *pcObjs,
+                             lVersion))
+    return nullptr;
+  return pcObjs;
 }

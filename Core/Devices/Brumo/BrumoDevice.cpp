@@ -203,28 +203,16 @@ void CBrumoDevice::vXPSerialise(CXPArchive* pcArchive) {
 // --- snapshots ---
 
 CDeviceSnapshotData* CBrumoDevice::pcCreateSnapshotData() {
-  std::string strBlock;
-  {
-    std::lock_guard<std::mutex> cLock(m_cMutex);
-    strBlock = strDSPSnapshotBlock(m_sCurrentMemoryInfo, m_cCurrentSettings, BRUMO_SNAPSHOT_VERSION);
-  }
-  return new CDeviceSnapshotData(m_ulDeviceID, strBlock.data(), static_cast<LONG32>(strBlock.size()));
+  return pcMakeDSPSnapshot(m_ulDeviceID, m_cMutex, m_sCurrentMemoryInfo, m_cCurrentSettings, BRUMO_SNAPSHOT_VERSION, false);
 }
 
 void CBrumoDevice::vRecallSnapshot(CDeviceSnapshotData* pcData) {
-  if (!pcData || !pcData->pucGetData()) return;
-  // Loaded over copies, so a damaged block leaves the settings as they are;
-  // the copy is constructed (assignment would keep the scratch's reference
-  // levels rather than the device's).
+  // Read over copies: a damaged block leaves the settings as they are.
   BrumoDeviceMemoryInfo sHeader;
-  CBrumoProcObjs cObjs = [this, &sHeader] {
-    std::lock_guard<std::mutex> cLock(m_cMutex);
-    sHeader = m_sCurrentMemoryInfo;
-    return m_cCurrentSettings;
-  }();
-  if (!bLoadDSPSnapshotBlock(pcData->pucGetData(), static_cast<ULONG32>(pcData->lGetLength()), sHeader, cObjs,
-                             BRUMO_SNAPSHOT_VERSION))
-    return;
+  std::unique_ptr<CBrumoProcObjs> pcObjs =
+      pcReadDSPSnapshot(pcData, m_cMutex, m_sCurrentMemoryInfo, m_cCurrentSettings, sHeader, BRUMO_SNAPSHOT_VERSION);
+  if (!pcObjs) return;
+  const CBrumoProcObjs& cObjs = *pcObjs;
   {
     std::lock_guard<std::mutex> cLock(m_cMutex);
     m_sCurrentMemoryInfo = sHeader;

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <mutex>
 
 #include "Core/Controls/DevicePanelBase.h"
@@ -21,13 +22,7 @@ CXPImage* CCorvelDevice::s_pcWarningIcon = nullptr;
 void vRegisterCorvelFamily() {
   ULONG32 ulCount = 0;
   const ULONG32* pulTypes = pulCorvelDeviceTypes(ulCount);
-  for (ULONG32 n = 0; n < ulCount; ++n) {
-    CDeviceFactory::cInstance().vRegister(
-        pulTypes[n], DEVICE_FAMILY_CORVEL,
-        [](CCore* pcCore, ULONG32 ulDeviceType, ULONG32 ulID, const std::string& strName, const CXPMACAddress& cMAC) {
-          return new CCorvelDevice(pcCore, ulDeviceType, ulID, strName, cMAC);
-        });
-  }
+  CDeviceFactory::cInstance().vRegisterFamily<CCorvelDevice>(pulTypes, ulCount, DEVICE_FAMILY_CORVEL);
 }
 
 CCorvelDevice::SHooks& CCorvelDevice::sHooks() {
@@ -197,29 +192,16 @@ void CCorvelDevice::vXPSerialise(CXPArchive* pcArchive) {
 // --- snapshots ---
 
 CDeviceSnapshotData* CCorvelDevice::pcCreateSnapshotData() {
-  std::string strBlock;
-  {
-    std::lock_guard<std::mutex> cLock(m_cMutex);
-    strBlock = strDSPSnapshotBlock(m_sCurrentMemoryInfo, m_cProcObjs, CORVEL_RECORD_VERSION);
-  }
-  // The block ends with one zero byte, which its length counts.
-  strBlock.push_back('\0');
-  return new CDeviceSnapshotData(m_ulDeviceID, strBlock.data(), static_cast<LONG32>(strBlock.size()));
+  return pcMakeDSPSnapshot(m_ulDeviceID, m_cMutex, m_sCurrentMemoryInfo, m_cProcObjs, CORVEL_RECORD_VERSION, true);
 }
 
 void CCorvelDevice::vRecallSnapshot(CDeviceSnapshotData* pcData) {
-  if (!pcData || !pcData->pucGetData()) return;
-  // Read over copies: a damaged block leaves the settings as they are. The
-  // copy is constructed from the device's, so it keeps its reference levels.
+  // Read over copies: a damaged block leaves the settings as they are.
   CorvelDeviceMemoryInfo sHeader;
-  CCorvelProcObjs cObjs = [this, &sHeader] {
-    std::lock_guard<std::mutex> cLock(m_cMutex);
-    sHeader = m_sCurrentMemoryInfo;
-    return m_cProcObjs;
-  }();
-  if (!bLoadDSPSnapshotBlock(pcData->pucGetData(), static_cast<ULONG32>(pcData->lGetLength()), sHeader, cObjs,
-                             CORVEL_RECORD_VERSION))
-    return;
+  std::unique_ptr<CCorvelProcObjs> pcObjs =
+      pcReadDSPSnapshot(pcData, m_cMutex, m_sCurrentMemoryInfo, m_cProcObjs, sHeader, CORVEL_RECORD_VERSION);
+  if (!pcObjs) return;
+  const CCorvelProcObjs& cObjs = *pcObjs;
   {
     std::lock_guard<std::mutex> cLock(m_cMutex);
     m_sCurrentMemoryInfo = sHeader;

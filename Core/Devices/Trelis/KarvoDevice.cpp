@@ -251,29 +251,16 @@ void CKarvoDevice::vXPSerialise(CXPArchive* pcArchive) {
 // --- snapshots ---
 
 CDeviceSnapshotData* CKarvoDevice::pcCreateSnapshotData() {
-  std::string strBlock;
-  {
-    std::lock_guard<std::mutex> cLock(m_cMutex);
-    strBlock = strDSPSnapshotBlock(m_sCurrentMemoryInfo, m_cCurrentProcObjs, KARVO_SNAPSHOT_VERSION);
-  }
-  return new CDeviceSnapshotData(m_ulDeviceID, strBlock.data(), static_cast<LONG32>(strBlock.size()));
+  return pcMakeDSPSnapshot(m_ulDeviceID, m_cMutex, m_sCurrentMemoryInfo, m_cCurrentProcObjs, KARVO_SNAPSHOT_VERSION, false);
 }
 
 void CKarvoDevice::vRecallSnapshot(CDeviceSnapshotData* pcData) {
-  if (!pcData || !pcData->pucGetData()) return;
-  // Loaded over copies, so a damaged block leaves the settings as they are.
-  // The copy is constructed, not assigned: assignment keeps the target's
-  // reference levels, and a scratch at reference 0 would squeeze every
-  // dynamics threshold into its window on loading.
+  // Read over copies: a damaged block leaves the settings as they are.
   KarvoDeviceMemoryInfo sHeader;
-  CKarvoProcObjs cObjs = [this, &sHeader] {
-    std::lock_guard<std::mutex> cLock(m_cMutex);
-    sHeader = m_sCurrentMemoryInfo;
-    return m_cCurrentProcObjs;
-  }();
-  if (!bLoadDSPSnapshotBlock(pcData->pucGetData(), static_cast<ULONG32>(pcData->lGetLength()), sHeader, cObjs,
-                             KARVO_SNAPSHOT_VERSION))
-    return;
+  std::unique_ptr<CKarvoProcObjs> pcObjs =
+      pcReadDSPSnapshot(pcData, m_cMutex, m_sCurrentMemoryInfo, m_cCurrentProcObjs, sHeader, KARVO_SNAPSHOT_VERSION);
+  if (!pcObjs) return;
+  const CKarvoProcObjs& cObjs = *pcObjs;
   {
     std::lock_guard<std::mutex> cLock(m_cMutex);
     m_sCurrentMemoryInfo = sHeader;

@@ -51,12 +51,7 @@ class CScarnDeviceFixture : public ::testing::Test {
     vRegisterScarnFamily();
     ULONG32 ulCount = 0;
     const ULONG32* pulTypes = pulScarnDeviceTypes(ulCount);
-    for (ULONG32 n = 0; n < ulCount; ++n)
-      CDeviceFactory::cInstance().vRegister(
-          pulTypes[n], DEVICE_FAMILY_SCARN,
-          [](CCore* pcCore, ULONG32 ulType, ULONG32 ulID, const std::string& strName, const CXPMACAddress& cMAC) {
-            return new CRecordingScarn(pcCore, ulType, ulID, strName, cMAC);
-          });
+    CDeviceFactory::cInstance().vRegisterFamily<CRecordingScarn>(pulTypes, ulCount, DEVICE_FAMILY_SCARN);
     m_pcCore = std::make_unique<CCore>(&m_cPlatform);
     m_pcDevice = pcAdd(223);
   }
