@@ -248,8 +248,14 @@ class CScarnDevice : public CDSPDevice {
     std::function<void(CScarnDevice*)> fnOpenPresetFile;
   };
   static SCommandGlue& sGlue();
+  // SET_PRESET_NAME {slot, 44, the slot's name}, kept (names of other slots
+  // look alike in the queue); m_cMutex held.
+  void vQueuePresetName(ULONG32 ulSlot);
 
  private:
+  // SET_DEVICE_NAME {50, the name's first 49 characters, NUL}; m_cMutex held.
+  // Only a rename sends it: the push leaves the unit's name.
+  void vQueueDeviceName();
   void vSetDeviceParameter(CParam* pcParam);
   void vSetChannelParameter(CParam* pcParam, bool bSend, bool bKeep);
   CParam cGetDeviceParameter(const CParamRef& cRef);

@@ -301,9 +301,16 @@ void CScarnDevice::vSetDeviceName(const std::string& strText) {
   {
     std::lock_guard<std::mutex> cLock(m_cMutex);
     m_strName = strName;
-    vSendDeviceName();
+    vQueueDeviceName();
   }
   vPostDeviceRenamed(pcGetControlPanel());
+}
+
+void CScarnDevice::vQueueDeviceName() {
+  UCHAR auc[4 + SCARN_DEVICE_NAME_SIZE] = {};
+  vXPPutLONG32(auc, SCARN_DEVICE_NAME_SIZE);
+  vPutFixedName(auc + 4, SCARN_DEVICE_NAME_SIZE, m_strName);
+  vQueueRequest(COMMS_DEVICE_LEVEL_CHANNEL, SET_DEVICE_NAME, auc, sizeof(auc), m_ulInternalTimeoutMs, false);
 }
 
 void CScarnDevice::vSetChannelName(ULONG32 ulSlot, const std::string& strText) {

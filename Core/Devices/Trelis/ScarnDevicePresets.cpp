@@ -28,7 +28,6 @@ enum : ULONG32 {
                         SCARN_NUM_LINK_BYTES,  // 148
   STORE_PRESET_TIMEOUT_MS = 100,
   RECALL_PRESET_TIMEOUT_MS = 200,
-  PRESET_NAME_TIMEOUT_MS = 100,
   SECTION_HEADER = 125,
   ALL_GRAPHS = 0xFFFFFFFF
 };
@@ -149,16 +148,20 @@ void CScarnDevice::vSetPresetName(ULONG32 ulSlot, const std::string& strName) {
   bool bCurrent;
   {
     std::lock_guard<std::mutex> cLock(m_cMutex);
-    ScarnDeviceMemoryInfo& sSlot = m_sMemoryInfo[ulSlot];
-    sSlot.vSetName(strName);
-    UCHAR auc[8 + SCARN_PRESET_NAME_SIZE];
-    vXPPutULONG32(auc, ulSlot);
-    vXPPutULONG32(auc + 4, SCARN_PRESET_NAME_SIZE);
-    std::memcpy(auc + 8, sSlot.szName, SCARN_PRESET_NAME_SIZE);
-    vQueueRequest(COMMS_DEVICE_LEVEL_CHANNEL, SET_PRESET_NAME, auc, sizeof(auc), PRESET_NAME_TIMEOUT_MS, true);
+    m_sMemoryInfo[ulSlot].vSetName(strName);
+    vQueuePresetName(ulSlot);
     bCurrent = lCurrentPresetSlot() == static_cast<LONG32>(ulSlot);
   }
   if (bCurrent && pcGetControlPanel()) vUpdatePanelsForDeviceParameter(SCARN_PARAM_CURRENT_SETTINGS_NAME);
+}
+
+void CScarnDevice::vQueuePresetName(ULONG32 ulSlot) {
+  if (ulSlot >= SCARN_MAX_NUM_PRESETS) return;
+  UCHAR auc[8 + SCARN_PRESET_NAME_SIZE];
+  vXPPutULONG32(auc, ulSlot);
+  vXPPutULONG32(auc + 4, SCARN_PRESET_NAME_SIZE);
+  std::memcpy(auc + 8, m_sMemoryInfo[ulSlot].szName, SCARN_PRESET_NAME_SIZE);
+  vQueueRequest(COMMS_DEVICE_LEVEL_CHANNEL, SET_PRESET_NAME, auc, sizeof(auc), m_ulInternalTimeoutMs, true);
 }
 
 void CScarnDevice::vSelectPreset(const CParam* pcParam) {
