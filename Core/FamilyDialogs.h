@@ -1,9 +1,10 @@
 #pragma once
 // The dialogs a device family's glue runs: routing wizard, firmware load,
-// PIN, locking options and locked preset. The core declares them here
-// without any toolkit; the application installs its implementation with
-// vSetFamilyDialogs. The base class answers every question "cancelled", so
-// the families work (and their tests run) with no user interface at all.
+// PIN, locking options, locked preset and channel linking. The core
+// declares them here without any toolkit; the application installs its
+// implementation with vSetFamilyDialogs. The base class answers every
+// question "cancelled", so the families work (and their tests run) with no
+// user interface at all.
 //
 // Every run operation is synchronous and belongs to the main thread, except
 // ulUpdateFirmwareUploadProgress, which the communications thread calls.
@@ -115,6 +116,27 @@ struct SLockedPresetLocks {
   SLockedPresetOutput asOutputs[LOCKED_PRESET_MAX_OUTPUTS];
 };
 
+// --- channel-linking sheet (Scarn) ---
+
+// Link bytes: 0-3 inputs A-D, 4-7 outputs 1-4; bit m of channel k's byte is
+// set when k and m (same side) are of one group.
+enum : ULONG32 { LINKING_SHEET_SIDE_CHANNELS = 4, LINKING_SHEET_LINK_BYTES = 8 };
+// The sheet's answers.
+constexpr ULONG32 LINKING_SHEET_OK = 1;
+constexpr ULONG32 LINKING_SHEET_CANCEL = 0;
+constexpr ULONG32 LINKING_SHEET_CLOSED = 0xFFFFFFFF;
+
+// The device the linking sheet edits, as the family's glue presents it.
+class CLinkingSheetDevice {
+ public:
+  virtual ~CLinkingSheetDevice() = default;
+  // Inputs shown (2 or 4); all four outputs are always shown.
+  virtual ULONG32 ulGetNumInputs() = 0;
+  virtual void vGetLinks(UCHAR aucLinks[LINKING_SHEET_LINK_BYTES]) = 0;
+  // Called by the sheet on OK or close, when the bytes changed.
+  virtual void vSetLinks(const UCHAR aucLinks[LINKING_SHEET_LINK_BYTES]) = 0;
+};
+
 // --- the interface ---
 
 class CFamilyDialogs {
@@ -148,6 +170,10 @@ class CFamilyDialogs {
   // password (never empty then); 0 when cancelled or closed, sLocks may then
   // hold changed bits and must not be saved.
   virtual ULONG32 ulRunLockedPresetDialog(SLockedPresetLocks& /*sLocks*/, std::wstring& /*strPassword*/) { return 0; }
+
+  // LINKING_SHEET_OK, _CANCEL or _CLOSED. On OK or close the sheet itself
+  // hands changed links to the device's vSetLinks.
+  virtual ULONG32 ulRunLinkingSheet(CLinkingSheetDevice* /*pcDevice*/) { return LINKING_SHEET_CANCEL; }
 };
 
 // The installed dialogs, or the "cancelled" defaults when none is installed.

@@ -9,6 +9,7 @@
 #include "VantorQt/LockingOptionsWindowController.h"
 #include "VantorQt/PinDialogWindowController.h"
 #include "VantorQt/RoutingWizardWindowController.h"
+#include "VantorQt/ScarnLinkingWindowController.h"
 
 CQtFamilyDialogs::~CQtFamilyDialogs() {
   if (pcGetFamilyDialogs() == this) vSetFamilyDialogs(nullptr);
@@ -63,4 +64,12 @@ ULONG32 CQtFamilyDialogs::ulRunLockedPresetDialog(SLockedPresetLocks& sLocks, st
   iRunWindowModal(&cDialog);
   strPassword = cDialog.strGetPassword();
   return cDialog.result();
+}
+
+ULONG32 CQtFamilyDialogs::ulRunLinkingSheet(CLinkingSheetDevice* pcDevice) {
+  if (!pcDevice) return LINKING_SHEET_CANCEL;
+  ScarnLinkingWindowController cSheet(pcDevice);
+  // The sheet applies changed links itself before its run ends.
+  CQtSheets::ulRunSheet(cSheet, ESheetParent::KeyWindow);
+  return cSheet.result();
 }

@@ -5,6 +5,10 @@
 #include <cstdlib>
 #include <string>
 #include <thread>
+#include <vector>
+
+#include "Core/CommsSettings.h"
+#include "Core/XPTypes.h"
 
 namespace bench {
 
@@ -29,6 +33,25 @@ void vRunDemoUnit(TUnit& cUnit, FWords fnWords, double dSeconds) {
     cUnit.bSendMeterWords(fnWords(t));
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
+}
+
+// The whole program of a demo unit: the arguments, the unit of ulType at the
+// MAC address on the product's ports, dressed by fnDress, announced as
+// pchFamily, and its meters of fnWords(t).
+template <class TUnit, class FDress, class FWords>
+int iDemoUnitMain(int argc, char** argv, const char* pchFamily, ULONG32 ulType, const std::vector<UCHAR>& cMAC,
+                  FDress fnDress, FWords fnWords) {
+  std::string strAddress;
+  double dSeconds;
+  if (!bDemoUnitArgs(argc, argv, strAddress, dSeconds)) return 2;
+  const CCommsSettings cProduct;
+  TUnit cUnit(strAddress, cProduct.usDevicePort, cProduct.usDiscoveryPort, ulType, cMAC);
+  cUnit.vEdit(fnDress);
+  std::printf("%s unit at %s:%u (discovery %u)\n", pchFamily, strAddress.c_str(), cProduct.usDevicePort,
+              cProduct.usDiscoveryPort);
+  std::fflush(stdout);
+  vRunDemoUnit(cUnit, fnWords, dSeconds);
+  return 0;
 }
 
 }  // namespace bench

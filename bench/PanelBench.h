@@ -6,8 +6,12 @@
 #include <QImage>
 #include <QPainter>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <functional>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -15,8 +19,10 @@
 #include "Core/Controls/BaseControl.h"
 #include "Core/Controls/BaseControlPanel.h"
 #include "Core/Core.h"
+#include "Core/Devices/Device.h"
 #include "VantorQt/QtGraphics.h"
 #include "support/RecordingPlatform.h"
+#include "support/SimulatedUnit.h"
 
 namespace bench {
 
@@ -119,6 +125,105 @@ inline void vApplyMeterUpdates(vantor_test::CRecordingPlatform& cPlatform, CCore
       cCore.vSetMeterParameter(pc, cRects, nullptr, false);
     }
   };
+}
+
+// A system object online against one simulated unit at the address.
+struct SOnlinePanel {
+  vantor_test::CRecordingPlatform cPlatform;
+  CCore cCore{&cPlatform};
+  CDevice* pcDevice = nullptr;
+  CBaseControlPanel* pcPanel = nullptr;
+
+  template <class TUnit>
+  bool bStart(TUnit& cUnit, const char* pchAddress, unsigned short usUnit, unsigned short usDiscovery, ULONG32 ulType,
+              const std::vector<UCHAR>& cMAC) {
+    cCore.vSetCommsSettings(
+        vantor_test::cLoopbackCommsSettings({pchAddress}, usDiscovery, vantor_test::usFreeUdpPort(), usUnit, 10));
+    vApplyMeterUpdates(cPlatform, cCore);
+    pcDevice = cCore.pcCreateAndAddDevice(ulType, pchAddress);
+    pcDevice->vSetMACAddress(CXPMACAddress(cMAC[0], cMAC[1], cMAC[2], cMAC[3], cMAC[4], cMAC[5]));
+    pcDevice->vSetName("Stage Left");
+    pcPanel = pcDevice->pcGetControlPanel();
+    cCore.ulAddOpenPanel(pcPanel);
+    cCore.cGetAppPrefsRef().m_ulGoOnlineDefault = 0;
+    cCore.vSetOnline(true);
+    (void)cUnit;
+    return cPlatform.bDrainUntil(
+        [&] {
+          std::lock_guard<std::mutex> cLock(pcDevice->m_cMutex);
+          return pcDevice->bIsConnected() && !pcDevice->sGetPresetTransfer().bBusy && pcDevice->ulGetQueueLength() == 0;
+        },
+        10000);
+  }
+  // A page, view or channel chosen as the panel's buttons do: through the
+  // device's parameters.
+  void vPress(ULONG32 ulParameter, ULONG32 ulObject = 0, ULONG32 ulIndex = 0, ULONG32 ulSub = 0) {
+    CParam c(CParamRef(pcDevice->ulGetDeviceID(), DEVICE_LEVEL_CHANNEL, ulObject, ulParameter, ulIndex, ulSub), 1u,
+             PARAM_BOOL);
+    std::vector<CXPRect> cRects;
+    cCore.vSetParameter(&c, cRects, pcPanel, true, false, true);
+  }
+  void vStop() {
+    cCore.vRemoveOpenPanel(pcPanel);
+    cCore.vSetOnline(false);
+    cPlatform.ulDrain();
+  }
+};
+
+// Pictures of a family's outside looks: pcUnit's system-monitor strip
+// (DIR/<family>_sysmon_strip.png) and the rack items of pcUnit and of one
+// offline device of each type (DIR/<family>_rack.png).
+inline void vSaveRackAndStrip(CCore& cCore, CDevice* pcUnit, const std::vector<ULONG32>& vecTypes,
+                              const std::string& strDir, const std::string& strFamily) {
+  const int iStrip = static_cast<int>(pcUnit->ulDrawSystemMetersQuartzMac(nullptr, false, CXPRect())) + 20;
+  QImage cStrip(iStrip, 150, QImage::Format_ARGB32_Premultiplied);
+  cStrip.fill(QColor(40, 40, 40));
+  {
+    QPainter cPainter(&cStrip);
+    CQtGraphicsContext cContext(&cPainter);
+    pcUnit->ulDrawSystemMetersQuartzMac(&cContext, false, CXPRect(5, 5, 5, 5));
+  }
+  cStrip.save(QString::fromStdString(strDir + "/" + strFamily + "_sysmon_strip.png"));
+  const LONG32 n = static_cast<LONG32>(vecTypes.size());
+  QImage cRack(300, 40 * (n + 1), QImage::Format_ARGB32_Premultiplied);
+  cRack.fill(Qt::black);
+  {
+    QPainter cPainter(&cRack);
+    CQtGraphicsContext cContext(&cPainter);
+    CXPRect rc(0, 0, 300, 40);
+    pcUnit->ulDrawRackDeviceQuartzMac(&cContext, &rc);
+    for (LONG32 k = 0; k < n; ++k) {
+      CDevice* pc = cCore.pcCreateDevice(vecTypes[static_cast<size_t>(k)], 0, "");
+      pc->vSetName("Delay Tower " + std::to_string(k + 1));
+      CXPRect rcItem(0, 40 * (k + 1), 300, 40 * (k + 2));
+      pc->ulDrawRackDeviceQuartzMac(&cContext, &rcItem);
+      CDevice::vDestroy(pc);
+    }
+  }
+  cRack.save(QString::fromStdString(strDir + "/" + strFamily + "_rack.png"));
+  std::printf("wrote %s/%s_sysmon_strip.png and %s_rack.png\n", strDir.c_str(), strFamily.c_str(), strFamily.c_str());
+}
+
+// The arguments of the family panel benches: [rounds=50] [--png DIR]
+// [--save-system FILE.r5t] [--scale F].
+struct SPanelBenchArgs {
+  int iRounds = 50;
+  std::string strPngDir, strSystemFile;
+  double dScale = 1.0;
+};
+inline SPanelBenchArgs sParsePanelBenchArgs(int argc, char** argv) {
+  SPanelBenchArgs s;
+  for (int i = 1; i < argc; ++i) {
+    if (!std::strcmp(argv[i], "--png") && i + 1 < argc)
+      s.strPngDir = argv[++i];
+    else if (!std::strcmp(argv[i], "--save-system") && i + 1 < argc)
+      s.strSystemFile = argv[++i];
+    else if (!std::strcmp(argv[i], "--scale") && i + 1 < argc)
+      s.dScale = std::max(0.5, std::atof(argv[++i]));
+    else
+      s.iRounds = std::max(1, std::atoi(argv[i]));
+  }
+  return s;
 }
 
 }  // namespace bench

@@ -41,47 +41,7 @@ namespace {
 constexpr int kWidth = 840, kHeight = 700;
 const CXPRect kAll(0, 0, kWidth, kHeight);
 
-// A system object online against one simulated unit at the address.
-struct SOnline {
-  CRecordingPlatform cPlatform;
-  CCore cCore{&cPlatform};
-  CDevice* pcDevice = nullptr;
-  CBaseControlPanel* pcPanel = nullptr;
-
-  template <class TUnit>
-  bool bStart(TUnit& cUnit, const char* pchAddress, unsigned short usUnit, unsigned short usDiscovery, ULONG32 ulType,
-              const std::vector<UCHAR>& cMAC) {
-    cCore.vSetCommsSettings(cLoopbackCommsSettings({pchAddress}, usDiscovery, usFreeUdpPort(), usUnit, 10));
-    bench::vApplyMeterUpdates(cPlatform, cCore);
-    pcDevice = cCore.pcCreateAndAddDevice(ulType, pchAddress);
-    pcDevice->vSetMACAddress(CXPMACAddress(cMAC[0], cMAC[1], cMAC[2], cMAC[3], cMAC[4], cMAC[5]));
-    pcDevice->vSetName("Stage Left");
-    pcPanel = pcDevice->pcGetControlPanel();
-    cCore.ulAddOpenPanel(pcPanel);
-    cCore.cGetAppPrefsRef().m_ulGoOnlineDefault = 0;
-    cCore.vSetOnline(true);
-    (void)cUnit;
-    return cPlatform.bDrainUntil(
-        [&] {
-          std::lock_guard<std::mutex> cLock(pcDevice->m_cMutex);
-          return pcDevice->bIsConnected() && !pcDevice->sGetPresetTransfer().bBusy && pcDevice->ulGetQueueLength() == 0;
-        },
-        10000);
-  }
-  // A page, view or channel chosen as the panel's buttons do: through the
-  // device's parameters.
-  void vPress(ULONG32 ulParameter, ULONG32 ulObject = 0, ULONG32 ulIndex = 0, ULONG32 ulSub = 0) {
-    CParam c(CParamRef(pcDevice->ulGetDeviceID(), DEVICE_LEVEL_CHANNEL, ulObject, ulParameter, ulIndex, ulSub), 1u,
-             PARAM_BOOL);
-    std::vector<CXPRect> cRects;
-    cCore.vSetParameter(&c, cRects, pcPanel, true, false, true);
-  }
-  void vStop() {
-    cCore.vRemoveOpenPanel(pcPanel);
-    cCore.vSetOnline(false);
-    cPlatform.ulDrain();
-  }
-};
+using SOnline = bench::SOnlinePanel;
 
 CParamRef cBrumoMeterRef(CBaseControl* pc) {
   return bench::cMeterRefOf(pc, BRUMO_OBJ_COMPRESSOR, BRUMO_OBJ_COMP_LEVEL_METER, BRUMO_OBJ_DEQ, BRUMO_OBJ_DEQ_METER);
@@ -96,19 +56,10 @@ CParamRef cKarvoMeterRef(CBaseControl* pc) {
 int main(int argc, char** argv) {
   if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
   QApplication app(argc, argv);
-  int iRounds = 50;
-  std::string strPngDir, strSystemFile;
-  double dScale = 1.0;
-  for (int i = 1; i < argc; ++i) {
-    if (!std::strcmp(argv[i], "--png") && i + 1 < argc)
-      strPngDir = argv[++i];
-    else if (!std::strcmp(argv[i], "--save-system") && i + 1 < argc)
-      strSystemFile = argv[++i];
-    else if (!std::strcmp(argv[i], "--scale") && i + 1 < argc)
-      dScale = std::max(0.5, std::atof(argv[++i]));
-    else
-      iRounds = std::max(1, std::atoi(argv[i]));
-  }
+  const bench::SPanelBenchArgs sArgs = bench::sParsePanelBenchArgs(argc, argv);
+  const int iRounds = sArgs.iRounds;
+  const std::string strPngDir = sArgs.strPngDir, strSystemFile = sArgs.strSystemFile;
+  const double dScale = sArgs.dScale;
   CQtImageLoader cLoader(VANTOR_RESOURCE_DIR);
   pcXPSetImageLoader(&cLoader);
   vRegisterKarvoFamily();
@@ -179,32 +130,7 @@ int main(int argc, char** argv) {
       vSave("monitor");
       // The system-monitor strip and the rack items of the unit and of one
       // device of each other brand group (offline).
-      QImage cStrip(220, 150, QImage::Format_ARGB32_Premultiplied);
-      cStrip.fill(QColor(40, 40, 40));
-      {
-        QPainter cPainter(&cStrip);
-        CQtGraphicsContext cContext(&cPainter);
-        s.pcDevice->ulDrawSystemMetersQuartzMac(&cContext, false, CXPRect(5, 5, 5, 5));
-      }
-      cStrip.save(QString::fromStdString(strPngDir + "/brumo_sysmon_strip.png"));
-      const ULONG32 aulTypes[] = {302, 305, 303, 241, 240, 235};
-      QImage cRack(300, 40 * 7, QImage::Format_ARGB32_Premultiplied);
-      cRack.fill(Qt::black);
-      {
-        QPainter cPainter(&cRack);
-        CQtGraphicsContext cContext(&cPainter);
-        CXPRect rc(0, 0, 300, 40);
-        s.pcDevice->ulDrawRackDeviceQuartzMac(&cContext, &rc);
-        for (ULONG32 k = 0; k < 6; ++k) {
-          CDevice* pc = s.cCore.pcCreateDevice(aulTypes[k], 0, "");
-          pc->vSetName("Delay Tower " + std::to_string(k + 1));
-          CXPRect rcItem(0, 40 * static_cast<LONG32>(k + 1), 300, 40 * static_cast<LONG32>(k + 2));
-          pc->ulDrawRackDeviceQuartzMac(&cContext, &rcItem);
-          CDevice::vDestroy(pc);
-        }
-      }
-      cRack.save(QString::fromStdString(strPngDir + "/brumo_rack.png"));
-      std::printf("wrote %s/brumo_sysmon_strip.png and brumo_rack.png\n", strPngDir.c_str());
+      bench::vSaveRackAndStrip(s.cCore, s.pcDevice, {302, 305, 303, 241, 240, 235}, strPngDir, "brumo");
     }
     if (!strSystemFile.empty()) {
       // The system as the unit left it, with three more Brumo devices in the

@@ -4,30 +4,16 @@
 // settings, and sends moving meters every 50 ms to the peer that last spoke.
 // Run it in the application's private network namespace (unshare --net).
 // Usage: bench_karvo_demo_unit [ADDRESS=127.0.0.2] [SECONDS=120]
-#include <chrono>
-#include <cstdio>
-#include <cstdlib>
-#include <string>
-#include <thread>
+#include <vector>
 
-#include "Core/CommsSettings.h"
 #include "DemoUnit.h"
 #include "support/SimulatedKarvoUnit.h"
 
 using namespace vantor_test;
 
 int main(int argc, char** argv) {
-  std::string strAddress;
-  double dSeconds;
-  if (!bench::bDemoUnitArgs(argc, argv, strAddress, dSeconds)) return 2;
-  const CCommsSettings cProduct;
   // The MAC address of the system bench_karvo_panel_paint --save-system writes.
-  CSimulatedKarvoUnit cUnit(strAddress, cProduct.usDevicePort, cProduct.usDiscoveryPort, 201,
-                            std::vector<UCHAR>{0x00, 0x1B, 0x2C, 0x3D, 0x4E, 0x07});
-  cUnit.vEdit(vKarvoDemoSettings);
-  std::printf("Karvo unit at %s:%u (discovery %u)\n", strAddress.c_str(), cProduct.usDevicePort,
-              cProduct.usDiscoveryPort);
-  std::fflush(stdout);
-  bench::vRunDemoUnit(cUnit, cKarvoDemoMeterWords, dSeconds);
-  return 0;
+  return bench::iDemoUnitMain<CSimulatedKarvoUnit>(argc, argv, "Karvo", 201,
+                                                   std::vector<UCHAR>{0x00, 0x1B, 0x2C, 0x3D, 0x4E, 0x07},
+                                                   vKarvoDemoSettings, cKarvoDemoMeterWords);
 }

@@ -578,6 +578,23 @@ def draw_corvel_panel():
     write_png(out("TavriButtonOn"), 50, 20, _pill(50, 20, (40, 160, 90), (15, 90, 45), (150, 230, 180)))
 
 
+# --- Scarn pictures ------------------------------------------------------
+SCARN_LOGOS = {
+    "ScarnLogo": ("SCARN", (235, 235, 240), (90, 170, 90)),
+    "ScarnLogoTrelis": ("TRELIS", (245, 225, 235), (200, 60, 130)),
+    "ScarnLogoMarvik": ("MARVIK", (240, 220, 240), (190, 60, 190)),
+    "ScarnLogoSendra": ("SENDRA", (230, 230, 230), (0, 150, 180)),
+    "ScarnLogoFerrow": ("FERROW", (240, 235, 225), (210, 140, 40)),
+    "ScarnLogoVelmor": ("VELMOR", (235, 240, 245), (0, 180, 220)),
+}
+
+
+def draw_scarn():
+    out = lambda name: os.path.join(HERE, name + ".png")
+    for name, (word, rgb, accent) in SCARN_LOGOS.items():
+        write_png(out(name), 120, 30, karvo_logo(word, rgb, accent))
+
+
 def main():
     write_png(os.path.join(HERE, "FaderKnobBlue.png"), 24, 40, fader_knob_blue)
     for name, pixel in TOOLBAR_ICONS.items():
@@ -589,6 +606,7 @@ def main():
     draw_karvo_panel()
     draw_brumo_panel()
     draw_corvel_panel()
+    draw_scarn()
 
 
 if __name__ == "__main__":

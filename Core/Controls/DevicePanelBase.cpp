@@ -1,8 +1,15 @@
 #include "Core/Controls/DevicePanelBase.h"
 
+#include <cstdio>
 #include <utility>
 
+#include "Core/Controls/ButtonControl.h"
+#include "Core/Controls/ComboBoxControl.h"
+#include "Core/Controls/CompGraphControl.h"
 #include "Core/Controls/ControlPlatform.h"
+#include "Core/Controls/EQTypeButtonControl.h"
+#include "Core/Controls/PanelToolkit.h"
+#include "Core/Controls/TextControl.h"
 #include "Core/Core.h"
 #include "Core/Devices/Device.h"
 #include "Core/XPGraphics.h"
@@ -38,6 +45,35 @@ void CDevicePanelBase::vSetPageList(ULONG32 ulPage, bool bShow) {
   for (CBaseControl* pc : m_cPageControls[ulPage]) pc->vSetVisible(bShow);
 }
 
+CDevicePanelBase::SDEQBand CDevicePanelBase::sAddDEQBand(ULONG32 ulDeviceID, ULONG32 ulBand, const SDEQBandLook& s) {
+  using PanelLayout::rcSize;
+  auto cRef = [ulDeviceID, ulBand](ULONG32 p) { return CParamRef(ulDeviceID, 0, 6, p, ulBand, 0); };
+  auto pcText = [&](ULONG32 p, LONG32 lMin, LONG32 lMax) {
+    return pcAdd(new CTextControl(this, rcSize(70, 15), cRef(p), lMin, lMax, s.pcTextBack, 0x4A3101), s.ulPages);
+  };
+  const LONG32 t = s.lReference;
+  SDEQBand c{};
+  c.pcType = pcAdd(new CEQTypeButtonControl(this, rcSize(30, 30), cRef(4), nullptr, nullptr, s.ulColour, s.ulTypeStyle),
+                   s.ulPages);
+  c.pcMaxEffect = pcText(1, 600, 1800);
+  c.pcFreq = pcText(2, 2000, 2000000);
+  c.pcQ = pcText(3, 40, 12800);
+  c.pcBypass = pcAdd(new CButtonControl(this, rcSize(15, 15), cRef(11), s.pcBypassOff, s.pcBypassOn, 0, 0), s.ulPages);
+  c.pcThreshold = pcText(5, t - 5200, t);
+  c.pcAttack = pcText(7, 100, 100000);
+  c.pcRelease = pcText(8, 200, 720000);
+  c.pcRatio = pcText(6, 1, 16);
+  c.pcGraph = pcAdd(new CCompGraphControl(this, rcSize(52, 52), cRef(0), 1, t, t - 5200, CXPColour(0xFFCCCCCCu),
+                                          CXPColour(s.ulAccent)),
+                    s.ulPages);
+  c.pcMode = pcAdd(new CComboBoxControl(this, rcSize(70, 15), cRef(10), s.ulColour, 0), s.ulPages);
+  c.pcMode->vAddItem("Boost Above", 1);
+  c.pcMode->vAddItem("Cut Above", 2);
+  c.pcMode->vAddItem("Boost Below", 4);
+  c.pcMode->vAddItem("Cut Below", 8);
+  return c;
+}
+
 void CDevicePanelBase::vShowPageOverOthers(ULONG32 ulPage, std::span<const ULONG32> cHidden,
                                            const std::function<void(ULONG32, bool)>& fnShow) {
   for (ULONG32 p : cHidden) fnShow(p, false);
@@ -63,6 +99,19 @@ void CDevicePanelBase::vDrawQuartzMac(CXPGraphicsContext* pcContext, const CXPRe
 void CDevicePanelBase::vDrawBackgroundQuartzMac(CXPGraphicsContext* pc, const CXPRect& rcDirty) {
   if (bSkipsBackground(rcDirty)) return;
   vDrawCachedBackground(pc, rcDirty);
+}
+
+std::string CDevicePanelBase::strCommonBackgroundKey(ULONG32 ulView, ULONG32 ulLayoutCount, ULONG32 ulLockCode,
+                                                     ULONG32 ulFlags, bool bUpdate, bool bUpgradeShown) const {
+  const bool bMute = m_pcCore && m_pcCore->bGetGlobalMute();
+  const bool bBW = m_pcCore && m_pcCore->cGetAppPrefsRef().m_bDisplayQasBandwidth;
+  char sz[200];
+  std::snprintf(sz, sizeof(sz), "%u %u %u %d %d %u %d %u %u %d %d %d", static_cast<unsigned>(m_ulActivePage.load()),
+                static_cast<unsigned>(ulView), static_cast<unsigned>(m_ulActiveChannel.load()),
+                static_cast<int>(m_cClientSize.cx), static_cast<int>(m_cClientSize.cy),
+                static_cast<unsigned>(ulLayoutCount), bMute ? 1 : 0, static_cast<unsigned>(ulLockCode),
+                static_cast<unsigned>(ulFlags), bUpdate ? 1 : 0, bUpgradeShown ? 1 : 0, bBW ? 1 : 0);
+  return sz;
 }
 
 void CDevicePanelBase::vFillAltColour(CXPGraphicsContext* pc, const CXPRect& rc) {
@@ -94,21 +143,21 @@ void CDevicePanelBase::vDrawCachedBackground(CXPGraphicsContext* pc, const CXPRe
 
 LONG32 CDevicePanelBase::lRightClickChannel(const CXPPoint& pt, bool bStripPage, const CBaseControl* pcEQGraph,
                                             ULONG32 ulInputs, ULONG32 ulChannels, ULONG32 ulFirstOutput,
-                                            ULONG32 ulActive) const {
+                                            ULONG32 ulActive, LONG32 lGap) const {
   const LONG32 W = m_cClientSize.cx;
   const LONG32 H = m_cClientSize.cy;
   const LONG32 s6 = static_cast<LONG32>(ulScale(6)), s3 = static_cast<LONG32>(ulScale(3)),
-               s8 = static_cast<LONG32>(ulScale(8));
+               sGap = static_cast<LONG32>(ulScale(static_cast<ULONG32>(lGap)));
   if (pcEQGraph) {
     const bool bIn = pt.x >= s6 && pt.x <= W - s3 && pt.y >= pcEQGraph->rcGetRect().bottom && pt.y <= H - s6;
     return bIn ? static_cast<LONG32>(ulActive) : -1;
   }
   // Below the margins the unsigned strip width would wrap to a huge one.
-  if (!bStripPage || ulChannels == 0 || W < s8 + 2 * s6) return -1;
+  if (!bStripPage || ulChannels == 0 || W < sGap + 2 * s6) return -1;
   if (pt.y < static_cast<LONG32>(ulScale(70)) || pt.y > H - s6) return -1;
-  const LONG32 S = static_cast<LONG32>(static_cast<ULONG32>(W - s8 - 2 * s6) / ulChannels);
+  const LONG32 S = static_cast<LONG32>(static_cast<ULONG32>(W - sGap - 2 * s6) / ulChannels);
   for (ULONG32 c = 0; c < ulChannels; ++c) {
-    const LONG32 lShift = c < ulInputs ? 0 : s8;
+    const LONG32 lShift = c < ulInputs ? 0 : sGap;
     const LONG32 lL = s6 + lShift + S * static_cast<LONG32>(c) + s3;
     const LONG32 lR = s6 + lShift + S * static_cast<LONG32>(c + 1) - s3;
     if (pt.x >= lL && pt.x <= lR) return static_cast<LONG32>(c < ulInputs ? c : ulFirstOutput + (c - ulInputs));

@@ -15,6 +15,13 @@
 #include "Core/Controls/BaseControlPanel.h"
 #include "Core/Controls/GraphImage.h"
 
+class CButtonControl;
+class CComboBoxControl;
+class CCompGraphControl;
+class CEQTypeButtonControl;
+class CTextControl;
+class CXPImage;
+
 class CDevicePanelBase : public CBaseControlPanel {
  public:
   explicit CDevicePanelBase(CCore* pcCore = nullptr) : CBaseControlPanel(pcCore) {}
@@ -81,6 +88,33 @@ class CDevicePanelBase : public CBaseControlPanel {
     if (bMeter) m_cMeterControls.push_back(pcControl);
     return pcControl;
   }
+  // The eleven controls of one dynamic-EQ band of a family's DEQ page, in
+  // their creation order, bound to band ulBand of channel 0 (object 6; the
+  // page rebinds them to its channel) and added to the pages of ulPages.
+  struct SDEQBandLook {
+    ULONG32 ulPages;
+    ULONG32 ulColour;      // fill of the type button and the mode box
+    ULONG32 ulTypeStyle;   // the type button's icon set and list
+    LONG32 lReference;     // top of the threshold range and of the graph (1/100 dB)
+    ULONG32 ulAccent;      // the transfer graph's fill
+    CXPImage* pcTextBack;  // background of the value boxes, may be null
+    CXPImage* pcBypassOff;
+    CXPImage* pcBypassOn;
+  };
+  struct SDEQBand {
+    CEQTypeButtonControl* pcType;
+    CTextControl* pcMaxEffect;
+    CTextControl* pcFreq;
+    CTextControl* pcQ;
+    CButtonControl* pcBypass;
+    CTextControl* pcThreshold;
+    CTextControl* pcAttack;
+    CTextControl* pcRelease;
+    CTextControl* pcRatio;
+    CCompGraphControl* pcGraph;
+    CComboBoxControl* pcMode;
+  };
+  SDEQBand sAddDEQBand(ULONG32 ulDeviceID, ULONG32 ulBand, const SDEQBandLook& s);
   // Shows or hides every control of the page.
   void vSetPageList(ULONG32 ulPage, bool bShow);
   // The page switch's last steps: the family's page routine fnShow hides
@@ -91,17 +125,17 @@ class CDevicePanelBase : public CBaseControlPanel {
                            const std::function<void(ULONG32, bool)>& fnShow);
   // A right click at the point, after the controls had it.
   virtual void vOnRightClick(const CXPPoint& /*pt*/) {}
-  // The channel a right click opens the menu of on the four-input
-  // families' pages, or -1. On a strip page: nCh strips of (width - 20) /
-  // nCh across the client width, 6 in from each side with 8 between the
-  // inputs and the outputs, from 70 down to 6 above the bottom; a strip's
+  // The channel a right click opens the menu of on the family panels'
+  // pages, or -1. On a strip page: nCh strips of (width - 12 - gap) / nCh
+  // across the client width, 6 in from each side with lGap (8 by default)
+  // between the inputs and the outputs, from 70 down to 6 above the bottom; a strip's
   // box is 3 in from each of its sides, edges inside, and a panel narrower
   // than the margins has none. Outputs are numbered from ulFirstOutput. With
   // pcEQGraph (the EQ page): ulActive when the point lies from 6 to 3 short
   // of the width across and from the graph's bottom down to 6 above the
   // panel's bottom.
   LONG32 lRightClickChannel(const CXPPoint& pt, bool bStripPage, const CBaseControl* pcEQGraph, ULONG32 ulInputs,
-                            ULONG32 ulChannels, ULONG32 ulFirstOutput, ULONG32 ulActive) const;
+                            ULONG32 ulChannels, ULONG32 ulFirstOutput, ULONG32 ulActive, LONG32 lGap = 8) const;
   // Deletes every control from the front of m_cControls, taking each out as
   // it goes; the page, meter and focus lists are only emptied.
   void vDeleteControls();
@@ -118,6 +152,11 @@ class CDevicePanelBase : public CBaseControlPanel {
   // A repaint of exactly a meter's or a graph's rectangle on the page
   // shown: the control draws over its old background.
   virtual bool bSkipsBackground(const CXPRect& /*rcDirty*/) { return false; }
+  // What every family's layer key holds: the page, ulView, the channel, the
+  // size, ulLayoutCount, the global mute, the lock word and its options,
+  // the firmware notice, the upgrade button and the bandwidth preference.
+  std::string strCommonBackgroundKey(ULONG32 ulView, ULONG32 ulLayoutCount, ULONG32 ulLockCode, ULONG32 ulFlags,
+                                     bool bUpdate, bool bUpgradeShown) const;
   // Fills the rectangle with the panel's alternate colour.
   void vFillAltColour(CXPGraphicsContext* pc, const CXPRect& rc);
 

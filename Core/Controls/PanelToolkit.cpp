@@ -1,5 +1,6 @@
 #include "Core/Controls/PanelToolkit.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <utility>
 
@@ -59,6 +60,93 @@ LONG32 CSharedIcons::lGetWidth(std::string_view strName) const {
 LONG32 CSharedIcons::lGetHeight(std::string_view strName) const {
   CXPImage* pc = pcGet(strName);
   return pc ? pc->GetHeight() : 0;
+}
+
+namespace {
+
+CXPRect rcNormalised(LONG32 l, LONG32 t, LONG32 r, LONG32 b) {
+  CXPRect rc(l, t, r, b);
+  rc.vNormalise();
+  return rc;
+}
+
+}  // namespace
+
+void SPanelPainter::vHeader(ULONG32 ulAltColour, bool bGlobalMute, LONG32 W, LONG32 H, const CXPRect& rcNameText,
+                            const CXPColour& cNameFrame, CXPImage* pcWarning, bool bUpdate) const {
+  using PanelLayout::S;
+  pc->vSetFillColour(((ulAltColour >> 16) & 0xFF) / 255.0, ((ulAltColour >> 8) & 0xFF) / 255.0,
+                     (ulAltColour & 0xFF) / 255.0, 1.0);
+  pc->vFillRect(rcDirty);
+  pc->vSetFillColour(0.0, 0.0, 0.0, 1.0);
+  if (bGlobalMute) {
+    pc->vSetStrokeColour(1.0, 0.0, 0.0, 1.0);
+    pc->vSetLineWidth(6);
+    pc->vStrokeRect(S(2), S(2), W - S(4), H - S(4));
+  }
+  const CXPRect rcName = rcNormalised(rcNameText.left, rcNameText.top, rcNameText.right, rcNameText.bottom - S(2));
+  vDarkBox(rcName);
+  if (bRectsMeet(rcName, rcDirty)) vStrokeRoundedRectColour(pc, rcName, S(5), 1, cNameFrame);
+  if (!pcWarning || !bUpdate) return;
+  const LONG32 iw = pcWarning->GetWidth(), ih = pcWarning->GetHeight();
+  const LONG32 m = rcName.top + rcName.lGetHeight() / 2;
+  const CXPRect rcIcon = rcNormalised(rcName.right - S(2) - iw, m - ih / 2, rcName.right - S(2), m + ih / 2);
+  pcWarning->vDraw(pc, rcIcon);
+  vTextUntested(rcNormalised(rcIcon.left - S(300), rcIcon.top, rcIcon.left, rcIcon.bottom), 10,
+                "Firmware Update Available", XP_TEXT_RIGHT | XP_TEXT_VCENTRE, CXPColour(255, 255, 255, 0));
+}
+
+void SPanelPainter::vChannelStrip(LONG32 x0, LONG32 x1, LONG32 H, bool bInput, const std::string& strLabel,
+                                  ULONG32 ulAlign) const {
+  using PanelLayout::S;
+  const CXPRect rcStrip = rcNormalised(x0 + S(3), S(70), x1 - S(3), H - S(6));
+  if (bInput) vDarkBox(rcStrip);
+  else vBox(rcStrip, 5, 0.8f, 0.8f, 0.8f, 0.5f);
+  vFrame(rcStrip);
+  vText(rcNormalised(x0 + S(3), S(71), x1 - S(3), S(81)), 9, strLabel, ulAlign);
+}
+
+void SPanelPainter::vChannelSelectorBoxes(const CXPRect& ri0, const CXPRect& riN, const CXPRect& ro0,
+                                          const CXPRect& roN, bool bInputs, bool bOutputs) const {
+  using PanelLayout::S;
+  if (bInputs) vCaptionedBox(rcNormalised(ri0.left - S(2), ri0.top - S(2), riN.right + S(2), ri0.bottom + S(15)), "Inputs");
+  if (bOutputs)
+    vCaptionedBox(rcNormalised(ro0.left - S(2), ro0.top - S(2), roN.right + S(2), ro0.bottom + S(15)), "Outputs");
+  vDarkBox(rcNormalised(S(6), ro0.top - S(2), ri0.left - S(12), ro0.bottom + S(15)));
+}
+
+void SPanelPainter::vEQPage(LONG32 W, LONG32 H, const CXPRect& rg, CBaseControl* pcBypassAll, LONG32 n,
+                            bool bLastIsLPF, bool bBandwidth, bool bShortFreq,
+                            const std::function<SEQColumn(LONG32)>& fnColumn, bool bBoxHoldsButton) const {
+  using PanelLayout::S;
+  constexpr ULONG32 CM = XP_TEXT_HCENTRE | XP_TEXT_VCENTRE, CT = XP_TEXT_HCENTRE | XP_TEXT_TOP;
+  vDarkBox(rcNormalised(rg.left, rg.bottom, rg.right, H - S(6)));
+  {
+    // The caption's box grows to hold the caption in whatever face draws it.
+    const CXPRect& rb = pcBypassAll->rcGetRect();
+    const LONG32 lLeft = std::min(rb.left - rb.lGetWidth() - S(35), rb.left - S(5) - lTextWidth("Bypass All EQ", 10) - S(6));
+    const CXPRect rcCaption = rcNormalised(lLeft, rb.top, rb.left - S(5), rb.bottom);
+    vGreyBox(bBoxHoldsButton ? rcNormalised(lLeft, rb.top, rb.right, rb.bottom) : rcCaption);
+    vText(rcCaption, 10, "Bypass All EQ", XP_TEXT_RIGHT | XP_TEXT_VCENTRE);
+  }
+  auto rcOver = [](CBaseControl* pcControl, LONG32 lWiden) {
+    const CXPRect& r = pcControl->rcGetRect();
+    return rcNormalised(r.left - lWiden, r.top - r.lGetHeight(), r.right + lWiden, r.top);
+  };
+  const LONG32 q = (W - S(12)) / n;
+  for (LONG32 j = 0; j < n; ++j) {
+    const CXPRect rcColumn = rcNormalised(S(11) + j * q, rg.bottom + S(26), S(1) + (j + 1) * q, H - S(11));
+    vGreyBox(rcColumn);
+    const char* pchHeader = j == 0 ? "HPF" : (bLastIsLPF && j == n - 1) ? "LPF" : nullptr;
+    vText(CXPRect(rcColumn.left, rcColumn.top, rcColumn.right, rcColumn.top + S(12)), 10,
+          pchHeader ? std::string(pchHeader) : std::to_string(j), CM);
+    const SEQColumn c = fnColumn(j);
+    const CXPRect& rt = c.pcType->rcGetRect();
+    vText(rcNormalised(rt.left - S(10), rt.top - S(15), rt.right + S(10), rt.bottom - S(15)), 10, "Type", CT);
+    if (c.pcGain) vText(rcOver(c.pcGain, 0), 10, "Gain", CM);
+    if (c.pcQ) vText(rcOver(c.pcQ, 0), 10, bBandwidth ? "BW" : "Q", CM);
+    vText(rcOver(c.pcFreq, S(10)), 10, bShortFreq ? "Freq" : "Frequency", CM);
+  }
 }
 
 void SPanelPainter::vPresetsPage(LONG32 W, LONG32 H, const CXPRect& rcList, LONG32 lFileCaptionSize) const {

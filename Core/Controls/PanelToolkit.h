@@ -2,6 +2,7 @@
 // What every device family's control panel builds with: the pictures its
 // panels share, the placing of controls and the painting of the background
 // layer's boxes and captions. Main thread only.
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -108,6 +109,27 @@ inline void vCentre(CBaseControl* pc, LONG32 c, LONG32 y) {
 inline void vSet(CBaseControl* pc, LONG32 l, LONG32 t, LONG32 r, LONG32 b) {
   if (pc) pc->vSetRect(CXPRect(l, t, r, b));
 }
+// The same, with the rectangle normalised first: a panel too small for its
+// margins gets swapped edges, never a rejected layout.
+inline void vRect(CBaseControl* pc, LONG32 l, LONG32 t, LONG32 r, LONG32 b) {
+  if (!pc) return;
+  CXPRect rc(l, t, r, b);
+  rc.vNormalise();
+  pc->vSetRect(rc);
+}
+// Keeps the control's size, top-left corner at (x, y), normalised.
+inline void vAt(CBaseControl* pc, LONG32 x, LONG32 y) {
+  if (pc) vRect(pc, x, y, x + lWidth(pc), y + lHeight(pc));
+}
+// Centred on x (an odd width loses one unit), top y, height h, normalised.
+inline void vMid(CBaseControl* pc, LONG32 x, LONG32 y, LONG32 h) {
+  if (!pc) return;
+  const LONG32 w = lWidth(pc);
+  vRect(pc, x - w / 2, y, x + w / 2, y + h);
+}
+inline void vMid(CBaseControl* pc, LONG32 x, LONG32 y) {
+  if (pc) vMid(pc, x, y, lHeight(pc));
+}
 // The caption above a control: (left, top - h, right, top), or widened.
 inline CXPRect rcAbove(CBaseControl* pc, LONG32 h, LONG32 lWiden = 0) {
   const CXPRect& r = pc->rcGetRect();
@@ -115,6 +137,12 @@ inline CXPRect rcAbove(CBaseControl* pc, LONG32 h, LONG32 lWiden = 0) {
 }
 
 }  // namespace PanelLayout
+
+// The frame of the device name's box: the Grelt blue, the Trelis pink, else
+// the maker's own.
+inline CXPColour cNameFrameColour(bool bGrelt, bool bTrelis) {
+  return bGrelt ? CXPColour(255, 17, 96, 197) : bTrelis ? CXPColour(255, 193, 41, 120) : CXPColour(255, 0, 156, 190);
+}
 
 // Edges touching count as meeting: a caption on a dirty rectangle's border
 // is repainted.
@@ -142,6 +170,14 @@ struct SPanelPainter {
   void vBox(const CXPRect& rc, ULONG32 ulRadius, float r, float g, float b, float a) const {
     if (bRectsMeet(rc, rcDirty)) vFillRoundedRectRGBA(pc, rc, PanelLayout::S(static_cast<LONG32>(ulRadius)), r, g, b, a);
   }
+  // A rounded frame of line width 1.
+  void vFrame(const CXPRect& rc, const CXPColour& cColour = cWhite()) const {
+    if (bRectsMeet(rc, rcDirty)) vStrokeRoundedRectColour(pc, rc, PanelLayout::S(5), 1, cColour);
+  }
+  // One strip of the all-channels look from x0 to x1: a dark box (an input)
+  // or a pale one, framed white, 70 down to 6 above the bottom H, with its
+  // label of size 9 at the top.
+  void vChannelStrip(LONG32 x0, LONG32 x1, LONG32 H, bool bInput, const std::string& strLabel, ULONG32 ulAlign) const;
   // A group box with its caption centre-bottom, 3 units above the box's
   // bottom (the boxes around the tabs and the channel buttons).
   void vCaptionedBox(const CXPRect& rc, const std::string& strCaption) const {
@@ -161,6 +197,39 @@ struct SPanelPainter {
             XP_TEXT_HCENTRE | XP_TEXT_VCENTRE);
     }
   }
+  // The layer's header, alike on the family panels: the panel's alternate
+  // colour ulAltColour over the dirty rectangle, the global-mute frame (6
+  // wide, round the whole W x H panel, untested), the dark box of the
+  // device name rcNameText (its bottom 2 higher) framed in cNameFrame, and
+  // with bUpdate the firmware notice ending in pcWarning at the box's right
+  // end (untested, as the notice must show whatever is repainted).
+  void vHeader(ULONG32 ulAltColour, bool bGlobalMute, LONG32 W, LONG32 H, const CXPRect& rcNameText,
+               const CXPColour& cNameFrame, CXPImage* pcWarning, bool bUpdate) const;
+  // The boxes round the channel buttons of the EQ and DEQ pages: "Inputs"
+  // round rcIn0 .. rcInN, "Outputs" round rcOut0 .. rcOutN (each when
+  // asked), and a box without caption behind the linked names, from 6 to
+  // 12 left of the first input's button, on the outputs' row.
+  void vChannelSelectorBoxes(const CXPRect& rcIn0, const CXPRect& rcInN, const CXPRect& rcOut0, const CXPRect& rcOutN,
+                             bool bInputs, bool bOutputs) const;
+  // The controls captioned in one column of the EQ page: a band's type
+  // button, gain, Q and frequency boxes, or a filter's type button and
+  // frequency box (no gain, no Q).
+  struct SEQColumn {
+    CBaseControl* pcType;
+    CBaseControl* pcFreq;
+    CBaseControl* pcGain;
+    CBaseControl* pcQ;
+  };
+  // The EQ page under the graph rcGraph: the dark box below it, the "Bypass
+  // All EQ" box left of the channel's button pcBypassAll (grown to hold its
+  // caption), and nColumns columns of (W - 12) / nColumns: "HPF" first,
+  // "LPF" last when bLastIsLPF, the band number between, with the
+  // captions of fnColumn(k)'s controls ("BW" for "Q" with bBandwidth,
+  // "Freq" for "Frequency" with bShortFreq).
+  // With bBoxHoldsButton the box reaches over the button too.
+  void vEQPage(LONG32 W, LONG32 H, const CXPRect& rcGraph, CBaseControl* pcBypassAll, LONG32 nColumns, bool bLastIsLPF,
+               bool bBandwidth, bool bShortFreq, const std::function<SEQColumn(LONG32)>& fnColumn,
+               bool bBoxHoldsButton = false) const;
   // The Presets page: the list's box (6, 70, 406, H - 6) with its caption
   // and the four recall-option headings rotated over the list rcList's last
   // columns, the "Current Settings" and "Preset Library" boxes with

@@ -3,6 +3,7 @@
 // status parts of the rack item.
 #include <algorithm>
 #include <string>
+#include <utility>
 
 #include "Core/Devices/Device.h"
 #include "Core/XPColour.h"
@@ -56,8 +57,14 @@ CXPRect CDSPDevice::rcDrawDSPMeterBar(XPGraphicsContextRef pc, const CXPRect& rc
   return rc;
 }
 
+CXPRect rcDrawMeterBarQuartzMac(XPGraphicsContextRef pc, const CXPRect& rcBar, bool bTopLamp, bool bMute, float fLevel,
+                                float fTop, float fBottom) {
+  return CDSPDevice::rcDrawDSPMeterBar(pc, rcBar, bTopLamp, bMute, fLevel, fTop, fBottom, true);
+}
+
 ULONG32 CDSPDevice::ulDrawDSPSystemStrip(XPGraphicsContextRef pc, bool bMetersOnly, const CXPRect& rcStrip) {
-  const LONG32 N = static_cast<LONG32>(ulGetNumChannels());
+  // The bars the unit has: a family may number more channel slots.
+  const LONG32 N = static_cast<LONG32>(ulGetNumInputChannels() + ulGetNumOutputChannels());
   const LONG32 W = static_cast<LONG32>(ulScale(static_cast<ULONG32>(static_cast<LONG32>(N * 1.5 + 6) * 8 + 10)));
   if (!pc) return static_cast<ULONG32>(W);
   const LONG32 X = rcStrip.left, Y = rcStrip.top, H = S(140);
@@ -125,11 +132,73 @@ CXPRect CDSPDevice::rcDrawDSPStripMeters(XPGraphicsContextRef pc, const CXPRect&
 }
 
 CXPRect CDSPDevice::rcDSPStripMetersRect(const CXPRect& rcStrip) {
-  const LONG32 N = static_cast<LONG32>(ulGetNumChannels());
+  const LONG32 N = static_cast<LONG32>(ulGetNumInputChannels() + ulGetNumOutputChannels());
   const LONG32 L = rcStrip.left, T = rcStrip.top, h = rcStrip.bottom - rcStrip.top;
   CXPRect rc(L + S(20), T + S(10), L + S(12) * N + S(24), T + S(10) + std::max<LONG32>(0, h - S(40)));
   rc.vNormalise();
   return rc;
+}
+
+ULONG32 CDSPDevice::ulDrawDSPRackItem(XPGraphicsContextRef pc, const CXPRect& rcItem, const SDSPRackLook& s,
+                                      CXPImage* pcLogo, const std::string& strModel, CXPImage* pcWarning) {
+  constexpr ULONG32 ulHeight = 40;
+  if (!pc) return ulHeight;
+  const LONG32 L = rcItem.left, T = rcItem.top, R = rcItem.right, B = rcItem.bottom, h = B - T, m = S(5);
+
+  // Background and frame.
+  if (s.bBackground) {
+    pc->vSaveState();
+    pc->vClipToRect(CXPRect(L, T, s.bNarrowClip ? R - 1 : R, B));
+    const CXPContextColour c0(s.adOuter[0], s.adOuter[1], s.adOuter[2], 1.0);
+    const CXPContextColour c1(s.adMiddle[0], s.adMiddle[1], s.adMiddle[2], 1.0);
+    pc->vDrawLinearGradient(CXPGradient({c0, c1, c0}), L, T, L, B, 0);
+    pc->vRestoreState();
+    pc->vSetStrokeColour(0.8, 0.8, 0.8, 1.0);
+    pc->vSetLineWidth(1.0);
+    pc->vStrokeRect(L + 0.5, T + 0.5, (R - L) - 0.5, h - 0.5);
+  }
+
+  // Logo; a picture that failed to load (size 0) is not drawn.
+  const LONG32 w = pcLogo ? pcLogo->GetWidth() : 0, v = pcLogo ? pcLogo->GetHeight() : 0;
+  CXPRect rcLogo;
+  switch (s.eLogo) {
+    case ERackLogo::HALF_HEIGHT: {
+      const double dScale = v > 0 ? static_cast<double>(h) / (2.0 * v) : 0.0;
+      // The right edge does not add the margin: the logo is m narrower.
+      rcLogo = CXPRect(L + m, T + h / 4, L + static_cast<LONG32>(w * dScale), T + h / 4 + static_cast<LONG32>(v * dScale));
+      break;
+    }
+    case ERackLogo::HALF_IMAGE: rcLogo = CXPRect(L + m, T + S(8), L + m + S(w / 2), T + S(8) + S(v / 2)); break;
+    case ERackLogo::CORNER: rcLogo = CXPRect(L + m, T + m, L + m + S(w), T + m + S(v)); break;
+    case ERackLogo::IMAGE: rcLogo = CXPRect(L + m, T + S(8), L + m + S(w), T + S(8) + S(v)); break;
+    case ERackLogo::NATURAL: {
+      // A picture taller than the front leaves (8 above and below) is
+      // shrunk to that height in its proportions.
+      const LONG32 lRoom = std::max<LONG32>(0, h - 2 * S(8));
+      const LONG32 lH = std::min(v, lRoom), lW = v > 0 ? static_cast<LONG32>(static_cast<double>(w) * lH / v) : 0;
+      rcLogo = CXPRect(L + m, T + S(8), L + m + lW, T + S(8) + lH);
+      break;
+    }
+  }
+  rcLogo.vNormalise();
+  if (w > 0 && v > 0) pcLogo->vDraw(pc, rcLogo);
+
+  // Name and model text.
+  if (s.eLogo == ERackLogo::CORNER) {
+    vDrawText(pc, CXPRect(L + S(2), T + S(v), R - m, B), "Helvetica", S(12), m_strName, XP_TEXT_LEFT | XP_TEXT_VCENTRE,
+              g_cNameColour);
+    vDrawText(pc, CXPRect(rcLogo.right, T + m, R, rcLogo.bottom), "Helvetica", S(10), strModel,
+              XP_TEXT_LEFT | XP_TEXT_TOP, s.cModel);
+  } else {
+    CXPRect rcName(rcLogo.right + m, T, R - m, T + h / 2);
+    if (rcName.right < rcName.left) std::swap(rcName.left, rcName.right);
+    if (rcName.bottom - rcName.top < -1) std::swap(rcName.top, rcName.bottom);
+    vDrawRackNames(pc, rcName, strModel, s.cModel);
+  }
+
+  // Status lamp and the update sign.
+  vDrawRackStatus(pc, rcItem, pcWarning);
+  return ulHeight;
 }
 
 void CDSPDevice::vDrawRackNames(XPGraphicsContextRef pc, const CXPRect& rcName, const std::string& strModel,

@@ -5,6 +5,7 @@
 // (version word 2) of little-endian records:
 //
 // library:        int32 1; 100 used bytes; 30 times {header, settings}
+//                 (Scarn: 50 used bytes, 25 slots)
 // preset:         header; settings
 // locked preset:  int32 1 or 2; password field (CXPString); header; settings
 // records file:   int32 1; the family's records (an output channel)
@@ -32,42 +33,59 @@ extern const char* const DSP_LOAD_LOCKED_FIRMWARE;     // locked settings for a 
 
 enum : ULONG32 { DSP_FILE_VERSION = 1, DSP_FILE_SLOTS = 100, DSP_FILE_SAVED_SLOTS = 30 };
 
-// A library file read whole.
-template <class TObjs, class THeader = SDSPPresetHeader>
+// A library file read whole: ulSlots used bytes, the records of the first
+// ulSaved slots.
+template <class TObjs, class THeader = SDSPPresetHeader, ULONG32 ulSlots = DSP_FILE_SLOTS,
+          ULONG32 ulSaved = DSP_FILE_SAVED_SLOTS>
 struct TDSPLibraryScratch {
-  UCHAR aucUsed[DSP_FILE_SLOTS] = {};
-  THeader asHeaders[DSP_FILE_SAVED_SLOTS];
-  TObjs acObjs[DSP_FILE_SAVED_SLOTS];
+  static constexpr ULONG32 SLOTS = ulSlots;
+  static constexpr ULONG32 SAVED_SLOTS = ulSaved;
+  UCHAR aucUsed[ulSlots] = {};
+  THeader asHeaders[ulSaved];
+  TObjs acObjs[ulSaved];
 };
 
 // Reads every record of a library (no validity test: that is the family's,
 // by the used bytes). A file too short for its version word gives
 // pchNoVersion.
-template <class TObjs, class THeader>
-std::string strReadDSPLibrary(const std::wstring& strPath, TDSPLibraryScratch<TObjs, THeader>& s,
+template <class TObjs, class THeader, ULONG32 ulSlots, ULONG32 ulSaved>
+std::string strReadDSPLibrary(const std::wstring& strPath, TDSPLibraryScratch<TObjs, THeader, ulSlots, ulSaved>& s,
                               const char* pchNoVersion = DSP_LOAD_LIBRARY_CORRUPT) {
   CXPArchive cArchive(strPath, CXPArchive::load);
   LONG32 lVersion = 0;
   cArchive >> lVersion;
   if (cArchive.bFailed()) return pchNoVersion;
   if (lVersion != static_cast<LONG32>(DSP_FILE_VERSION)) return DSP_LOAD_UNKNOWN_VERSION;
-  cArchive.vRead(s.aucUsed, DSP_FILE_SLOTS);
-  for (ULONG32 n = 0; n < DSP_FILE_SAVED_SLOTS && !cArchive.bFailed(); ++n) {
+  cArchive.vRead(s.aucUsed, ulSlots);
+  for (ULONG32 n = 0; n < ulSaved && !cArchive.bFailed(); ++n) {
     s.asHeaders[n].vXPSerialise(&cArchive);
     s.acObjs[n].vXPSerialise(&cArchive);
   }
   return cArchive.bFailed() ? DSP_LOAD_LIBRARY_CORRUPT : "";
 }
 
-// The image of a library: the 100 used flags and slots 0-29 (TPresets: an
-// array or a slot container indexed like one).
+// How many of the library's saved slots the file marks used (any byte but
+// 0) hold settings that fail their range test; an unused slot's record is
+// not checked.
+template <class TObjs, class THeader, ULONG32 ulSlots, ULONG32 ulSaved>
+ULONG32 ulDSPLibraryFailures(const TDSPLibraryScratch<TObjs, THeader, ulSlots, ulSaved>& s) {
+  ULONG32 ulFailures = 0;
+  for (ULONG32 n = 0; n < ulSaved; ++n)
+    if (s.aucUsed[n] != 0 && !s.acObjs[n].bIsValid()) ++ulFailures;
+  return ulFailures;
+}
+
+// The image of a library: the 100 (ulSlots) used flags and slots 0-29
+// (0 .. ulSaved - 1) (TPresets: an array or a slot container indexed like
+// one).
 template <class THeader, class TPresets>
-std::string strDSPLibraryImage(const UCHAR* pucUsed, THeader* psHeaders, TPresets& cPresets) {
+std::string strDSPLibraryImage(const UCHAR* pucUsed, THeader* psHeaders, TPresets& cPresets,
+                               ULONG32 ulSlots = DSP_FILE_SLOTS, ULONG32 ulSaved = DSP_FILE_SAVED_SLOTS) {
   std::string strImage;
   CXPArchive cImage(&strImage);
   cImage << static_cast<LONG32>(DSP_FILE_VERSION);
-  cImage.vWrite(pucUsed, DSP_FILE_SLOTS);
-  for (ULONG32 n = 0; n < DSP_FILE_SAVED_SLOTS; ++n) {
+  cImage.vWrite(pucUsed, ulSlots);
+  for (ULONG32 n = 0; n < ulSaved; ++n) {
     psHeaders[n].vXPSerialise(&cImage);
     cPresets[n].vXPSerialise(&cImage);
   }

@@ -34,16 +34,20 @@ void CDSPDevice::vQueueClearPreset(ULONG32 ulSlot) {
   vQueueRequest(COMMS_DEVICE_LEVEL_CHANNEL, CLEAR_PRESET, auc, sizeof(auc), m_pvExternalLink ? 2000 : 100, true);
 }
 
+// The defaults of Device.h are the shared file's counts.
+static_assert(DSP_FILE_SLOTS == 100 && DSP_FILE_SAVED_SLOTS == 30);
+
 void CDSPDevice::vCommitDSPLibrary(UCHAR* pucUsed, const UCHAR* pucFileUsed, ULONG32 ulRepliesPerSlot,
-                                   const std::function<void(ULONG32)>& fnCommit) {
-  std::memcpy(pucUsed, pucFileUsed, DSP_FILE_SLOTS);
+                                   const std::function<void(ULONG32)>& fnCommit, ULONG32 ulSlots,
+                                   ULONG32 ulSaved) {
+  std::memcpy(pucUsed, pucFileUsed, ulSlots);
   // Every slot the file marks used is sent, whatever its non-zero byte, so
   // each is counted: the progress cannot reach 100 before the last reply.
   ULONG32 ulSent = 0;
-  for (ULONG32 n = 0; n < DSP_FILE_SAVED_SLOTS; ++n)
+  for (ULONG32 n = 0; n < ulSaved; ++n)
     if (pucUsed[n] != 0) ++ulSent;
   vStartLoadProgress(ulRepliesPerSlot * ulSent);
-  for (ULONG32 n = 0; n < DSP_FILE_SAVED_SLOTS; ++n) {
+  for (ULONG32 n = 0; n < ulSaved; ++n) {
     fnCommit(n);
     if (pucUsed[n] != 0)
       vSendPreset(n + 1);

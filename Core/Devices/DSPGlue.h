@@ -23,16 +23,19 @@ bool bDSPSaveThroughPanel(const char* pchExtension, const std::function<bool(con
 bool bDSPOpenThroughPanel(const std::vector<std::string>& cTypes, const std::function<bool(const std::wstring&)>& fnLoad);
 
 // The locked-preset sheet's view of a settings block's output locks
-// (TObjs names its objects as both families do) and the way back.
+// (TObjs names its objects as the families do) and the way back. Output o
+// is block channel ulFirstOutput + o (gain, delay) with link byte
+// pucOutputLinks[o]; the block holds as many outputs as limiters.
 template <class TObjs>
-void vDSPGetPresetLocks(const TObjs& cObjs, const SDSPPresetHeader& sHeader, ULONG32 ulOutputs, ULONG32 ulBands,
-                        SLockedPresetLocks& sLocks) {
-  constexpr ULONG32 ulInputs = sizeof(cObjs.m_cGain) / sizeof(cObjs.m_cGain[0]) - LOCKED_PRESET_MAX_OUTPUTS;
+void vDSPGetPresetLocks(const TObjs& cObjs, const UCHAR* pucOutputLinks, ULONG32 ulFirstOutput, ULONG32 ulOutputs,
+                        ULONG32 ulBands, SLockedPresetLocks& sLocks) {
+  constexpr ULONG32 ulBlockOutputs = sizeof(cObjs.m_cLimiter) / sizeof(cObjs.m_cLimiter[0]);
+  static_assert(ulBlockOutputs <= LOCKED_PRESET_MAX_OUTPUTS);
   sLocks.ulNumOutputs = ulOutputs;
   sLocks.ulNumPEQBands = ulBands;
-  for (ULONG32 o = 0; o < LOCKED_PRESET_MAX_OUTPUTS; ++o) {
-    const ULONG32 c = ulInputs + o;
-    sLocks.aucOutputLinks[o] = sHeader.ucLinkMask[c];
+  for (ULONG32 o = 0; o < ulBlockOutputs; ++o) {
+    const ULONG32 c = ulFirstOutput + o;
+    sLocks.aucOutputLinks[o] = pucOutputLinks[o];
     SLockedPresetOutput& s = sLocks.asOutputs[o];
     for (ULONG32 b = 0; b < ulBands; ++b) s.aucPEQLocks[b] = cObjs.m_cOutputPEQ[o][b].m_ucLock;
     s.ucLimiterLock = cObjs.m_cLimiter[o].m_ucLock;
@@ -43,10 +46,10 @@ void vDSPGetPresetLocks(const TObjs& cObjs, const SDSPPresetHeader& sHeader, ULO
   }
 }
 template <class TObjs>
-void vDSPSetPresetLocks(TObjs& cObjs, const SLockedPresetLocks& sLocks) {
-  constexpr ULONG32 ulInputs = sizeof(cObjs.m_cGain) / sizeof(cObjs.m_cGain[0]) - LOCKED_PRESET_MAX_OUTPUTS;
-  for (ULONG32 o = 0; o < LOCKED_PRESET_MAX_OUTPUTS; ++o) {
-    const ULONG32 c = ulInputs + o;
+void vDSPSetPresetLocks(TObjs& cObjs, const SLockedPresetLocks& sLocks, ULONG32 ulFirstOutput) {
+  constexpr ULONG32 ulBlockOutputs = sizeof(cObjs.m_cLimiter) / sizeof(cObjs.m_cLimiter[0]);
+  for (ULONG32 o = 0; o < ulBlockOutputs; ++o) {
+    const ULONG32 c = ulFirstOutput + o;
     const SLockedPresetOutput& s = sLocks.asOutputs[o];
     for (ULONG32 b = 0; b < sLocks.ulNumPEQBands; ++b) cObjs.m_cOutputPEQ[o][b].m_ucLock = s.aucPEQLocks[b];
     cObjs.m_cLimiter[o].m_ucLock = s.ucLimiterLock;
@@ -55,6 +58,22 @@ void vDSPSetPresetLocks(TObjs& cObjs, const SLockedPresetLocks& sLocks) {
     cObjs.m_cGain[c].m_ucLock = s.ucGainLock;
     cObjs.m_cDelay[c].m_ucLock = s.ucDelayLock;
   }
+}
+// Karvo and Brumo: eight outputs after the block's inputs, their link bytes
+// in the shared header.
+template <class TObjs>
+constexpr ULONG32 ulDSPFirstOutputChannel() {
+  return sizeof(TObjs::m_cGain) / sizeof(TObjs::m_cGain[0]) - LOCKED_PRESET_MAX_OUTPUTS;
+}
+template <class TObjs>
+void vDSPGetPresetLocks(const TObjs& cObjs, const SDSPPresetHeader& sHeader, ULONG32 ulOutputs, ULONG32 ulBands,
+                        SLockedPresetLocks& sLocks) {
+  constexpr ULONG32 c = ulDSPFirstOutputChannel<TObjs>();
+  vDSPGetPresetLocks(cObjs, sHeader.ucLinkMask + c, c, ulOutputs, ulBands, sLocks);
+}
+template <class TObjs>
+void vDSPSetPresetLocks(TObjs& cObjs, const SLockedPresetLocks& sLocks) {
+  vDSPSetPresetLocks(cObjs, sLocks, ulDSPFirstOutputChannel<TObjs>());
 }
 
 // Runs the locked-preset sheet over the locks; true with the typed password

@@ -43,13 +43,18 @@ class CDSPReportReader {
   void vXover(ULONG32 ulOffset, ULONG32 ulFilter);
   // A level sent relative to the reference; a hostile word saturates instead of overflowing.
   ULONG32 ulRelative(ULONG32 ulOffset, LONG32 lReference) const;
-  // One 43-byte DEQ band at ulOffset; the threshold travels relative to lReference.
-  void vDEQ(ULONG32 ulOffset, ULONG32 ulBand, LONG32 lReference);
+  // One DEQ band at ulOffset; the threshold travels relative to lReference.
+  // Its fields from the threshold on start at ulThresholdAt: 18 in the
+  // packed 43-byte band, 20 in the word-aligned 44-byte one.
+  void vDEQ(ULONG32 ulOffset, ULONG32 ulBand, LONG32 lReference, ULONG32 ulThresholdAt = 18);
+  // threshold (relative), attack, release, knee, ratio of a compressor block at ulOffset.
+  void vCompressor(ULONG32 ulOffset, LONG32 lReference);
   // auto, threshold, attack, release multiple, clip threshold, clip release
   // multiple of a limiter block at ulOffset (threshold first, auto at + 20).
   void vLimiter(ULONG32 ulOffset, LONG32 lReference);
   // gain, mute, polarity of a gain block at ulOffset (flags at + 12).
   void vGain(ULONG32 ulOffset);
+  ULONG32 ulDeviceID() const { return m_ulDeviceID; }
 
  private:
   ULONG32 m_ulDeviceID;
@@ -57,3 +62,38 @@ class CDSPReportReader {
   const UCHAR* m_puc;
   std::vector<CParam>& m_cOut;
 };
+
+// --- the report layouts the four-input families and the matrix family share ---
+
+enum : ULONG32 {
+  DSP_REPORT_DEQ_BAND_SIZE = 44,  // word-aligned DEQ band
+  DSP_REPORT_BAND_SIZE = 20,
+  DSP_REPORT_OUTPUT_MATRIX_AT = 388,  // the output report's first crosspoint
+  DSP_REPORT_CROSSPOINT_SIZE = 16
+};
+
+// The head of a whole-input report: gain block at 0, compressor at 16,
+// ulDEQBands DEQ bands from 40, then ulPEQBands bands and the high-pass
+// filter (index ulPEQBands). Returns the offset behind the high-pass block.
+ULONG32 ulDSPInputReportHead(CDSPReportReader& r, ULONG32 ulDEQBands, ULONG32 ulPEQBands, LONG32 lDynamicsReference);
+// A whole-output report: 16 bands with their locks, HPF (16) at 320, LPF
+// (17) at 332, gain with its lock at 344, limiter with its lock at 360,
+// ulInputs crosspoints from 388 (gain, then mute when the flags are not
+// 0), the delay behind them. The size it reads is
+// ulDSPOutputReportLength(ulInputs).
+void vDSPOutputReport(CDSPReportReader& r, ULONG32 ulInputs, LONG32 lLimiterReference);
+constexpr ULONG32 ulDSPOutputReportLength(ULONG32 ulInputs) {
+  return DSP_REPORT_OUTPUT_MATRIX_AT + DSP_REPORT_CROSSPOINT_SIZE * ulInputs + 4;
+}
+
+// Which filter indexes a channel's single-object filter report may name.
+struct SDSPFilterIndexes {
+  ULONG32 ulInputBands;  // the input high-pass filter is the next index
+  ULONG32 ulOutputBands;  // the output HPF and LPF are the next two
+};
+// A single-object report (object word 0 gain, 2 delay, 3 filter, and on an
+// output 4 limiter) appended to r. False, appending nothing, for another
+// object, a filter index the channel does not have, or a payload shorter
+// than the object's fields.
+bool bDecodeDSPObjectReport(CDSPReportReader& r, ULONG32 ulObject, bool bInput, const SDSPFilterIndexes& sFilters,
+                            ULONG32 ulLength, LONG32 lLimiterReference);

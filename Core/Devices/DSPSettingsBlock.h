@@ -56,3 +56,30 @@ void vCopyDSPOutputRecords(TObjs& cTo, ULONG32 o, const TObjs& cFrom, ULONG32 ul
   cTo.m_cOutputHPF[o] = cFrom.m_cOutputHPF[ulFrom];
   cTo.m_cOutputLPF[o] = cFrom.m_cOutputLPF[ulFrom];
 }
+
+// What a recall copies of every input (gain, delay, compressor, PEQ bands,
+// high-pass filter, DEQ bands) and of every output (gain, delay, limiter,
+// PEQ bands, HPF, LPF), object by object with the locks: assignment keeps
+// each target object's reference level, and the meters stay. A family
+// copies what else it recalls (its matrices, a graphic EQ) itself.
+template <class TObjs>
+void vCopyDSPRecalledInputs(TObjs& t, const TObjs& f) {
+  constexpr ULONG32 ulInputs = sizeof(t.m_cCompressor) / sizeof(t.m_cCompressor[0]);
+  for (ULONG32 i = 0; i < ulInputs; ++i) {
+    t.m_cGain[i] = f.m_cGain[i];
+    t.m_cDelay[i] = f.m_cDelay[i];
+    t.m_cCompressor[i] = f.m_cCompressor[i];
+    for (ULONG32 b = 0; b < sizeof(t.m_cInputPEQ[i]) / sizeof(t.m_cInputPEQ[i][0]); ++b)
+      t.m_cInputPEQ[i][b] = f.m_cInputPEQ[i][b];
+    t.m_cInputHPF[i] = f.m_cInputHPF[i];
+    for (ULONG32 b = 0; b < sizeof(t.m_cInputDEQ[i]) / sizeof(t.m_cInputDEQ[i][0]); ++b)
+      t.m_cInputDEQ[i][b] = f.m_cInputDEQ[i][b];
+  }
+}
+
+template <class TObjs>
+void vCopyDSPRecalledOutputs(TObjs& t, const TObjs& f) {
+  constexpr ULONG32 ulOutputs = sizeof(t.m_cLimiter) / sizeof(t.m_cLimiter[0]);
+  constexpr ULONG32 ulBands = sizeof(t.m_cOutputPEQ[0]) / sizeof(t.m_cOutputPEQ[0][0]);
+  for (ULONG32 o = 0; o < ulOutputs; ++o) vCopyDSPOutputRecords(t, o, f, o, ulBands);
+}

@@ -26,14 +26,6 @@ std::vector<ULONG32> cDSPLinkGroup(const SDSPPresetHeader& sHeader, ULONG32 ulCh
   return cDSPLinkGroup(sDSPChannelTable(sHeader), ulChannel);
 }
 
-std::vector<ULONG32> cDSPLinkGroup(const UCHAR* pucLinkMasks, ULONG32 ulInputs, ULONG32 ulOutputs, ULONG32 ulChannel) {
-  SDSPChannelTable s;
-  s.pucLinkMasks = pucLinkMasks;
-  s.ulChannels = ulInputs + ulOutputs;
-  s.ulFirstOutput = ulInputs;
-  return cDSPLinkGroup(s, ulChannel);
-}
-
 namespace {
 // The channels a unit has: inputs from 0, outputs from ulFirstOutput.
 bool bHasChannel(ULONG32 c, const SDSPTargetLayout& s) {

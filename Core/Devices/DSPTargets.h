@@ -27,9 +27,6 @@ SDSPChannelTable sDSPChannelTable(const SDSPPresetHeader& sHeader);
 // the table.
 std::vector<ULONG32> cDSPLinkGroup(const SDSPChannelTable& sTable, ULONG32 ulChannel);
 std::vector<ULONG32> cDSPLinkGroup(const SDSPPresetHeader& sHeader, ULONG32 ulChannel);
-// The same over a mask per channel of a layout with ulInputs inputs from 0,
-// then ulOutputs outputs (bit j of a mask: channel j of the same side).
-std::vector<ULONG32> cDSPLinkGroup(const UCHAR* pucLinkMasks, ULONG32 ulInputs, ULONG32 ulOutputs, ULONG32 ulChannel);
 
 // Preset targets: one per used slot (flag 1), in slot order; none while the
 // MAC address is null (the device is not matched to a unit yet).

@@ -658,6 +658,7 @@ bool CDevice::bEditPendingFor(const CParamRef& cRef) const {
 bool CDevice::bEditSupersedes(const CParamRef& cRef, ULONG32 ulSequence) const {
   if (bEditPendingFor(cRef)) return true;
   if (ulSequence == NO_EDIT_SEQUENCE) return false;
+  if (m_ulModelWriteSequence > ulSequence) return true;
   const auto it =
       m_cLastEditOf.find({cRef.ulGetChannel(), cRef.ulGetObject(), cRef.ulGetIndex(), cRef.ulGetSubChannel()});
   return it != m_cLastEditOf.end() && it->second > ulSequence;

@@ -21,6 +21,7 @@
 #include "Core/CommsSettings.h"
 #include "Core/Parameter.h"
 #include "Core/XPFileReplace.h"
+#include "Core/XPColour.h"
 #include "Core/XPRect.h"
 #include "Core/XPMACAddress.h"
 #include "Core/XPTypes.h"
@@ -48,6 +49,13 @@ struct SDSPChannelTable;
 
 // Drawing context handed to the drawing slots (the drawing interface's context).
 typedef CXPGraphicsContext* XPGraphicsContextRef;
+
+// The system monitor's meter bar of the families whose bars light in whole
+// units (Brumo, Corvel, Scarn): CDSPDevice::rcDrawDSPMeterBar with the
+// unlit part truncated to whole units. bTopLamp lights the bar fully and its
+// top lamp red; bMute lights the top lamp only.
+CXPRect rcDrawMeterBarQuartzMac(XPGraphicsContextRef pc, const CXPRect& rcBar, bool bTopLamp, bool bMute, float fLevel,
+                                float fTop, float fBottom);
 
 // Completion handlers of the link and of discovery: traces a failed completion
 // ("<handler> received ECANCELED", "<handler> received ECONNRESET<pchResetNote>",
@@ -213,6 +221,10 @@ class CDevice : public CObjectProperties {
   // sending (the unit does the same itself), so a value reported before now
   // is older than the model, as after a written edit.
   void vNoteLocalEdit(const CParamRef& cRef);
+  // Caller holds m_cMutex: the model's current settings were written whole
+  // without sending edits (the sections that follow carry them), so every
+  // value reported before now is older than the model.
+  void vNoteLocalModelWrite() { m_ulModelWriteSequence = ++m_ulEditSequence; }
   // Caller holds m_cMutex (a frame handler): drops the values with edits on
   // their way and posts the rest with the edit sequence (vPostReportedParameters).
   void vPostReportedValues(std::vector<CParam> cParams, ULONG32 ulFlags);
@@ -369,6 +381,7 @@ class CDevice : public CObjectProperties {
   // Edits written, and the number of the last one per object (channel,
   // object, index, sub-channel).
   ULONG32 m_ulEditSequence = 0;
+  ULONG32 m_ulModelWriteSequence = 0;
   std::map<std::array<ULONG32, 4>, ULONG32> m_cLastEditOf;
   std::vector<CCommsMessage*> m_cCommsMessages;
   std::vector<CCommsMessage*> m_cDeferredMessages;
@@ -599,6 +612,13 @@ class CDSPDevice : public CDevice {
   // wizard's modal loop or a recall. The flags change under m_cMutex.
   void vApplyReportedWithFlags(std::vector<CParam>& cParams, bool bReport, bool bCrosspointsKeepMode,
                                bool& bApplying, bool& bWizard);
+  // The flags word a family posts a channel report's values with
+  // (vPostReportedValues), and the same application by that word.
+  enum : ULONG32 { REPORTED_CHANNEL_REPORT = 1, REPORTED_CROSSPOINTS_KEEP_MODE = 2 };
+  void vApplyReportedWithFlags(std::vector<CParam>& cParams, ULONG32 ulFlags, bool& bApplying, bool& bWizard) {
+    vApplyReportedWithFlags(cParams, (ulFlags & REPORTED_CHANNEL_REPORT) != 0,
+                            (ulFlags & REPORTED_CROSSPOINTS_KEEP_MODE) != 0, bApplying, bWizard);
+  }
   // Runs fnApply with m_cMutex held on the main thread (at once when called
   // there): changes of the current settings that a panel's graphs read
   // through their pointers. Called with m_cMutex held.
@@ -682,8 +702,11 @@ class CDSPDevice : public CDevice {
   // (vSendPreset(n + 1)) and counted for the progress at ulRepliesPerSlot
   // replies, each other cleared on the unit (kept: the clears of different
   // slots look alike to the repeat rule).
+  // A family with other slot counts gives them: ulSlots used bytes,
+  // records of slots 0 .. ulSaved - 1.
   void vCommitDSPLibrary(UCHAR* pucUsed, const UCHAR* pucFileUsed, ULONG32 ulRepliesPerSlot,
-                         const std::function<void(ULONG32)>& fnCommit);
+                         const std::function<void(ULONG32)>& fnCommit, ULONG32 ulSlots = 100,
+                         ULONG32 ulSaved = 30);
 
  public:
   // --- the firmware upload ---
@@ -724,6 +747,21 @@ class CDSPDevice : public CDevice {
   // it only measures.
   static CXPRect rcDrawDSPMeterBar(XPGraphicsContextRef pc, const CXPRect& rcBar, bool bPeak, bool bMuted, float fLevel,
                                    float fTop, float fBottom, bool bWholeUnits);
+  // How a rack item looks for one brand group: the background's gradient
+  // (outer, middle, outer) and its frame, or neither; the logo's size: half
+  // the item high, half its picture, its picture scaled, or its picture at
+  // its natural pixel size (shrunk to fit a front too low for it), or its
+  // picture in the top-left corner with the model text beside it and the
+  // name under it; the model text's colour; a gradient clipped one unit
+  // narrower than the item.
+  enum class ERackLogo { HALF_HEIGHT, HALF_IMAGE, IMAGE, NATURAL, CORNER };
+  struct SDSPRackLook {
+    bool bBackground;
+    double adOuter[3], adMiddle[3];
+    ERackLogo eLogo;
+    CXPColour cModel;
+    bool bNarrowClip;
+  };
 
  protected:
   // What a strip's bar shows of one channel, each value read under m_cMutex
@@ -748,6 +786,12 @@ class CDSPDevice : public CDevice {
   CXPRect rcDrawDSPStripMeters(XPGraphicsContextRef pc, const CXPRect& rcStrip, bool bWholeUnits);
   // Slot 34: the rectangle those bars cover in the strip.
   CXPRect rcDSPStripMetersRect(const CXPRect& rcStrip);
+  // The whole rack item (the height is always 40): background and frame by
+  // the look, the logo at the left, the name and model text right of it,
+  // the status lamp and update sign. The caller loads the pictures; a logo
+  // without pixels is not drawn and never divided by.
+  ULONG32 ulDrawDSPRackItem(XPGraphicsContextRef pc, const CXPRect& rcItem, const SDSPRackLook& sLook, CXPImage* pcLogo,
+                            const std::string& strModel, CXPImage* pcWarning);
   // The rack item's device name (rcName) and, in the same height 2 units
   // below and 1 right, the model text.
   void vDrawRackNames(XPGraphicsContextRef pc, const CXPRect& rcName, const std::string& strModel,

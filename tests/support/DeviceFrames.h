@@ -23,6 +23,21 @@ inline void vDeliverDeviceFrame(CDevice& d, CRecordingPlatform& cPlatform, ULONG
   cPlatform.ulDrain();
 }
 
+// A channel frame, handled as the link does (mutex held), then the posted
+// work run; answers bHandleChannelMessage's result.
+inline bool bDeliverChannelFrame(CDevice& d, CRecordingPlatform& cPlatform, LONG32 lChannel, LONG32 lSubIndex,
+                                 ULONG32 ulID, const std::string& strPayload) {
+  CCommsMessage cFrame;
+  cFrame.vInit(lChannel, lSubIndex, ulID, static_cast<ULONG32>(strPayload.size()), strPayload.data(), true);
+  bool b;
+  {
+    std::lock_guard<std::mutex> cLock(d.m_cMutex);
+    b = d.bHandleChannelMessage(&cFrame);
+  }
+  cPlatform.ulDrain();
+  return b;
+}
+
 // Ids of the send queue, head first.
 inline std::vector<ULONG32> cQueuedIDs(CDevice& d) {
   std::lock_guard<std::mutex> cLock(d.m_cMutex);

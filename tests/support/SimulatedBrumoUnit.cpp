@@ -13,25 +13,8 @@ namespace vantor_test {
 namespace {
 
 constexpr LONG32 REF = BRUMO_MAX_OUTPUT_LEVEL;  // thresholds travel relative to it
-
-// The filter a channel's index names (inputs: bands 0-7, 8 high-pass;
-// outputs: bands 0-15, 16 high-pass, 17 low-pass), null for none.
-template <class TObjs>
-auto* pcFilter(TObjs& c, ULONG32 ulChannel, ULONG32 ulIndex, bool& bXover) {
-  using TFilter = decltype(&c.m_cInputHPF[0]);
-  bXover = false;
-  if (ulChannel < BRUMO_MAX_INPUTS) {
-    if (ulIndex < BRUMO_NUM_INPUT_PEQ) return TFilter(&c.m_cInputPEQ[ulChannel][ulIndex]);
-    bXover = true;
-    return ulIndex == BRUMO_INPUT_HPF ? &c.m_cInputHPF[ulChannel] : TFilter(nullptr);
-  }
-  if (ulChannel >= BRUMO_NUM_CHANNELS) return TFilter(nullptr);
-  const ULONG32 o = ulChannel - BRUMO_MAX_INPUTS;
-  if (ulIndex < BRUMO_NUM_OUTPUT_PEQ) return TFilter(&c.m_cOutputPEQ[o][ulIndex]);
-  bXover = true;
-  if (ulIndex == BRUMO_OUTPUT_HPF) return TFilter(&c.m_cOutputHPF[o]);
-  return ulIndex == BRUMO_OUTPUT_LPF ? &c.m_cOutputLPF[o] : TFilter(nullptr);
-}
+constexpr SDSPUnitLayout LAYOUT{BRUMO_MAX_INPUTS, BRUMO_NUM_CHANNELS, BRUMO_NUM_INPUT_PEQ, BRUMO_NUM_OUTPUT_PEQ,
+                                BRUMO_NUM_DEQ, REF};
 
 std::string strSlotName(ULONG32 ulSlot) { return "Preset " + std::to_string(ulSlot + 1); }
 
@@ -40,61 +23,19 @@ std::string strSlotName(ULONG32 ulSlot) { return "Preset " + std::to_string(ulSl
 std::string strBrumoInputReport(const CBrumoProcObjs& c, ULONG32 i) {
   std::string str(BRUMO_INPUT_REPORT_LENGTH, '\0');
   SReportWriter w{str};
-  w.vGain(0, c.m_cGain[i]);
-  w.vCompressor(16, c.m_cCompressor[i], REF);
-  for (ULONG32 b = 0; b < BRUMO_NUM_DEQ; ++b) w.vDEQ(40 + 44 * b, c.m_cInputDEQ[i][b], REF, 20);
-  for (ULONG32 b = 0; b < BRUMO_NUM_INPUT_PEQ; ++b) w.vPEQ(172 + 20 * b, c.m_cInputPEQ[i][b]);
-  w.vXover(332, c.m_cInputHPF[i]);
-  for (ULONG32 g = 0; g < GEQ_NUM_BANDS; ++g) w.vLong(344 + 4 * g, c.m_cGEQ[i].m_alBandGain[g]);
+  const size_t ulGEQ = ulWriteDSPInputReportHead(w, c, i, LAYOUT);
+  for (ULONG32 g = 0; g < GEQ_NUM_BANDS; ++g) w.vLong(ulGEQ + 4 * g, c.m_cGEQ[i].m_alBandGain[g]);
   w.vByte(456, c.m_cGEQ[i].m_ucBypass);
   w.vWord(460, c.m_cDelay[i].m_ulDelay);
   return str;
 }
 
 std::string strBrumoOutputReport(const CBrumoProcObjs& c, ULONG32 o) {
-  std::string str(BRUMO_OUTPUT_REPORT_LENGTH, '\0');
-  SReportWriter w{str};
-  for (ULONG32 b = 0; b < BRUMO_NUM_OUTPUT_PEQ; ++b) w.vPEQ(20 * b, c.m_cOutputPEQ[o][b]);
-  w.vXover(320, c.m_cOutputHPF[o]);
-  w.vXover(332, c.m_cOutputLPF[o]);
-  w.vGain(344, c.m_cGain[BRUMO_MAX_INPUTS + o]);
-  w.vLimiter(360, c.m_cLimiter[o], REF);
-  for (ULONG32 i = 0; i < BRUMO_MAX_INPUTS; ++i) w.vGain(388 + 16 * i, c.m_cMatrixGain[i][o]);
-  w.vWord(452, c.m_cDelay[BRUMO_MAX_INPUTS + o].m_ulDelay);
-  return str;
+  return strDSPOutputReport(c, o, LAYOUT, c.m_cMatrixGain);
 }
 
 std::string strBrumoObjectReport(const CBrumoProcObjs& c, ULONG32 ulChannel, ULONG32 ulObject, ULONG32 ulIndex) {
-  if (ulChannel >= BRUMO_NUM_CHANNELS) return {};
-  std::string str;
-  switch (ulObject) {
-    case BRUMO_OBJ_GAIN:
-      str.assign(16, '\0');
-      SReportWriter{str}.vGain(0, c.m_cGain[ulChannel]);
-      return str;
-    case BRUMO_OBJ_DELAY:
-      return strWord(c.m_cDelay[ulChannel].m_ulDelay);
-    case BRUMO_OBJ_FILTER: {
-      bool bXover = false;
-      const CFilterObj* pc = pcFilter(c, ulChannel, ulIndex, bXover);
-      if (!pc) return {};
-      str.assign(bXover ? 16 : 22, '\0');
-      SReportWriter w{str};
-      w.vWord(0, ulIndex);
-      if (bXover)
-        w.vXover(4, *pc);  // type, frequency, bypass (and the lock, not read)
-      else
-        w.vPEQ(4, *pc);
-      return str;
-    }
-    case BRUMO_OBJ_LIMITER:
-      if (ulChannel < BRUMO_MAX_INPUTS) return {};
-      str.assign(28, '\0');
-      SReportWriter{str}.vLimiter(0, c.m_cLimiter[ulChannel - BRUMO_MAX_INPUTS], REF);
-      return str;
-    default:
-      return {};
-  }
+  return strDSPObjectReport(c, LAYOUT, ulChannel, ulObject, ulIndex);
 }
 
 CSimulatedBrumoUnit::CSimulatedBrumoUnit(const std::string& strAddress, unsigned short usUnitPort,
@@ -126,15 +67,10 @@ bool CSimulatedBrumoUnit::bAnswerChannel(const SUnitFrame& s, std::vector<std::s
   if (ch >= BRUMO_NUM_CHANNELS) return false;
   CBrumoProcObjs& c = m_sModel.cCurrent;
   const bool bInput = ch < BRUMO_MAX_INPUTS;
-  const ULONG32 o = ch - BRUMO_MAX_INPUTS;
-  auto vReport = [&](ULONG32 ulObject, ULONG32 ulIndex) {
-    cReplies.push_back(CSimulatedDSPUnit::strReplyTo(s, strBrumoObjectReport(c, ch, ulObject, ulIndex)));
-    return true;
-  };
   if (s.lSubIndex == -1) {
     if (s.ulMessageID != GET_DEVICE_INFO) return false;
-    cReplies.push_back(
-        CSimulatedDSPUnit::strReplyTo(s, bInput ? strBrumoInputReport(c, ch) : strBrumoOutputReport(c, o)));
+    cReplies.push_back(CSimulatedDSPUnit::strReplyTo(
+        s, bInput ? strBrumoInputReport(c, ch) : strBrumoOutputReport(c, ch - BRUMO_MAX_INPUTS)));
     return true;
   }
   // Edits: the object's state as the device's processing object packs it.
@@ -142,72 +78,6 @@ bool CSimulatedBrumoUnit::bAnswerChannel(const SUnitFrame& s, std::vector<std::s
     case BRUMO_OBJ_GAIN:
     case BRUMO_OBJ_MATRIX:
       return bApplyDSPGainEdit(s, c, cReplies);
-    case BRUMO_OBJ_DELAY:
-      if (ulLength < DELAYOBJ_PAYLOAD_SIZE) return false;
-      c.m_cDelay[ch].m_ulDelay = ulXPGetULONG32(puc);
-      c.m_cDelay[ch].m_ulSecondDelay = ulXPGetULONG32(puc + 4);
-      c.m_cDelay[ch].m_ucLock = puc[8];
-      return vReport(BRUMO_OBJ_DELAY, 0);
-    case BRUMO_OBJ_FILTER: {
-      // gain, frequency, Q, type, index, bypass, lock
-      if (ulLength < FILTEROBJ_PAYLOAD_SIZE) return false;
-      const ULONG32 ulIndex = ulXPGetULONG32(puc + 16);
-      bool bXover = false;
-      CFilterObj* pc = pcFilter(c, ch, ulIndex, bXover);
-      if (!pc) return false;
-      pc->m_lGain = lXPGetLONG32(puc);
-      pc->m_ulFrequency = ulXPGetULONG32(puc + 4);
-      pc->m_ulQ = ulXPGetULONG32(puc + 8);
-      pc->m_ulType = ulXPGetULONG32(puc + 12);
-      pc->m_ucBypass = puc[20];
-      pc->m_ucLock = puc[21];
-      return vReport(BRUMO_OBJ_FILTER, ulIndex);
-    }
-    case BRUMO_OBJ_LIMITER: {
-      if (bInput || ulLength < LIMITEROBJ_PAYLOAD_SIZE) return false;
-      CLimiterObj& l = c.m_cLimiter[o];
-      l.m_lThreshold = lXPGetLONG32(puc) + REF;
-      l.m_ulAttack = ulXPGetULONG32(puc + 4);
-      l.m_ulReleaseMultiple = ulXPGetULONG32(puc + 8);
-      l.m_lClipThreshold = lXPGetLONG32(puc + 12);
-      l.m_ulClipReleaseMultiple = ulXPGetULONG32(puc + 16);
-      l.m_ulAuto = ulXPGetULONG32(puc + 20);
-      l.m_ucLock = puc[24];
-      return vReport(BRUMO_OBJ_LIMITER, 0);
-    }
-    case BRUMO_OBJ_COMPRESSOR: {
-      // threshold, ratio, attack, release, knee, flags
-      if (!bInput || ulLength < COMPRESSOROBJ_PAYLOAD_SIZE) return false;
-      CCompressorObj& k = c.m_cCompressor[ch];
-      k.m_lThreshold = lXPGetLONG32(puc) + REF;
-      k.m_ulRatio = ulXPGetULONG32(puc + 4);
-      k.m_ulAttack = ulXPGetULONG32(puc + 8);
-      k.m_ulRelease = ulXPGetULONG32(puc + 12);
-      k.m_lKnee = lXPGetLONG32(puc + 16);
-      k.m_ulFlags = puc[20];
-      return false;
-    }
-    case BRUMO_OBJ_DEQ: {
-      // band, range, frequency, Q, type, threshold, ratio, attack, release, gain, mode, three bytes
-      if (!bInput || ulLength < DEQOBJ_PAYLOAD_SIZE) return false;
-      const ULONG32 b = ulXPGetULONG32(puc);
-      if (b >= BRUMO_NUM_DEQ) return false;
-      CDEQObj& d = c.m_cInputDEQ[ch][b];
-      d.m_lRange = lXPGetLONG32(puc + 4);
-      d.m_ulFrequency = ulXPGetULONG32(puc + 8);
-      d.m_ulQ = ulXPGetULONG32(puc + 12);
-      d.m_ulType = ulXPGetULONG32(puc + 16);
-      d.m_lThreshold = lXPGetLONG32(puc + 20) + REF;
-      d.m_ulRatio = ulXPGetULONG32(puc + 24);
-      d.m_ulAttack = ulXPGetULONG32(puc + 28);
-      d.m_ulRelease = ulXPGetULONG32(puc + 32);
-      d.m_lGain = lXPGetLONG32(puc + 36);
-      d.m_ulMode = ulXPGetULONG32(puc + 40);
-      d.m_ucBypass = puc[44];
-      d.m_ucSecondByte = puc[45];
-      d.m_ucThirdByte = puc[46];
-      return false;
-    }
     case BRUMO_OBJ_GEQ: {
       if (!bInput) return false;
       CGEQObj& g = c.m_cGEQ[ch];
@@ -222,7 +92,7 @@ bool CSimulatedBrumoUnit::bAnswerChannel(const SUnitFrame& s, std::vector<std::s
       return false;
     }
     default:
-      return false;
+      return bAnswerDSPObjectEdit(s, c, LAYOUT, cReplies);
   }
 }
 
@@ -253,10 +123,6 @@ bool CSimulatedBrumoUnit::bAnswer(const SUnitFrame& s, std::vector<std::string>&
   const UCHAR* puc = reinterpret_cast<const UCHAR*>(s.strPayload.data());
   const ULONG32 ulLength = static_cast<ULONG32>(s.strPayload.size());
   const ULONG32 w0 = ulLength >= 4 ? ulXPGetULONG32(puc) : 0xFFFFFFFF;
-  auto bEcho = [&](ULONG32 ulWord) {
-    cReplies.push_back(CSimulatedDSPUnit::strReplyTo(s, strWord(ulWord)));
-    return true;
-  };
   switch (s.ulMessageID) {
     case STORE_PRESET: {
       // slot, 221, the slot's name, the 12 channel names, 12 link masks, routing mode
@@ -277,52 +143,10 @@ bool CSimulatedBrumoUnit::bAnswer(const SUnitFrame& s, std::vector<std::string>&
     case RECALL_PRESET:
       if (w0 < BRUMO_MAX_NUM_PRESETS && m.ucUsed[w0]) vRecall(w0);
       break;
-    case CLEAR_PRESET:
-      if (w0 >= BRUMO_MAX_NUM_PRESETS) break;
-      m.ucUsed[w0] = 0;
-      vPutFixedName(m.sPresetHeader[w0].ucPresetName, DSP_PRESET_NAME_SIZE, strSlotName(w0));
-      m.sPresetHeader[w0].ulRecallFlags = 0;
-      if ((m.sInfo.ucCurrentPreset & 0x7F) == w0 + 1) m.sInfo.ucCurrentPreset = 0;
-      break;
-    case SET_PRESET_NAME: {
-      if (ulLength < 8 || w0 >= BRUMO_MAX_NUM_PRESETS) break;
-      const ULONG32 n = std::min<ULONG32>({ulXPGetULONG32(puc + 4), DSP_PRESET_NAME_SIZE, ulLength - 8});
-      UCHAR* pucName = m.sPresetHeader[w0].ucPresetName;
-      std::memset(pucName, 0, DSP_PRESET_NAME_SIZE);
-      std::memcpy(pucName, puc + 8, n);
-      break;
-    }
-    case SET_PRESET_RECALL_FLAGS:
-      if (ulLength >= 8 && w0 < BRUMO_MAX_NUM_PRESETS) m.sPresetHeader[w0].ulRecallFlags = ulXPGetULONG32(puc + 4);
-      break;
-    case CURRENT_SETTINGS_SENT:
-      ++m.ulSettingsSent;
-      break;
-    case GET_CAL_INFO: {
-      std::string str(DSP_CAL_INFO_SIZE, '\0');
-      m.sCalInfo.vWrite(reinterpret_cast<UCHAR*>(&str[0]));
-      cReplies.push_back(CSimulatedDSPUnit::strReplyTo(s, str));
-      return true;
-    }
-    case SET_CAL_INFO:
-      if (ulLength < DSP_CAL_INFO_SIZE) break;
-      m.sCalInfo.vRead(puc);
-      return bEcho(0);  // the result: done
-    case SET_AES_SETUP:
-      if (ulLength < 4) break;
-      m.sInfo.ucAESSetup = static_cast<UCHAR>(w0);
-      return bEcho(m.sInfo.ucAESSetup);
-    case SET_LOCK_CODE:
-      if (ulLength < 4) break;
-      m.sInfo.ulLockCode = w0;
-      return bEcho(w0);
-    case SET_LOCK_FLAGS:
-      if (ulLength >= 4) m.sInfo.ulRestrictionFlags = w0;
-      break;
     default:
       break;
   }
-  return false;  // the engine answers the rest
+  return bAnswerDSPSlotOrSystemFrame(s, m, cReplies);  // false: the engine answers the rest
 }
 
 bool CSimulatedBrumoUnit::bSendMeters(ULONG32 ulWord, bool bWithStatus, ULONG32 ulStatus) {

@@ -82,6 +82,19 @@ void CSimulatedDSPUnit::vHandle(const SUnitFrame& s, std::vector<std::string>& c
   cReplies.push_back(strReplyTo(s, strWord(COMMS_ACK)));
 }
 
+std::vector<std::string> cLayerAnswers(CSimulatedDSPUnit& cEngine, CUnitLayer& cLayer, LONG32 lChannel,
+                                       LONG32 lSubIndex, ULONG32 ulID, const std::string& strPayload) {
+  SUnitFrame s;
+  s.lChannel = lChannel;
+  s.lSubIndex = lSubIndex;
+  s.ulMessageID = ulID;
+  s.strPayload = strPayload;
+  std::vector<std::string> c;
+  std::lock_guard<std::mutex> cLock(cEngine.cMutex());
+  if (!cLayer.bAnswer(s, c)) c.push_back("ack");
+  return c;
+}
+
 bool CSimulatedDSPUnit::bSendDeviceFrame(ULONG32 ulMessageID, const std::string& strPayload) {
   return m_pcUnit->bSendToPeer(strFrame(-1, 0, ulMessageID, strPayload));
 }

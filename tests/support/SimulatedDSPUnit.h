@@ -7,6 +7,7 @@
 // else, passes every answer through a test's reply filter, and on command
 // sends meters, reports and other device-level frames to the peer. The
 // faults are the simulated unit's (unit()).
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -18,6 +19,7 @@
 #include "Core/Devices/DSPDeviceRecords.h"
 #include "Core/ProcObjs/CompressorObj.h"
 #include "Core/ProcObjs/DEQObj.h"
+#include "Core/ProcObjs/DelayObj.h"
 #include "Core/ProcObjs/FilterObj.h"
 #include "Core/ProcObjs/GainObj.h"
 #include "Core/ProcObjs/LimiterObj.h"
@@ -87,20 +89,55 @@ class CSimulatedDSPUnit {
   std::unique_ptr<CSimulatedUnit> m_pcUnit;
 };
 
-// --- what the four-input families' units share ---
+// A layer's answers to one frame as the unit's thread makes them, without
+// a network; "ack" stands for a frame the layer leaves to the engine.
+std::vector<std::string> cLayerAnswers(CSimulatedDSPUnit& cEngine, CUnitLayer& cLayer, LONG32 lChannel,
+                                       LONG32 lSubIndex, ULONG32 ulID, const std::string& strPayload);
 
-// The state of a four-input unit: its information, the current settings and
-// header, and its preset slots.
-// A family with records of its own names them (they keep the shared
-// records' vRead and vWrite, and the information its ucDeviceName and
-// ulGlobalMute).
-template <class TProcObjs, size_t N, class THeader = SDSPPresetHeader, class TInfo = SDSPDeviceInfo>
+// --- what the processor families' units share ---
+
+// A family's records as its unit keeps them: the device information and
+// the header types, their wire sizes, the channel slots of a header, and
+// the writers of the fields the device-level messages set.
+struct SDSPUnitRecords {  // the four-input families'
+  using TInfo = SDSPDeviceInfo;
+  using THeader = SDSPPresetHeader;
+  static constexpr ULONG32 INFO_SIZE = DSP_DEVICE_INFO_SIZE;
+  static constexpr ULONG32 HEADER_SIZE = DSP_PRESET_HEADER_SIZE;
+  static constexpr ULONG32 CHANNELS = DSP_RECORD_CHANNELS;
+  // The name field of SET_DEVICE_NAME (DSP_DEVICE_NAME_SIZE bytes).
+  static void vSetDeviceName(TInfo& s, const UCHAR* puc) { std::memcpy(s.ucDeviceName, puc, DSP_DEVICE_NAME_SIZE); }
+  // CHANNELS names of DSP_CHANNEL_NAME_SIZE bytes, then the routing mode.
+  static void vSetChannelNames(THeader& h, const UCHAR* puc) {
+    std::memcpy(h.ucChannelNames, puc, CHANNELS * DSP_CHANNEL_NAME_SIZE);
+    h.ucRoutingMode = puc[CHANNELS * DSP_CHANNEL_NAME_SIZE];
+  }
+  static void vSetLinkMasks(THeader& h, const UCHAR* puc) { std::memcpy(h.ucLinkMask, puc, CHANNELS); }
+  // A slot's name from ulLength bytes (the field zeroed first).
+  static void vSetPresetName(THeader& h, const UCHAR* puc, ULONG32 ulLength) {
+    std::memset(h.ucPresetName, 0, DSP_PRESET_NAME_SIZE);
+    std::memcpy(h.ucPresetName, puc, std::min<ULONG32>(ulLength, DSP_PRESET_NAME_SIZE));
+  }
+  static UCHAR& ucInputSetup(TInfo& s) { return s.ucAESSetup; }
+  static constexpr ULONG32 CAL_SIZE = DSP_CAL_INFO_SIZE;
+};
+static_assert(DSP_CHANNEL_NAME_SIZE == 12);
+
+// The state of a unit: its information, the current settings and header,
+// and its preset slots.
+template <class TProcObjs, size_t N, class TRecords = SDSPUnitRecords>
 struct TDSPUnitModel {
-  TInfo sInfo;
-  THeader sCurrentHeader;
+  using Records = TRecords;
+  TDSPUnitModel() = default;
+  // Blocks copied whole from the family's defaults (assignment would keep a
+  // constructed block's reference levels).
+  TDSPUnitModel(const TProcObjs& cCurrentSettings, const TProcObjs& cPresetSettings)
+      : cCurrent(cCurrentSettings), cPresets(N, cPresetSettings) {}
+  typename TRecords::TInfo sInfo;
+  typename TRecords::THeader sCurrentHeader;
   TProcObjs cCurrent;
   UCHAR ucUsed[N] = {};
-  THeader sPresetHeader[N];
+  typename TRecords::THeader sPresetHeader[N];
   std::vector<TProcObjs> cPresets = std::vector<TProcObjs>(N);
   std::string strFirmware;  // the blocks received, in order; a block sent again replaces itself
   bool bRebooted = false;   // message 108 arrived
@@ -118,13 +155,15 @@ TModel tCopyUnitModel(CSimulatedDSPUnit& cEngine, const TModel& m) {
   return s;
 }
 
-// The device information payload: type, 84, the record (global mute as the unit holds it).
+// The device information payload: type, the record's size, the record
+// (global mute as the unit holds it).
 template <class TModel>
 std::string strDSPDeviceInfoPayload(ULONG32 ulType, const TModel& m) {
-  std::string str(8 + DSP_DEVICE_INFO_SIZE, '\0');
+  constexpr ULONG32 SIZE = TModel::Records::INFO_SIZE;
+  std::string str(8 + SIZE, '\0');
   UCHAR* puc = reinterpret_cast<UCHAR*>(&str[0]);
   vXPPutULONG32(puc, ulType);
-  vXPPutULONG32(puc + 4, DSP_DEVICE_INFO_SIZE);
+  vXPPutULONG32(puc + 4, SIZE);
   auto s = m.sInfo;
   s.ulGlobalMute = m.ulGlobalMute;
   s.vWrite(puc + 8);
@@ -134,28 +173,40 @@ std::string strDSPDeviceInfoPayload(ULONG32 ulType, const TModel& m) {
 // Slots a device may write (SET_PRESET_HEADER, SET_PRESET_DATA): 1-30, 0 the current settings.
 constexpr ULONG32 DSP_UNIT_WRITABLE_PRESETS = 30;
 
-// Where a family's device-level frames differ from the four-input ones.
-struct SDSPUnitFrameLayout {
-  ULONG32 ulHeaderSize = DSP_PRESET_HEADER_SIZE;
-  ULONG32 ulWritablePresets = DSP_UNIT_WRITABLE_PRESETS;
-};
+// What a records policy may leave out, with the four-input families' values:
+// the slots a device may write (WRITABLE_PRESETS) and the bytes of
+// SET_CHANNEL_NAMES after its length word (CHANNEL_NAMES_BYTES: the names,
+// then the routing mode).
+template <class R>
+constexpr ULONG32 ulDSPUnitWritablePresets() {
+  if constexpr (requires { R::WRITABLE_PRESETS; })
+    return R::WRITABLE_PRESETS;
+  else
+    return DSP_UNIT_WRITABLE_PRESETS;
+}
+template <class R>
+constexpr ULONG32 ulDSPUnitChannelNamesBytes() {
+  if constexpr (requires { R::CHANNEL_NAMES_BYTES; })
+    return R::CHANNEL_NAMES_BYTES;
+  else
+    return R::CHANNELS * DSP_CHANNEL_NAME_SIZE + 1;
+}
 
-// Device-level frames the four-input units answer alike from their model:
+// Device-level frames the processor units answer alike from their model:
 // the preset table (118), headers (119) and sections (120) are answered and
 // settings sections (126) applied and answered (true); headers (125), the
 // name (113), the global mute (123), the channel names with the routing
 // mode (122) and the link masks (127) are applied and left to the engine's
-// acknowledgement (false), as is every other frame; the channel names and
-// link masks only in a model with the four-input header (a family with its
-// own header answers them itself). The family gives its
+// acknowledgement (false), as is every other frame. The family gives its
 // section count and its section writer and reader (a section it cannot read
 // is answered all the same but marks no slot used):
 //   ULONG32 fnWrite(const TProcObjs&, ULONG32 ulSection, UCHAR* puc, ULONG32 ulSpace)
 //   bool fnRead(TProcObjs&, ULONG32 ulSection, const UCHAR* puc, ULONG32 ulLength)
 template <class TModel, class FWrite, class FRead>
 bool bAnswerDSPDeviceFrame(const SUnitFrame& s, TModel& m, ULONG32 ulSections, FWrite fnWrite, FRead fnRead,
-                           std::vector<std::string>& cReplies, const SDSPUnitFrameLayout& sLayout = {}) {
-  const ULONG32 ulHeaderSize = sLayout.ulHeaderSize;
+                           std::vector<std::string>& cReplies) {
+  using R = typename TModel::Records;
+  constexpr ULONG32 WRITABLE = ulDSPUnitWritablePresets<R>();
   const ULONG32 ulPresets = static_cast<ULONG32>(sizeof(m.ucUsed));
   const UCHAR* puc = reinterpret_cast<const UCHAR*>(s.strPayload.data());
   const ULONG32 ulLength = static_cast<ULONG32>(s.strPayload.size());
@@ -171,7 +222,7 @@ bool bAnswerDSPDeviceFrame(const SUnitFrame& s, TModel& m, ULONG32 ulSections, F
     case GET_PRESET_INFO: {
       const ULONG32 p = ulLength >= 4 ? ulXPGetULONG32(puc) : 0;
       if (p > ulPresets) break;
-      std::string str = strWord(p) + strWord(ulHeaderSize) + std::string(ulHeaderSize, '\0');
+      std::string str = strWord(p) + strWord(R::HEADER_SIZE) + std::string(R::HEADER_SIZE, '\0');
       (p == 0 ? m.sCurrentHeader : m.sPresetHeader[p - 1]).vWrite(reinterpret_cast<UCHAR*>(&str[8]));
       cReplies.push_back(strReplyTo(s, str));
       return true;
@@ -188,32 +239,27 @@ bool bAnswerDSPDeviceFrame(const SUnitFrame& s, TModel& m, ULONG32 ulSections, F
     case SET_PRESET_DATA: {
       if (ulLength < 12) break;
       const ULONG32 p = ulXPGetULONG32(puc), ulSection = ulXPGetULONG32(puc + 4), n = ulXPGetULONG32(puc + 8);
-      if (p > sLayout.ulWritablePresets || n > ulLength - 12) break;
+      if (p > WRITABLE || n > ulLength - 12) break;
       if (fnRead(p == 0 ? m.cCurrent : m.cPresets[p - 1], ulSection, puc + 12, n) && p > 0) m.ucUsed[p - 1] = 1;
       cReplies.push_back(strReplyTo(s, strWord(p) + strWord(ulSection)));
       return true;
     }
     case SET_PRESET_HEADER: {
-      if (ulLength < 8 + ulHeaderSize) break;
+      if (ulLength < 8 + R::HEADER_SIZE) break;
       const ULONG32 p = ulXPGetULONG32(puc);
-      if (p > sLayout.ulWritablePresets) break;
+      if (p > WRITABLE) break;
       (p == 0 ? m.sCurrentHeader : m.sPresetHeader[p - 1]).vRead(puc + 8);
       break;
     }
     case SET_CHANNEL_NAMES:
-      // Length word, the twelve names, then the routing-mode byte.
-      if constexpr (requires { m.sCurrentHeader.ucRoutingMode; })
-        if (ulLength >= 4 + DSP_RECORD_CHANNELS * DSP_CHANNEL_NAME_SIZE + 1) {
-          std::memcpy(m.sCurrentHeader.ucChannelNames, puc + 4, DSP_RECORD_CHANNELS * DSP_CHANNEL_NAME_SIZE);
-          m.sCurrentHeader.ucRoutingMode = puc[4 + DSP_RECORD_CHANNELS * DSP_CHANNEL_NAME_SIZE];
-        }
+      // Length word, the channel names (with the routing-mode byte where the header has one).
+      if (ulLength >= 4 + ulDSPUnitChannelNamesBytes<R>()) R::vSetChannelNames(m.sCurrentHeader, puc + 4);
       break;
     case SET_ROUTING_MODE:
-      if constexpr (requires { m.sCurrentHeader.ucLinkMask; })
-        if (ulLength >= DSP_RECORD_CHANNELS) std::memcpy(m.sCurrentHeader.ucLinkMask, puc, DSP_RECORD_CHANNELS);
+      if (ulLength >= R::CHANNELS) R::vSetLinkMasks(m.sCurrentHeader, puc);
       break;
     case SET_DEVICE_NAME:
-      if (ulLength >= 4 + DSP_DEVICE_NAME_SIZE) std::memcpy(m.sInfo.ucDeviceName, puc + 4, DSP_DEVICE_NAME_SIZE);
+      if (ulLength >= 4 + DSP_DEVICE_NAME_SIZE) R::vSetDeviceName(m.sInfo, puc + 4);
       break;
     case SET_GLOBAL_MUTE:
       if (ulLength >= 4) m.ulGlobalMute = ulXPGetULONG32(puc);
@@ -224,34 +270,78 @@ bool bAnswerDSPDeviceFrame(const SUnitFrame& s, TModel& m, ULONG32 ulSections, F
   return false;
 }
 
-// A gain-object edit, applied: a channel's gain (object 0, answered with
-// its gain block, flags at 12: true) or a crosspoint to an output (object
-// 1, index and input words first; left to the acknowledgement: false).
-template <class TProcObjs>
-bool bApplyDSPGainEdit(const SUnitFrame& s, TProcObjs& c, std::vector<std::string>& cReplies) {
+// The slot and system frames the Brumo and Corvel units answer alike: a
+// slot's clear (116, named "Preset n" again), name (117) and recall flags
+// (134); the settings-sent marker (124); calibration (128 answered, 129
+// applied and answered 0); the input set-up (130) and lock code (131)
+// applied and echoed; the lock options (133). Slots are 0-based. The model
+// has sCalInfo and ulSettingsSent. True when answered; false leaves the
+// frame to the engine's acknowledgement, as is every other frame.
+template <class TModel>
+bool bAnswerDSPSlotOrSystemFrame(const SUnitFrame& s, TModel& m, std::vector<std::string>& cReplies) {
+  using R = typename TModel::Records;
+  const ULONG32 ulPresets = static_cast<ULONG32>(sizeof(m.ucUsed));
   const UCHAR* puc = reinterpret_cast<const UCHAR*>(s.strPayload.data());
   const ULONG32 ulLength = static_cast<ULONG32>(s.strPayload.size());
-  const ULONG32 ulChannel = static_cast<ULONG32>(s.lChannel);
-  if (s.lChannel < 0 || ulChannel >= DSP_RECORD_CHANNELS) return false;
-  if (s.lSubIndex == 0 && ulLength >= 6) {
-    CGainObj& g = c.m_cGain[ulChannel];
-    g.m_lGain = lXPGetLONG32(puc);
-    g.m_ucFlags = puc[4];
-    std::string strReply(16, '\0');
-    g.ulWriteDeviceData(reinterpret_cast<UCHAR*>(&strReply[0]), 16);
-    cReplies.push_back(CSimulatedDSPUnit::strReplyTo(s, strReply));
+  const ULONG32 w0 = ulLength >= 4 ? ulXPGetULONG32(puc) : 0xFFFFFFFF;
+  auto bEcho = [&](ULONG32 ulWord) {
+    cReplies.push_back(CSimulatedDSPUnit::strReplyTo(s, strWord(ulWord)));
     return true;
-  }
-  if (s.lSubIndex == 1 && ulLength >= 14 && ulChannel >= DSP_RECORD_INPUTS) {
-    const ULONG32 i = ulXPGetULONG32(puc + 4);
-    if (i < DSP_RECORD_INPUTS) {
-      CGainObj& g = c.m_cMatrixGain[i][ulChannel - DSP_RECORD_INPUTS];
-      g.m_lGain = lXPGetLONG32(puc + 8);
-      g.m_ucFlags = puc[12];
+  };
+  if (s.lChannel >= 0) return false;
+  switch (s.ulMessageID) {
+    case CLEAR_PRESET: {
+      if (w0 >= ulPresets) break;
+      m.ucUsed[w0] = 0;
+      const std::string strName = "Preset " + std::to_string(w0 + 1);
+      R::vSetPresetName(m.sPresetHeader[w0], reinterpret_cast<const UCHAR*>(strName.data()),
+                        static_cast<ULONG32>(strName.size()));
+      m.sPresetHeader[w0].ulRecallFlags = 0;
+      if ((m.sInfo.ucCurrentPreset & 0x7F) == w0 + 1) m.sInfo.ucCurrentPreset = 0;
+      break;
     }
+    case SET_PRESET_NAME:
+      if (ulLength < 8 || w0 >= ulPresets) break;
+      R::vSetPresetName(m.sPresetHeader[w0], puc + 8, std::min<ULONG32>(ulXPGetULONG32(puc + 4), ulLength - 8));
+      break;
+    case SET_PRESET_RECALL_FLAGS:
+      if (ulLength >= 8 && w0 < ulPresets) m.sPresetHeader[w0].ulRecallFlags = ulXPGetULONG32(puc + 4);
+      break;
+    case CURRENT_SETTINGS_SENT:
+      ++m.ulSettingsSent;
+      break;
+    case GET_CAL_INFO: {
+      std::string str(R::CAL_SIZE, '\0');
+      m.sCalInfo.vWrite(reinterpret_cast<UCHAR*>(&str[0]));
+      cReplies.push_back(CSimulatedDSPUnit::strReplyTo(s, str));
+      return true;
+    }
+    case SET_CAL_INFO:
+      if (ulLength < R::CAL_SIZE) break;
+      m.sCalInfo.vRead(puc);
+      return bEcho(0);  // the result: done
+    case SET_AES_SETUP:
+      if (ulLength < 4) break;
+      R::ucInputSetup(m.sInfo) = static_cast<UCHAR>(w0);
+      return bEcho(R::ucInputSetup(m.sInfo));
+    case SET_LOCK_CODE:
+      if (ulLength < 4) break;
+      m.sInfo.ulLockCode = w0;
+      return bEcho(w0);
+    case SET_LOCK_FLAGS:
+      if (ulLength >= 4) m.sInfo.ulRestrictionFlags = w0;
+      break;
+    default:
+      break;
   }
   return false;
 }
+
+// A gain-object edit of a four-input unit, applied: a channel's gain
+// (object 0, answered: true) or a crosspoint to an output (object 1; left
+// to the acknowledgement: false).
+template <class TProcObjs>
+bool bApplyDSPGainEdit(const SUnitFrame& s, TProcObjs& c, std::vector<std::string>& cReplies);
 
 // Little-endian writers of the object blocks that the four-input families'
 // channel reports share (offsets from the block's start).
@@ -325,5 +415,232 @@ struct SReportWriter {
     vByte(ulOffset + 24, l.m_ucLock);
   }
 };
+
+// --- the channel side the processor families' units share ---
+
+// Where a unit's settings block keeps its channels: slots below ulInputs
+// are inputs (input = slot), the others outputs (output = slot - ulInputs).
+struct SDSPUnitLayout {
+  ULONG32 ulInputs;
+  ULONG32 ulChannels;
+  ULONG32 ulInputBands;   // input PEQ bands; the input high-pass filter is the next index
+  ULONG32 ulOutputBands;  // output PEQ bands; HPF and LPF are the next two
+  ULONG32 ulDEQBands;     // per input
+  LONG32 lReference;      // thresholds travel relative to it
+};
+
+// The filter a channel's index names, null for none; bXover tells a
+// crossover filter (HPF, LPF) from a band.
+template <class TObjs>
+auto* pcDSPUnitFilter(TObjs& c, const SDSPUnitLayout& L, ULONG32 ulChannel, ULONG32 ulIndex, bool& bXover) {
+  using TFilter = decltype(&c.m_cInputHPF[0]);
+  bXover = false;
+  if (ulChannel < L.ulInputs) {
+    if (ulIndex < L.ulInputBands) return TFilter(&c.m_cInputPEQ[ulChannel][ulIndex]);
+    bXover = true;
+    return ulIndex == L.ulInputBands ? TFilter(&c.m_cInputHPF[ulChannel]) : TFilter(nullptr);
+  }
+  if (ulChannel >= L.ulChannels) return TFilter(nullptr);
+  const ULONG32 o = ulChannel - L.ulInputs;
+  if (ulIndex < L.ulOutputBands) return TFilter(&c.m_cOutputPEQ[o][ulIndex]);
+  bXover = true;
+  if (ulIndex == L.ulOutputBands) return TFilter(&c.m_cOutputHPF[o]);
+  return ulIndex == L.ulOutputBands + 1 ? TFilter(&c.m_cOutputLPF[o]) : TFilter(nullptr);
+}
+
+// A whole-input report's head: gain at 0, compressor at 16, the DEQ bands
+// (44 bytes, word-aligned) from 40, the PEQ bands (20 bytes), the
+// high-pass filter. Returns the offset behind the high-pass block.
+template <class TObjs>
+size_t ulWriteDSPInputReportHead(SReportWriter& w, const TObjs& c, ULONG32 i, const SDSPUnitLayout& L) {
+  w.vGain(0, c.m_cGain[i]);
+  w.vCompressor(16, c.m_cCompressor[i], L.lReference);
+  size_t ulOffset = 40;
+  for (ULONG32 b = 0; b < L.ulDEQBands; ++b, ulOffset += 44) w.vDEQ(ulOffset, c.m_cInputDEQ[i][b], L.lReference, 20);
+  for (ULONG32 b = 0; b < L.ulInputBands; ++b, ulOffset += 20) w.vPEQ(ulOffset, c.m_cInputPEQ[i][b]);
+  w.vXover(ulOffset, c.m_cInputHPF[i]);
+  return ulOffset + 12;
+}
+
+// A whole-output report: the 16 bands, HPF at 320, LPF at 332, gain at
+// 344, limiter at 360, then a crosspoint block per input from 388
+// (cMatrix[input][output]) and the delay.
+template <class TObjs, class TMatrix>
+std::string strDSPOutputReport(const TObjs& c, ULONG32 o, const SDSPUnitLayout& L, const TMatrix& cMatrix) {
+  std::string str(388 + 16 * L.ulInputs + 4, '\0');
+  SReportWriter w{str};
+  for (ULONG32 b = 0; b < L.ulOutputBands; ++b) w.vPEQ(20 * b, c.m_cOutputPEQ[o][b]);
+  w.vXover(320, c.m_cOutputHPF[o]);
+  w.vXover(332, c.m_cOutputLPF[o]);
+  w.vGain(344, c.m_cGain[L.ulInputs + o]);
+  w.vLimiter(360, c.m_cLimiter[o], L.lReference);
+  for (ULONG32 i = 0; i < L.ulInputs; ++i) w.vGain(388 + 16 * i, cMatrix[i][o]);
+  w.vWord(str.size() - 4, c.m_cDelay[L.ulInputs + o].m_ulDelay);
+  return str;
+}
+
+// A single-object report of a channel: object 0 gain, 2 delay, 3 filter
+// (band or crossover filter by index), 4 limiter of an output; empty for
+// any other object or an index the channel does not have.
+template <class TObjs>
+std::string strDSPObjectReport(const TObjs& c, const SDSPUnitLayout& L, ULONG32 ulChannel, ULONG32 ulObject,
+                               ULONG32 ulIndex) {
+  if (ulChannel >= L.ulChannels) return {};
+  std::string str;
+  switch (ulObject) {
+    case 0:  // gain
+      str.assign(16, '\0');
+      SReportWriter{str}.vGain(0, c.m_cGain[ulChannel]);
+      return str;
+    case 2:  // delay
+      return strWord(c.m_cDelay[ulChannel].m_ulDelay);
+    case 3: {  // filter
+      bool bXover = false;
+      const CFilterObj* pc = pcDSPUnitFilter(c, L, ulChannel, ulIndex, bXover);
+      if (!pc) return {};
+      str.assign(bXover ? 16 : 22, '\0');
+      SReportWriter w{str};
+      w.vWord(0, ulIndex);
+      if (bXover)
+        w.vXover(4, *pc);  // type, frequency, bypass (and the lock, not read)
+      else
+        w.vPEQ(4, *pc);
+      return str;
+    }
+    case 4:  // limiter
+      if (ulChannel < L.ulInputs) return {};
+      str.assign(28, '\0');
+      SReportWriter{str}.vLimiter(0, c.m_cLimiter[ulChannel - L.ulInputs], L.lReference);
+      return str;
+    default:
+      return {};
+  }
+}
+
+// A channel's own gain (object 0), applied and answered with its gain
+// block (flags at 12).
+template <class TObjs>
+bool bApplyDSPChannelGain(const SUnitFrame& s, TObjs& c, ULONG32 ulChannels, std::vector<std::string>& cReplies) {
+  const UCHAR* puc = reinterpret_cast<const UCHAR*>(s.strPayload.data());
+  const ULONG32 ulChannel = static_cast<ULONG32>(s.lChannel);
+  if (s.lChannel < 0 || ulChannel >= ulChannels || s.lSubIndex != 0 || s.strPayload.size() < 6) return false;
+  CGainObj& g = c.m_cGain[ulChannel];
+  g.m_lGain = lXPGetLONG32(puc);
+  g.m_ucFlags = puc[4];
+  std::string strReply(16, '\0');
+  g.ulWriteDeviceData(reinterpret_cast<UCHAR*>(&strReply[0]), 16);
+  cReplies.push_back(CSimulatedDSPUnit::strReplyTo(s, strReply));
+  return true;
+}
+
+// A crosspoint edit to output channel s.lChannel (index and input words
+// first, then gain and flags) applied to cMatrix[input][output]; left to
+// the acknowledgement.
+template <class TMatrix>
+void vApplyDSPCrosspointEdit(const SUnitFrame& s, const SDSPUnitLayout& L, TMatrix& cMatrix) {
+  const UCHAR* puc = reinterpret_cast<const UCHAR*>(s.strPayload.data());
+  const ULONG32 ulChannel = static_cast<ULONG32>(s.lChannel);
+  if (s.lChannel < 0 || ulChannel < L.ulInputs || ulChannel >= L.ulChannels || s.strPayload.size() < 14) return;
+  const ULONG32 i = ulXPGetULONG32(puc + 4);
+  if (i >= L.ulInputs) return;
+  CGainObj& g = cMatrix[i][ulChannel - L.ulInputs];
+  g.m_lGain = lXPGetLONG32(puc + 8);
+  g.m_ucFlags = puc[12];
+}
+
+// The edits of a channel's delay (2), filter (3), limiter (4), compressor
+// (5) and DEQ band (6), from the payloads the processing objects build:
+// applied, and the delay, filter and limiter answered with their
+// single-object report (true); the others are left to the acknowledgement
+// (false), as is anything else.
+template <class TObjs>
+bool bAnswerDSPObjectEdit(const SUnitFrame& s, TObjs& c, const SDSPUnitLayout& L, std::vector<std::string>& cReplies) {
+  const UCHAR* puc = reinterpret_cast<const UCHAR*>(s.strPayload.data());
+  const ULONG32 ulLength = static_cast<ULONG32>(s.strPayload.size());
+  const ULONG32 ch = static_cast<ULONG32>(s.lChannel);
+  if (s.lChannel < 0 || ch >= L.ulChannels) return false;
+  const bool bInput = ch < L.ulInputs;
+  const ULONG32 o = ch - L.ulInputs;
+  const LONG32 REF = L.lReference;
+  auto bReport = [&](ULONG32 ulObject, ULONG32 ulIndex) {
+    cReplies.push_back(CSimulatedDSPUnit::strReplyTo(s, strDSPObjectReport(c, L, ch, ulObject, ulIndex)));
+    return true;
+  };
+  switch (s.lSubIndex) {
+    case 2:  // delay
+      if (ulLength < DELAYOBJ_PAYLOAD_SIZE) return false;
+      c.m_cDelay[ch].m_ulDelay = ulXPGetULONG32(puc);
+      c.m_cDelay[ch].m_ulSecondDelay = ulXPGetULONG32(puc + 4);
+      c.m_cDelay[ch].m_ucLock = puc[8];
+      return bReport(2, 0);
+    case 3: {  // filter: gain, frequency, Q, type, index, bypass, lock
+      if (ulLength < FILTEROBJ_PAYLOAD_SIZE) return false;
+      const ULONG32 ulIndex = ulXPGetULONG32(puc + 16);
+      bool bXover = false;
+      CFilterObj* pc = pcDSPUnitFilter(c, L, ch, ulIndex, bXover);
+      if (!pc) return false;
+      pc->m_lGain = lXPGetLONG32(puc);
+      pc->m_ulFrequency = ulXPGetULONG32(puc + 4);
+      pc->m_ulQ = ulXPGetULONG32(puc + 8);
+      pc->m_ulType = ulXPGetULONG32(puc + 12);
+      pc->m_ucBypass = puc[20];
+      pc->m_ucLock = puc[21];
+      return bReport(3, ulIndex);
+    }
+    case 4: {  // limiter
+      if (bInput || ulLength < LIMITEROBJ_PAYLOAD_SIZE) return false;
+      CLimiterObj& l = c.m_cLimiter[o];
+      l.m_lThreshold = lXPGetLONG32(puc) + REF;
+      l.m_ulAttack = ulXPGetULONG32(puc + 4);
+      l.m_ulReleaseMultiple = ulXPGetULONG32(puc + 8);
+      l.m_lClipThreshold = lXPGetLONG32(puc + 12);
+      l.m_ulClipReleaseMultiple = ulXPGetULONG32(puc + 16);
+      l.m_ulAuto = ulXPGetULONG32(puc + 20);
+      l.m_ucLock = puc[24];
+      return bReport(4, 0);
+    }
+    case 5: {  // compressor: threshold, ratio, attack, release, knee, flags
+      if (!bInput || ulLength < COMPRESSOROBJ_PAYLOAD_SIZE) return false;
+      CCompressorObj& k = c.m_cCompressor[ch];
+      k.m_lThreshold = lXPGetLONG32(puc) + REF;
+      k.m_ulRatio = ulXPGetULONG32(puc + 4);
+      k.m_ulAttack = ulXPGetULONG32(puc + 8);
+      k.m_ulRelease = ulXPGetULONG32(puc + 12);
+      k.m_lKnee = lXPGetLONG32(puc + 16);
+      k.m_ulFlags = puc[20];
+      return false;
+    }
+    case 6: {  // DEQ: band, range, frequency, Q, type, threshold, ratio, attack, release, gain, mode, three bytes
+      if (!bInput || ulLength < DEQOBJ_PAYLOAD_SIZE) return false;
+      const ULONG32 b = ulXPGetULONG32(puc);
+      if (b >= L.ulDEQBands) return false;
+      CDEQObj& d = c.m_cInputDEQ[ch][b];
+      d.m_lRange = lXPGetLONG32(puc + 4);
+      d.m_ulFrequency = ulXPGetULONG32(puc + 8);
+      d.m_ulQ = ulXPGetULONG32(puc + 12);
+      d.m_ulType = ulXPGetULONG32(puc + 16);
+      d.m_lThreshold = lXPGetLONG32(puc + 20) + REF;
+      d.m_ulRatio = ulXPGetULONG32(puc + 24);
+      d.m_ulAttack = ulXPGetULONG32(puc + 28);
+      d.m_ulRelease = ulXPGetULONG32(puc + 32);
+      d.m_lGain = lXPGetLONG32(puc + 36);
+      d.m_ulMode = ulXPGetULONG32(puc + 40);
+      d.m_ucBypass = puc[44];
+      d.m_ucSecondByte = puc[45];
+      d.m_ucThirdByte = puc[46];
+      return false;
+    }
+    default:
+      return false;
+  }
+}
+
+template <class TProcObjs>
+bool bApplyDSPGainEdit(const SUnitFrame& s, TProcObjs& c, std::vector<std::string>& cReplies) {
+  if (bApplyDSPChannelGain(s, c, DSP_RECORD_CHANNELS, cReplies)) return true;
+  if (s.lSubIndex == 1)
+    vApplyDSPCrosspointEdit(s, SDSPUnitLayout{DSP_RECORD_INPUTS, DSP_RECORD_CHANNELS, 0, 0, 0, 0}, c.m_cMatrixGain);
+  return false;
+}
 
 }  // namespace vantor_test

@@ -123,22 +123,12 @@ bool CSimulatedScarnUnit::bAnswerChannel(const SUnitFrame& s, std::vector<std::s
 bool CSimulatedScarnUnit::bAnswer(const SUnitFrame& s, std::vector<std::string>& cReplies) {
   if (s.lChannel >= 0) return bAnswerChannel(s, cReplies);
   SScarnUnitModel& m = m_sModel;
-  SDSPUnitFrameLayout sLayout;
-  sLayout.ulHeaderSize = SCARN_MEMORY_INFO_SIZE;
-  sLayout.ulWritablePresets = SCARN_NUM_SAVED_PRESETS;
-  if (bAnswerDSPDeviceFrame(s, m, 2, ulWriteSection, bReadSection, cReplies, sLayout)) return true;
+  if (bAnswerDSPDeviceFrame(s, m, 2, ulWriteSection, bReadSection, cReplies)) return true;
   const UCHAR* puc = reinterpret_cast<const UCHAR*>(s.strPayload.data());
   const ULONG32 ulLength = static_cast<ULONG32>(s.strPayload.size());
   const ULONG32 w0 = ulLength >= 4 ? ulXPGetULONG32(puc) : 0xFFFFFFFF;
   ScarnDeviceMemoryInfo& h = m.sCurrentHeader;
   switch (s.ulMessageID) {
-    case SET_CHANNEL_NAMES:
-      // Length word, then the eight 12-byte names.
-      if (ulLength >= 4 + sizeof h.szChannelNames) std::memcpy(h.szChannelNames, puc + 4, sizeof h.szChannelNames);
-      break;
-    case SET_ROUTING_MODE:
-      if (ulLength >= SCARN_NUM_LINK_BYTES) std::memcpy(h.ucLinks, puc, SCARN_NUM_LINK_BYTES);
-      break;
     case SET_SAMPLE_RATE:
       if (w0 == 48000 || w0 == 96000) m.sInfo.ulSampleRate = h.ulSampleRate = w0;
       break;

@@ -9,6 +9,7 @@
 // command sends meters and channel reports. The engine below it runs the
 // firmware block exchange and the acknowledgements; the faults are the
 // simulated unit's (unit()).
+#include <cstring>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -18,8 +19,24 @@
 
 namespace vantor_test {
 
-struct SScarnUnitModel
-    : TDSPUnitModel<CScarnProcObjs, SCARN_MAX_NUM_PRESETS, ScarnDeviceMemoryInfo, ScarnDeviceInfo> {
+// Scarn's records: 84-byte information, 168-byte headers with eight
+// channel names and eight link bytes, slots 1-25 writable.
+struct SScarnUnitRecords {
+  using TInfo = ScarnDeviceInfo;
+  using THeader = ScarnDeviceMemoryInfo;
+  static constexpr ULONG32 INFO_SIZE = SCARN_DEVICE_INFO_SIZE;
+  static constexpr ULONG32 HEADER_SIZE = SCARN_MEMORY_INFO_SIZE;
+  static constexpr ULONG32 CHANNELS = SCARN_BLOCK_CHANNELS;
+  static constexpr ULONG32 WRITABLE_PRESETS = SCARN_NUM_SAVED_PRESETS;
+  static constexpr ULONG32 CHANNEL_NAMES_BYTES = sizeof(THeader::szChannelNames);  // no routing mode
+  static constexpr ULONG32 CAL_SIZE = SCARN_CAL_INFO_SIZE;
+  static void vSetDeviceName(TInfo& s, const UCHAR* puc) { std::memcpy(s.ucDeviceName, puc, SCARN_DEVICE_NAME_SIZE); }
+  static void vSetChannelNames(THeader& h, const UCHAR* puc) { std::memcpy(h.szChannelNames, puc, CHANNEL_NAMES_BYTES); }
+  static void vSetLinkMasks(THeader& h, const UCHAR* puc) { std::memcpy(h.ucLinks, puc, SCARN_NUM_LINK_BYTES); }
+};
+static_assert(SCARN_NUM_LINK_BYTES == SCARN_BLOCK_CHANNELS);
+
+struct SScarnUnitModel : TDSPUnitModel<CScarnProcObjs, SCARN_MAX_NUM_PRESETS, SScarnUnitRecords> {
   ScarnCalInfo sCalInfo;
   ULONG32 ulSettingsSent = 0;  // CURRENT_SETTINGS_SENT markers received
   ULONG32 ulFlashes = 0;       // FLASH_ID received

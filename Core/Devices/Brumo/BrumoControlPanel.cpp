@@ -354,35 +354,23 @@ void CBrumoControlPanel::vCreateDEQPage() {
   const LONG32 t = lCeiling();
   const ULONG32 P2 = PG(BRUMO_VIEW_DEQ);
   CXPImage* pcGainBack = pcImg("GainTextBackground");
-  auto cRef = [id](ULONG32 p, ULONG32 b) { return CParamRef(id, 0, BRUMO_OBJ_DEQ, p, b, 0); };
-  auto pcText = [&](ULONG32 p, ULONG32 b, LONG32 lMin, LONG32 lMax) {
-    return pcAdd(new CTextControl(this, rcSize(70, 15), cRef(p, b), lMin, lMax, pcGainBack, 0x4A3101), P2);
-  };
-  m_pcDEQGraph = pcAdd(new CDEQControl(this, rcSize(15, 15), cRef(5, 0), 0), P2, true);
+  m_pcDEQGraph = pcAdd(new CDEQControl(this, rcSize(15, 15), CParamRef(id, 0, BRUMO_OBJ_DEQ, 5, 0, 0), 0), P2, true);
   vSetGraphLook(m_pcDEQGraph, m_ulAccentColour, ulGetPanelAltColour());
+  const SDEQBandLook sLook{P2, ulColour, bFirstIconSet() ? 0x6000u : 0x5000u, t, m_ulAccentColour, pcGainBack,
+                           pcImg("BypassButtonOff"), pcImg("BypassButtonOn")};
   for (ULONG32 b = 0; b < BRUMO_PANEL_DEQ_BANDS; ++b) {
-    m_pcDEQTypeButton[b] = pcAdd(new CEQTypeButtonControl(this, rcSize(30, 30), cRef(4, b), nullptr, nullptr, ulColour,
-                                                          bFirstIconSet() ? 0x6000 : 0x5000),
-                                 P2);
-    m_pcDEQMaxEffectText[b] = pcText(1, b, 600, 1800);
-    m_pcDEQFreqText[b] = pcText(2, b, 2000, 2000000);
-    m_pcDEQQText[b] = pcText(3, b, 40, 12800);
-    m_pcDEQBypassButton[b] = pcAdd(new CButtonControl(this, rcSize(15, 15), cRef(11, b), pcImg("BypassButtonOff"),
-                                                      pcImg("BypassButtonOn"), 0, 0),
-                                   P2);
-    m_pcDEQThresholdText[b] = pcText(5, b, t - 5200, t);
-    m_pcDEQAttackText[b] = pcText(7, b, 100, 100000);
-    m_pcDEQReleaseText[b] = pcText(8, b, 200, 720000);
-    m_pcDEQRatioText[b] = pcText(6, b, 1, 16);
-    m_pcDEQCompGraph[b] = pcAdd(new CCompGraphControl(this, rcSize(52, 52), cRef(0, b), 1, t, t - 5200,
-                                                      CXPColour(0xFFCCCCCCu), CXPColour(m_ulAccentColour)),
-                                P2);
-    CComboBoxControl* pcMode = pcAdd(new CComboBoxControl(this, rcSize(70, 15), cRef(10, b), ulColour, 0), P2);
-    pcMode->vAddItem("Boost Above", 1);
-    pcMode->vAddItem("Cut Above", 2);
-    pcMode->vAddItem("Boost Below", 4);
-    pcMode->vAddItem("Cut Below", 8);
-    m_pcDEQModeCombo[b] = pcMode;
+    const SDEQBand c = sAddDEQBand(id, b, sLook);
+    m_pcDEQTypeButton[b] = c.pcType;
+    m_pcDEQMaxEffectText[b] = c.pcMaxEffect;
+    m_pcDEQFreqText[b] = c.pcFreq;
+    m_pcDEQQText[b] = c.pcQ;
+    m_pcDEQBypassButton[b] = c.pcBypass;
+    m_pcDEQThresholdText[b] = c.pcThreshold;
+    m_pcDEQAttackText[b] = c.pcAttack;
+    m_pcDEQReleaseText[b] = c.pcRelease;
+    m_pcDEQRatioText[b] = c.pcRatio;
+    m_pcDEQCompGraph[b] = c.pcGraph;
+    m_pcDEQModeCombo[b] = c.pcMode;
   }
 }
 

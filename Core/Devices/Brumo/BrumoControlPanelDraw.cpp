@@ -34,9 +34,7 @@ using PanelLayout::S;
 
 constexpr ULONG32 CM = XP_TEXT_HCENTRE | XP_TEXT_VCENTRE, CT = XP_TEXT_HCENTRE | XP_TEXT_TOP,
                   LT = XP_TEXT_LEFT | XP_TEXT_TOP, LM = XP_TEXT_LEFT | XP_TEXT_VCENTRE,
-                  LB = XP_TEXT_LEFT | XP_TEXT_BOTTOM, RM = XP_TEXT_RIGHT | XP_TEXT_VCENTRE;
-
-const CXPColour g_cYellow(255, 255, 255, 0);
+                  LB = XP_TEXT_LEFT | XP_TEXT_BOTTOM;
 
 CXPRect rcNorm(LONG32 l, LONG32 t, LONG32 r, LONG32 b) {
   CXPRect rc(l, t, r, b);
@@ -48,21 +46,9 @@ CXPRect rcAbove(CBaseControl* pc, LONG32 n) {
   const CXPRect& r = pc->rcGetRect();
   return rcNorm(r.left, r.top - n, r.right, r.top);
 }
-CXPRect rcOver(CBaseControl* pc, LONG32 lWiden = 0) {
-  const CXPRect& r = pc->rcGetRect();
-  return rcNorm(r.left - lWiden, r.top - r.lGetHeight(), r.right + lWiden, r.top);
-}
 CXPRect rcOver1(CBaseControl* pc, LONG32 lWiden = 0) {
   const CXPRect& r = pc->rcGetRect();
   return rcNorm(r.left - lWiden, r.top - r.lGetHeight() + 1, r.right + lWiden, r.top + 1);
-}
-CXPRect rcTypeLabel(CBaseControl* pc) {
-  const CXPRect& r = pc->rcGetRect();
-  return rcNorm(r.left - S(10), r.top - S(15), r.right + S(10), r.bottom - S(15));
-}
-
-void vOutline(const SPanelPainter& p, const CXPRect& rc) {
-  if (bRectsMeet(rc, p.rcDirty)) vStrokeRoundedRectColour(p.pc, rc, S(5), 1, SPanelPainter::cWhite());
 }
 
 const char* const g_apchGEQBands[GEQ_NUM_BANDS] = {"31",  "40",  "50",  "63",  "80",  "100", "125", "160", "200", "250",
@@ -112,17 +98,9 @@ std::string CBrumoControlPanel::strBackgroundKey() {
     ulLockCode = d->m_sDeviceInfo.ulLockCode;
     ulFlags = d->m_sDeviceInfo.ulRestrictionFlags;
   }
-  const bool bUpdate = d->bIsConnected() && d->bFirmwareUpdateAvailable();
-  const bool bMute = m_pcCore && m_pcCore->bGetGlobalMute();
-  const bool bBW = m_pcCore && m_pcCore->cGetAppPrefsRef().m_bDisplayQasBandwidth;
-  char sz[200];
-  std::snprintf(sz, sizeof(sz), "%u %u %u %d %d %u %d %u %u %d %d %d", static_cast<unsigned>(m_ulActivePage.load()),
-                static_cast<unsigned>(m_ulMatrixLimitersView), static_cast<unsigned>(m_ulActiveChannel.load()),
-                static_cast<int>(m_cClientSize.cx), static_cast<int>(m_cClientSize.cy),
-                static_cast<unsigned>(m_ulLayoutCount), bMute ? 1 : 0, static_cast<unsigned>(ulLockCode),
-                static_cast<unsigned>(ulFlags), bUpdate ? 1 : 0, m_pcUpgradeFirmwareButton->bIsVisible() ? 1 : 0,
-                bBW ? 1 : 0);
-  std::string str = sz;
+  std::string str = strCommonBackgroundKey(m_ulMatrixLimitersView, m_ulLayoutCount, ulLockCode, ulFlags,
+                                           d->bIsConnected() && d->bFirmwareUpdateAvailable(),
+                                           m_pcUpgradeFirmwareButton->bIsVisible());
   if (m_ulActivePage == BRUMO_VIEW_SYSTEM) {
     str += " " + std::to_string(m_pcCore ? m_pcCore->cGetFirmwareInfo(FIRMWARE_SLOT_BRUMO).ulVersion : 0) + "\n";
     str += d->strGetDeviceInfoText();
@@ -137,36 +115,11 @@ void CBrumoControlPanel::vPaintBackground(CXPGraphicsContext* pc, const CXPRect&
   const ULONG32 nCh = d->ulGetNumChannels();
   SPanelPainter p{pc, rcDirty, m_cFont};
 
-  // 2, 3. Panel colour and the global-mute frame.
-  vFillAltColour(pc, rcDirty);
-  if (m_pcCore && m_pcCore->bGetGlobalMute()) {
-    pc->vSetStrokeColour(1.0, 0.0, 0.0, 1.0);
-    pc->vSetLineWidth(6);
-    pc->vStrokeRect(S(2), S(2), W - S(4), H - S(4));
-  }
-
-  // 4. Device-name frame in the brand's colour.
-  const CXPRect& rn = m_pcDeviceNameText->rcGetRect();
-  const CXPRect rcName = rcNorm(rn.left, rn.top, rn.right, rn.bottom - S(2));
-  p.vDarkBox(rcName);
-  if (bRectsMeet(rcName, rcDirty)) {
-    const CXPColour cFrame = d->bIsGreltDevice()    ? CXPColour(255, 17, 96, 197)
-                             : d->bIsTrelisDevice() ? CXPColour(255, 193, 41, 120)
-                                                    : CXPColour(255, 0, 156, 190);
-    vStrokeRoundedRectColour(pc, rcName, S(5), 1, cFrame);
-  }
-
-  // 5. Firmware notice, beside the icon at the frame's right end.
-  CXPImage* pcWarning = pcGetSharedImage("WarningIcon");
-  if (pcWarning && d->bIsConnected() && d->bFirmwareUpdateAvailable()) {
-    const LONG32 iw = pcWarning->GetWidth(), ih = pcWarning->GetHeight();
-    const LONG32 m = rcName.top + rcName.lGetHeight() / 2;
-    const CXPRect rcIcon = rcNorm(rcName.right - S(2) - iw, m - ih / 2, rcName.right - S(2), m + ih / 2);
-    pcWarning->vDraw(pc, rcIcon);
-    const CXPRect rcText = rcNorm(rcIcon.left - S(300), rcIcon.top, rcIcon.left, rcIcon.bottom);
-    m_cFont.vSetFont(m_cFont.strGetFace(), m_cFont.cGetColour(), 10.0f);
-    vDrawText(pc, rcText, m_cFont.strGetFace(), S(10), "Firmware Update Available", RM, g_cYellow);
-  }
+  // 2-5. Panel colour, global-mute frame, the device name's box in the
+  // brand's colour and the firmware notice at its right end.
+  p.vHeader(ulGetPanelAltColour(), m_pcCore && m_pcCore->bGetGlobalMute(), W, H, m_pcDeviceNameText->rcGetRect(),
+            cNameFrameColour(d->bIsGreltDevice(), d->bIsTrelisDevice()), pcGetSharedImage("WarningIcon"),
+            d->bIsConnected() && d->bFirmwareUpdateAvailable());
 
   // 6. Model caption under the logo.
   const char* pchCaption = pchModelCaption(d->ulGetDeviceType());
@@ -195,11 +148,8 @@ void CBrumoControlPanel::vPaintBackground(CXPGraphicsContext* pc, const CXPRect&
     const ULONG32 ulInputBit = ulPage == BRUMO_VIEW_EQ    ? BRUMO_VIEW_LOCK_INPUT_EQ
                                : ulPage == BRUMO_VIEW_DEQ ? BRUMO_VIEW_LOCK_INPUT_DEQ
                                                           : BRUMO_VIEW_LOCK_INPUT_GEQ;
-    if (!bRestricted(ulInputBit))
-      p.vCaptionedBox(rcNorm(ri0.left - S(2), ri0.top - S(2), riN.right + S(2), ri0.bottom + S(15)), "Inputs");
-    if (ulPage == BRUMO_VIEW_EQ && !bRestricted(BRUMO_VIEW_LOCK_OUTPUT_EQ))
-      p.vCaptionedBox(rcNorm(ro0.left - S(2), ro0.top - S(2), roN.right + S(2), ro0.bottom + S(15)), "Outputs");
-    p.vDarkBox(rcNorm(S(6), ro0.top - S(2), ri0.left - S(12), ro0.bottom + S(15)));
+    p.vChannelSelectorBoxes(ri0, riN, ro0, roN, !bRestricted(ulInputBit),
+                            ulPage == BRUMO_VIEW_EQ && !bRestricted(BRUMO_VIEW_LOCK_OUTPUT_EQ));
   }
 
   // 9. The page.
@@ -233,12 +183,8 @@ void CBrumoControlPanel::vBackgroundStrips(CXPGraphicsContext* pc, const CXPRect
     const bool bInput = c < nIn;
     const LONG32 x0 = (bInput ? S(6) : S(14)) + w * static_cast<LONG32>(c), x1 = x0 + w;
     auto rcRow = [&](LONG32 y, LONG32 h = 10) { return rcNorm(x0 + S(3), S(y), x1 - S(3), S(y + h)); };
-    const CXPRect rcStrip = rcNorm(x0 + S(3), S(70), x1 - S(3), H - S(6));
-    if (bInput) p.vDarkBox(rcStrip);
-    else p.vBox(rcStrip, 5, 0.8f, 0.8f, 0.8f, 0.5f);
-    vOutline(p, rcStrip);
     if (bInput) {
-      p.vText(rcRow(71), 9, std::string(1, static_cast<char>('A' + c)), CT);
+      p.vChannelStrip(x0, x1, H, true, std::string(1, static_cast<char>('A' + c)), CT);
       if (!bMonitor) {
         p.vGreyBox(rcNorm(x0 + S(6), S(80), x1 - S(6), S(352)));
         p.vText(rcRow(88), 8, "Compressor", CM);
@@ -256,7 +202,7 @@ void CBrumoControlPanel::vBackgroundStrips(CXPGraphicsContext* pc, const CXPRect
     char sz[8];
     if (!bMonitor && d->bIsAmplifierDevice()) std::snprintf(sz, sizeof(sz), "%c", static_cast<char>('A' + k));
     else std::snprintf(sz, sizeof(sz), "%u", static_cast<unsigned>(k + 1));
-    p.vText(rcRow(71), 9, sz, bMonitor ? CM : CT);
+    p.vChannelStrip(x0, x1, H, false, sz, bMonitor ? CM : CT);
     if (!bMonitor) {
       if (bMatrixShown) {
         p.vBox(rcNorm(x0 + S(6), S(80), x1 - S(6), S(72) + S(70) * static_cast<LONG32>(nIn)), 3, 0.1f, 0.1f, 0.1f, 0.3f);
@@ -293,54 +239,24 @@ void CBrumoControlPanel::vBackgroundStrips(CXPGraphicsContext* pc, const CXPRect
 
 void CBrumoControlPanel::vBackgroundEQ(CXPGraphicsContext* pc, const CXPRect& rcDirty) {
   SPanelPainter p{pc, rcDirty, m_cFont};
-  const LONG32 W = m_cClientSize.cx, H = m_cClientSize.cy;
   const ULONG32 nIn = m_pcDevice->ulGetNumInputChannels();
   const bool bInput = m_ulActiveChannel < nIn;
   const bool bBW = m_pcCore && m_pcCore->cGetAppPrefsRef().m_bDisplayQasBandwidth;
-  const char* pchQ = bBW ? "BW" : "Q";
-  const CXPRect& rg = m_pcPEQGraph[bInput ? 0 : nIn]->rcGetRect();
-  p.vDarkBox(rcNorm(rg.left, rg.bottom, rg.right, H - S(6)));
-  {
-    // The caption's box grows to hold the caption in whatever face draws it.
-    const CXPRect& rb = (bInput ? m_pcInputEQAllBypassButton[0] : m_pcOutputEQAllBypassButton[0])->rcGetRect();
-    const LONG32 lLeft = std::min(rb.left - rb.lGetWidth() - S(35), rb.left - S(5) - p.lTextWidth("Bypass All EQ", 10) - S(6));
-    const CXPRect rcCaption = rcNorm(lLeft, rb.top, rb.left - S(5), rb.bottom);
-    p.vGreyBox(rcCaption);
-    p.vText(rcCaption, 10, "Bypass All EQ", RM);
-  }
   const LONG32 n = bInput ? 9 : 18;
-  const LONG32 q = (W - S(12)) / n;
-  for (LONG32 j = 0; j < n; ++j) {
-    const CXPRect rcColumn = rcNorm(S(11) + j * q, rg.bottom + S(26), S(1) + (j + 1) * q, H - S(11));
-    p.vGreyBox(rcColumn);
-    const char* pchHeader = j == 0 ? "HPF" : (!bInput && j == n - 1) ? "LPF" : nullptr;
-    p.vText(CXPRect(rcColumn.left, rcColumn.top, rcColumn.right, rcColumn.top + S(12)), 10,
-            pchHeader ? std::string(pchHeader) : std::to_string(j), CM);
-    CBaseControl* pcType;
-    CBaseControl* pcFreq;
-    CBaseControl* pcGain = nullptr;
-    CBaseControl* pcQ = nullptr;
-    if (bInput) {
-      pcType = j == 0 ? static_cast<CBaseControl*>(m_pcInputHPFTypeButton[0]) : m_pcInputEQTypeButton[0][j - 1];
-      pcFreq = j == 0 ? m_pcInputHPFFreqText[0] : m_pcInputEQFreqText[0][j - 1];
-      if (j > 0) pcGain = m_pcInputEQGainText[0][j - 1], pcQ = m_pcInputEQQText[0][j - 1];
-    } else if (j == 0) {
-      pcType = m_pcOutputHPFTypeButton[0];
-      pcFreq = m_pcOutputHPFFreqText[0];
-    } else if (j == n - 1) {
-      pcType = m_pcOutputLPFTypeButton[0];
-      pcFreq = m_pcOutputLPFFreqText[0];
-    } else {
-      pcType = m_pcOutputEQTypeButton[0][j - 1];
-      pcFreq = m_pcOutputEQFreqText[0][j - 1];
-      pcGain = m_pcOutputEQGainText[0][j - 1];
-      pcQ = m_pcOutputEQQText[0][j - 1];
-    }
-    p.vText(rcTypeLabel(pcType), 10, "Type", CT);
-    if (pcGain) p.vText(rcOver(pcGain), 10, "Gain", CM);
-    if (pcQ) p.vText(rcOver(pcQ), 10, pchQ, CM);
-    p.vText(rcOver(pcFreq, S(10)), 10, bInput ? "Frequency" : "Freq", CM);
-  }
+  // Every channel's controls share one place: channel 0's and output 1's.
+  p.vEQPage(m_cClientSize.cx, m_cClientSize.cy, m_pcPEQGraph[bInput ? 0 : nIn]->rcGetRect(),
+            bInput ? m_pcInputEQAllBypassButton[0] : m_pcOutputEQAllBypassButton[0], n, !bInput, bBW, !bInput,
+            [&](LONG32 j) -> SPanelPainter::SEQColumn {
+              if (bInput) {
+                if (j == 0) return {m_pcInputHPFTypeButton[0], m_pcInputHPFFreqText[0], nullptr, nullptr};
+                return {m_pcInputEQTypeButton[0][j - 1], m_pcInputEQFreqText[0][j - 1], m_pcInputEQGainText[0][j - 1],
+                        m_pcInputEQQText[0][j - 1]};
+              }
+              if (j == 0) return {m_pcOutputHPFTypeButton[0], m_pcOutputHPFFreqText[0], nullptr, nullptr};
+              if (j == n - 1) return {m_pcOutputLPFTypeButton[0], m_pcOutputLPFFreqText[0], nullptr, nullptr};
+              return {m_pcOutputEQTypeButton[0][j - 1], m_pcOutputEQFreqText[0][j - 1], m_pcOutputEQGainText[0][j - 1],
+                      m_pcOutputEQQText[0][j - 1]};
+            });
 }
 
 void CBrumoControlPanel::vBackgroundDEQ(CXPGraphicsContext* pc, const CXPRect& rcDirty) {

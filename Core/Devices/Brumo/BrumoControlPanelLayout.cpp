@@ -31,22 +31,9 @@ using PanelLayout::S;
 LONG32 lImgW(const char* pch) { return CBrumoControlPanel::lGetSharedImageWidth(pch); }
 LONG32 lImgH(const char* pch) { return CBrumoControlPanel::lGetSharedImageHeight(pch); }
 
-// Every rectangle is normalised before it is applied: a panel too small
-// for its margins gets swapped edges, never a rejected layout.
-void vRect(CBaseControl* pc, LONG32 l, LONG32 t, LONG32 r, LONG32 b) {
-  if (!pc) return;
-  CXPRect rc(l, t, r, b);
-  rc.vNormalise();
-  pc->vSetRect(rc);
-}
-// Keeps the control's size, top-left corner at (x, y).
-void vAt(CBaseControl* pc, LONG32 x, LONG32 y) { vRect(pc, x, y, x + lWidth(pc), y + lHeight(pc)); }
-// Centred on x (an odd width loses one unit), top y, height h.
-void vMid(CBaseControl* pc, LONG32 x, LONG32 y, LONG32 h) {
-  const LONG32 w = lWidth(pc);
-  vRect(pc, x - w / 2, y, x + w / 2, y + h);
-}
-void vMid(CBaseControl* pc, LONG32 x, LONG32 y) { vMid(pc, x, y, lHeight(pc)); }
+using PanelLayout::vAt;
+using PanelLayout::vMid;
+using PanelLayout::vRect;
 
 }  // namespace
 

@@ -206,11 +206,9 @@ class CBrumoDevice : public CDSPDevice {
   // decoded and posted; the main thread writes the values through the
   // routing without the send flag. m_cMutex held.
   bool bHandleChannelMessage(CCommsMessage* pcMessage) override;
-  // Flags of the posted values: a whole-channel report (m_bApplyingPreset
-  // held around it) whose crosspoints keep the routing mode
-  // (m_bRoutingWizardOpen held around them); each flag is given back as it
-  // was found, since a report can arrive inside the wizard or a recall.
-  enum : ULONG32 { REPORTED_CHANNEL_REPORT = 1, REPORTED_CROSSPOINTS_KEEP_MODE = 2 };
+  // By the posted flags: a whole-channel report (m_bApplyingPreset held
+  // around it) whose crosspoints keep the routing mode (m_bRoutingWizardOpen
+  // held around them).
   void vApplyReportedParameters(std::vector<CParam>& cParams, ULONG32 ulFlags) override;
   // Stores the calibration record and queues SET_CAL_INFO; m_cMutex held.
   void vSetCalInfo(const BrumoCalInfo& sInfo);

@@ -14,6 +14,7 @@
 #include "Core/Controls/DevicePanelBase.h"
 #include "Core/Core.h"
 #include "Core/Devices/Brumo/BrumoDevice.h"
+#include "Core/Devices/DSPSettingsBlock.h"
 #include "Core/Devices/DSPParams.h"
 #include "Core/Devices/DSPTargets.h"
 #include "Core/Devices/RoutingMode.h"
@@ -274,32 +275,14 @@ void CBrumoDevice::vSetPresetRecallOption(ULONG32 ulSlot, ULONG32 ulOption, bool
 // --- recall ---
 
 void CBrumoDevice::vCopyRecalledSettings(CBrumoProcObjs& t, const CBrumoProcObjs& f, ULONG32 ulFlags) {
-  // Object by object, locks included; assignment keeps each object's
-  // reference level, and the meters stay.
   if (!(ulFlags & BRUMO_RECALL_NO_INPUTS)) {
-    for (ULONG32 c = 0; c < BRUMO_MAX_INPUTS; ++c) {
-      t.m_cGain[c] = f.m_cGain[c];
-      t.m_cDelay[c] = f.m_cDelay[c];
-      t.m_cCompressor[c] = f.m_cCompressor[c];
-      for (ULONG32 b = 0; b < BRUMO_NUM_INPUT_PEQ; ++b) t.m_cInputPEQ[c][b] = f.m_cInputPEQ[c][b];
-      t.m_cInputHPF[c] = f.m_cInputHPF[c];
-      for (ULONG32 b = 0; b < BRUMO_NUM_DEQ; ++b) t.m_cInputDEQ[c][b] = f.m_cInputDEQ[c][b];
-      t.m_cGEQ[c] = f.m_cGEQ[c];
-    }
+    vCopyDSPRecalledInputs(t, f);
+    for (ULONG32 c = 0; c < BRUMO_MAX_INPUTS; ++c) t.m_cGEQ[c] = f.m_cGEQ[c];
   }
   if (!(ulFlags & BRUMO_RECALL_NO_MATRIX))
     for (ULONG32 c = 0; c < BRUMO_MAX_INPUTS; ++c)
       for (ULONG32 o = 0; o < BRUMO_MAX_OUTPUTS; ++o) t.m_cMatrixGain[c][o] = f.m_cMatrixGain[c][o];
-  if (!(ulFlags & BRUMO_RECALL_NO_OUTPUTS)) {
-    for (ULONG32 o = 0; o < BRUMO_MAX_OUTPUTS; ++o) {
-      t.m_cGain[BRUMO_MAX_INPUTS + o] = f.m_cGain[BRUMO_MAX_INPUTS + o];
-      t.m_cDelay[BRUMO_MAX_INPUTS + o] = f.m_cDelay[BRUMO_MAX_INPUTS + o];
-      t.m_cLimiter[o] = f.m_cLimiter[o];
-      for (ULONG32 b = 0; b < BRUMO_NUM_OUTPUT_PEQ; ++b) t.m_cOutputPEQ[o][b] = f.m_cOutputPEQ[o][b];
-      t.m_cOutputHPF[o] = f.m_cOutputHPF[o];
-      t.m_cOutputLPF[o] = f.m_cOutputLPF[o];
-    }
-  }
+  if (!(ulFlags & BRUMO_RECALL_NO_OUTPUTS)) vCopyDSPRecalledOutputs(t, f);
 }
 
 void CBrumoDevice::vRecallSelectedPreset() {

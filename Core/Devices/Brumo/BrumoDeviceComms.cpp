@@ -433,6 +433,5 @@ bool CBrumoDevice::bHandleChannelMessage(CCommsMessage* pcMessage) {
 }
 
 void CBrumoDevice::vApplyReportedParameters(std::vector<CParam>& cParams, ULONG32 ulFlags) {
-  vApplyReportedWithFlags(cParams, (ulFlags & REPORTED_CHANNEL_REPORT) != 0,
-                          (ulFlags & REPORTED_CROSSPOINTS_KEEP_MODE) != 0, m_bApplyingPreset, m_bRoutingWizardOpen);
+  vApplyReportedWithFlags(cParams, ulFlags, m_bApplyingPreset, m_bRoutingWizardOpen);
 }

@@ -78,13 +78,9 @@ bool CBrumoDevice::vLoadKarvoLibrary(const std::wstring& strPath) {
     return false;
   }
   // Each failing record is named once; nothing is loaded after any.
-  bool bFailed = false;
-  for (ULONG32 n = 0; n < BRUMO_NUM_SAVED_PRESETS; ++n) {
-    if (p->aucUsed[n] == 0 || p->acObjs[n].bIsValid()) continue;
-    vWarn(DSP_LOAD_LIBRARY_CORRUPT);
-    bFailed = true;
-  }
-  if (bFailed) return false;
+  const ULONG32 ulFailures = ulDSPLibraryFailures(*p);
+  for (ULONG32 n = 0; n < ulFailures; ++n) vWarn(DSP_LOAD_LIBRARY_CORRUPT);
+  if (ulFailures != 0) return false;
   // The Karvo reader keeps the locks of a current record, so the firmware
   // rule applies to an imported library too.
   bool bOldFirmware;

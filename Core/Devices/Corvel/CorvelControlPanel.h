@@ -34,6 +34,7 @@ class CPEQControl;
 class CTextControl;
 class CXoverTypeButtonControl;
 class CXPImage;
+struct SPanelPainter;
 
 // Pages, numbered like the device-level parameters (0-8) that show them.
 enum : ULONG32 {
@@ -136,7 +137,7 @@ class CCorvelControlPanel : public CDevicePanelBase {
   void vRecalcCompGraphs();
   void vInvalidateDEQGraph();
   void vInvalidateEQGraphs();
-  // Only while the Presets page shows (assertion otherwise).
+  // Only while the Presets page shows; ignored on another page.
   void vRenameCurrentlySelectedPreset();
 
   // --- CDevicePanelBase ---
@@ -163,6 +164,29 @@ class CCorvelControlPanel : public CDevicePanelBase {
   // Marks the level and limiter meters of the slots the unit has for a
   // full repaint.
   void vInvalidateAll() override;
+  // The model's name drawn under the logo: type 501's, "" for the others.
+  static const char* pchModelCaption(ULONG32 ulDeviceType);
+  // Where a right-click on a channel goes when set (device, slot, point);
+  // otherwise to the device's channel menu.
+  static std::function<void(CCorvelDevice*, ULONG32, const CXPPoint&)>& fnChannelMenu();
+
+ private:
+  bool bSkipsBackground(const CXPRect& rcDirty) override;
+  void vPaintBackground(CXPGraphicsContext* pc, const CXPRect& rcDirty) override;
+  std::string strBackgroundKey() override;
+  // A right click on a strip (pages 0 and 1) or below the EQ graph (page 2).
+  void vOnRightClick(const CXPPoint& pt) override;
+  void vBackgroundInputs(const SPanelPainter& p);
+  void vBackgroundOutputs(const SPanelPainter& p);
+  void vBackgroundEQ(const SPanelPainter& p);
+  void vBackgroundDEQ(const SPanelPainter& p);
+  void vBackgroundMatrix(const SPanelPainter& p, bool bNetwork);
+  void vBackgroundAllChannels(const SPanelPainter& p);
+  // White on the Trelis units, else the maker's own.
+  CXPColour cStripFrameColour() const;
+  ULONG32 m_ulLayoutCount = 0;  // moves with every layout pass (a key of the background layer)
+
+ public:
 
 
 

@@ -92,7 +92,8 @@ void CCorvelControlPanel::vSetShowGlobalEQ(bool bShow) {
 }
 
 void CCorvelControlPanel::vRenameCurrentlySelectedPreset() {
-  XP_ASSERT(m_ulActivePage == CORVEL_VIEW_PRESETS && "false");
+  // A rename asked for while another page shows would open the editor over
+  // a hidden list: it is ignored, not a stop.
   if (m_ulActivePage == CORVEL_VIEW_PRESETS) m_pcPresetList->vRenameCurrentlySelectedPreset();
 }
 

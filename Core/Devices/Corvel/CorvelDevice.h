@@ -192,6 +192,12 @@ class CCorvelDevice : public CDSPDevice {
   // -------------------------------------------------------------------------
   // Channel replies (CorvelDeviceReplies.cpp)
   // -------------------------------------------------------------------------
+  // Slot 53: a whole-channel report (true when applied) or a single-object
+  // frame (false), decoded and posted; the main thread writes the values
+  // through the routing without the send flag, a whole-channel report as
+  // the unit's settings and an output report's crosspoints keeping the
+  // routing mode (the comms block's flags). m_cMutex held.
+  bool bHandleChannelMessage(CCommsMessage* pcMessage) override;
   // end of the replies block
 
 
@@ -311,19 +317,18 @@ class CCorvelDevice : public CDSPDevice {
   void vResetCurrentSettings() override;
   void vShowRoutingWizard() override;
   // The same with the sheet's result; m_bRoutingWizardOpen is set while the
-  // sheet runs (the routing-wizard command runs it this way too).
+  // sheet runs and what it changes is one undo step (the routing-wizard
+  // command runs it this way too, through the glue).
   ULONG32 ulShowRoutingWizard();
   // The sheet: the glue sets it (unset, the wizard answers 0 at once).
   static std::function<ULONG32(CCorvelDevice*)>& fnRoutingWizardSheet();
   // The unlocked PEQ bands of the panel's active channel and its link group;
   // sections 0 and 1 (inputs) or 5 and 6 (outputs) queued.
   void vResetPEQ() override;
-  // Graphs the panel recomputes after settings changed as a whole (bits of
-  // CDevicePanelBase::vRecomputeGraphs).
-  enum : ULONG32 { CORVEL_GRAPH_PEQ = 1, CORVEL_GRAPH_DEQ = 2, CORVEL_GRAPH_COMPRESSOR = 4, CORVEL_GRAPH_ALL = 7 };
 
  private:
-  // With a panel: the graphs recomputed, then 1012 sent. No mutex held.
+  // With a panel: those of its graphs recomputed (vRecomputeGraphs bits,
+  // 0 none), then 1012 sent. No mutex held.
   void vRefreshPanel(ULONG32 ulGraphs);
 
  public:
@@ -462,6 +467,18 @@ class CCorvelDevice : public CDSPDevice {
   // -------------------------------------------------------------------------
   // Drawing (CorvelDeviceDrawing.cpp)
   // -------------------------------------------------------------------------
+  // The rack front (three looks: the Trelis units', type 501's, type 525's
+  // without background) and the system-monitor strip over the shared
+  // drawing of CDSPDevice; outputs read slots 8 and up.
+  ULONG32 ulDrawRackDeviceQuartzMac(XPGraphicsContextRef pc, CXPRect* prcItem) override;
+  ULONG32 ulDrawSystemMetersQuartzMac(XPGraphicsContextRef pc, bool bMetersOnly, const CXPRect& rcStrip) override;
+  CXPRect rcDrawSystemMetersOnlyQuartzMac(XPGraphicsContextRef pc, const CXPRect& rcStrip) override;
+  CXPRect rcGetSystemMetersRect(const CXPRect& rcStrip) override;
+
+ protected:
+  SDSPStripChannel sReadStripChannel(ULONG32 ulMeter) override;
+
+ public:
   // end of the drawing block
 
 

@@ -10,6 +10,7 @@
 
 #include "Core/Controls/ControlPlatform.h"
 #include "Core/Core.h"
+#include "Core/Devices/Corvel/CorvelControlPanel.h"
 #include "Core/Devices/Corvel/CorvelDevice.h"
 #include "Core/Devices/Corvel/CorvelFiles.h"
 #include "Core/Devices/Corvel/CorvelSections.h"
@@ -29,8 +30,7 @@ bool CCorvelDevice::vLoadLibrary(const std::wstring& strPath) {
   for (ULONG32 n = 0; n < CORVEL_NUM_NAMED_PRESETS; ++n) vSetDefaultSettings(p->acObjs[n], p->asHeaders[n], "Name");
   std::string strError = strReadDSPLibrary(strPath, *p, DSP_LOAD_UNKNOWN_VERSION);
   // An unused slot's record is not checked: the unit is told to clear it.
-  for (ULONG32 n = 0; n < CORVEL_NUM_NAMED_PRESETS && strError.empty(); ++n)
-    if (p->aucUsed[n] != 0 && !p->acObjs[n].bIsValid()) strError = DSP_LOAD_LIBRARY_CORRUPT;
+  if (strError.empty() && ulDSPLibraryFailures(*p) != 0) strError = DSP_LOAD_LIBRARY_CORRUPT;
   if (!strError.empty()) {
     vWarn(strError);
     return false;
@@ -55,13 +55,9 @@ bool CCorvelDevice::vLoadKarvoLibrary(const std::wstring& strPath) {
     return false;
   }
   // Each failing record is named once; nothing is loaded after any.
-  bool bFailed = false;
-  for (ULONG32 n = 0; n < CORVEL_NUM_NAMED_PRESETS; ++n) {
-    if (p->aucUsed[n] == 0 || p->acObjs[n].bIsValid()) continue;
-    vWarn(DSP_LOAD_LIBRARY_CORRUPT);
-    bFailed = true;
-  }
-  if (bFailed) return false;
+  const ULONG32 ulFailures = ulDSPLibraryFailures(*p);
+  for (ULONG32 n = 0; n < ulFailures; ++n) vWarn(DSP_LOAD_LIBRARY_CORRUPT);
+  if (ulFailures != 0) return false;
   {
     std::lock_guard<std::mutex> cLock(m_cMutex);
     vCommitDSPLibrary(m_ucPresetUsed, p->aucUsed, CORVEL_REPLIES_PER_SLOT, [this, &p](ULONG32 n) {
@@ -96,7 +92,7 @@ void CCorvelDevice::vCommitLoadedPreset(const CorvelDeviceMemoryInfo& sInfo, con
     vSendPreset(0);
     m_sDeviceInfo.ucCurrentPreset = 0;
   }
-  vRefreshPanel(CORVEL_GRAPH_ALL);
+  vRefreshPanel(PANEL_GRAPHS_ALL);
 }
 
 std::string CCorvelDevice::strReadPresetFile(const std::wstring& strPath, CorvelDeviceMemoryInfo& sInfo,
@@ -187,11 +183,11 @@ bool CCorvelDevice::bLoadOutputChannelFile(ULONG32 ulChannel, const std::wstring
   }
   {
     std::lock_guard<std::mutex> cLock(m_cMutex);
-    for (ULONG32 j : cDSPLinkGroup(m_sCurrentMemoryInfo.ucLinkMask, CORVEL_MAX_INPUTS, CORVEL_MAX_OUTPUTS, ulChannel))
+    for (ULONG32 j : cLinkGroup(ulChannel))
       vCopyDSPOutputRecords(m_cProcObjs, j - CORVEL_FIRST_OUTPUT, *pcScratch, o, ulBands);
     vQueuePresetSections(0, {CORVEL_SECTION_OUTPUTS_1_4, CORVEL_SECTION_OUTPUTS_5_8});
   }
-  vRefreshPanel(CORVEL_GRAPH_PEQ);
+  vRefreshPanel(CCorvelControlPanel::GRAPH_PEQ);
   return true;
 }
 

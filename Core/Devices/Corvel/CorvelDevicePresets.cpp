@@ -7,6 +7,7 @@
 #include "Core/CommsMessage.h"
 #include "Core/Controls/DevicePanelBase.h"
 #include "Core/Core.h"
+#include "Core/Devices/Corvel/CorvelControlPanel.h"
 #include "Core/Devices/Corvel/CorvelDevice.h"
 #include "Core/Devices/Corvel/CorvelFiles.h"
 #include "Core/Devices/Corvel/CorvelSections.h"
@@ -42,7 +43,7 @@ void vStorePresetPayload(UCHAR* puc, ULONG32 ulSlot, const CorvelDeviceMemoryInf
 void CCorvelDevice::vRefreshPanel(ULONG32 ulGraphs) {
   if (!m_pcControlPanel) return;
   if (ulGraphs) m_pcControlPanel->vRecomputeGraphs(ulGraphs);
-  m_pcCore->vSendUIMessage(CORE_MSG_REDRAW_PANEL_ALL, reinterpret_cast<uintptr_t>(m_pcControlPanel));
+  vRedrawPanelAllNow();
 }
 
 void CCorvelDevice::vStorePreset(ULONG32 n) {
@@ -90,7 +91,7 @@ void CCorvelDevice::vResetCurrentSettings() {
     vSendPreset(0);
     m_sDeviceInfo.ucCurrentPreset = 0;
   }
-  vRefreshPanel(CORVEL_GRAPH_ALL);
+  vRefreshPanel(PANEL_GRAPHS_ALL);
 }
 
 std::function<ULONG32(CCorvelDevice*)>& CCorvelDevice::fnRoutingWizardSheet() {
@@ -105,8 +106,7 @@ ULONG32 CCorvelDevice::ulShowRoutingWizard() {
     std::lock_guard<std::mutex> cLock(m_cMutex);
     m_bRoutingWizardOpen = true;
   }
-  // The wizard writes what the user chose itself; its changes are one undo
-  // step.
+  // The wizard writes what the user chose itself.
   ULONG32 ulResult = 0;
   if (fnRoutingWizardSheet())
     m_pcCore->vChangeDeviceSettings(this, [this, &ulResult] { ulResult = fnRoutingWizardSheet()(this); });
@@ -122,12 +122,12 @@ void CCorvelDevice::vResetPEQ() {
   if (c >= CORVEL_NUM_CHANNELS) return;
   {
     std::lock_guard<std::mutex> cLock(m_cMutex);
-    vDSPResetUnlockedPEQ(m_cProcObjs, cDSPLinkGroup(m_sCurrentMemoryInfo.ucLinkMask, CORVEL_MAX_INPUTS, CORVEL_MAX_OUTPUTS, c),
+    vDSPResetUnlockedPEQ(m_cProcObjs, cLinkGroup(c),
                          CORVEL_PEQ_INPUT_FREQS, CORVEL_PEQ_OUTPUT_FREQS);
     if (c < CORVEL_FIRST_OUTPUT)
       vQueuePresetSections(0, {CORVEL_SECTION_INPUTS_1_4, CORVEL_SECTION_INPUTS_5_8});
     else
       vQueuePresetSections(0, {CORVEL_SECTION_OUTPUTS_1_4, CORVEL_SECTION_OUTPUTS_5_8});
   }
-  vRefreshPanel(CORVEL_GRAPH_PEQ);
+  vRefreshPanel(CCorvelControlPanel::GRAPH_PEQ);
 }

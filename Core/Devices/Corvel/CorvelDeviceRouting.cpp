@@ -59,6 +59,9 @@ void CCorvelDevice::vSetRoutingMode(ULONG32 ulRoutingMode, const UCHAR* pucLinki
     vSendChannelNames();
     vSpreadLinkGroups(m_sCurrentMemoryInfo.ucLinkMask, ulInputs, CORVEL_FIRST_OUTPUT, CORVEL_MAX_OUTPUTS,
                       [this](ULONG32 ulFrom, ULONG32 ulTo) { vCopyChannelSettings(ulFrom, ulTo); });
+    // The sections carry the wizard's writes: a value the unit reported
+    // before them is older than the model.
+    vNoteLocalModelWrite();
     vQueueCurrentSections({0, 1, 2, 3, 4, 5, 6});
   }
   if (m_pcControlPanel) m_pcControlPanel->vRecomputeGraphs(PANEL_GRAPHS_ALL);
@@ -113,8 +116,7 @@ void CCorvelDevice::vSetPresetModified(bool bModified) {
 }
 
 void CCorvelDevice::vQueueCurrentSections(std::initializer_list<ULONG32> cSections) {
-  for (ULONG32 ulSection : cSections)
-    if (CCommsMessage* pc = pcGetPresetSetMessage(0, ulSection)) vAddCommsMessage(pc);
+  vQueuePresetSections(0, cSections);
 }
 
 void CCorvelDevice::vRedrawPanelGraphsNow(ULONG32 ulGraphs) {

@@ -33,9 +33,8 @@ ULONG32 ulSaveThroughPanel(const char* pchExtension, const std::function<void(co
 
 void vInstall() {
   CCorvelDevice::SCommandGlue& s = CCorvelDevice::sGlue();
-  // The wizard runs as the device's command, one undo step with its flag set.
-  CCorvelDevice::fnRoutingWizardSheet() = ulRunRoutingWizard;
-  s.fnRunRoutingWizard = [](CCorvelDevice* pc) { pc->ulShowRoutingWizard(); };
+  // The device's wizard command (parameter 22) runs the sheet with its flag set.
+  s.fnRunRoutingWizard = [](CCorvelDevice* pc) { ulRunRoutingWizard(pc); };
   s.fnOpenPresetFile = [](CCorvelDevice* pc) { vOpenPresetFile(pc); };
   s.fnSavePresetFile = [](CCorvelDevice* pc) { bGetSavePresetPath(pc); };
   s.fnSaveLockedPreset = [](CCorvelDevice* pc) { vSaveLockedPreset(pc); };

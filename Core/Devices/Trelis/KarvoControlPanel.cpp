@@ -384,36 +384,24 @@ void CKarvoControlPanel::vCreateDEQPage() {
       d->bIsOrvaneDevice() || d->bIsWendelDevice() || d->bIsFerrowDevice() || d->bIsSendraDevice() || d->bIsVardelDevice();
   const LONG32 t = d->ulGetDeviceType() == 216 ? 1000 : 2200;
   CXPImage* pcGainBack = pcImg("GainTextBackground");
-  auto cRef = [id](ULONG32 p, ULONG32 b) { return CParamRef(id, 0, 6, p, b, 0); };
-  auto pcText = [&](ULONG32 p, ULONG32 b, LONG32 lMin, LONG32 lMax) {
-    return pcAdd(new CTextControl(this, rcSize(70, 15), cRef(p, b), lMin, lMax, pcGainBack, 0x4A3101), PG(2));
-  };
   m_pcDEQGraph = pcAdd(new CDEQControl(this, rcSize(15, 15), CParamRef(id, 0, 6, 5), 0), PG(2), true);
   vSetGraphLook(m_pcDEQGraph, m_ulAccentColour, ulGetPanelAltColour());
+  const SDEQBandLook sLook{PG(2), ulColour, bFirstIcons ? 0x6000u : 0x5000u, t, m_ulAccentColour, pcGainBack,
+                           pcImg("BypassButtonOff"), pcImg("BypassButtonOn")};
   for (ULONG32 s = 0; s < 2; ++s)
     for (ULONG32 b = 0; b < 2; ++b) {
-      m_pcDEQTypeButtons[s][b] = pcAdd(new CEQTypeButtonControl(this, rcSize(30, 30), cRef(4, b), nullptr, nullptr,
-                                                                ulColour, bFirstIcons ? 0x6000 : 0x5000),
-                                       PG(2));
-      m_pcDEQMaxEffectTexts[s][b] = pcText(1, b, 600, 1800);
-      m_pcDEQFreqTexts[s][b] = pcText(2, b, 2000, 2000000);
-      m_pcDEQQTexts[s][b] = pcText(3, b, 40, 12800);
-      m_pcDEQBypassButtons[s][b] = pcAdd(new CButtonControl(this, rcSize(15, 15), cRef(11, b), pcImg("BypassButtonOff"),
-                                                            pcImg("BypassButtonOn"), 0, 0),
-                                         PG(2));
-      m_pcDEQThresholdTexts[s][b] = pcText(5, b, t - 5200, t);
-      m_pcDEQAttackTexts[s][b] = pcText(7, b, 100, 100000);
-      m_pcDEQReleaseTexts[s][b] = pcText(8, b, 200, 720000);
-      m_pcDEQRatioTexts[s][b] = pcText(6, b, 1, 16);
-      m_pcDEQCompGraphs[s][b] = pcAdd(new CCompGraphControl(this, rcSize(52, 52), cRef(0, b), 1, t, t - 5200,
-                                                            CXPColour(0xFFCCCCCCu), CXPColour(m_ulAccentColour)),
-                                      PG(2));
-      CComboBoxControl* pcMode = pcAdd(new CComboBoxControl(this, rcSize(70, 15), cRef(10, b), ulColour, 0), PG(2));
-      pcMode->vAddItem("Boost Above", 1);
-      pcMode->vAddItem("Cut Above", 2);
-      pcMode->vAddItem("Boost Below", 4);
-      pcMode->vAddItem("Cut Below", 8);
-      m_pcDEQModeCombos[s][b] = pcMode;
+      const SDEQBand c = sAddDEQBand(id, b, sLook);
+      m_pcDEQTypeButtons[s][b] = c.pcType;
+      m_pcDEQMaxEffectTexts[s][b] = c.pcMaxEffect;
+      m_pcDEQFreqTexts[s][b] = c.pcFreq;
+      m_pcDEQQTexts[s][b] = c.pcQ;
+      m_pcDEQBypassButtons[s][b] = c.pcBypass;
+      m_pcDEQThresholdTexts[s][b] = c.pcThreshold;
+      m_pcDEQAttackTexts[s][b] = c.pcAttack;
+      m_pcDEQReleaseTexts[s][b] = c.pcRelease;
+      m_pcDEQRatioTexts[s][b] = c.pcRatio;
+      m_pcDEQCompGraphs[s][b] = c.pcGraph;
+      m_pcDEQModeCombos[s][b] = c.pcMode;
     }
 }
 

@@ -212,9 +212,8 @@ class CKarvoDevice : public CDSPDevice {
   bool bHandleChannelMessage(CCommsMessage* pcMessage) override;
   void vSynchroniseSettings(ULONG32 ulMode) override;
   void vSetPresetModified(bool bModified) override;
-  // Flags of vPostValues: a channel report (never marks the preset
+  // By the flags of vPostValues: a channel report (never marks the preset
   // modified), and crosspoints that keep the crossover mode.
-  enum : ULONG32 { REPORTED_CHANNEL_REPORT = 1, REPORTED_CROSSPOINTS_KEEP_MODE = 2 };
   void vApplyReportedParameters(std::vector<CParam>& cParams, ULONG32 ulFlags) override;
 
   // --- rack and system-monitor drawing (KarvoDeviceDrawing.cpp) ---

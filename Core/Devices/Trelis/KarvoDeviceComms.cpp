@@ -111,8 +111,7 @@ void CKarvoDevice::vPostValues(std::vector<CParam> cParams, bool bReport, bool b
 }
 
 void CKarvoDevice::vApplyReportedParameters(std::vector<CParam>& cParams, ULONG32 ulFlags) {
-  vApplyReportedWithFlags(cParams, (ulFlags & REPORTED_CHANNEL_REPORT) != 0,
-                          (ulFlags & REPORTED_CROSSPOINTS_KEEP_MODE) != 0, m_bReceivingSettings, m_bRoutingWizardOpen);
+  vApplyReportedWithFlags(cParams, ulFlags, m_bReceivingSettings, m_bRoutingWizardOpen);
 }
 
 // --- channel frames ---
@@ -178,35 +177,13 @@ bool CKarvoDevice::bDecodeChannelReport(const CCommsMessage* pcMessage, std::vec
 }
 
 void CKarvoDevice::vDecodeShortReply(const CCommsMessage* pcMessage, std::vector<CParam>& cParams) {
+  static_assert(KARVO_INPUT_HPF == KARVO_NUM_INPUT_PEQ && KARVO_OUTPUT_HPF == KARVO_NUM_OUTPUT_PEQ &&
+                KARVO_OUTPUT_LPF == KARVO_OUTPUT_HPF + 1);
   const ULONG32 ulChannel = static_cast<ULONG32>(pcMessage->lGetChannel());
-  const ULONG32 ulLength = pcMessage->ulGetPayloadLength();
-  const UCHAR* puc = pcMessage->pchGetPayload();
-  const bool bInput = ulChannel < ulGetNumInputChannels();
-  CDSPReportReader r(m_ulDeviceID, ulChannel, puc, cParams);
-  switch (pcMessage->lGetSubIndex()) {
-    case KARVO_OBJ_GAIN:
-      if (ulLength >= 13) r.vGain(0);
-      break;
-    case KARVO_OBJ_DELAY:
-      if (ulLength >= 4) r.vAdd(KARVO_OBJ_DELAY, DELAYOBJ_PARAM_DELAY, 0, PARAM_DELAY, r.ulWord(0));
-      break;
-    case KARVO_OBJ_FILTER: {
-      if (ulLength < 4) break;
-      const ULONG32 ulFilter = r.ulWord(0);
-      const ULONG32 ulBands = bInput ? KARVO_NUM_INPUT_PEQ : KARVO_NUM_OUTPUT_PEQ;
-      const bool bXover = bInput ? ulFilter == KARVO_INPUT_HPF : (ulFilter == KARVO_OUTPUT_HPF || ulFilter == KARVO_OUTPUT_LPF);
-      if (ulFilter < ulBands && ulLength >= 21)
-        r.vPEQ(4, ulFilter);
-      else if (bXover && ulLength >= 13)
-        r.vXover(4, ulFilter);
-      break;
-    }
-    case KARVO_OBJ_LIMITER:
-      if (!bInput && ulLength >= 24) r.vLimiter(0, lGetLimiterReference());
-      break;
-    default:
-      break;
-  }
+  CDSPReportReader r(m_ulDeviceID, ulChannel, pcMessage->pchGetPayload(), cParams);
+  bDecodeDSPObjectReport(r, static_cast<ULONG32>(pcMessage->lGetSubIndex()), ulChannel < ulGetNumInputChannels(),
+                         {KARVO_NUM_INPUT_PEQ, KARVO_NUM_OUTPUT_PEQ}, pcMessage->ulGetPayloadLength(),
+                         lGetLimiterReference());
 }
 
 // --- device-level frames ---

@@ -27,6 +27,7 @@ class CBaseControlPanel;
 class CCommsMessage;
 class CDevicePanelBase;
 class CXPImage;
+struct SDSPLockedField;
 
 // Registers every Scarn type code with the device factory. Called once at
 // the application's start and by the tests.
@@ -322,6 +323,39 @@ class CScarnDevice : public CDSPDevice {
   // -------------------------------------------------------------------------
   // Device files and platform glue (ScarnDeviceFiles.cpp, ScarnGlue.{h,cpp})
   // -------------------------------------------------------------------------
+  // The files "Scarnlib" (50 used bytes, slots 0-24), "fendopre" (the
+  // current header and settings) and "fendolpre" (version 1, the password
+  // field, header and settings with their locks). Main thread, no mutex
+  // held. A load reads the whole file into scratch first: a cut, damaged or
+  // other-version file changes nothing and its failure is shown (vWarn);
+  // each answers whether the file was taken or written.
+  bool vLoadLibrary(const std::wstring& strPath);
+  bool vSaveLibrary(const std::wstring& strPath);
+  bool vLoadPreset(const std::wstring& strPath);
+  bool vSavePreset(const std::wstring& strPath);
+  // With the locks as stored, no password asked.
+  bool vLoadLockedPreset(const std::wstring& strPath);
+  // The copies as a locked preset under a fresh verifier of the password
+  // (file bytes); nothing written when no salt could be had.
+  bool vWriteLockedPresetFile(const std::wstring& strPath, const CScarnProcObjs& cObjs,
+                              const ScarnDeviceMemoryInfo& sInfo, const std::string& strPassword);
+  // Asks the password (after the file was read and checked) and loads the
+  // settings without their locks; each failure is shown as an alert.
+  bool bLoadLockedPresetWithPassword(const std::wstring& strPath);
+  // The scratch a file is read into: the family's defaults, crossovers
+  // included, under the name.
+  void vSetScratchDefaults(CScarnProcObjs& cObjs, ScarnDeviceMemoryInfo& sInfo, const std::string& strName);
+
+ private:
+  // Reads a preset (psLocked null) or locked preset into scratch: "" or the
+  // failure to show.
+  std::string strReadPresetFile(const std::wstring& strPath, ScarnDeviceMemoryInfo& sInfo, CScarnProcObjs& cObjs,
+                                SDSPLockedField* psLocked);
+  // The scratch becomes the current settings and is sent; the current preset
+  // is none.
+  void vCommitLoadedPreset(const ScarnDeviceMemoryInfo& sInfo, const CScarnProcObjs& cObjs, bool bClearLocks);
+
+ public:
   // end of the sfiles block
 
 
@@ -330,6 +364,19 @@ class CScarnDevice : public CDSPDevice {
   // Preset list, panel controls, rack front and system meters
   // (Core/Controls/ScarnPresetControl.*, ScarnControlPanel.{h,cpp}, ScarnDeviceDrawing.cpp)
   // -------------------------------------------------------------------------
+  // The rack front (40 high; the look by type) and the system-monitor strip
+  // (two inputs and two or four outputs: 106 or 130 wide). Main thread.
+  ULONG32 ulDrawRackDeviceQuartzMac(XPGraphicsContextRef pc, CXPRect* prcItem) override;
+  ULONG32 ulDrawSystemMetersQuartzMac(XPGraphicsContextRef pc, bool bMetersOnly, const CXPRect& rcStrip) override;
+  CXPRect rcDrawSystemMetersOnlyQuartzMac(XPGraphicsContextRef pc, const CXPRect& rcStrip) override;
+  CXPRect rcGetSystemMetersRect(const CXPRect& rcStrip) override;
+  // The type's brand-and-model text.
+  const char* pchModelName() const;
+
+ protected:
+  SDSPStripChannel sReadStripChannel(ULONG32 ulMeter) override;
+
+ public:
   // end of the spanel block
 
 

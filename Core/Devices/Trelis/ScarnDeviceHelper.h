@@ -199,6 +199,9 @@ class CScarnProcObjs : public SScarnObjects {
   void vXPSerialise(CXPArchive* pcArchive);
   // The lock bytes of a locked preset opened with its password.
   void vClearLocks();
+  // Every gain, delay, compressor, filter, PEQ and DEQ object within its
+  // range (not the matrix gains or meters); defined with the files.
+  bool bIsValid() const;
 
   // Section 0 (inputs 0 .. ulInputs - 1) and section 1 (always four
   // outputs, each with ulInputs crosspoints) as the unit carries them: each

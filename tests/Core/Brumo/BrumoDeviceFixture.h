@@ -75,15 +75,7 @@ class CBrumoDeviceFixture : public ::testing::Test {
     vDeliverDeviceFrame(*m_pcDevice, m_cPlatform, ulID, strPayload);
   }
   bool bChannelFrame(LONG32 lChannel, LONG32 lSubIndex, ULONG32 ulID, const std::string& strPayload) {
-    CCommsMessage cFrame;
-    cFrame.vInit(lChannel, lSubIndex, ulID, static_cast<ULONG32>(strPayload.size()), strPayload.data(), true);
-    bool b;
-    {
-      std::lock_guard<std::mutex> cLock(m_pcDevice->m_cMutex);
-      b = m_pcDevice->bHandleChannelMessage(&cFrame);
-    }
-    m_cPlatform.ulDrain();
-    return b;
+    return bDeliverChannelFrame(*m_pcDevice, m_cPlatform, lChannel, lSubIndex, ulID, strPayload);
   }
   // Ids of the send queue, head first.
   std::vector<ULONG32> cQueueIDs() { return cQueuedIDs(*m_pcDevice); }

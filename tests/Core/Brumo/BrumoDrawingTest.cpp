@@ -15,6 +15,7 @@
 #include "Core/Core.h"
 #include "Core/Devices/Brumo/BrumoDevice.h"
 #include "Core/XPRecordingGraphics.h"
+#include "support/MeterBarOps.h"
 #include "support/RecordingPlatform.h"
 #include "support/TestImages.h"
 #include "support/XPPrinters.h"
@@ -50,34 +51,6 @@ class CDrawnBrumo : public CBrumoDevice {
 };
 
 const CXPContextColour kRed(1.0, 0.0, 0.0, 1.0), kGreen(0.0, 0.9, 0.0, 1.0), kDark(0.2, 0.2, 0.2, 1.0);
-
-// The three or four fills of one bar, in drawing order.
-struct SBar {
-  double dUnlit = 0;  // 0 when no unlit fill was drawn
-  bool bLit = false;
-  CXPContextColour cSignal, cPeak;
-};
-
-// Splits the top-level ops of a meters-only drawing into bars: each bar
-// ends with its peak lamp, the second of its two lamp fills.
-std::vector<SBar> cBars(const CXPRecordingGraphicsContext& c) {
-  std::vector<SBar> v;
-  SBar s;
-  int iLamps = 0;
-  for (const CXPDrawOp* pc : c.vecFind(XP_OP_FILL_RECT, true)) {
-    if (pc->m_dHeight == 4.0) {
-      (iLamps++ == 0 ? s.cSignal : s.cPeak) = pc->m_cFill;
-      if (iLamps == 2) {
-        v.push_back(s);
-        s = SBar();
-        iLamps = 0;
-      }
-    } else {
-      s.dUnlit = pc->m_dHeight;
-    }
-  }
-  return v;
-}
 
 class BrumoDrawingTest : public ::testing::Test {
  protected:

@@ -14,6 +14,7 @@
 #include "Core/Devices/Brumo/BrumoSections.h"
 #include "Core/Karvo/StubSysMon.h"
 #include "Core/XPArchive.h"
+#include "support/MeterLists.h"
 #include "support/ScriptedFamilyShell.h"
 #include "support/SimulatedBrumoUnit.h"
 #include "support/TestSupport.h"
@@ -161,14 +162,7 @@ TEST_F(BrumoEndToEndTest, GetSettingsTakesTheUnitsSettingsAndItsUsedSlots) {
 
   // The system file holding the device saves, reloads and compares equal.
   const std::string strBefore = strRecord(pc);
-  const std::wstring strPath = m_cPlatform.cGetTempDir().wstrFile("brumo.r5t");
-  m_pcCore->vSetOnline(false);
-  m_cPlatform.ulDrain();
-  ASSERT_TRUE(m_pcCore->bSaveFile(strPath));
-  ASSERT_TRUE(m_pcCore->bOpenFile(strPath));
-  m_cPlatform.ulDrain();
-  ASSERT_EQ(m_pcCore->ulGetNumDevices(), 1u);
-  CBrumoDevice* pcLoaded = dynamic_cast<CBrumoDevice*>(m_pcCore->pcGetDevice(0));
+  CBrumoDevice* pcLoaded = pcSaveAndReopen<CBrumoDevice>("brumo.r5t");
   ASSERT_TRUE(pcLoaded);
   EXPECT_TRUE(strRecord(pcLoaded) == strBefore);
   EXPECT_EQ(pcLoaded->m_ucPresetUsed[57], 0);  // the file keeps slots 1-30
@@ -179,19 +173,7 @@ TEST_F(BrumoEndToEndTest, GainEditReachesTheUnitOnceAndMetersMove) {
   CStubSysMon* pcSysMon = new CStubSysMon;  // the system object owns it
   m_pcCore->m_pcSysMonPanel = pcSysMon;
   m_pcCore->m_pcMainPanel = pcSysMon;
-  std::mutex cMeterMutex;
-  std::vector<std::vector<CParam>> cMeterLists;
-  m_cPlatform.m_fnOnMessage = [&](const SCoreMessage& s) {
-    if (s.ulCode != CORE_MSG_METER_UPDATE_PARAMETER) return;
-    std::vector<CParam> c;
-    for (const CParam* p : *reinterpret_cast<CParamList*>(s.ulData1)) c.push_back(*p);
-    std::lock_guard<std::mutex> cLock(cMeterMutex);
-    cMeterLists.push_back(c);
-  };
-  auto ulMeterLists = [&] {
-    std::lock_guard<std::mutex> cLock(cMeterMutex);
-    return cMeterLists.size();
-  };
+  CMeterLists cMeters(m_cPlatform);
   CBrumoDevice* pc = pcAddBrumo();
   vGoOnline(0);
   ASSERT_TRUE(bUntil([&] { return bSettled(pc); }, 10000));
@@ -221,25 +203,15 @@ TEST_F(BrumoEndToEndTest, GainEditReachesTheUnitOnceAndMetersMove) {
 
   // Meters: two readings of the unit give two levels of input A.
   m_cPlatform.ulDrain();
-  {
-    std::lock_guard<std::mutex> cLock(cMeterMutex);
-    cMeterLists.clear();
-  }
+  cMeters.vClear();
   ASSERT_TRUE(m_pcUnit->bSendMeters(0x00800000));  // 0 dB on the converter scale: 76
-  ASSERT_TRUE(bUntil([&] { return ulMeterLists() == 1; }));
+  ASSERT_TRUE(bUntil([&] { return cMeters.ulCount() == 1; }));
   ASSERT_TRUE(m_pcUnit->bSendMeters(0x00100000, true, 5));
-  ASSERT_TRUE(bUntil([&] { return ulMeterLists() == 2; }));
+  ASSERT_TRUE(bUntil([&] { return cMeters.ulCount() == 2; }));
   const CParamRef cInputA(pc->ulGetDeviceID(), 0, BRUMO_OBJ_LEVEL_METER, 0, 0, 0);
-  auto lLevel = [&](const std::vector<CParam>& c) {
-    for (const CParam& p : c)
-      if (p.cGetParamRef() == cInputA) return p.lGetValue();
-    return 0;
-  };
-  std::lock_guard<std::mutex> cLock(cMeterMutex);
-  EXPECT_EQ(lLevel(cMeterLists[0]), 76);
-  EXPECT_EQ(lLevel(cMeterLists[1]), -1730);
+  EXPECT_EQ(cMeters.lValue(0, cInputA), 76);
+  EXPECT_EQ(cMeters.lValue(1, cInputA), -1730);
   EXPECT_EQ(tRead(pc, [](CBrumoDevice& d) { return d.m_ulMeterStatus; }), 5u);
-  m_cPlatform.m_fnOnMessage = nullptr;
 }
 
 TEST_F(BrumoEndToEndTest, SilentUnitGoesOfflineAndComesBack) {

@@ -10,50 +10,15 @@
 
 #include "Core/CommsMessage.h"
 #include "Core/Devices/Brumo/BrumoReports.h"
+#include "support/ReportTestHelpers.h"
 
 namespace vantor_test {
 namespace {
 
 constexpr ULONG32 DEVICE = 0x1234;
 
-// A report payload filled field by field at the offsets of its layout.
-struct SPayload {
-  explicit SPayload(size_t ul) : auc(ul, 0) {}
-  SPayload& w(ULONG32 ulOffset, ULONG32 ul) {
-    vXPPutULONG32(auc.data() + ulOffset, ul);
-    return *this;
-  }
-  SPayload& b(ULONG32 ulOffset, UCHAR uc) {
-    auc[ulOffset] = uc;
-    return *this;
-  }
-  std::vector<UCHAR> auc;
-};
-
-struct SWant {
-  ULONG32 ulObject, ulParameter, ulIndex, ulSub, ulType;
-  long long llValue;  // the signed value for gains, else the word
-};
-
-const CParam* pcFind(const std::vector<CParam>& c, ULONG32 ulChannel, const SWant& s) {
-  const CParamRef cRef(DEVICE, ulChannel, s.ulObject, s.ulParameter, s.ulIndex, s.ulSub);
-  for (const CParam& p : c)
-    if (p.cGetParamRef() == cRef) return &p;
-  return nullptr;
-}
-
 void vExpectValues(const std::vector<CParam>& c, ULONG32 ulChannel, const std::vector<SWant>& asWant) {
-  for (const SWant& s : asWant) {
-    SCOPED_TRACE(testing::Message() << "object " << s.ulObject << " parameter " << s.ulParameter << " index "
-                                    << s.ulIndex);
-    const CParam* p = pcFind(c, ulChannel, s);
-    ASSERT_NE(p, nullptr);
-    EXPECT_EQ(p->ulGetParamType(), s.ulType);
-    if (s.ulType == PARAM_GAIN)
-      EXPECT_EQ(p->lGetValue(), s.llValue);
-    else
-      EXPECT_EQ(p->ulGetValue(), static_cast<ULONG32>(s.llValue));
-  }
+  vExpectReported(c, DEVICE, ulChannel, asWant);
 }
 
 TEST(BrumoReports, WholeInputReport) {

@@ -27,15 +27,7 @@ class SimulatedBrumoUnitTest : public testing::Test {
   }
   // The unit's answers to one frame, as its thread makes them.
   std::vector<std::string> cAnswer(LONG32 lChannel, LONG32 lSubIndex, ULONG32 ulID, const std::string& strPayload) {
-    SUnitFrame s;
-    s.lChannel = lChannel;
-    s.lSubIndex = lSubIndex;
-    s.ulMessageID = ulID;
-    s.strPayload = strPayload;
-    std::vector<std::string> c;
-    std::lock_guard<std::mutex> cLock(m_pcUnit->engine().cMutex());
-    if (!m_pcUnit->bAnswer(s, c)) c.push_back("ack");
-    return c;
+    return cLayerAnswers(m_pcUnit->engine(), *m_pcUnit, lChannel, lSubIndex, ulID, strPayload);
   }
   std::vector<std::string> cAnswer(const CCommsMessage& c) {
     return cAnswer(c.lGetChannel(), c.lGetSubIndex(), c.ulGetMessageID(),

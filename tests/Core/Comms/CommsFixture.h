@@ -104,6 +104,20 @@ class CCommsFixture : public ::testing::Test {
     return static_cast<CFakeDevice*>(pc);
   }
 
+  // The system saved (offline) and opened again: its only device as TDevice,
+  // or null; a failed step fails the test.
+  template <class TDevice>
+  TDevice* pcSaveAndReopen(const char* pchFile) {
+    const std::wstring strPath = m_cPlatform.cGetTempDir().wstrFile(pchFile);
+    m_pcCore->vSetOnline(false);
+    m_cPlatform.ulDrain();
+    EXPECT_TRUE(m_pcCore->bSaveFile(strPath));
+    EXPECT_TRUE(m_pcCore->bOpenFile(strPath));
+    m_cPlatform.ulDrain();
+    EXPECT_EQ(m_pcCore->ulGetNumDevices(), 1u);
+    return m_pcCore->ulGetNumDevices() == 1 ? dynamic_cast<TDevice*>(m_pcCore->pcGetDevice(0)) : nullptr;
+  }
+
   // Drains the main-thread queue until fn is true.
   bool bUntil(const std::function<bool()>& fn, int iMs = 5000) { return m_cPlatform.bDrainUntil(fn, iMs); }
 

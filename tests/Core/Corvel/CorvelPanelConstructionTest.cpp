@@ -192,9 +192,10 @@ TEST_F(CorvelPanelConstructionTest, BrandLooksAndTheOnImageRule) {
     EXPECT_EQ(s.ulColour, p->ulGetPanelColour());
     EXPECT_EQ(s.ulAlt, p->ulGetPanelAltColour());
     EXPECT_EQ(CCorvelControlPanel::pcGetSharedImage(s.pchLogo), p->m_pcLogoControl->m_pcImage);
-    // A quarter of the Trelis logo, whichever logo is shown.
-    EXPECT_EQ(120, p->m_pcLogoControl->rcGetRect().lGetWidth());
-    EXPECT_EQ(30, p->m_pcLogoControl->rcGetRect().lGetHeight());
+    // The construction's first page switch lays the panel out: the logo
+    // 100 wide in its picture's proportions (480 x 120).
+    EXPECT_EQ(100, p->m_pcLogoControl->rcGetRect().lGetWidth());
+    EXPECT_EQ(25, p->m_pcLogoControl->rcGetRect().lGetHeight());
     // Icon sets: the own-brand unit against every other type.
     EXPECT_EQ(s.bOwnIcons ? 0x2000u : 0x1000u, p->m_pcOutputPEQTypeButton[3][15]->ulGetStyle());
     EXPECT_EQ(s.bOwnIcons ? 0xA000u : 0x3000u, p->m_pcInputHPFTypeButton[0]->ulGetStyle());
@@ -253,7 +254,9 @@ TEST_F(CorvelPanelConstructionTest, CurvesHoldTheSlotsFiltersAndTheGlobalViewThe
         EXPECT_EQ(pcFirst, pc->front()->m_pcFilter) << s;
         EXPECT_EQ(pcLast, pc->back()->m_pcFilter) << s;
       }
-      if (s >= 8) EXPECT_EQ(&c.m_cOutputHPF[s - 8], p->m_pcPEQGraph[s]->m_cCurveData[16]->m_pcFilter) << s;
+      if (s >= 8) {
+        EXPECT_EQ(&c.m_cOutputHPF[s - 8], p->m_pcPEQGraph[s]->m_cCurveData[16]->m_pcFilter) << s;
+      }
     }
     // The global view of a slot shows the other slots of its side the unit has.
     EXPECT_EQ(nIn - 1, p->m_pcPEQGraph[0]->m_cOtherGraphs.size());

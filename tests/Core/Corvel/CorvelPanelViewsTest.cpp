@@ -218,6 +218,43 @@ TEST_F(CorvelPanelViewsTest, ActiveSlotRebindsTheDEQControlsOnTheDEQPageOnly) {
   }
 }
 
+TEST_F(CorvelPanelViewsTest, DeviceParametersSwitchPagesAndSlots) {
+  CCorvelControlPanel* p = m_pcPanel;
+  const ULONG32 id = m_pcDevice->ulGetDeviceID();
+  constexpr ULONG32 DEV = DEVICE_LEVEL_CHANNEL;
+  const struct {
+    const char* pchName;
+    CParamRef cRef;
+    ULONG32 ulPage, ulChannel;
+  } as[] = {
+      {"EQ button of output 4", CParamRef(id, DEV, 0, 2, 1, 11), 2, 11},
+      {"slot button 3 keeps the page", CParamRef(id, DEV, 2, 9, 0, 0), 2, 2},
+      {"Matrix", CParamRef(id, DEV, 0, 4, 0, 0), 4, 2},
+      {"DEQ", CParamRef(id, DEV, 0, 3, 0, 0), 3, 2},
+      {"slot button 6 on the DEQ page", CParamRef(id, DEV, 5, 9, 0, 0), 3, 5},
+      {"all channels", CParamRef(id, DEV, 0, 8, 0, 0), 8, 5},
+      {"EQ tab", CParamRef(id, DEV, 0, 2, 0, 0), 2, 5},
+      {"slot button out 1 on the EQ page", CParamRef(id, DEV, 8, 9, 0, 0), 2, 8},
+      {"DEQ moves the output off", CParamRef(id, DEV, 0, 3, 0, 0), 3, 0},
+  };
+  for (const auto& s : as) {
+    SCOPED_TRACE(s.pchName);
+    CParam cParam(s.cRef, 1u, PARAM_BOOL);
+    std::vector<CXPRect> cRects;
+    m_pcCore->vSetParameter(&cParam, cRects, p, true, false, true);
+    m_cPlatform.ulDrain();
+    EXPECT_EQ(s.ulPage, p->m_ulActivePage.load());
+    EXPECT_EQ(s.ulChannel, p->m_ulActiveChannel.load());
+    EXPECT_EQ(&p->m_cPageControls[s.ulPage], p->pcGetActiveControls());
+    // On the DEQ page the band controls follow the slot shown.
+    if (s.ulPage == CORVEL_VIEW_DEQ) {
+      EXPECT_TRUE(p->m_pcDEQGraph->cGetParamRef() == CParamRef(id, s.ulChannel, 6, 5, 0, 0));
+      EXPECT_TRUE(p->m_pcDEQRatioText[1]->cGetParamRef() == CParamRef(id, s.ulChannel, 6, 6, 1, 0));
+      EXPECT_EQ(2u, p->m_pcDEQGraph->ulGetNumRecords());
+    }
+  }
+}
+
 TEST_F(CorvelPanelViewsTest, FourInputUnitsNeverShowSlotsFourToSeven) {
   for (ULONG32 ulType : {521u, 511u}) {
     SCOPED_TRACE(ulType);
@@ -358,6 +395,17 @@ TEST_F(CorvelPanelViewsTest, SystemPageCaptionUpgradeAndOneGPIO) {
     // No firmware version reported: no update offered.
     EXPECT_FALSE(p->m_pcUpgradeFirmwareButton->bIsVisible());
   }
+}
+
+TEST_F(CorvelPanelViewsTest, RenameOpensTheListsEditorOnlyOnThePresetsPage) {
+  CCorvelControlPanel* p = m_pcPanel;
+  p->vSetActivePage(CORVEL_VIEW_SYSTEM);
+  p->vRenameCurrentlySelectedPreset();
+  EXPECT_FALSE(m_cControlPlatform.bEditorOpen());
+  p->vSetActivePage(CORVEL_VIEW_PRESETS);
+  p->vRenameCurrentlySelectedPreset();
+  EXPECT_TRUE(m_cControlPlatform.bEditorOpen());
+  m_cControlPlatform.vEnd("", XP_EDIT_CANCEL);
 }
 
 TEST_F(CorvelPanelViewsTest, SampleRatePostsOneRedrawAndReachesEveryGraph) {

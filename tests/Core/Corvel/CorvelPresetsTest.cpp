@@ -3,6 +3,7 @@
 #include <cstring>
 #include <set>
 
+#include "Core/Devices/Corvel/CorvelControlPanel.h"
 #include "CorvelPresetFixture.h"
 
 namespace vantor_test {
@@ -160,7 +161,7 @@ TEST_F(CorvelPresetsTest, ResetGivesTheDefaultsWithTheOutputsMutedAndSendsThemAl
   EXPECT_EQ(m_pc->m_ulBypassAllEQBands[3], 0u);
   EXPECT_EQ(m_pc->m_sDeviceInfo.ucCurrentPreset, 0);
   EXPECT_EQ(cQueueIDs(), (std::vector<ULONG32>{125, 126, 126, 126, 126, 126, 126, 126}));
-  EXPECT_EQ(m_sPanel.cGraphs, std::vector<ULONG32>{CCorvelDevice::CORVEL_GRAPH_ALL});
+  EXPECT_EQ(m_sPanel.cGraphs, std::vector<ULONG32>{CCorvelDevice::PANEL_GRAPHS_ALL});
   EXPECT_EQ(m_cPlatform.cSentCodes(), std::vector<ULONG32>{CORE_MSG_REDRAW_PANEL_ALL});
 
   // Toggling the sample rate does nothing in this family.
@@ -201,7 +202,7 @@ TEST_F(CorvelPresetsTest, ResetPEQResetsTheUnlockedBandsOfTheActiveChannelsLinkG
   EXPECT_EQ(cQueueIDs(), (std::vector<ULONG32>{126, 126}));
   EXPECT_EQ(strPayload(0).substr(0, 8), strHex("00 00 00 00 05 00 00 00"));
   EXPECT_EQ(strPayload(1).substr(0, 8), strHex("00 00 00 00 06 00 00 00"));
-  EXPECT_EQ(m_sPanel.cGraphs, std::vector<ULONG32>{CCorvelDevice::CORVEL_GRAPH_PEQ});
+  EXPECT_EQ(m_sPanel.cGraphs, std::vector<ULONG32>{CCorvelControlPanel::GRAPH_PEQ});
 
   // An input: its side's table and sections 0 and 1; beyond 15 nothing.
   vClearQueue();

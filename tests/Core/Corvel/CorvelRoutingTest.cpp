@@ -1,10 +1,12 @@
 // Corvel routing modes on the device: what the wizard's confirmation writes,
 // stores and queues, the spread of the new link groups, the reset, the
 // auto-rename and the preset mark.
+#include <mutex>
 #include <string>
 #include <vector>
 
 #include "Core/Devices/DSPReports.h"
+#include "Core/ProcObjs/FilterObj.h"
 #include "Core/ProcObjs/GainObj.h"
 #include "CorvelRoutingFixture.h"
 
@@ -163,6 +165,29 @@ TEST_F(CorvelRoutingTest, OnlyTheFourInputTypesWithoutANetworkLackIt) {
     CCorvelDevice d(m_pcCore.get(), ulType, 99, "", CXPMACAddress());
     EXPECT_EQ(d.bHasNetworkMatrix(), ulType < 511 || ulType > 514) << ulType;
   }
+}
+
+// A value the unit reported before the wizard confirmed (a pull's answer
+// still waiting for the main thread) is older than what the wizard wrote:
+// applying it afterwards must not undo the crossover.
+TEST_F(CorvelRoutingTest, AValueReportedBeforeTheWizardDoesNotUndoIt) {
+  const ULONG32 ulID = m_pcDevice->ulGetDeviceID();
+  ULONG32 ulSequence;
+  {
+    std::lock_guard<std::mutex> cLock(m_pcDevice->m_cMutex);
+    ulSequence = m_pcDevice->ulGetEditSequence();
+  }
+  m_pcCore->vPostReportedParameters(
+      {CParam(CParamRef(ulID, 8, CORVEL_OBJ_FILTER, FILTEROBJ_PARAM_FREQ, 16, 0), 777, PARAM_FREQ)}, 0, ulSequence);
+  XoverInfo x;
+  for (ULONG32 k = 0; k < 5; ++k) x.ulFreqs[k] = 5000 * (k + 1);
+  m_pcDevice->vSetRoutingMode(3, m_aucLinks, &x, true, false);
+  const ULONG32 ulWritten = m_pcDevice->m_cProcObjs.m_cOutputHPF[0].m_ulFrequency;
+  ASSERT_NE(ulWritten, 777u);
+  m_pcDevice->m_cWrites.clear();
+  m_pcCore->vApplyReportedParameters();
+  EXPECT_EQ(m_pcDevice->m_cProcObjs.m_cOutputHPF[0].m_ulFrequency, ulWritten);
+  EXPECT_TRUE(m_pcDevice->m_cWrites.empty());
 }
 
 }  // namespace

@@ -77,14 +77,7 @@ TEST_F(KarvoEndToEndTest, GetSettingsPullsTheUnitIntoTheModel) {
 
   // The system file holding the device saves, reloads and compares equal.
   const std::string strBefore = strRecord(pc);
-  const std::wstring strPath = m_cPlatform.cGetTempDir().wstrFile("karvo.r5t");
-  m_pcCore->vSetOnline(false);
-  m_cPlatform.ulDrain();
-  ASSERT_TRUE(m_pcCore->bSaveFile(strPath));
-  ASSERT_TRUE(m_pcCore->bOpenFile(strPath));
-  m_cPlatform.ulDrain();
-  ASSERT_EQ(m_pcCore->ulGetNumDevices(), 1u);
-  CKarvoDevice* pcLoaded = dynamic_cast<CKarvoDevice*>(m_pcCore->pcGetDevice(0));
+  CKarvoDevice* pcLoaded = pcSaveAndReopen<CKarvoDevice>("karvo.r5t");
   ASSERT_TRUE(pcLoaded);
   EXPECT_EQ(strRecord(pcLoaded), strBefore);
   EXPECT_TRUE(pcLoaded->cGetMACAddress() == cMAC(0x07));

@@ -332,7 +332,9 @@ TEST_F(ScarnDeviceRecordTest, SystemFileRecordRefusesBadVersionsAndSlotIndexes) 
     vPutWord(str, c.ulOffset, c.ulWord);
     CRecordingScarn* pc = pcAdd(203);
     EXPECT_EQ(bLoadInto(*pc, str), c.bLoads);
-    if (c.bLoads) EXPECT_EQ(pc->m_ucPresetUsed[49], 1);
+    if (c.bLoads) {
+      EXPECT_EQ(pc->m_ucPresetUsed[49], 1);
+    }
   }
 }
 

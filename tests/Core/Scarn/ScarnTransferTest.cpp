@@ -70,7 +70,9 @@ TEST_F(ScarnTransferTest, SectionAndHeaderMessages) {
     EXPECT_EQ(ulXPGetULONG32(reinterpret_cast<const UCHAR*>(str.data())), c.ulPreset);
     EXPECT_EQ(ulXPGetULONG32(reinterpret_cast<const UCHAR*>(str.data()) + 4),
               c.ulSection == 125 ? 168u : c.ulSection);
-    if (c.ulSection != 125) EXPECT_EQ(ulXPGetULONG32(reinterpret_cast<const UCHAR*>(str.data()) + 8), c.ulLength - 12);
+    if (c.ulSection != 125) {
+      EXPECT_EQ(ulXPGetULONG32(reinterpret_cast<const UCHAR*>(str.data()) + 8), c.ulLength - 12);
+    }
   }
   // Preset n is slot n - 1, at the offsets of the section layout.
   const std::string strHeader = strPayload(*pcSetMessage(3, 125));

@@ -1,0 +1,134 @@
+// The Scarn family's platform glue, portable half: which panel or sheet an
+// operation needs and what the model does with the answer.
+#include "Core/Devices/Trelis/ScarnGlue.h"
+
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <mutex>
+
+#include "Core/Controls/ControlPlatform.h"
+#include "Core/Core.h"
+#include "Core/Devices/DSPGlue.h"
+#include "Core/Devices/Trelis/ScarnDevice.h"
+#include "Core/FamilyShell.h"
+
+const char* const SCARN_LIBRARY_EXTENSION = "Scarnlib";
+const char* const SCARN_PRESET_EXTENSION = "fendopre";
+const char* const SCARN_LOCKED_PRESET_EXTENSION = "fendolpre";
+
+namespace ScarnGlue {
+
+namespace {
+// The family's panels offer its files by their exact extensions.
+bool bIs(const std::wstring& strPath, const char* pchExtension) {
+  return bDSPPathHasExtension(strPath, pchExtension, false);
+}
+// A save panel: 1 when confirmed (the saver reports its own failure).
+ULONG32 ulSaveThroughPanel(const char* pchExtension, const std::function<void(const std::wstring&)>& fnSave) {
+  return bDSPSaveThroughPanel(pchExtension, [&fnSave](const std::wstring& strPath) {
+           fnSave(strPath);
+           return true;
+         })
+             ? 1
+             : 0;
+}
+
+// The device as the linking sheet sees it.
+class CScarnLinkingDevice : public CLinkingSheetDevice {
+ public:
+  explicit CScarnLinkingDevice(CScarnDevice* pc) : m_pc(pc) {}
+  ULONG32 ulGetNumInputs() override { return m_pc->ulGetNumInputChannels(); }
+  void vGetLinks(UCHAR aucLinks[LINKING_SHEET_LINK_BYTES]) override {
+    std::lock_guard<std::mutex> cLock(m_pc->m_cMutex);
+    std::memcpy(aucLinks, m_pc->m_sCurrentMemoryInfo.ucLinks, LINKING_SHEET_LINK_BYTES);
+  }
+  void vSetLinks(const UCHAR aucLinks[LINKING_SHEET_LINK_BYTES]) override { m_pc->vSetLinks(aucLinks); }
+
+ private:
+  CScarnDevice* m_pc;
+};
+static_assert(static_cast<ULONG32>(LINKING_SHEET_LINK_BYTES) == static_cast<ULONG32>(SCARN_NUM_LINK_BYTES));
+}  // namespace
+
+ULONG32 vRunFirmwareUploadSheet(CScarnDevice* pcDevice, const std::wstring& strPath) {
+  return pcGetFamilyDialogs()->ulRunFirmwareUploadSheet(pcDevice, strPath);
+}
+
+ULONG32 vUpdateFirmwareUploadProgress(CScarnDevice* /*pcDevice*/, ULONG32 ulProgress) {
+  return pcGetFamilyDialogs()->ulUpdateFirmwareUploadProgress(ulProgress);
+}
+
+ULONG32 bGetSaveLibraryPath(CScarnDevice* pcDevice) {
+  return ulSaveThroughPanel(SCARN_LIBRARY_EXTENSION, [pcDevice](const std::wstring& s) { pcDevice->vSaveLibrary(s); });
+}
+
+ULONG32 bGetSavePresetPath(CScarnDevice* pcDevice) {
+  return ulSaveThroughPanel(SCARN_PRESET_EXTENSION, [pcDevice](const std::wstring& s) { pcDevice->vSavePreset(s); });
+}
+
+ULONG32 vSaveLockedPreset(CScarnDevice* pcDevice) {
+  auto pcObjs = std::make_unique<CScarnProcObjs>();
+  ScarnDeviceMemoryInfo sInfo;
+  {
+    std::lock_guard<std::mutex> cLock(pcDevice->m_cMutex);
+    *pcObjs = pcDevice->m_cProcObjs;
+    sInfo = pcDevice->m_sCurrentMemoryInfo;
+  }
+  // The sheet edits the copies' locks: output o is channel 2 + o, its link
+  // byte the header's 4 + o.
+  SLockedPresetLocks sLocks;
+  vDSPGetPresetLocks(*pcObjs, sInfo.ucLinks + SCARN_HEADER_FIRST_OUTPUT, SCARN_FIRST_OUTPUT,
+                     pcDevice->ulGetNumOutputChannels(), LOCKED_PRESET_SCARN_PEQ_BANDS, sLocks);
+  std::string strPassword;
+  if (!bDSPRunLockedPresetSheet(sLocks, strPassword)) return 0;
+  vDSPSetPresetLocks(*pcObjs, sLocks, SCARN_FIRST_OUTPUT);
+  const bool bSaved = bDSPSaveThroughPanel(SCARN_LOCKED_PRESET_EXTENSION, [&](const std::wstring& strPath) {
+    return pcDevice->vWriteLockedPresetFile(strPath, *pcObjs, sInfo, strPassword);
+  });
+  vWipePassword(strPassword);
+  return bSaved ? 1 : 0;
+}
+
+ULONG32 vOpenLibraryFile(CScarnDevice* pcDevice) {
+  std::wstring strPath;
+  if (!pcGetFamilyShell()->bChooseOpenFile({SCARN_LIBRARY_EXTENSION}, strPath)) return 0;
+  if (!bIs(strPath, SCARN_LIBRARY_EXTENSION) || !pcDevice->vLoadLibrary(strPath)) return 1;
+  // The stored presets are part of the system file.
+  pcDevice->pcGetCore()->vSetModified();
+  // Shown only while replies are expected from a connected unit; it ends
+  // when they are all in, or the unit goes away or stops answering.
+  pcDevice->vRunLoadProgressSheet();
+  return 1;
+}
+
+ULONG32 vOpenPresetFile(CScarnDevice* pcDevice) {
+  std::vector<std::string> cTypes = {SCARN_PRESET_EXTENSION};
+  if (bAllowLockedPresetFiles()) cTypes.push_back(SCARN_LOCKED_PRESET_EXTENSION);
+  std::wstring strPath;
+  if (!pcGetFamilyShell()->bChooseOpenFile(cTypes, strPath)) return 0;
+  pcDevice->pcGetCore()->vChangeDeviceSettings(pcDevice, [&] {
+    if (bIs(strPath, SCARN_PRESET_EXTENSION))
+      pcDevice->vLoadPreset(strPath);
+    else if (bIs(strPath, SCARN_LOCKED_PRESET_EXTENSION))
+      bIsShiftKeyDown() ? pcDevice->bLoadLockedPresetWithPassword(strPath) : pcDevice->vLoadLockedPreset(strPath);
+  });
+  return 1;
+}
+
+ULONG32 vLoadLockedPresetFile(CScarnDevice* pcDevice, const std::wstring& strPath) {
+  return pcDevice->bLoadLockedPresetWithPassword(strPath) ? 1 : 0;
+}
+
+ULONG32 bUpdateLibraryLoadProgress(CScarnDevice* pcDevice, ULONG32 ulPercent) {
+  return CDSPDevice::bSetLoadProgress(pcDevice, ulPercent) ? 1 : 0;
+}
+
+bool bIsLibraryLoadProgressShown() { return CDSPDevice::bIsLoadProgressSheetShown(); }
+
+ULONG32 ulRunLinkingSheet(CScarnDevice* pcDevice) {
+  CScarnLinkingDevice cDevice(pcDevice);
+  return pcGetFamilyDialogs()->ulRunLinkingSheet(&cDevice);
+}
+
+}  // namespace ScarnGlue

@@ -1,0 +1,89 @@
+// A panel edit end to end: a local-matrix knob dragged in the Corvel panel
+// reaches the simulated unit with one undo record, and undo brings the unit
+// and the knob back.
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "Core/Controls/KnobControl.h"
+#include "CorvelCommsFixture.h"
+#include "CorvelPanelFixture.h"
+#include "support/PanelEdit.h"
+
+namespace vantor_test {
+namespace {
+
+class CorvelPanelEndToEndTest : public CCorvelCommsFixture {
+ protected:
+  void SetUp() override {
+    vAddCorvelPanelImages(m_cImages);
+    vRegisterCorvelControlPanel();
+    CCorvelCommsFixture::SetUp();
+  }
+  void TearDown() override {
+    CCorvelCommsFixture::TearDown();
+    CCorvelDevice::sHooks() = CCorvelDevice::SHooks();
+  }
+
+  CTestImageLoader m_cImages{true};
+};
+
+TEST_F(CorvelPanelEndToEndTest, KnobDragReachesTheUnitAndUndoBringsItBack) {
+  // An open crosspoint (a muted knob takes no drag).
+  m_pcUnit->vEdit([](SCorvelUnitModel& m) {
+    m.cCurrent.m_cLocalMatrixGain[1][2].m_lGain = -1000;
+    m.cCurrent.m_cLocalMatrixGain[1][2].m_ucFlags &= ~0x01;
+  });
+  CCorvelDevice* pc = pcAddCorvel();
+  ASSERT_TRUE(pc);
+  auto* pcPanel = static_cast<CCorvelControlPanel*>(pc->pcGetControlPanel());
+  ASSERT_TRUE(pcPanel);
+  m_pcCore->ulAddOpenPanel(pcPanel);
+  pcPanel->vOnSize(CXPRect(0, 0, 840, 700));
+  vGoOnline(0);
+  auto lModel = [&] { return tRead(pc, [](CCorvelDevice& d) { return d.m_cProcObjs.m_cLocalMatrixGain[1][2].m_lGain; }); };
+  ASSERT_TRUE(bUntil([&] { return bSettled(pc) && lModel() == -1000; }, 10000));
+  m_cPlatform.ulDrain();
+  const ULONG32 ulUndo = m_pcCore->ulGetUndoCount();
+
+  // Input 2 into output 3, on the local matrix page.
+  pcPanel->vSetActivePage(CORVEL_VIEW_MATRIX);
+  CKnobControl* pcKnob = pcPanel->m_pcMatrixKnob[1][2];
+  ASSERT_TRUE(pcKnob->bIsVisible());
+  const CParamRef cRef = pcKnob->cGetParamRef();
+  ASSERT_EQ(-1000, m_pcCore->cGetParameter(cRef).lGetValue());
+  m_pcUnit->unit().vClearFrames();
+  vDragUp(pcPanel, pcKnob, 20);
+  const LONG32 lDragged = m_pcCore->cGetParameter(cRef).lGetValue();
+  ASSERT_GT(lDragged, -1000);
+  EXPECT_EQ(lDragged, lModel());
+  EXPECT_EQ(ulUndo + 1, m_pcCore->ulGetUndoCount());
+  ASSERT_TRUE(m_pcUnit->unit().bWaitFor(
+      [&] { return m_pcUnit->sModel().cCurrent.m_cLocalMatrixGain[1][2].m_lGain == lDragged; }, std::chrono::seconds(5)));
+  // Once the link has let the last edit go, nothing is sent again.
+  ASSERT_TRUE(bUntil([&] { return bSettled(pc); }));
+  auto ulMatrixFrames = [&] {
+    size_t ul = 0;
+    for (const SUnitFrame& s : m_pcUnit->unit().cFrames())
+      if (s.lSubIndex == CORVEL_OBJ_LOCAL_MATRIX) ++ul;
+    return ul;
+  };
+  const size_t ulSent = ulMatrixFrames();
+  EXPECT_GE(ulSent, 1u);
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  m_cPlatform.ulDrain();
+  EXPECT_EQ(ulSent, ulMatrixFrames());
+
+  // Undo: the old value goes to the unit; the unit's answer keeps the knob there.
+  ASSERT_TRUE(bUndoReachesTheUnit(*m_pcCore, m_cPlatform, m_pcUnit->unit(), [&] {
+    return m_pcUnit->sModel().cCurrent.m_cLocalMatrixGain[1][2].m_lGain == -1000;
+  }));
+  EXPECT_EQ(-1000, m_pcCore->cGetParameter(cRef).lGetValue());
+  EXPECT_EQ(-1000, lModel());
+  EXPECT_EQ(ulUndo, m_pcCore->ulGetUndoCount());
+  EXPECT_TRUE(bRedrawPosted(m_cPlatform, pcPanel, pcKnob->rcGetUpdateRect()));
+  m_pcCore->vRemoveOpenPanel(pcPanel);
+}
+
+}  // namespace
+}  // namespace vantor_test
