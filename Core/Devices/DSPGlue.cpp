@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cwctype>
 
+#include "Core/Core.h"
+#include "Core/Devices/Device.h"
 #include "Core/FamilyShell.h"
 #include "Core/XPUnicode.h"
 
@@ -26,6 +28,33 @@ bool bDSPOpenThroughPanel(const std::vector<std::string>& cTypes, const std::fun
   std::wstring strPath;
   if (!pcGetFamilyShell()->bChooseOpenFile(cTypes, strPath)) return false;
   return fnLoad(strPath);
+}
+
+ULONG32 ulDSPSaveThroughPanel(const char* pchExtension, const std::function<void(const std::wstring&)>& fnSave) {
+  return bDSPSaveThroughPanel(pchExtension, [&fnSave](const std::wstring& strPath) {
+           fnSave(strPath);
+           return true;
+         })
+             ? 1
+             : 0;
+}
+
+bool bDSPOpenLibraryThroughPanel(CDSPDevice* pcDevice, const std::vector<std::string>& cTypes,
+                                 const std::function<bool(const std::wstring&)>& fnLoad) {
+  std::wstring strPath;
+  if (!pcGetFamilyShell()->bChooseOpenFile(cTypes, strPath)) return false;
+  if (!fnLoad(strPath)) return true;
+  pcDevice->pcGetCore()->vSetModified();
+  pcDevice->vRunLoadProgressSheet();
+  return true;
+}
+
+bool bDSPOpenSettingsThroughPanel(CDSPDevice* pcDevice, const std::vector<std::string>& cTypes,
+                                  const std::function<void(const std::wstring&)>& fnLoad) {
+  std::wstring strPath;
+  if (!pcGetFamilyShell()->bChooseOpenFile(cTypes, strPath)) return false;
+  pcDevice->pcGetCore()->vChangeDeviceSettings(pcDevice, [&] { fnLoad(strPath); });
+  return true;
 }
 
 void vWipePassword(std::string& strPassword) {

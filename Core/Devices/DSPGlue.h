@@ -11,6 +11,8 @@
 #include "Core/FamilyDialogs.h"
 #include "Core/XPTypes.h"
 
+class CDSPDevice;
+
 // The path ends in "." and the extension, in any case (the panels accept
 // "X.KARVOPRE"), or exactly as written when bAnyCase is false (a family
 // whose panels filter by the exact extension).
@@ -21,6 +23,25 @@ bool bDSPSaveThroughPanel(const char* pchExtension, const std::function<bool(con
 // An open panel for the types, then fnLoad with the chosen path; false when
 // the panel was cancelled, else fnLoad's answer.
 bool bDSPOpenThroughPanel(const std::vector<std::string>& cTypes, const std::function<bool(const std::wstring&)>& fnLoad);
+// The path ends in "." and the extension exactly as written (a family
+// whose panels filter by the exact extension).
+inline bool bDSPPathHasExactExtension(const std::wstring& strPath, const char* pchExtension) {
+  return bDSPPathHasExtension(strPath, pchExtension, false);
+}
+// A save panel, then fnSave (which reports its own failure): 1 when the
+// panel was confirmed, else 0.
+ULONG32 ulDSPSaveThroughPanel(const char* pchExtension, const std::function<void(const std::wstring&)>& fnSave);
+// A library panel for the types, then fnLoad with the chosen path. When it
+// loaded, the system file is marked changed (the stored presets are part of
+// it) and the device's load-progress sheet runs: shown only while replies
+// are expected from a connected unit, it ends when they are all in or the
+// unit goes away or stops answering. False when the panel was cancelled.
+bool bDSPOpenLibraryThroughPanel(CDSPDevice* pcDevice, const std::vector<std::string>& cTypes,
+                                 const std::function<bool(const std::wstring&)>& fnLoad);
+// An open panel for the types, then fnLoad with the chosen path as one
+// change of the device's settings; false when the panel was cancelled.
+bool bDSPOpenSettingsThroughPanel(CDSPDevice* pcDevice, const std::vector<std::string>& cTypes,
+                                  const std::function<void(const std::wstring&)>& fnLoad);
 
 // The locked-preset sheet's view of a settings block's output locks
 // (TObjs names its objects as the families do) and the way back. Output o
