@@ -70,6 +70,18 @@ bool bDSPRunLockedPresetSheet(SLockedPresetLocks& sLocks, std::string& strPasswo
   return ulResult != 0;
 }
 
+bool bDSPSaveLockedPreset(SLockedPresetLocks& sLocks, const std::function<void(const SLockedPresetLocks&)>& fnApply,
+                          const char* pchExtension,
+                          const std::function<bool(const std::wstring&, const std::string&)>& fnWrite) {
+  std::string strPassword;
+  if (!bDSPRunLockedPresetSheet(sLocks, strPassword)) return false;
+  fnApply(sLocks);
+  const bool bSaved =
+      bDSPSaveThroughPanel(pchExtension, [&](const std::wstring& strPath) { return fnWrite(strPath, strPassword); });
+  vWipePassword(strPassword);
+  return bSaved;
+}
+
 bool bDSPLoadLockedPresetWithPassword(const std::function<std::string(SDSPLockedField&)>& fnRead,
                                       const std::function<void()>& fnCommit) {
   SDSPLockedField sField;

@@ -100,6 +100,13 @@ void vDSPSetPresetLocks(TObjs& cObjs, const SLockedPresetLocks& sLocks) {
 // Runs the locked-preset sheet over the locks; true with the typed password
 // as file bytes (strPasswordBytes), false when cancelled.
 bool bDSPRunLockedPresetSheet(SLockedPresetLocks& sLocks, std::string& strPassword);
+// A locked-preset save: the sheet over sLocks; when confirmed, fnApply takes
+// the edited locks, then a save panel for the extension hands fnWrite the
+// path and the typed password, which is wiped after. True when the file
+// was written.
+bool bDSPSaveLockedPreset(SLockedPresetLocks& sLocks, const std::function<void(const SLockedPresetLocks&)>& fnApply,
+                          const char* pchExtension,
+                          const std::function<bool(const std::wstring&, const std::string&)>& fnWrite);
 
 // The password-checked load: fnRead reads and checks the file into the
 // caller's scratch (answering "" or the failure) before the password is

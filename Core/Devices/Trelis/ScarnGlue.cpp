@@ -67,14 +67,14 @@ ULONG32 vSaveLockedPreset(CScarnDevice* pcDevice) {
   SLockedPresetLocks sLocks;
   vDSPGetPresetLocks(*pcObjs, sInfo.ucLinks + SCARN_HEADER_FIRST_OUTPUT, SCARN_FIRST_OUTPUT,
                      pcDevice->ulGetNumOutputChannels(), LOCKED_PRESET_SCARN_PEQ_BANDS, sLocks);
-  std::string strPassword;
-  if (!bDSPRunLockedPresetSheet(sLocks, strPassword)) return 0;
-  vDSPSetPresetLocks(*pcObjs, sLocks, SCARN_FIRST_OUTPUT);
-  const bool bSaved = bDSPSaveThroughPanel(SCARN_LOCKED_PRESET_EXTENSION, [&](const std::wstring& strPath) {
-    return pcDevice->vWriteLockedPresetFile(strPath, *pcObjs, sInfo, strPassword);
-  });
-  vWipePassword(strPassword);
-  return bSaved ? 1 : 0;
+  return bDSPSaveLockedPreset(
+             sLocks, [&](const SLockedPresetLocks& s) { vDSPSetPresetLocks(*pcObjs, s, SCARN_FIRST_OUTPUT); },
+             SCARN_LOCKED_PRESET_EXTENSION,
+             [&](const std::wstring& strPath, const std::string& strPassword) {
+               return pcDevice->vWriteLockedPresetFile(strPath, *pcObjs, sInfo, strPassword);
+             })
+             ? 1
+             : 0;
 }
 
 ULONG32 vOpenLibraryFile(CScarnDevice* pcDevice) {
