@@ -220,7 +220,9 @@ TEST_F(TarvexParamsTest, LockOptionsRefuseUserEditsOfTheirRowOnly) {
     const LONG32 lBefore = s.fnValue(objs());
     vSet(s.cParam);
     EXPECT_EQ(s.fnValue(objs()) == lBefore, s.bRefused);
-    if (s.cParam.cGetParamRef().ulGetObject() != TARVEX_OBJ_OUTPUT_METER) EXPECT_EQ(cQueueIDs().empty(), s.bRefused);
+    if (s.cParam.cGetParamRef().ulGetObject() != TARVEX_OBJ_OUTPUT_METER) {
+      EXPECT_EQ(cQueueIDs().empty(), s.bRefused);
+    }
     EXPECT_EQ(m_pcDevice->bParameterEnabled(s.cParam.cGetParamRef()), !s.bDisabled);
     // A unit's report passes whatever the options.
     vSet(s.cParam, false);
@@ -379,7 +381,7 @@ TEST_F(TarvexParamsTest, EditsMarkTheRecalledPresetModified) {
   for (const SCase& s : aCases) {
     SCOPED_TRACE(s.pchName);
     info().ucCurrentPreset = 0x05;
-    vRestrict(s.bRestricted ? TARVEX_LOCK_ALL_OPTIONS : 0);
+    vRestrict(s.bRestricted ? ULONG32{TARVEX_LOCK_ALL_OPTIONS} : 0u);
     m_pcDevice->m_bIgnorePresetModified = s.bIgnore;
     vSet(s.cParam);
     EXPECT_EQ(info().ucCurrentPreset, s.bMarks ? 0x85 : 0x05);

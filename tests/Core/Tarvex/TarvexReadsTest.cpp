@@ -53,10 +53,11 @@ TEST_F(TarvexReadsTest, DeviceLevelReadsFollowTheTable) {
     const CParam c = cGet(s.cRef);
     EXPECT_EQ(c.cGetParamRef(), s.cRef);
     EXPECT_EQ(c.ulGetParamType(), s.ulType);
-    if (s.ulType == PARAM_STRING)
+    if (s.ulType == PARAM_STRING) {
       EXPECT_EQ(c.strGetValue(), s.pchText);
-    else
+    } else {
       EXPECT_EQ(c.ulGetValue(), s.ulValue);
+    }
   }
   header().ucRoutingMode = 9;
   EXPECT_EQ(strText(cDev(21)), "");
