@@ -28,6 +28,7 @@
 #include "Core/Devices/Device.h"
 #include "Core/Devices/Trelis/KarvoControlPanel.h"
 #include "Core/Devices/Trelis/KarvoDevice.h"
+#include "Core/Devices/Trelis/ScarnControlPanel.h"
 #include "Core/Devices/Trelis/ScarnDevice.h"
 #include "Core/XPAssert.h"
 #include "Core/XPRect.h"
@@ -678,8 +679,8 @@ void vRegisterDeviceFamilies() {
   vRegisterCorvelFamily();
   vRegisterCorvelControlPanel();
   CorvelGlue::vInstall();
-  // No Scarn panel yet: devices are made without one.
   vRegisterScarnFamily();
+  vRegisterScarnControlPanel();
 }
 
 void AppDelegate::createDevice(ULONG32 ulType) {
