@@ -270,13 +270,25 @@ bool bAnswerDSPDeviceFrame(const SUnitFrame& s, TModel& m, ULONG32 ulSections, F
   return false;
 }
 
-// The slot and system frames the Brumo and Corvel units answer alike: a
-// slot's clear (116, named "Preset n" again), name (117) and recall flags
-// (134); the settings-sent marker (124); calibration (128 answered, 129
-// applied and answered 0); the input set-up (130) and lock code (131)
-// applied and echoed; the lock options (133). Slots are 0-based. The model
-// has sCalInfo and ulSettingsSent. True when answered; false leaves the
-// frame to the engine's acknowledgement, as is every other frame.
+// The information's current-preset mark once slot ulSlot (0-based) is
+// cleared: by the policy's vClearCurrentPreset where it has one, else the
+// mark is 1-based with 0 for none.
+template <class R>
+void vDSPUnitSlotCleared(typename R::TInfo& sInfo, ULONG32 ulSlot) {
+  if constexpr (requires { R::vClearCurrentPreset(sInfo, ulSlot); })
+    R::vClearCurrentPreset(sInfo, ulSlot);
+  else if ((sInfo.ucCurrentPreset & 0x7F) == ulSlot + 1)
+    sInfo.ucCurrentPreset = 0;
+}
+
+// The slot and system frames the Brumo, Corvel and Scarn units answer
+// alike: a slot's clear (116, named "Preset n" again), name (117) and
+// recall flags (134); the settings-sent marker (124); calibration (128
+// answered, 129 applied and answered 0); where the information has them,
+// the input set-up (130) and lock code (131) applied and echoed and the
+// lock options (133). Slots are 0-based. The model has sCalInfo and
+// ulSettingsSent. True when answered; false leaves the frame to the
+// engine's acknowledgement, as is every other frame.
 template <class TModel>
 bool bAnswerDSPSlotOrSystemFrame(const SUnitFrame& s, TModel& m, std::vector<std::string>& cReplies) {
   using R = typename TModel::Records;
@@ -297,7 +309,7 @@ bool bAnswerDSPSlotOrSystemFrame(const SUnitFrame& s, TModel& m, std::vector<std
       R::vSetPresetName(m.sPresetHeader[w0], reinterpret_cast<const UCHAR*>(strName.data()),
                         static_cast<ULONG32>(strName.size()));
       m.sPresetHeader[w0].ulRecallFlags = 0;
-      if ((m.sInfo.ucCurrentPreset & 0x7F) == w0 + 1) m.sInfo.ucCurrentPreset = 0;
+      vDSPUnitSlotCleared<R>(m.sInfo, w0);
       break;
     }
     case SET_PRESET_NAME:
@@ -321,15 +333,22 @@ bool bAnswerDSPSlotOrSystemFrame(const SUnitFrame& s, TModel& m, std::vector<std
       m.sCalInfo.vRead(puc);
       return bEcho(0);  // the result: done
     case SET_AES_SETUP:
-      if (ulLength < 4) break;
-      R::ucInputSetup(m.sInfo) = static_cast<UCHAR>(w0);
-      return bEcho(R::ucInputSetup(m.sInfo));
+      if constexpr (requires { R::ucInputSetup(m.sInfo); }) {
+        if (ulLength < 4) break;
+        R::ucInputSetup(m.sInfo) = static_cast<UCHAR>(w0);
+        return bEcho(R::ucInputSetup(m.sInfo));
+      }
+      break;
     case SET_LOCK_CODE:
-      if (ulLength < 4) break;
-      m.sInfo.ulLockCode = w0;
-      return bEcho(w0);
+      if constexpr (requires { m.sInfo.ulLockCode; }) {
+        if (ulLength < 4) break;
+        m.sInfo.ulLockCode = w0;
+        return bEcho(w0);
+      }
+      break;
     case SET_LOCK_FLAGS:
-      if (ulLength >= 4) m.sInfo.ulRestrictionFlags = w0;
+      if constexpr (requires { m.sInfo.ulRestrictionFlags; })
+        if (ulLength >= 4) m.sInfo.ulRestrictionFlags = w0;
       break;
     default:
       break;

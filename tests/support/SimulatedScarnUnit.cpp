@@ -94,6 +94,10 @@ CSimulatedScarnUnit::CSimulatedScarnUnit(const std::string& strAddress, unsigned
 
 SScarnUnitModel CSimulatedScarnUnit::sModel() { return tCopyUnitModel(m_cEngine, m_sModel); }
 
+void SScarnUnitRecords::vSetPresetName(THeader& h, const UCHAR* puc, ULONG32 ulLength) {
+  h.vSetName(std::string(reinterpret_cast<const char*>(puc), std::min<ULONG32>(ulLength, SCARN_PRESET_NAME_SIZE)).c_str());
+}
+
 std::string CSimulatedScarnUnit::strReport(ULONG32 ch) const {
   if (ch >= m_ulChannels) return {};
   const CScarnProcObjs& c = m_sModel.cCurrent;
@@ -135,9 +139,6 @@ bool CSimulatedScarnUnit::bAnswer(const SUnitFrame& s, std::vector<std::string>&
     case FLASH_ID:
       ++m.ulFlashes;
       break;
-    case CURRENT_SETTINGS_SENT:
-      ++m.ulSettingsSent;
-      break;
     case STORE_PRESET: {
       // slot, 148, the slot's name, the eight channel names, the link bytes
       if (ulLength < 156 || w0 >= SCARN_MAX_NUM_PRESETS) break;
@@ -163,30 +164,10 @@ bool CSimulatedScarnUnit::bAnswer(const SUnitFrame& s, std::vector<std::string>&
         m.sInfo.ucCurrentPreset = static_cast<UCHAR>(w0);
       }
       break;
-    case CLEAR_PRESET:
-      if (w0 >= SCARN_MAX_NUM_PRESETS) break;
-      m.ucUsed[w0] = 0;
-      m.sPresetHeader[w0].vSetName(strSlotName(w0));
-      m.sPresetHeader[w0].ulRecallFlags = 0;
-      if ((m.sInfo.ucCurrentPreset & SCARN_CURRENT_PRESET_MASK) == w0)
-        m.sInfo.ucCurrentPreset = SCARN_NO_CURRENT_PRESET;
-      break;
-    case SET_PRESET_NAME: {
-      if (ulLength < 8 || w0 >= SCARN_MAX_NUM_PRESETS) break;
-      const ULONG32 n = std::min<ULONG32>({ulXPGetULONG32(puc + 4), SCARN_PRESET_NAME_SIZE, ulLength - 8});
-      m.sPresetHeader[w0].vSetName(std::string(reinterpret_cast<const char*>(puc + 8), n).c_str());
-      break;
-    }
-    case GET_CAL_INFO: {
-      std::string str(SCARN_CAL_INFO_SIZE, '\0');
-      m.sCalInfo.vWrite(reinterpret_cast<UCHAR*>(&str[0]));
-      cReplies.push_back(CSimulatedDSPUnit::strReplyTo(s, str));
-      return true;
-    }
     default:
       break;
   }
-  return false;  // the engine answers the rest
+  return bAnswerDSPSlotOrSystemFrame(s, m, cReplies);  // false: the engine answers the rest
 }
 
 bool CSimulatedScarnUnit::bSendChannelReport(ULONG32 ulChannel) {

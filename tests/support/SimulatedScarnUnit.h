@@ -33,6 +33,11 @@ struct SScarnUnitRecords {
   static void vSetDeviceName(TInfo& s, const UCHAR* puc) { std::memcpy(s.ucDeviceName, puc, SCARN_DEVICE_NAME_SIZE); }
   static void vSetChannelNames(THeader& h, const UCHAR* puc) { std::memcpy(h.szChannelNames, puc, CHANNEL_NAMES_BYTES); }
   static void vSetLinkMasks(THeader& h, const UCHAR* puc) { std::memcpy(h.ucLinks, puc, SCARN_NUM_LINK_BYTES); }
+  static void vSetPresetName(THeader& h, const UCHAR* puc, ULONG32 ulLength);  // at most 43 bytes
+  // The mark is 0-based, 255 for none.
+  static void vClearCurrentPreset(TInfo& s, ULONG32 ulSlot) {
+    if ((s.ucCurrentPreset & SCARN_CURRENT_PRESET_MASK) == ulSlot) s.ucCurrentPreset = SCARN_NO_CURRENT_PRESET;
+  }
 };
 static_assert(SCARN_NUM_LINK_BYTES == SCARN_BLOCK_CHANNELS);
 

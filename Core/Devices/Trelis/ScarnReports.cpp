@@ -1,7 +1,6 @@
 #include "Core/Devices/Trelis/ScarnReports.h"
 
 #include "Core/Devices/DSPReports.h"
-#include "Core/ProcObjs/CompressorObj.h"
 #include "Core/ProcObjs/DelayObj.h"
 #include "Core/ProcObjs/FilterObj.h"
 #include "Core/ProcObjs/GainObj.h"
@@ -15,11 +14,7 @@ void vInputReport(CDSPReportReader& r, LONG32 lReference) {
   r.vGain(0);
   for (ULONG32 j = 0; j < SCARN_NUM_INPUT_PEQ; ++j) r.vPEQ(16 + 20 * j, j);
   r.vXover(136, INPUT_HPF);
-  r.vAdd(DSP_OBJ_COMPRESSOR, COMPRESSOROBJ_PARAM_THRESHOLD, 0, PARAM_GAIN, r.ulRelative(148, lReference));
-  r.vAdd(DSP_OBJ_COMPRESSOR, COMPRESSOROBJ_PARAM_ATTACK, 0, PARAM_TIME_US, r.ulWord(152));
-  r.vAdd(DSP_OBJ_COMPRESSOR, COMPRESSOROBJ_PARAM_RELEASE, 0, PARAM_TIME_US, r.ulWord(156));
-  r.vAdd(DSP_OBJ_COMPRESSOR, COMPRESSOROBJ_PARAM_KNEE, 0, PARAM_GAIN, r.ulWord(160));
-  r.vAdd(DSP_OBJ_COMPRESSOR, COMPRESSOROBJ_PARAM_RATIO, 0, PARAM_RATIO, r.ulWord(164));
+  r.vCompressor(148, lReference);
   r.vAdd(DSP_OBJ_DELAY, DELAYOBJ_PARAM_DELAY, 0, PARAM_DELAY, r.ulWord(260));
 }
 
