@@ -9,6 +9,7 @@
 
 #include "Core/Controls/ButtonControl.h"
 #include "Core/Controls/ComboBoxControl.h"
+#include "Core/Controls/ControlArena.h"
 #include "Core/Controls/CompGraphControl.h"
 #include "Core/Controls/DEQControl.h"
 #include "Core/Controls/EQButtonControl.h"
@@ -122,7 +123,13 @@ T* CScarnControlPanel::pcAddTo(T* pcControl, ULONG32 ulViews, bool bMeter) {
 CScarnControlPanel::CScarnControlPanel(CScarnDevice* pcDevice, CCore* pcCore)
     : CDevicePanelBase(pcCore), m_pcDevice(pcDevice) {
   XP_ASSERT(pcDevice && "pcDevice");
+  // The panel's controls in one block of memory, freed with the panel,
+  // sized by what the last panel's controls took.
+  static size_t s_ulArenaBytes = 0;
+  m_cControlArena.vReserve(s_ulArenaBytes);
+  const CControlArena::CScope cArenaScope(m_cControlArena);
   vSetPageCount(SCARN_PANEL_NUM_VIEWS);
+  m_cControls.reserve(432);  // 425 on the four-output types
   m_ulActiveChannel = 0;
   m_ulActivePage = SCARN_VIEW_MIXER;
   const CXPSize cSize(PanelLayout::S(840), PanelLayout::S(700));
@@ -136,6 +143,7 @@ CScarnControlPanel::CScarnControlPanel(CScarnDevice* pcDevice, CCore* pcCore)
   vCreateDEQ();
   vCreateTail();
   vSetView(SCARN_VIEW_MIXER);
+  s_ulArenaBytes = m_cControlArena.ulBytesUsed();
 }
 
 CScarnControlPanel::~CScarnControlPanel() {
