@@ -134,8 +134,9 @@ const char* CTarvexDevice::pchLogoName() const {
   return "TarvexLogo";
 }
 
+// The PIN sheet shows no front-panel-recall box for this family.
 CDSPDevice::SDSPLockLayout CTarvexDevice::sLockLayout() {
-  return SDSPLockLayout{LOCK_FAMILY_TARVEX, true, "CTarvexDevice"};
+  return SDSPLockLayout{LOCK_FAMILY_TARVEX, false, "CTarvexDevice"};
 }
 
 void CTarvexDevice::vGetLock(ULONG32& ulLockCode, ULONG32& ulRestrictionFlags) {
