@@ -28,6 +28,7 @@
 #include "Core/Devices/Device.h"
 #include "Core/Devices/Trelis/KarvoControlPanel.h"
 #include "Core/Devices/Trelis/KarvoDevice.h"
+#include "Core/Devices/Tarvex/TarvexControlPanel.h"
 #include "Core/Devices/Tarvex/TarvexDevice.h"
 #include "Core/Devices/Trelis/ScarnDevice.h"
 #include "Core/XPAssert.h"
@@ -681,8 +682,8 @@ void vRegisterDeviceFamilies() {
   CorvelGlue::vInstall();
   // No Scarn panel yet: devices are made without one.
   vRegisterScarnFamily();
-  // No Tarvex panel yet: devices are made without one.
   vRegisterTarvexFamily();
+  vRegisterTarvexControlPanel();
 }
 
 void AppDelegate::createDevice(ULONG32 ulType) {

@@ -3,6 +3,7 @@
 // panels share, the placing of controls and the painting of the background
 // layer's boxes and captions. Main thread only.
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <string>
@@ -231,10 +232,12 @@ struct SPanelPainter {
                bool bBandwidth, bool bShortFreq, const std::function<SEQColumn(LONG32)>& fnColumn,
                bool bBoxHoldsButton = false) const;
   // The Presets page: the list's box (6, 70, 406, H - 6) with its caption
-  // and the four recall-option headings rotated over the list rcList's last
-  // columns, the "Current Settings" and "Preset Library" boxes with
-  // captions of lFileCaptionSize.
-  void vPresetsPage(LONG32 W, LONG32 H, const CXPRect& rcList, LONG32 lFileCaptionSize) const;
+  // and the recall-option headings rotated over the list rcList's last
+  // columns (14 apart, the last 5 in from its right), the "Current
+  // Settings" and "Preset Library" boxes with captions of lFileCaptionSize.
+  void vPresetsPage(LONG32 W, LONG32 H, const CXPRect& rcList, LONG32 lFileCaptionSize,
+                    std::initializer_list<const char*> ilHeadings = {"Mute On Recall", "Recall Inputs", "Recall Matrix",
+                                                                     "Recall Outputs"}) const;
   // The System page: the information box with the device's text, one line
   // per line feed (a last line without one included); beside a shown
   // upgrade button pcUpgrade the version of the newest firmware file

@@ -177,6 +177,19 @@ class CTarvexDevice : public CDSPDevice {
   // -------------------------------------------------------------------------
   // Drawing (TarvexDeviceDrawing.cpp)
   // -------------------------------------------------------------------------
+  // 15: the rack front, always 40 high (measured without a context).
+  ULONG32 ulDrawRackDeviceQuartzMac(XPGraphicsContextRef pc, CXPRect* prcItem) override;
+  // 16: the system-monitor strip, 250 wide and 140 high for sixteen outputs.
+  ULONG32 ulDrawSystemMetersQuartzMac(XPGraphicsContextRef pc, bool bMetersOnly, const CXPRect& rcStrip) override;
+  // 17: the sixteen output bars from 20 right of the strip's left.
+  CXPRect rcDrawSystemMetersOnlyQuartzMac(XPGraphicsContextRef pc, const CXPRect& rcStrip) override;
+  CXPRect rcGetSystemMetersRect(const CXPRect& rcStrip) override;
+
+ protected:
+  // Output ulMeter's level, mute, limiter reduction and scale top.
+  SDSPStripChannel sReadStripChannel(ULONG32 ulMeter) override;
+
+ public:
   // end of the drawing block
 
 
