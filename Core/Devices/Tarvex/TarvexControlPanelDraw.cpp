@@ -104,14 +104,19 @@ void CTarvexControlPanel::vPaintBackground(CXPGraphicsContext* pc, const CXPRect
     p.vCaptionedBox(rcLTRB(rm.left - S(2), rm.top - S(2), rm.right + S(2), rm.bottom + S(15)), "View");
   }
 
-  switch (m_ulActivePage) {
+  // A type without outputs has only the header and the fixed views.
+  const bool bOutputs = m_pcEQButton[0] != nullptr;
+  const ULONG32 ulView = m_ulActivePage;
+  switch (bOutputs || ulView > TARVEX_VIEW_MATRIX ? ulView : ULONG32{TARVEX_PANEL_NUM_VIEWS}) {
     case TARVEX_VIEW_OUTPUTS_1_8: vBackgroundStrips(p, 0); break;
     case TARVEX_VIEW_OUTPUTS_9_16: vBackgroundStrips(p, TARVEX_PANEL_OUTPUTS / 2); break;
     case TARVEX_VIEW_EQ: vBackgroundEQ(p); break;
     case TARVEX_VIEW_MATRIX: vBackgroundMatrix(p); break;
     case TARVEX_VIEW_PRESETS: vBackgroundPresets(p); break;
     case TARVEX_VIEW_SYSTEM: vBackgroundSystem(p); break;
-    case TARVEX_VIEW_ALL_OUTPUTS: vBackgroundAllOutputs(p); break;
+    case TARVEX_VIEW_ALL_OUTPUTS:
+      if (bOutputs) vBackgroundAllOutputs(p);
+      break;
     default: break;
   }
 }

@@ -133,7 +133,7 @@ void CTarvexControlPanel::vOnSize(const CXPRect& rcView) {
   }
 
   // EQ view: every output's controls in the same places.
-  {
+  if (N > 0) {
     for (ULONG32 k = 0; k < N; ++k) {
       const LONG32 x = W - S(31) - S(30) * static_cast<LONG32>(15 - k);
       vRect(m_pcChannelButton[k], x, S(71), x + S(25), S(91));

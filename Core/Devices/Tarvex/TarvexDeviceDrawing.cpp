@@ -17,8 +17,9 @@ ULONG32 CTarvexDevice::ulDrawRackDeviceQuartzMac(XPGraphicsContextRef pc, CXPRec
   if (!m_piLogoImage) m_piLogoImage = new CXPImage(pchLogoName());
   XP_ASSERT(m_piLogoImage && "m_piLogoImage");
   if (!s_pcWarningIcon && m_bConnected && bFirmwareUpdateAvailable()) s_pcWarningIcon = new CXPImage("WarningIcon");
-  // The dark front with its grey frame, the logo at its own size.
-  const SDSPRackLook sLook{true, {0.08, 0.08, 0.08}, {0.16, 0.16, 0.16}, ERackLogo::IMAGE, CXPColour(255, 0, 156, 190),
+  // The dark front with its grey frame, the logo at its own size (a
+  // picture taller than the front leaves room for is shrunk to fit).
+  const SDSPRackLook sLook{true, {0.08, 0.08, 0.08}, {0.16, 0.16, 0.16}, ERackLogo::NATURAL, CXPColour(255, 0, 156, 190),
                            false};
   return ulDrawDSPRackItem(pc, *prcItem, sLook, m_piLogoImage, m_ulDeviceType == TARVEX_DEVICE_TYPE ? "Tarvex" : "",
                            s_pcWarningIcon);
