@@ -154,6 +154,127 @@ class CTarvexDevice : public CDSPDevice {
   // Parameters, reads, device commands, presets (TarvexDeviceParams.cpp,
   // TarvexDeviceReads.cpp, TarvexDeviceCommands.cpp, TarvexDevicePresets.cpp)
   // -------------------------------------------------------------------------
+  // --- device slots ---
+  // 18: a device-level reference is a command (TarvexDeviceCommands.cpp),
+  // any other an edit of the object it names. No mutex held by the caller.
+  void vSetParameter(CParam* pcParam, bool bSend, bool bKeep) override;
+  CParam cGetParameter(CParamRef cParamRef) override;
+  bool bParameterEnabled(CParamRef cRef) override;
+  bool bParameterHidden(CParamRef cRef) override;
+  // 32: output n's name, empty above 15.
+  std::string strGetChannelName(ULONG32 ulOutput) override;
+  ULONG32 ulGetLinkFlags(CParamRef cParamRef) override;
+  // 25: the base's upload, with the path kept in m_strFirmwarePath.
+  void vStartFirmwareUpgrade(const std::wstring& strPath) override;
+  // 55: with a recalled preset, the first change marks it modified (bit 7
+  // of ucCurrentPreset) and the panels show its name with "*" again; false
+  // clears the mark. Nothing while m_bIgnorePresetModified is set.
+  void vSetPresetModified(bool bModified) override;
+
+  // 43-50, main thread: each takes m_cMutex around its changes of the
+  // model and the queue, and calls the system object and the panel after.
+  // The current settings into slot n (0-99): the slot keeps its name and,
+  // when it held a preset, its recall flags; the stored copy has the PEQ
+  // as before Bypass All EQ. STORE_PRESET (457 bytes) and CLEAR_PRESET name
+  // their slot only in the payload, so both are queued kept: one for
+  // another slot never replaces one not yet sent.
+  void vStorePreset(ULONG32 ulSlot) override;
+  void vStoreSelectedPreset() override;
+  // The selected slot emptied and named "Preset n"; the current preset
+  // goes to 0 when it was that slot.
+  void vDeleteSelectedPreset() override;
+  void vToggleSampleRate() override {}
+  // Defaults named "Current Settings", every output muted, the header and
+  // sections 0-9 queued, no current preset.
+  void vResetCurrentSettings() override;
+  void vShowRoutingWizard() override;
+  // The unlocked PEQ bands (lock byte 0) of the panel's output and the
+  // outputs linked to it at their default frequencies; sections 6-9
+  // queued. Without a panel there is no output shown: nothing.
+  void vResetPEQ() override;
+
+  // The filter of element e of output n (PEQ 0-15, 16 HPF, 17 LPF) of the
+  // current settings; null for a word out of range. m_cMutex held while
+  // the object is used.
+  CFilterObj* poGetPEQ(ULONG32 ulOutput, ULONG32 ulElement);
+  // Outputs of output n's link group (ulLinkMasks[n] of the current
+  // header, n itself always), ascending; m_cMutex held.
+  std::vector<ULONG32> cLinkGroup(ULONG32 ulOutput);
+  // The header's names and 32-bit masks as the shared channel helpers take them.
+  static SDSPChannelTable sChannelTable(const TarvexDeviceMemoryInfo& sHeader);
+  // Recall flag type 0-4 of slot 0-29 (types 0-3 on while their bit is
+  // clear, 4 while 0x10 is set); false for an empty slot.
+  bool bGetPresetRecallFlag(ULONG32 ulSlot, ULONG32 ulFlag);
+  // Sets a recall flag of a used slot 0-29 and queues the slot's flags
+  // (also when nothing changed); a slot above 29 does nothing.
+  void vSetPresetRecallFlag(ULONG32 ulSlot, ULONG32 ulFlag, bool bOn);
+  // The lock options (masks of ulRestrictionFlags) that refuse an edit
+  // (edit and view option) or disable its control (the edit option); 0
+  // for an edit none refuses.
+  static ULONG32 ulTarvexLockMask(const CParamRef& cRef, bool bEditBitOnly);
+  // SET_CHANNEL_NAMES (197 bytes) then SET_ROUTING_MODE (64); FLASH_ID
+  // (m_cMutex held for both). The 2128-byte gains note for the wall
+  // panels: its bytes (m_cMutex held), and sending it (no mutex held).
+  void vSendChannelNames();
+  void vSendFlashID();
+  std::vector<UCHAR> cWallPanelGains();
+  void vSendWallPanelGains();
+  // What a recall with the slot's recall flags takes: of the block, the
+  // matrix and network input gains unless 0x4, every output's objects and
+  // EQ gain unless 0x8 (assignment: locks included, reference levels and
+  // meters kept); of the header, all but the output names and the three
+  // mask tables, which follow the outputs (unless 0x8).
+  static void vCopyRecalledSettings(CTarvexProcObjs& t, const CTarvexProcObjs& f, ULONG32 ulFlags);
+  static void vCopyRecalledMemoryInfo(TarvexDeviceMemoryInfo& sTo, const TarvexDeviceMemoryInfo& sFrom,
+                                      ULONG32 ulRecallFlags);
+  // After the firmware sheet: only a finished upload (1) gives the unit
+  // the image's version; the System view is shown again.
+  void vFirmwareSheetDone(ULONG32 ulResult);
+
+  // What the platform glue runs for the file and linking commands (main
+  // thread, no mutex held); unset, those commands do nothing.
+  struct SCommandGlue {
+    std::function<void(CTarvexDevice*)> fnOpenPresetFile;
+    std::function<void(CTarvexDevice*)> fnSavePresetFile;
+    std::function<void(CTarvexDevice*)> fnSaveLockedPreset;
+    std::function<void(CTarvexDevice*)> fnSaveLibrary;
+    std::function<void(CTarvexDevice*)> fnOpenLibrary;
+    // The output-linking sheet; answers its result.
+    std::function<ULONG32(CTarvexDevice*)> fnRunLinkingSheet;
+  };
+  static SCommandGlue& sGlue();
+  // vRecomputeGraphs: every graph of the panel.
+  static constexpr ULONG32 PANEL_GRAPHS_ALL = 0xFFFFFFFF;
+
+ protected:
+  // The panel lays itself out again and shows its view (the lock hides
+  // and disables its controls).
+  void vPanelLockChanged() override;
+
+ private:
+  // The object a channel reference names, or null; m_cMutex held.
+  CProcObj* pcGetObject(const CParamRef& cRef);
+  void vSetChannelParameter(CParam* pcParam, bool bSend, bool bKeep);
+  void vSetDeviceParameter(CParam* pcParam);
+  CParam cGetDeviceParameter(const CParamRef& cRef);
+  // Panel steps (no mutex held): the view with the output (one of 16, else
+  // the panel's own stays), and a synchronous redraw.
+  void vShowPanelView(ULONG32 ulView, ULONG32 ulOutput);
+  void vRedrawPanelAllNow();
+  bool bAsk(const std::string& strQuestion);
+  bool bSelectedPresetUsed();
+  void vSetDeviceName(const std::string& strText);
+  void vSetOutputName(ULONG32 ulOutput, const std::string& strName);
+  void vSetPresetName(ULONG32 ulSlot, const std::string& strName);
+  // The recall of the selected slot by its recall flags, copied under
+  // m_cMutex; the outputs are muted through the routing after.
+  void vRecallSelectedPreset();
+  void vToggleBypassAllEQ(ULONG32 ulOutput);
+  // With a panel: its graphs recomputed (when asked), then 1012 sent. No
+  // mutex held.
+  void vRefreshPanel(bool bGraphs);
+
+ public:
   // end of the parameters block
 
 
@@ -168,8 +289,87 @@ class CTarvexDevice : public CDSPDevice {
 
   // -------------------------------------------------------------------------
   // Information, routing, files (TarvexDeviceInfo.cpp, TarvexDeviceRouting.cpp,
-  // TarvexDeviceFiles.cpp)
+  // TarvexDeviceFiles.cpp; the menu and the glue: TarvexChannelMenu.cpp,
+  // TarvexGlue.cpp)
   // -------------------------------------------------------------------------
+  // --- information and meters (main thread) ---
+  // The System view's six lines (the serial number's left out for 0 and
+  // 0xFFFFFFFF).
+  std::string strGetDeviceInfoText();
+  // 34: the meters inside the system-monitor strip.
+  CXPRect rcGetSystemMetersRect(const CXPRect& rcStrip) override;
+  // Output o's first meter in dB; -200 when not connected or o >= 16.
+  float fGetOutputMeterLevel(ULONG32 ulOutput);
+
+  // --- a link's first member copied in (35, 36; main thread) ---
+  // The groups the link flags leave in, output by output, and the header's
+  // names, links and words whatever the flags; the source is read under its
+  // own mutex and let go before this device's is taken.
+  void vCopySettingsFromDevice(CDevice* pcSource, ULONG32 ulFlags) override;
+  void vCopyChannelSettingsFromDevice(CDevice* pcSource, ULONG32 ulSourceChannel, ULONG32 ulChannel,
+                                      ULONG32 ulFlags) override;
+
+  // --- wall-panel targets (37-42): none while the MAC address is null ---
+  std::string strGetPresetItemText(ULONG32 ulPreset) override;
+  void vGetPresetItems(std::vector<CDevicePresetRecallInfo>& cItems) override;
+  std::string strGetGainItemText(ULONG32 ulChannel, ULONG32 ulMatrixInput, ULONG32 ulKind) override;
+  void vGetGainItems(std::vector<CDeviceGainChangeInfo>& cItems, ULONG32 ulSelector) override;
+  std::string strGetMuteItemText(ULONG32 ulChannel, ULONG32 ulMatrixInput, ULONG32 ulKind) override;
+  void vGetMuteItems(std::vector<CDeviceRoutingChangeInfo>& cItems) override;
+
+  // --- output links, the channel menu, going offline (main thread) ---
+  // Stores the sixteen masks and sends them (SET_ROUTING_MODE, 64 bytes);
+  // each group's lowest output is copied to its members; then the output
+  // sections (and the delays', when a delay was copied) follow.
+  void vSetOutputLinks(const ULONG32 aulMasks[TARVEX_NUM_OUTPUTS]);
+  // Output a's gain, delay, EQ gain, PEQ bands, crossover and limiter onto
+  // output b of the current settings; queues nothing. m_cMutex held.
+  void vCopyOutputChannel(ULONG32 ulFrom, ULONG32 ulTo);
+  // The output's context menu (the glue pops it up); only an offered item
+  // is carried out.
+  void vShowChannelMenu(ULONG32 ulOutput);
+  struct STarvexMenuState sGetChannelMenuState(ULONG32 ulOutput);
+  // 52: TARVEX_MENU_* on output c (a tag of another item does nothing).
+  void vHandleChannelMenuSelection(ULONG32 ulTag, ULONG32 ulOutput) override;
+  // 23: the link goes offline; a panel in its own window is redrawn.
+  void vGoOffline() override;
+
+  // --- device files (TarvexDeviceFiles.cpp; main thread) ---
+  // A load reads the whole file once into scratch, checks it and only then
+  // changes the device: a short, damaged or other-version file changes
+  // nothing and says why. True when loaded or written.
+  bool vSaveLibrary(const std::wstring& strPath);
+  bool vLoadLibrary(const std::wstring& strPath);
+  bool vSavePresetFile(const std::wstring& strPath);
+  bool vLoadPresetFile(const std::wstring& strPath);
+  // A locked preset with its locks (the password is not asked).
+  bool vLoadLockedPreset(const std::wstring& strPath);
+  // Checked before the password is asked; the right one loads the preset
+  // without its locks.
+  bool bLoadLockedPresetWithPassword(const std::wstring& strPath);
+  // Output c's records, or the file's into c and every output linked to it.
+  bool vSaveOutputChannel(ULONG32 ulOutput, const std::wstring& strPath);
+  bool vLoadOutputChannel(ULONG32 ulOutput, const std::wstring& strPath);
+
+ private:
+  // Output groups of a link copy from cFrom's output f onto this device's
+  // output t (m_cMutex held); the matrix column and network input gain with
+  // bMatrix, the EQ gain with the output gain with bEQGain.
+  void vCopyOutputGroups(const CTarvexProcObjs& cFrom, ULONG32 f, ULONG32 t, ULONG32 ulFlags, bool bMatrix,
+                         bool bEQGain);
+  // The header fields a device copy or paste takes (m_cMutex held).
+  void vCopyLinkedHeader(const TarvexDeviceMemoryInfo& sFrom);
+  // Main thread, no mutex: the panel's EQ curves again and (bView) its view,
+  // then a whole redraw.
+  void vRefreshPanelCurves(bool bView);
+  void vPasteOutput(ULONG32 ulTag, ULONG32 ulOutput);
+  void vPasteDevice();
+  void vCopyToBuffer(ULONG32 ulState, ULONG32 ulOutput);
+  std::string strReadPresetFile(const std::wstring& strPath, TarvexDeviceMemoryInfo& sInfo, CTarvexProcObjs& cObjs,
+                                struct SDSPLockedField* psLocked);
+  void vCommitLoadedPreset(const TarvexDeviceMemoryInfo& sInfo, const CTarvexProcObjs& cObjs, bool bClearLocks);
+
+ public:
   // end of the information block
 
 
