@@ -103,6 +103,24 @@ inline bool bParseDSPSectionPayload(const UCHAR* puc, ULONG32 ulLength, ULONG32 
   return true;
 }
 
+// A current-settings section as a unit answers GET_CURRENT_SETTINGS_SECTION:
+// section id, data length, the data (no preset word; ulPreset is 0). The
+// same checks as above.
+inline bool bParseDSPCurrentSectionPayload(const UCHAR* puc, ULONG32 ulLength, ULONG32 (*ulSectionLength)(ULONG32),
+                                           SDSPSectionPayload& s) {
+  constexpr ULONG32 PREFIX = 8;
+  if (!puc || ulLength < PREFIX) return false;
+  const ULONG32 ulSection = ulXPGetULONG32(puc);
+  const ULONG32 ulData = ulXPGetULONG32(puc + 4);
+  const ULONG32 ulNeed = ulSectionLength(ulSection);
+  if (ulNeed == 0 || ulData < ulNeed || ulData > ulLength - PREFIX) return false;
+  s.ulPreset = 0;
+  s.ulSection = ulSection;
+  s.pucData = puc + PREFIX;
+  s.ulLength = ulData;
+  return true;
+}
+
 // The SET_PRESET_HEADER payload and the GET_PRESET_INFO reply: preset word,
 // the header's size, the header record (its vWrite / vRead of ulSize bytes).
 template <class THeader>
