@@ -103,20 +103,19 @@ inline bool bParseDSPSectionPayload(const UCHAR* puc, ULONG32 ulLength, ULONG32 
   return true;
 }
 
-// A current-settings section as a unit answers GET_CURRENT_SETTINGS_SECTION:
-// section id, data length, the data (no preset word; ulPreset is 0). The
-// same checks as above.
+// A GET_CURRENT_SETTINGS_SECTION reply: section id, data length, then the
+// data (no preset word; ulPreset is 0). The same checks as above.
 inline bool bParseDSPCurrentSectionPayload(const UCHAR* puc, ULONG32 ulLength, ULONG32 (*ulSectionLength)(ULONG32),
                                            SDSPSectionPayload& s) {
-  constexpr ULONG32 PREFIX = 8;
-  if (!puc || ulLength < PREFIX) return false;
+  constexpr ULONG32 ulPrefix = 8;
+  if (!puc || ulLength < ulPrefix) return false;
   const ULONG32 ulSection = ulXPGetULONG32(puc);
   const ULONG32 ulData = ulXPGetULONG32(puc + 4);
   const ULONG32 ulNeed = ulSectionLength(ulSection);
-  if (ulNeed == 0 || ulData < ulNeed || ulData > ulLength - PREFIX) return false;
+  if (ulNeed == 0 || ulData < ulNeed || ulData > ulLength - ulPrefix) return false;
   s.ulPreset = 0;
   s.ulSection = ulSection;
-  s.pucData = puc + PREFIX;
+  s.pucData = puc + ulPrefix;
   s.ulLength = ulData;
   return true;
 }

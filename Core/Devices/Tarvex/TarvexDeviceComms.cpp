@@ -1,0 +1,71 @@
+// The Tarvex settings transfer: the header and section messages, the name
+// message, and what the device sends or asks for right after it connects.
+// Every caller holds m_cMutex.
+#include <cstring>
+
+#include "Core/CommsMessage.h"
+#include "Core/Devices/Tarvex/TarvexDevice.h"
+#include "Core/Devices/Tarvex/TarvexSections.h"
+#include "Core/XPAssert.h"
+
+namespace {
+enum : ULONG32 {
+  TARVEX_SECTION_TIMEOUT_MS = 100  // SET_PRESET_HEADER and SET_PRESET_DATA
+};
+}  // namespace
+
+CCommsMessage* CTarvexDevice::pcGetPresetSetMessage(ULONG32 ulSet, ULONG32 ulSection) {
+  XP_ASSERT(ulSet <= TARVEX_NUM_NAMED_PRESETS);
+  if (ulSet > TARVEX_NUM_NAMED_PRESETS) return nullptr;
+  const CTarvexProcObjs& cObjs = ulSet == 0 ? m_cCurrentProcObjs : m_cPresetProcObjs[ulSet - 1];
+  const TarvexDeviceMemoryInfo& sInfo = ulSet == 0 ? m_cCurrentMemoryInfo : m_cPresetMemoryInfo[ulSet - 1];
+  UCHAR aucBuffer[DSP_SECTION_BUFFER_SIZE] = {};
+  ULONG32 ulLength = 0;
+  ULONG32 ulID = 0;
+  if (ulSection == TARVEX_SECTION_HEADER) {
+    ulLength = ulWriteTarvexHeaderPayload(sInfo, ulSet, aucBuffer, sizeof(aucBuffer));
+    ulID = SET_PRESET_HEADER;
+  } else {
+    ulLength = ulWriteTarvexSectionPayload(cObjs, ulSet, ulSection, aucBuffer, sizeof(aucBuffer));
+    ulID = SET_PRESET_DATA;
+  }
+  if (ulLength == 0) return nullptr;
+  CCommsMessage* pcMessage = new CCommsMessage;
+  pcMessage->vInit(COMMS_DEVICE_LEVEL_CHANNEL, 0, ulID, ulLength, aucBuffer, true);
+  pcMessage->vSetKeep(true);
+  pcMessage->vSetTimeout(TARVEX_SECTION_TIMEOUT_MS);
+  return pcMessage;
+}
+
+void CTarvexDevice::vSendPreset(ULONG32 ulSet) {
+  vQueuePresetSections(ulSet, {TARVEX_SECTION_HEADER, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9});
+}
+
+void CTarvexDevice::vQueueCurrentSections(std::initializer_list<ULONG32> cSections) {
+  vQueuePresetSections(0, cSections);
+}
+
+void CTarvexDevice::vSendDeviceName() {
+  // The field keeps 49 characters and a NUL.
+  UCHAR aucPayload[TARVEX_DEVICE_NAME_PAYLOAD_SIZE] = {};
+  vXPPutLONG32(aucPayload, TARVEX_DEVICE_NAME_SIZE);
+  vPutFixedName(aucPayload + 4, TARVEX_DEVICE_NAME_SIZE, m_strName);
+  vQueueRequest(COMMS_DEVICE_LEVEL_CHANNEL, SET_DEVICE_NAME, aucPayload, sizeof(aucPayload), m_ulInternalTimeoutMs,
+                false);
+}
+
+void CTarvexDevice::vSynchroniseSettings(ULONG32 ulMode) {
+  SDSPSyncLayout s;
+  s.pucUsed = m_ucPresetUsed;
+  s.ulSavedSlots = TARVEX_NUM_NAMED_PRESETS;
+  // The unit reports its current settings section by section, then its
+  // option bytes.
+  s.fnPullCurrentSettings = [this]() {
+    for (ULONG32 ulSection = 0; ulSection < TARVEX_NUM_SECTIONS; ++ulSection)
+      vQueueRequest(COMMS_DEVICE_LEVEL_CHANNEL, GET_CURRENT_SETTINGS_SECTION, &ulSection, 4, m_ulInternalTimeoutMs,
+                    true);
+    const ULONG32 ulZero = 0;
+    vQueueRequest(COMMS_DEVICE_LEVEL_CHANNEL, GET_DEVICE_OPTIONS, &ulZero, 4, m_ulInternalTimeoutMs, false);
+  };
+  vSynchroniseDSP(ulMode, false, s, sHooks().fnWarning);
+}
