@@ -35,7 +35,7 @@ struct SView {
 };
 
 SView sView(CTarvexProcObjs& c) {
-  return SView{c.m_cOutputGain, c.m_cPEQ, c.m_cHPF, c.m_cLPF, c.m_cDelay, c.m_cLimiter, {}, {}, {}, {}};
+  return SView{c.m_cGain, c.m_cOutputPEQ, c.m_cOutputHPF, c.m_cOutputLPF, c.m_cDelay, c.m_cLimiter, {}, {}, {}, {}};
 }
 
 // A new unit's settings are a new device's: taken once from a scratch
@@ -158,8 +158,8 @@ void CSimulatedTarvexUnit::vRecall(ULONG32 p) {
   const ULONG32 ulFlags = m.sPresetHeader[p].ulRecallFlags;
   CTarvexDevice::vCopyRecalledSettings(m.cCurrent, m.cPresets[p], ulFlags);
   CTarvexDevice::vCopyRecalledMemoryInfo(m.sCurrentHeader, m.sPresetHeader[p], ulFlags);
-  if (!(ulFlags & 0x1))
-    for (CGainObj& g : m.cCurrent.m_cOutputGain) g.m_ucFlags |= 0x1;
+  if (!(ulFlags & TARVEX_RECALL_FLAG_NO_MUTE))
+    for (CGainObj& g : m.cCurrent.m_cGain) g.m_ucFlags |= 0x1;
   m.sInfo.ucCurrentPreset = static_cast<UCHAR>(p + 1);
 }
 

@@ -28,12 +28,6 @@ namespace {
 ULONG32 ulGet(const UCHAR* puc, ULONG32 ulOffset) { return ulXPGetULONG32(puc + ulOffset); }
 
 enum : ULONG32 {
-  TARVEX_INFO_SIZE = 132,
-  TARVEX_HEADER_SIZE = 512,
-  TARVEX_CAL_SIZE = 76,
-  TARVEX_SLOTS = 100,
-  TARVEX_NAME_FIELD = 64,
-  TARVEX_LAST_SECTION = 9,
   TARVEX_OPTION_BYTES = 4,
   // The panel's views the messages look at.
   VIEW_OUTPUTS_1_8 = 0,
@@ -47,15 +41,20 @@ enum : ULONG32 {
 
 // --- what the replies share ---
 
-bool CTarvexDevice::bRepliesPanelOnView(ULONG32 ulView) const {
-  CDevicePanelBase* pcPanel = CDevicePanelBase::pcPanelOf(const_cast<CTarvexDevice*>(this));
-  return pcPanel && pcPanel->bIsOpen() && pcPanel->m_ulActivePage == ulView;
+bool CTarvexDevice::bPanelOnView(ULONG32 ulView) const {
+  return bPanelOpen() && m_pcControlPanel->m_ulActivePage == ulView;
 }
 
-void CTarvexDevice::vPostRepliesPanelWork(ULONG32 ulRedrawCode) { CDevicePanelBase::vPostPanelWork(this, ulRedrawCode); }
+std::function<void(ULONG32)> CTarvexDevice::fnFirmwareProgress() {
+  CTarvexDevice* pcDevice = this;
+  CCore* pcCore = m_pcCore;
+  return [pcDevice, pcCore](ULONG32 ulProgress) {
+    if (sHooks().fnFirmwareProgress && pcCore->bContainsDevice(pcDevice)) sHooks().fnFirmwareProgress(pcDevice, ulProgress);
+  };
+}
 
 void CTarvexDevice::vPostCurrentPresetNameUpdate() {
-  if (!pcGetControlPanel()) return;
+  if (!m_pcControlPanel) return;
   CCore* pcCore = m_pcCore;
   CTarvexDevice* pcDevice = this;
   pcCore->vPostToMainThread([pcCore, pcDevice]() {
@@ -92,7 +91,7 @@ void CTarvexDevice::vHandleDeviceMessage(ULONG32 ulMessageID, ULONG32 ulLength, 
       vHandlePresetEvent(ulMessageID, ulLength, puc);
       break;
     case GET_PRESET_STATUS:
-      if (!bTakePresetTable(m_ucPresetUsed, TARVEX_SLOTS, ulLength, puc, m_ulInternalTimeoutMs))
+      if (!bTakePresetTable(m_ucPresetUsed, TARVEX_MAX_NUM_PRESETS, ulLength, puc, m_ulInternalTimeoutMs))
         vXPTrace("CTarvexDevice: preset table of %u bytes ignored\n", static_cast<unsigned>(ulLength));
       break;
     case GET_PRESET_INFO:
@@ -111,11 +110,11 @@ void CTarvexDevice::vHandleDeviceMessage(ULONG32 ulMessageID, ULONG32 ulLength, 
     case SET_CAL_INFO:
     case SET_AES_SETUP:
     case SET_LOCK_CODE: {
-      const SDSPSystemFields s{&m_cInfo.ucAESSetup, &m_cInfo.ulLockCode, TARVEX_CAL_SIZE,
+      const SDSPSystemFields s{&m_cInfo.ucAESSetup, &m_cInfo.ulLockCode, TARVEX_CAL_INFO_SIZE,
                                [this](const UCHAR* p) { m_cCalInfo.vRead(p); }};
       // The System view shows the input set-up and the lock.
-      if (bTakeSystemReply(s, ulMessageID, ulLength, puc) && bRepliesPanelOnView(VIEW_SYSTEM))
-        vPostRepliesPanelWork(CORE_MSG_REDRAW_DEVICE_PANEL);
+      if (bTakeSystemReply(s, ulMessageID, ulLength, puc) && bPanelOnView(VIEW_SYSTEM))
+        vPostPanelRefresh();
       break;
     }
     case SET_NEW_XOVER: {
@@ -133,7 +132,7 @@ void CTarvexDevice::vHandleDeviceMessage(ULONG32 ulMessageID, ULONG32 ulLength, 
       // from the pointer it hands over (the event's fifth byte).
       SDSPItemLayout s;
       s.bNetworkMatrix = true;
-      s.ulMatrixInputs = TARVEX_REPORT_OUTPUTS;
+      s.ulMatrixInputs = TARVEX_NUM_OUTPUTS;
       s.bLocalMatrix = false;
       vHandleItemEvent(ulLength, puc, s);
       break;
@@ -158,7 +157,7 @@ void CTarvexDevice::vHandleDeviceMessage(ULONG32 ulMessageID, ULONG32 ulLength, 
 
 void CTarvexDevice::vHandleDeviceInfo(ULONG32 ulLength, const UCHAR* puc) {
   // The type word is not compared; the length word must be the record's.
-  if (ulLength < 8 + TARVEX_INFO_SIZE || ulGet(puc, 4) != TARVEX_INFO_SIZE) {
+  if (ulLength < 8 + TARVEX_DEVICE_INFO_SIZE || ulGet(puc, 4) != TARVEX_DEVICE_INFO_SIZE) {
     vXPTrace("CTarvexDevice: device information of %u bytes ignored\n", static_cast<unsigned>(ulLength));
     return;
   }
@@ -175,7 +174,7 @@ void CTarvexDevice::vHandleMeters(ULONG32 ulLength, const UCHAR* puc) {
   // Levels only while somebody can see them: the system monitor, or the
   // open panel on an output strip view.
   const bool bSysMon = bSystemMonitorShown();
-  if (bSysMon || bRepliesPanelOnView(VIEW_OUTPUTS_1_8) || bRepliesPanelOnView(VIEW_OUTPUTS_9_16)) {
+  if (bSysMon || bPanelOnView(VIEW_OUTPUTS_1_8) || bPanelOnView(VIEW_OUTPUTS_9_16)) {
     std::vector<CParam> cLevels;
     vTarvexMeterValues(m_ulDeviceID, puc, cLevels);
     vPostMeterList(cLevels);
@@ -185,8 +184,8 @@ void CTarvexDevice::vHandleMeters(ULONG32 ulLength, const UCHAR* puc) {
     const ULONG32 ulCount = ulGet(puc, 4 * TARVEX_METER_WORDS);
     if (ulCount != m_ulMessageErrorCount) {
       m_ulMessageErrorCount = ulCount;
-      if (bRepliesPanelOnView(VIEW_SYSTEM))
-        m_pcCore->vPostUIMessage(CORE_MSG_REDRAW_DEVICE_PANEL, reinterpret_cast<uintptr_t>(pcGetControlPanel()));
+      if (bPanelOnView(VIEW_SYSTEM))
+        m_pcCore->vPostUIMessage(CORE_MSG_REDRAW_DEVICE_PANEL, reinterpret_cast<uintptr_t>(m_pcControlPanel));
     }
   }
   if (bSysMon) m_pcCore->vPostUIMessage(CORE_MSG_UPDATE_SYSMON_METERS, reinterpret_cast<uintptr_t>(this), 0);
@@ -196,7 +195,7 @@ void CTarvexDevice::vHandleMeters(ULONG32 ulLength, const UCHAR* puc) {
 
 void CTarvexDevice::vHandlePresetEvent(ULONG32 ulMessageID, ULONG32 ulLength, const UCHAR* puc) {
   SDSPPresetEvent sEvent;
-  if (!bReadPresetEvent("CTarvexDevice", ulMessageID, ulLength, puc, TARVEX_SLOTS, TARVEX_NAME_FIELD, sEvent)) return;
+  if (!bReadPresetEvent("CTarvexDevice", ulMessageID, ulLength, puc, TARVEX_MAX_NUM_PRESETS, TARVEX_NAME_SIZE, sEvent)) return;
   const ULONG32 ulSlot = sEvent.ulSlot;
   // Up to its first NUL, cut to 63 bytes and terminated in the field, so no
   // tail of a longer old name stays behind.
@@ -210,7 +209,7 @@ void CTarvexDevice::vHandlePresetEvent(ULONG32 ulMessageID, ULONG32 ulLength, co
       s.ulRecallFlags = sEvent.ulRecallFlags;
       vPutFixedName(s.ucName, sizeof s.ucName, strName);
       m_cInfo.ucCurrentPreset = static_cast<UCHAR>(ulSlot + 1);
-      vPostRepliesPanelWork(CORE_MSG_REDRAW_DEVICE_PANEL);
+      vPostPanelRefresh();
       break;
     }
     case RECALL_PRESET:
@@ -221,15 +220,15 @@ void CTarvexDevice::vHandlePresetEvent(ULONG32 ulMessageID, ULONG32 ulLength, co
       TarvexDeviceMemoryInfo& s = m_cPresetMemoryInfo[ulSlot];
       vPutFixedName(s.ucName, sizeof s.ucName, "Preset " + std::to_string(ulSlot + 1));
       s.ulRecallFlags = 0;
-      if ((m_cInfo.ucCurrentPreset & 0x7F) == ulSlot + 1) m_cInfo.ucCurrentPreset = 0;
+      if ((m_cInfo.ucCurrentPreset & TARVEX_CURRENT_PRESET_MASK) == ulSlot + 1) m_cInfo.ucCurrentPreset = 0;
       vPostCurrentPresetNameUpdate();
-      vPostRepliesPanelWork(CORE_MSG_REDRAW_PANEL_ALL);
+      vPostPanelRedrawAll();
       break;
     }
     case SET_PRESET_NAME:
-      if (sEvent.ulNameLength > 0) vPutFixedName(m_cPresetMemoryInfo[ulSlot].ucName, TARVEX_NAME_FIELD, strName);
-      if ((m_cInfo.ucCurrentPreset & 0x7F) == m_ulSelectedPreset + 1) vPostCurrentPresetNameUpdate();
-      vPostRepliesPanelWork(CORE_MSG_REDRAW_DEVICE_PANEL);
+      if (sEvent.ulNameLength > 0) vPutFixedName(m_cPresetMemoryInfo[ulSlot].ucName, TARVEX_NAME_SIZE, strName);
+      if ((m_cInfo.ucCurrentPreset & TARVEX_CURRENT_PRESET_MASK) == m_ulSelectedPreset + 1) vPostCurrentPresetNameUpdate();
+      vPostPanelRefresh();
       break;
     default:
       break;
@@ -239,7 +238,7 @@ void CTarvexDevice::vHandlePresetEvent(ULONG32 ulMessageID, ULONG32 ulLength, co
 void CTarvexDevice::vHandlePresetInfo(ULONG32 ulLength, const UCHAR* puc) {
   ULONG32 ulPreset = 0;
   TarvexDeviceMemoryInfo sHeader;
-  if (!bReadDSPHeaderPayload(puc, ulLength, TARVEX_HEADER_SIZE, ulPreset, sHeader) || ulPreset > TARVEX_SLOTS) {
+  if (!bReadTarvexHeaderPayload(puc, ulLength, ulPreset, sHeader) || ulPreset > TARVEX_MAX_NUM_PRESETS) {
     vXPTrace("CTarvexDevice: preset header of %u bytes ignored\n", static_cast<unsigned>(ulLength));
     return;
   }
@@ -247,7 +246,7 @@ void CTarvexDevice::vHandlePresetInfo(ULONG32 ulLength, const UCHAR* puc) {
     // The views' layout follows the routing mode.
     const UCHAR ucOldMode = m_cCurrentMemoryInfo.ucRoutingMode;
     m_cCurrentMemoryInfo = sHeader;
-    if (m_cCurrentMemoryInfo.ucRoutingMode != ucOldMode) vPostRepliesPanelWork(CORE_MSG_REDRAW_DEVICE_PANEL);
+    if (m_cCurrentMemoryInfo.ucRoutingMode != ucOldMode) vPostPanelRefresh();
     return;
   }
   TarvexDeviceMemoryInfo& s = m_cPresetMemoryInfo[ulPreset - 1];
@@ -256,18 +255,18 @@ void CTarvexDevice::vHandlePresetInfo(ULONG32 ulLength, const UCHAR* puc) {
            static_cast<unsigned>(s.ulRecallFlags), static_cast<int>(s.ucMemVersion));
   // Kept: the ten requests look alike to the repeat rule.
   vQueueSectionRequests(ulPreset - 1, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}, m_ulInternalTimeoutMs);
-  if (bRepliesPanelOnView(VIEW_PRESETS)) vPostRepliesPanelWork(CORE_MSG_REDRAW_DEVICE_PANEL);
+  if (bPanelOnView(VIEW_PRESETS)) vPostPanelRefresh();
 }
 
 void CTarvexDevice::vHandlePresetData(ULONG32 ulLength, const UCHAR* puc) {
   SDSPSectionPayload s;
-  if (!bParseDSPSectionPayload(puc, ulLength, ulTarvexSectionLength, s) || s.ulPreset >= TARVEX_SLOTS ||
+  if (!bParseTarvexSectionPayload(puc, ulLength, s) || s.ulPreset >= TARVEX_MAX_NUM_PRESETS ||
       !bReadTarvexSection(m_cPresetProcObjs[s.ulPreset], s.ulSection, s.pucData, s.ulLength)) {
     vXPTrace("CTarvexDevice: preset section of %u bytes ignored\n", static_cast<unsigned>(ulLength));
     return;
   }
   // The last section of a slot counts it; the last slot ends the download.
-  if (s.ulSection != TARVEX_LAST_SECTION || !m_sGetSetPresetInfo.bBusy) return;
+  if (s.ulSection != TARVEX_SECTION_OUTPUTS_13_16 || !m_sGetSetPresetInfo.bBusy) return;
   if (++m_sGetSetPresetInfo.ulReceivedSections >= m_sGetSetPresetInfo.ulExpectedSections)
     m_sGetSetPresetInfo.bBusy = false;
 }
@@ -277,7 +276,7 @@ void CTarvexDevice::vHandleCurrentSection(ULONG32 ulLength, const UCHAR* puc) {
   // Read into a copy of the current block, so every object keeps the
   // device's reference levels and a short section changes nothing.
   CTarvexProcObjs cScratch = m_cCurrentProcObjs;
-  if (!bParseDSPCurrentSectionPayload(puc, ulLength, ulTarvexSectionLength, s) ||
+  if (!bParseTarvexCurrentSectionPayload(puc, ulLength, s) ||
       !bReadTarvexSection(cScratch, s.ulSection, s.pucData, s.ulLength)) {
     vXPTrace("CTarvexDevice: current settings section of %u bytes ignored\n", static_cast<unsigned>(ulLength));
     return;
@@ -295,7 +294,7 @@ void CTarvexDevice::vCopyRecalledMemoryInfo(TarvexDeviceMemoryInfo& sTo, const T
                                             ULONG32 ulRecallFlags) {
   // Everything but the names and the mask tables, which 0x8 keeps.
   TarvexDeviceMemoryInfo s = sFrom;
-  if (ulRecallFlags & 0x8) {
+  if (ulRecallFlags & TARVEX_RECALL_FLAG_NO_OUTPUTS) {
     std::memcpy(s.ucChannelNames, sTo.ucChannelNames, sizeof s.ucChannelNames);
     std::memcpy(s.ulLinkMasks, sTo.ulLinkMasks, sizeof s.ulLinkMasks);
     std::memcpy(s.ulLinkMasks2, sTo.ulLinkMasks2, sizeof s.ulLinkMasks2);
@@ -305,28 +304,28 @@ void CTarvexDevice::vCopyRecalledMemoryInfo(TarvexDeviceMemoryInfo& sTo, const T
 }
 
 void CTarvexDevice::vCopyRecalledSettings(CTarvexProcObjs& cTo, const CTarvexProcObjs& cFrom, ULONG32 ulRecallFlags) {
-  if (!(ulRecallFlags & 0x4)) {
-    for (ULONG32 i = 0; i < TARVEX_REPORT_OUTPUTS; ++i) {
+  if (!(ulRecallFlags & TARVEX_RECALL_FLAG_NO_MATRIX)) {
+    for (ULONG32 i = 0; i < TARVEX_NUM_OUTPUTS; ++i) {
       cTo.m_cNetworkInputGain[i] = cFrom.m_cNetworkInputGain[i];
-      for (ULONG32 o = 0; o < TARVEX_REPORT_OUTPUTS; ++o) cTo.m_cMatrixGain[i][o] = cFrom.m_cMatrixGain[i][o];
+      for (ULONG32 o = 0; o < TARVEX_NUM_OUTPUTS; ++o) cTo.m_cMatrixGain[i][o] = cFrom.m_cMatrixGain[i][o];
     }
   }
-  if (!(ulRecallFlags & 0x8)) {
+  if (!(ulRecallFlags & TARVEX_RECALL_FLAG_NO_OUTPUTS)) {
     // The output processing; the meters stay.
-    for (ULONG32 o = 0; o < TARVEX_REPORT_OUTPUTS; ++o) {
-      cTo.m_cOutputGain[o] = cFrom.m_cOutputGain[o];
+    for (ULONG32 o = 0; o < TARVEX_NUM_OUTPUTS; ++o) {
+      cTo.m_cGain[o] = cFrom.m_cGain[o];
       cTo.m_cEQGain[o] = cFrom.m_cEQGain[o];
       cTo.m_cDelay[o] = cFrom.m_cDelay[o];
       cTo.m_cLimiter[o] = cFrom.m_cLimiter[o];
-      for (ULONG32 b = 0; b < TARVEX_REPORT_BANDS; ++b) cTo.m_cPEQ[o][b] = cFrom.m_cPEQ[o][b];
-      cTo.m_cHPF[o] = cFrom.m_cHPF[o];
-      cTo.m_cLPF[o] = cFrom.m_cLPF[o];
+      for (ULONG32 b = 0; b < TARVEX_NUM_PEQ; ++b) cTo.m_cOutputPEQ[o][b] = cFrom.m_cOutputPEQ[o][b];
+      cTo.m_cOutputHPF[o] = cFrom.m_cOutputHPF[o];
+      cTo.m_cOutputLPF[o] = cFrom.m_cOutputLPF[o];
     }
   }
 }
 
 void CTarvexDevice::vApplyRecalledPreset(ULONG32 ulSlot) {
-  if (ulSlot >= TARVEX_SLOTS) {
+  if (ulSlot >= TARVEX_MAX_NUM_PRESETS) {
     vXPTrace("CTarvexDevice: recall of slot %u ignored\n", static_cast<unsigned>(ulSlot));
     return;
   }
@@ -339,13 +338,13 @@ void CTarvexDevice::vApplyRecalledPreset(ULONG32 ulSlot) {
     vCopyRecalledSettings(m_cCurrentProcObjs, m_cPresetProcObjs[ulSlot], ulFlags);
     vCopyRecalledMemoryInfo(m_cCurrentMemoryInfo, m_cPresetMemoryInfo[ulSlot], ulFlags);
     // "Mute On Recall", as the unit applies it.
-    if (!(ulFlags & 0x1))
-      for (ULONG32 o = 0; o < TARVEX_REPORT_OUTPUTS; ++o) {
-        m_cCurrentProcObjs.m_cOutputGain[o].m_ucFlags |= 0x1;
+    if (!(ulFlags & TARVEX_RECALL_FLAG_NO_MUTE))
+      for (ULONG32 o = 0; o < TARVEX_NUM_OUTPUTS; ++o) {
+        m_cCurrentProcObjs.m_cGain[o].m_ucFlags |= 0x1;
         vNoteLocalEdit(CParamRef(m_ulDeviceID, o, TARVEX_OBJ_OUTPUT_GAIN, 1, 0, 0));
       }
     m_cInfo.ucCurrentPreset = static_cast<UCHAR>(ulSlot + 1);
-    if (!pcGetControlPanel()) return;
+    if (!m_pcControlPanel) return;
     CCore* pcCore = m_pcCore;
     CTarvexDevice* pcDevice = this;
     pcCore->vPostToMainThread([pcCore, pcDevice]() {

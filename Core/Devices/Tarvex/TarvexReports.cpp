@@ -3,7 +3,6 @@
 #include "Core/Devices/DSPReports.h"
 #include "Core/Devices/DSPSections.h"
 #include "Core/Devices/Device.h"
-#include "Core/Devices/Tarvex/TarvexDeviceHelper.h"
 
 // The block is the shared output report with no crosspoints.
 static_assert(TARVEX_CHANNEL_BLOCK_SIZE == ulDSPOutputReportLength(0));
@@ -14,7 +13,7 @@ ULONG32 ulGetLimiterThresholdOffset(const CDSPDevice& cDevice) {
 
 bool bDecodeTarvexChannelBlock(ULONG32 ulDeviceID, ULONG32 ulOutput, const UCHAR* puc, ULONG32 ulLength,
                                LONG32 lLimiterReference, std::vector<CParam>& cOut) {
-  if (!puc || ulOutput >= TARVEX_REPORT_OUTPUTS || ulLength < TARVEX_CHANNEL_BLOCK_SIZE) return false;
+  if (!puc || ulOutput >= TARVEX_NUM_OUTPUTS || ulLength < TARVEX_CHANNEL_BLOCK_SIZE) return false;
   CDSPReportReader r(ulDeviceID, ulOutput, puc, cOut);
   vDSPOutputReport(r, 0, lLimiterReference);
   return true;
@@ -22,9 +21,9 @@ bool bDecodeTarvexChannelBlock(ULONG32 ulDeviceID, ULONG32 ulOutput, const UCHAR
 
 bool bDecodeTarvexObjectReport(ULONG32 ulDeviceID, ULONG32 ulOutput, ULONG32 ulObject, const UCHAR* puc,
                                ULONG32 ulLength, LONG32 lLimiterReference, std::vector<CParam>& cOut) {
-  if (!puc || ulOutput >= TARVEX_REPORT_OUTPUTS) return false;
+  if (!puc || ulOutput >= TARVEX_NUM_OUTPUTS) return false;
   CDSPReportReader r(ulDeviceID, ulOutput, puc, cOut);
-  return bDecodeDSPObjectReport(r, ulObject, false, {0, TARVEX_REPORT_BANDS}, ulLength, lLimiterReference);
+  return bDecodeDSPObjectReport(r, ulObject, false, {0, TARVEX_NUM_PEQ}, ulLength, lLimiterReference);
 }
 
 void vTarvexSectionValues(const CTarvexProcObjs& c, ULONG32 ulSection, ULONG32 ulDeviceID, std::vector<CParam>& cOut) {
@@ -33,10 +32,10 @@ void vTarvexSectionValues(const CTarvexProcObjs& c, ULONG32 ulSection, ULONG32 u
   const ULONG32 ulFirst = ulSection >= 6 ? 4 * (ulSection - 6) : ulSection >= 2 ? 4 * (ulSection - 2) : 0;
   switch (ulSection) {
     case 0:
-      for (ULONG32 o = 0; o < TARVEX_REPORT_OUTPUTS; ++o) v.vAdd(c.m_cDelay[o], o, TARVEX_OBJ_DELAY, 0, 0, {0});
+      for (ULONG32 o = 0; o < TARVEX_NUM_OUTPUTS; ++o) v.vAdd(c.m_cDelay[o], o, TARVEX_OBJ_DELAY, 0, 0, {0});
       break;
     case 1:
-      for (ULONG32 i = 0; i < TARVEX_REPORT_OUTPUTS; ++i)
+      for (ULONG32 i = 0; i < TARVEX_NUM_OUTPUTS; ++i)
         v.vAdd(c.m_cNetworkInputGain[i], i, TARVEX_OBJ_NETWORK_INPUT_GAIN, 0, 0, {0});
       break;
     case 2:
@@ -44,18 +43,18 @@ void vTarvexSectionValues(const CTarvexProcObjs& c, ULONG32 ulSection, ULONG32 u
     case 4:
     case 5:
       for (ULONG32 o = ulFirst; o < ulFirst + 4; ++o)
-        for (ULONG32 i = 0; i < TARVEX_REPORT_OUTPUTS; ++i) v.vCrosspoint(c.m_cMatrixGain[i][o], TARVEX_OBJ_MATRIX_GAIN, o, i);
+        for (ULONG32 i = 0; i < TARVEX_NUM_OUTPUTS; ++i) v.vCrosspoint(c.m_cMatrixGain[i][o], TARVEX_OBJ_MATRIX_GAIN, o, i);
       break;
     case 6:
     case 7:
     case 8:
     case 9:
       for (ULONG32 o = ulFirst; o < ulFirst + 4; ++o) {
-        for (ULONG32 b = 0; b < TARVEX_REPORT_BANDS; ++b) v.vPEQ(c.m_cPEQ[o][b], o, b);
-        v.vXover(c.m_cHPF[o], o, TARVEX_HPF_ELEMENT);
-        v.vXover(c.m_cLPF[o], o, TARVEX_LPF_ELEMENT);
+        for (ULONG32 b = 0; b < TARVEX_NUM_PEQ; ++b) v.vPEQ(c.m_cOutputPEQ[o][b], o, b);
+        v.vXover(c.m_cOutputHPF[o], o, TARVEX_HPF_ELEMENT);
+        v.vXover(c.m_cOutputLPF[o], o, TARVEX_LPF_ELEMENT);
         v.vAdd(c.m_cEQGain[o], o, TARVEX_OBJ_EQ_GAIN, 0, 0, {0});
-        v.vGain(c.m_cOutputGain[o], o);
+        v.vGain(c.m_cGain[o], o);
         // The lock, then auto before the values it resets.
         v.vAddValue(o, TARVEX_OBJ_LIMITER, 7, 0, 0, PARAM_MULTI, c.m_cLimiter[o].m_ucLock);
         v.vAdd(c.m_cLimiter[o], o, TARVEX_OBJ_LIMITER, 0, 0, {5, 0, 1, 2, 3, 4});

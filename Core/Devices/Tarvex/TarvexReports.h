@@ -9,16 +9,14 @@
 // payload given is read.
 #include <vector>
 
+#include "Core/Devices/Tarvex/TarvexDeviceHelper.h"
 #include "Core/Parameter.h"
 #include "Core/XPTypes.h"
 
 class CDSPDevice;
-class CTarvexProcObjs;
 
 enum : ULONG32 {
   TARVEX_CHANNEL_BLOCK_SIZE = 392,
-  TARVEX_REPORT_OUTPUTS = 16,
-  TARVEX_REPORT_BANDS = 16,
   // The meter message: 32 level words, then (from 148 bytes) the unit's
   // message error count at word 32.
   TARVEX_METER_WORDS = 32,
