@@ -23,8 +23,9 @@ void CDSPDevice::vQueueChannelNamesAndLinks(const SDSPChannelTable& sTable, UCHA
   const std::vector<UCHAR> c = cDSPChannelNamesPayload(sTable, ucRoutingMode);
   vQueueRequest(COMMS_DEVICE_LEVEL_CHANNEL, SET_CHANNEL_NAMES, c.data(), static_cast<ULONG32>(c.size()), ulTimeoutMs,
                 false);
-  vQueueRequest(COMMS_DEVICE_LEVEL_CHANNEL, SET_ROUTING_MODE, sTable.pucLinkMasks, sTable.ulChannels, ulTimeoutMs,
-                false);
+  const std::vector<UCHAR> cMasks = cDSPLinkMasksPayload(sTable);
+  vQueueRequest(COMMS_DEVICE_LEVEL_CHANNEL, SET_ROUTING_MODE, cMasks.data(), static_cast<ULONG32>(cMasks.size()),
+                ulTimeoutMs, false);
 }
 
 void CDSPDevice::vQueueChannelNamesAndLinks(const SDSPPresetHeader& sHeader, ULONG32 ulTimeoutMs) {

@@ -135,7 +135,8 @@ const char* CTarvexDevice::pchLogoName() const {
 }
 
 CDSPDevice::SDSPLockLayout CTarvexDevice::sLockLayout() {
-  return SDSPLockLayout{LOCK_FAMILY_TARVEX, true, "CTarvexDevice"};
+  // The PIN sheet offers no front-panel recall lock for this family.
+  return SDSPLockLayout{LOCK_FAMILY_TARVEX, false, "CTarvexDevice"};
 }
 
 void CTarvexDevice::vGetLock(ULONG32& ulLockCode, ULONG32& ulRestrictionFlags) {
