@@ -297,13 +297,6 @@ class CTarvexDevice : public CDSPDevice {
   // recall flags; nothing is sent. m_cMutex held; the change itself runs on
   // the main thread (the panel's graphs read the settings).
   void vApplyRecalledPreset(ULONG32 ulSlot);
-  // The header part of a recall: everything, but the channel names and the
-  // three mask tables only while 0x8 is clear.
-  static void vCopyRecalledMemoryInfo(TarvexDeviceMemoryInfo& sTo, const TarvexDeviceMemoryInfo& sFrom,
-                                      ULONG32 ulRecallFlags);
-  // The settings part of a recall: the network matrix and input gains unless
-  // 0x4, the output processing unless 0x8; the meters stay.
-  static void vCopyRecalledSettings(CTarvexProcObjs& cTo, const CTarvexProcObjs& cFrom, ULONG32 ulRecallFlags);
   // Main thread: posted values through the routing without the send flag; a
   // report of the unit's settings (REPORTED_CHANNEL_REPORT) with
   // m_bIgnorePresetModified held around it.

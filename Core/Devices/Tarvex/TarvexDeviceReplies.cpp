@@ -290,40 +290,6 @@ void CTarvexDevice::vHandleCurrentSection(ULONG32 ulLength, const UCHAR* puc) {
 
 // --- recalls ---
 
-void CTarvexDevice::vCopyRecalledMemoryInfo(TarvexDeviceMemoryInfo& sTo, const TarvexDeviceMemoryInfo& sFrom,
-                                            ULONG32 ulRecallFlags) {
-  // Everything but the names and the mask tables, which 0x8 keeps.
-  TarvexDeviceMemoryInfo s = sFrom;
-  if (ulRecallFlags & TARVEX_RECALL_FLAG_NO_OUTPUTS) {
-    std::memcpy(s.ucChannelNames, sTo.ucChannelNames, sizeof s.ucChannelNames);
-    std::memcpy(s.ulLinkMasks, sTo.ulLinkMasks, sizeof s.ulLinkMasks);
-    std::memcpy(s.ulLinkMasks2, sTo.ulLinkMasks2, sizeof s.ulLinkMasks2);
-    std::memcpy(s.ulLinkMasks3, sTo.ulLinkMasks3, sizeof s.ulLinkMasks3);
-  }
-  sTo = s;
-}
-
-void CTarvexDevice::vCopyRecalledSettings(CTarvexProcObjs& cTo, const CTarvexProcObjs& cFrom, ULONG32 ulRecallFlags) {
-  if (!(ulRecallFlags & TARVEX_RECALL_FLAG_NO_MATRIX)) {
-    for (ULONG32 i = 0; i < TARVEX_NUM_OUTPUTS; ++i) {
-      cTo.m_cNetworkInputGain[i] = cFrom.m_cNetworkInputGain[i];
-      for (ULONG32 o = 0; o < TARVEX_NUM_OUTPUTS; ++o) cTo.m_cMatrixGain[i][o] = cFrom.m_cMatrixGain[i][o];
-    }
-  }
-  if (!(ulRecallFlags & TARVEX_RECALL_FLAG_NO_OUTPUTS)) {
-    // The output processing; the meters stay.
-    for (ULONG32 o = 0; o < TARVEX_NUM_OUTPUTS; ++o) {
-      cTo.m_cGain[o] = cFrom.m_cGain[o];
-      cTo.m_cEQGain[o] = cFrom.m_cEQGain[o];
-      cTo.m_cDelay[o] = cFrom.m_cDelay[o];
-      cTo.m_cLimiter[o] = cFrom.m_cLimiter[o];
-      for (ULONG32 b = 0; b < TARVEX_NUM_PEQ; ++b) cTo.m_cOutputPEQ[o][b] = cFrom.m_cOutputPEQ[o][b];
-      cTo.m_cOutputHPF[o] = cFrom.m_cOutputHPF[o];
-      cTo.m_cOutputLPF[o] = cFrom.m_cOutputLPF[o];
-    }
-  }
-}
-
 void CTarvexDevice::vApplyRecalledPreset(ULONG32 ulSlot) {
   if (ulSlot >= TARVEX_MAX_NUM_PRESETS) {
     vXPTrace("CTarvexDevice: recall of slot %u ignored\n", static_cast<unsigned>(ulSlot));
@@ -335,6 +301,7 @@ void CTarvexDevice::vApplyRecalledPreset(ULONG32 ulSlot) {
     if (m_ucPresetUsed[ulSlot] != 1) return;
     vXPTrace("RECALL_PRESET %d\n", static_cast<int>(ulSlot + 1));
     const ULONG32 ulFlags = m_cPresetMemoryInfo[ulSlot].ulRecallFlags;
+    // The recall's own copies (what the flags take of block and header).
     vCopyRecalledSettings(m_cCurrentProcObjs, m_cPresetProcObjs[ulSlot], ulFlags);
     vCopyRecalledMemoryInfo(m_cCurrentMemoryInfo, m_cPresetMemoryInfo[ulSlot], ulFlags);
     // "Mute On Recall", as the unit applies it.
