@@ -65,6 +65,7 @@ TEST_F(TarvexChannelFramesTest, MeterWordsAndWhoSeesThem) {
     SCOPED_TRACE(c.pchName);
     vShowView(c.bOpen, c.ulView);
     m_cPosted.clear();
+    vKeepFuzzSeed("meters", -1, 0, METER_DATA, strMeters);
     vDeviceFrame(METER_DATA, strMeters);
     if (!c.bPosted) {
       EXPECT_TRUE(m_cPosted.empty());
@@ -87,6 +88,7 @@ TEST_F(TarvexChannelFramesTest, MeterWordsAndWhoSeesThem) {
   const std::string strWithCount = strMeters + strWord(17) + std::string(16, '\0');
   ASSERT_EQ(strWithCount.size(), 148u);
   m_cPlatform.vClearMessages();
+  vKeepFuzzSeed("meters with the error count", -1, 0, METER_DATA, strWithCount);
   vDeviceFrame(METER_DATA, strWithCount);
   EXPECT_EQ(m_pcDevice->m_ulMessageErrorCount, 17u);
   EXPECT_EQ(ulRedraws(), 1);
@@ -182,6 +184,7 @@ TEST_F(TarvexChannelFramesTest, ChannelFrames) {
   for (const SCase& c : asCases) {
     SCOPED_TRACE(c.pchName);
     m_pcDevice->m_cWrites.clear();
+    vKeepFuzzSeed(c.pchName, c.lChannel, c.lSubIndex, c.ulID, c.strPayload);
     EXPECT_EQ(bChannelFrame(c.lChannel, c.lSubIndex, c.ulID, c.strPayload), c.bResult);
     const std::vector<CParam> cWrites = m_pcDevice->cWritten();
     EXPECT_EQ(cWrites.size(), c.ulWrites);
@@ -244,6 +247,7 @@ TEST_F(TarvexChannelFramesTest, WallPanelItemEvents) {
   for (const SCase& c : asCases) {
     SCOPED_TRACE(c.pchName);
     m_pcDevice->m_cWrites.clear();
+    vKeepFuzzSeed(std::string("item event ") + c.pchName, -1, 0, CAIMO_ITEM_EVENT, c.strPayload);
     vDeviceFrame(CAIMO_ITEM_EVENT, c.strPayload);
     EXPECT_EQ(m_pcDevice->cWritten(), c.cWant);
     for (const auto& w : m_pcDevice->m_cWrites) EXPECT_FALSE(w.bSend);  // the units apply the event themselves

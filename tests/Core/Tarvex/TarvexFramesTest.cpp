@@ -288,6 +288,7 @@ TEST_F(TarvexFramesTest, DeviceLevelFrames) {
     SetUp();
     const std::string strPayload = c.fnPayload(*m_pcDevice);
     const std::string strBefore = strModel();
+    vKeepFuzzSeed(c.pchName, -1, 0, c.ulID, strPayload);
     CTraceCapture cTrace;
     vDeviceFrame(c.ulID, strPayload);
     EXPECT_FALSE(cTrace.bContains("4660"));  // the PIN 0x1234 is never traced

@@ -6,6 +6,9 @@
 // checked whatever the parameter code does with it.
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <cstdlib>
+#include <fstream>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -18,6 +21,7 @@
 #include "support/DeviceFrames.h"
 #include "support/RecordTestHelpers.h"
 #include "support/RecordingPlatform.h"
+#include "support/SimulatedUnit.h"
 #include "support/TestSupport.h"
 
 namespace vantor_test {
@@ -113,6 +117,19 @@ class CTarvexRepliesFixture : public ::testing::Test {
   CTarvexStubPanel* m_pcPanel = nullptr;
   CTarvexDevice::SHooks m_sSavedHooks;
 };
+
+// With VANTOR_FUZZ_SEEDS naming a folder, a frame of a case table is kept
+// there as a seed of the family's frame fuzz target (device selector byte,
+// then the datagram), named after the case.
+inline void vKeepFuzzSeed(const std::string& strCase, LONG32 lChannel, LONG32 lSubIndex, ULONG32 ulID,
+                          const std::string& strPayload) {
+  const char* pchDir = std::getenv("VANTOR_FUZZ_SEEDS");
+  if (!pchDir || !*pchDir) return;
+  std::string strName;
+  for (char ch : strCase) strName += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+  std::ofstream(std::string(pchDir) + "/" + strName, std::ios::binary)
+      << '\0' << strFrame(lChannel, lSubIndex, ulID, strPayload);
+}
 
 inline std::string strWords(std::initializer_list<ULONG32> c) {
   std::string str;
