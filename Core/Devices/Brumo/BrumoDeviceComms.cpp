@@ -61,14 +61,7 @@ void CBrumoDevice::vSendPreset(ULONG32 ulPreset) {
     if (CCommsMessage* pc = pcGetPresetSetMessage(ulPreset, ulSection)) vAddCommsMessage(pc);
 }
 
-void CBrumoDevice::vSendDeviceName() {
-  // The field keeps 49 characters and a NUL; the name kept here may be 50.
-  UCHAR aucPayload[4 + DSP_DEVICE_NAME_SIZE] = {};
-  vXPPutLONG32(aucPayload, DSP_DEVICE_NAME_SIZE);
-  vPutFixedName(aucPayload + 4, DSP_DEVICE_NAME_SIZE, m_strName);
-  vQueueRequest(COMMS_DEVICE_LEVEL_CHANNEL, SET_DEVICE_NAME, aucPayload, sizeof(aucPayload),
-                ulTimeout(BRUMO_EXTERNAL_TIMEOUT_MS), false);
-}
+void CBrumoDevice::vSendDeviceName() { vQueueDeviceNameMessage(ulTimeout(BRUMO_EXTERNAL_TIMEOUT_MS)); }
 
 bool CBrumoDevice::bLockedSettingsSupported() {
   std::lock_guard<std::mutex> cLock(m_cMutex);

@@ -74,14 +74,7 @@ void CCorvelDevice::vSendPreset(ULONG32 ulPreset) {
     if (CCommsMessage* pc = pcGetPresetSetMessage(ulPreset, ulSection)) vAddCommsMessage(pc);
 }
 
-void CCorvelDevice::vSendDeviceName() {
-  // The field keeps 49 characters and a NUL.
-  UCHAR aucPayload[4 + CORVEL_DEVICE_NAME_SIZE] = {};
-  vXPPutLONG32(aucPayload, CORVEL_DEVICE_NAME_SIZE);
-  vPutFixedName(aucPayload + 4, CORVEL_DEVICE_NAME_SIZE, m_strName);
-  vQueueRequest(COMMS_DEVICE_LEVEL_CHANNEL, SET_DEVICE_NAME, aucPayload, sizeof(aucPayload), m_ulInternalTimeoutMs,
-                false);
-}
+void CCorvelDevice::vSendDeviceName() { vQueueDeviceNameMessage(m_ulInternalTimeoutMs); }
 
 void CCorvelDevice::vSynchroniseSettings(ULONG32 ulMode) {
   SDSPSyncLayout s;

@@ -45,14 +45,7 @@ void CTarvexDevice::vQueueCurrentSections(std::initializer_list<ULONG32> cSectio
   vQueuePresetSections(0, cSections);
 }
 
-void CTarvexDevice::vSendDeviceName() {
-  // The field keeps 49 characters and a NUL.
-  UCHAR aucPayload[TARVEX_DEVICE_NAME_PAYLOAD_SIZE] = {};
-  vXPPutLONG32(aucPayload, TARVEX_DEVICE_NAME_SIZE);
-  vPutFixedName(aucPayload + 4, TARVEX_DEVICE_NAME_SIZE, m_strName);
-  vQueueRequest(COMMS_DEVICE_LEVEL_CHANNEL, SET_DEVICE_NAME, aucPayload, sizeof(aucPayload), m_ulInternalTimeoutMs,
-                false);
-}
+void CTarvexDevice::vSendDeviceName() { vQueueDeviceNameMessage(m_ulInternalTimeoutMs); }
 
 void CTarvexDevice::vSynchroniseSettings(ULONG32 ulMode) {
   SDSPSyncLayout s;

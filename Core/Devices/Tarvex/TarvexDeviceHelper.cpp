@@ -29,6 +29,7 @@ void TarvexDeviceInfo::vRead(const UCHAR* p) {
   ucCurrentPreset = p[87];
   std::memcpy(ucDeviceOptions, p + 88, 4);
   std::memcpy(ucReserved92, p + 92, sizeof(ucReserved92));
+  std::memcpy(ucReserved130, p + 130, sizeof(ucReserved130));
 }
 
 void TarvexDeviceInfo::vWrite(UCHAR* p) const {
@@ -47,6 +48,7 @@ void TarvexDeviceInfo::vWrite(UCHAR* p) const {
   p[87] = ucCurrentPreset;
   std::memcpy(p + 88, ucDeviceOptions, 4);
   std::memcpy(p + 92, ucReserved92, sizeof(ucReserved92));
+  std::memcpy(p + 130, ucReserved130, sizeof(ucReserved130));
 }
 
 std::string TarvexDeviceInfo::strGetDeviceName() const { return strFixedName(ucDeviceName, TARVEX_DEVICE_NAME_SIZE); }

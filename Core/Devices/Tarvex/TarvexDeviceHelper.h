@@ -134,9 +134,10 @@ struct TarvexDeviceInfo {
   UCHAR ucCurrentPreset = 0;  // bits 0-6 preset recalled last (1-100), bit 7 modified since
   UCHAR ucDeviceOptions[4] = {};
   UCHAR ucReserved92[38] = {};
+  UCHAR ucReserved130[2] = {};  // the wire's last two bytes: carried, not archived
 
-  // TARVEX_DEVICE_INFO_SIZE bytes; the padding bytes 50-51 are read and
-  // written as they are.
+  // TARVEX_DEVICE_INFO_SIZE bytes; the padding bytes 50-51 and the last two
+  // are read and written as they are.
   void vRead(const UCHAR* puc);
   void vWrite(UCHAR* puc) const;
   std::string strGetDeviceName() const;
