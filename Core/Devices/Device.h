@@ -563,10 +563,13 @@ class CDSPDevice : public CDevice {
   // What a family's crosspoints are: with bNetworkMatrix (Corvel) an entry
   // of kind 12 names the network matrix (object 12) and a source selection
   // sets both matrices by the kind of its on-states; ulMatrixInputs inputs
-  // per output (0: the input count).
+  // per output (0: the input count). Without bLocalMatrix (a family fed
+  // only by its network matrix) a source selection sets the network matrix
+  // alone.
   struct SDSPItemLayout {
     bool bNetworkMatrix = false;
     ULONG32 ulMatrixInputs = 0;
+    bool bLocalMatrix = true;
   };
   void vHandleItemEvent(ULONG32 ulLength, const UCHAR* puc, const SDSPItemLayout& sLayout);
   void vHandleItemEvent(ULONG32 ulLength, const UCHAR* puc) { vHandleItemEvent(ulLength, puc, SDSPItemLayout{}); }

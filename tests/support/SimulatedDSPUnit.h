@@ -113,6 +113,8 @@ struct SDSPUnitRecords {  // the four-input families'
     h.ucRoutingMode = puc[CHANNELS * DSP_CHANNEL_NAME_SIZE];
   }
   static void vSetLinkMasks(THeader& h, const UCHAR* puc) { std::memcpy(h.ucLinkMask, puc, CHANNELS); }
+  // The bytes of SET_ROUTING_MODE's link masks that vSetLinkMasks reads.
+  static constexpr ULONG32 LINK_MASK_BYTES = CHANNELS;
   // A slot's name from ulLength bytes (the field zeroed first).
   static void vSetPresetName(THeader& h, const UCHAR* puc, ULONG32 ulLength) {
     std::memset(h.ucPresetName, 0, DSP_PRESET_NAME_SIZE);
@@ -236,7 +238,7 @@ bool bAnswerDSPDeviceFrame(const SUnitFrame& s, TModel& m, ULONG32 ulSections, F
       if (ulLength >= 4 + R::CHANNELS * DSP_CHANNEL_NAME_SIZE + 1) R::vSetChannelNames(m.sCurrentHeader, puc + 4);
       break;
     case SET_ROUTING_MODE:
-      if (ulLength >= R::CHANNELS) R::vSetLinkMasks(m.sCurrentHeader, puc);
+      if (ulLength >= R::LINK_MASK_BYTES) R::vSetLinkMasks(m.sCurrentHeader, puc);
       break;
     case SET_DEVICE_NAME:
       if (ulLength >= 4 + DSP_DEVICE_NAME_SIZE) R::vSetDeviceName(m.sInfo, puc + 4);
@@ -515,14 +517,16 @@ bool bApplyDSPChannelGain(const SUnitFrame& s, TObjs& c, ULONG32 ulChannels, std
 
 // A crosspoint edit to output channel s.lChannel (index and input words
 // first, then gain and flags) applied to cMatrix[input][output]; left to
-// the acknowledgement.
+// the acknowledgement. The matrix has ulMatrixInputs inputs (0: the
+// layout's input channels; a network matrix has inputs of its own).
 template <class TMatrix>
-void vApplyDSPCrosspointEdit(const SUnitFrame& s, const SDSPUnitLayout& L, TMatrix& cMatrix) {
+void vApplyDSPCrosspointEdit(const SUnitFrame& s, const SDSPUnitLayout& L, TMatrix& cMatrix,
+                             ULONG32 ulMatrixInputs = 0) {
   const UCHAR* puc = reinterpret_cast<const UCHAR*>(s.strPayload.data());
   const ULONG32 ulChannel = static_cast<ULONG32>(s.lChannel);
   if (s.lChannel < 0 || ulChannel < L.ulInputs || ulChannel >= L.ulChannels || s.strPayload.size() < 14) return;
   const ULONG32 i = ulXPGetULONG32(puc + 4);
-  if (i >= L.ulInputs) return;
+  if (i >= (ulMatrixInputs ? ulMatrixInputs : L.ulInputs)) return;
   CGainObj& g = cMatrix[i][ulChannel - L.ulInputs];
   g.m_lGain = lXPGetLONG32(puc + 8);
   g.m_ucFlags = puc[12];

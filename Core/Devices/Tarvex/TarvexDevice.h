@@ -283,6 +283,42 @@ class CTarvexDevice : public CDSPDevice {
   // Device messages and replies (TarvexDeviceReplies.cpp,
   // TarvexChannelReplies.cpp)
   // -------------------------------------------------------------------------
+  // 7: one device-level frame; m_cMutex held (the read handler's, or the
+  // system object's around a wall-panel item event). Slots, sections,
+  // counts and lengths the unit supplies are checked against the frame
+  // first: a frame that fails is ignored with a trace and changes nothing.
+  void vHandleDeviceMessage(ULONG32 ulMessageID, ULONG32 ulPayloadLength, const UCHAR* pucPayload) override;
+  // 53: an output's whole-channel block (true when applied) or a
+  // single-object frame (false), decoded and posted; the main thread writes
+  // the values through the routing without the send flag, a block's with
+  // m_bIgnorePresetModified held. m_cMutex held.
+  bool bHandleChannelMessage(CCommsMessage* pcMessage) override;
+  // The unit's recall of slot 0-99 into the current settings by the slot's
+  // recall flags; nothing is sent. m_cMutex held; the change itself runs on
+  // the main thread (the panel's graphs read the settings).
+  void vApplyRecalledPreset(ULONG32 ulSlot);
+  // Main thread: posted values through the routing without the send flag; a
+  // report of the unit's settings (REPORTED_CHANNEL_REPORT) with
+  // m_bIgnorePresetModified held around it.
+  void vApplyReportedParameters(std::vector<CParam>& cParams, ULONG32 ulFlags) override;
+
+ protected:
+  void vApplyPresetRecall(ULONG32 ulSlot) override { vApplyRecalledPreset(ulSlot); }
+  std::function<void(ULONG32)> fnFirmwareProgress() override;
+
+ private:
+  void vHandleDeviceInfo(ULONG32 ulLength, const UCHAR* puc);
+  void vHandleMeters(ULONG32 ulLength, const UCHAR* puc);
+  void vHandlePresetEvent(ULONG32 ulMessageID, ULONG32 ulLength, const UCHAR* puc);
+  void vHandlePresetInfo(ULONG32 ulLength, const UCHAR* puc);
+  void vHandlePresetData(ULONG32 ulLength, const UCHAR* puc);
+  void vHandleCurrentSection(ULONG32 ulLength, const UCHAR* puc);
+  // The panel is open on view ulView (read on either thread).
+  bool bPanelOnView(ULONG32 ulView) const;
+  // Posted for the main thread: the panels redraw the current preset's name.
+  void vPostCurrentPresetNameUpdate();
+
+ public:
   // end of the replies block
 
 
