@@ -88,15 +88,6 @@ CParamRef cDev(ULONG32 id, ULONG32 p, ULONG32 ulObject = 0, ULONG32 ulElement = 
   return CParamRef(id, DEVICE_LEVEL_CHANNEL, ulObject, p, ulElement, ulSecond);
 }
 
-// The current settings' filter of element f (bands 0-15, high-pass 16,
-// low-pass 17) of output c: what the graph and the EQ button draw.
-CFilterObj* pcPanelFilter(CTarvexDevice* d, ULONG32 c, ULONG32 f) {
-  CTarvexProcObjs& o = d->m_cCurrentProcObjs;
-  if (f == TARVEX_HPF_ELEMENT) return &o.m_cOutputHPF[c];
-  if (f == TARVEX_LPF_ELEMENT) return &o.m_cOutputLPF[c];
-  return &o.m_cOutputPEQ[c][f];
-}
-
 void vTextFont(CTextControl* pc, float fSize) { pc->m_cFont.vSetFont(pc->m_cFont.strGetFace(), pc->m_cFont.cGetColour(), fSize); }
 
 }  // namespace
@@ -241,7 +232,7 @@ void CTarvexControlPanel::vCreateEQ(ULONG32 c) {
     return pcAdd(new CXoverTypeButtonControl(this, rcSize(30, 30), cRef(4, f), nullptr, nullptr, ulColour, ulStyle), P_EQ);
   };
   auto vAddFilter = [&](ULONG32 f) {
-    CFilterObj* pc = pcPanelFilter(d, c, f);
+    CFilterObj* pc = d->poGetPEQ(c, f);
     m_pcPEQGraph[c]->vAddFilter(pc);
     m_pcEQButton[c]->vAddFilter(pc);
   };

@@ -233,8 +233,6 @@ class CTarvexControlPanel : public CDevicePanelBase {
   void vBackgroundPresets(const SPanelPainter& p);
   void vBackgroundSystem(const SPanelPainter& p);
   void vBackgroundAllOutputs(const SPanelPainter& p);
-  // The device's information lines of the System view.
-  std::string strDeviceInformation() const;
 
   void vCreateHeader();
   void vCreateStrip(ULONG32 n);

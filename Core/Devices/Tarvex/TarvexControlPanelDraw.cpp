@@ -49,8 +49,6 @@ CXPRect rcCaptionAbove(CBaseControl* pc, LONG32 lHeight) {
 
 }  // namespace
 
-std::string CTarvexControlPanel::strDeviceInformation() const { return std::string(); }
-
 bool CTarvexControlPanel::bSkipsBackground(const CXPRect& rcDirty) {
   const ULONG32 ulView = m_ulActivePage;
   if (ulView == TARVEX_VIEW_EQ) return m_pcPEQGraph[0] && rcDirty == m_pcPEQGraph[0]->rcGetRect();
@@ -75,7 +73,7 @@ std::string CTarvexControlPanel::strBackgroundKey() {
                                            m_pcUpgradeFirmwareButton->bIsVisible());
   if (m_ulActivePage == TARVEX_VIEW_SYSTEM) {
     str += " " + std::to_string(m_pcCore ? m_pcCore->cGetFirmwareInfo(FIRMWARE_SLOT_TARVEX).ulVersion : 0) + "\n";
-    str += strDeviceInformation();
+    str += m_pcDevice->strGetDeviceInfoText();
   }
   return str;
 }
@@ -197,7 +195,7 @@ void CTarvexControlPanel::vBackgroundPresets(const SPanelPainter& p) {
 
 void CTarvexControlPanel::vBackgroundSystem(const SPanelPainter& p) {
   // Only lines ended by a newline are shown.
-  std::string strInfo = strDeviceInformation();
+  std::string strInfo = m_pcDevice->strGetDeviceInfoText();
   const size_t ulLast = strInfo.rfind('\n');
   strInfo.resize(ulLast == std::string::npos ? 0 : ulLast);
   p.vSystemPage(strInfo, m_pcCore ? m_pcUpgradeFirmwareButton : nullptr,

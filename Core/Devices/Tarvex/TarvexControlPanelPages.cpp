@@ -265,4 +265,5 @@ void CTarvexControlPanel::vOnRightClick(const CXPPoint& pt) {
   }
   if (lOutput < 0) return;
   if (fnChannelMenu()) fnChannelMenu()(m_pcDevice, static_cast<ULONG32>(lOutput), pt);
+  else m_pcDevice->vShowChannelMenu(static_cast<ULONG32>(lOutput));
 }

@@ -419,7 +419,6 @@ class CTarvexDevice : public CDSPDevice {
   ULONG32 ulDrawSystemMetersQuartzMac(XPGraphicsContextRef pc, bool bMetersOnly, const CXPRect& rcStrip) override;
   // 17: the sixteen output bars from 20 right of the strip's left.
   CXPRect rcDrawSystemMetersOnlyQuartzMac(XPGraphicsContextRef pc, const CXPRect& rcStrip) override;
-  CXPRect rcGetSystemMetersRect(const CXPRect& rcStrip) override;
 
  protected:
   // Output ulMeter's level, mute, limiter reduction and scale top.

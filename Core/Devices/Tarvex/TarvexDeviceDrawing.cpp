@@ -35,8 +35,6 @@ CXPRect CTarvexDevice::rcDrawSystemMetersOnlyQuartzMac(XPGraphicsContextRef pc, 
   return rcDrawDSPStripMeters(pc, rcStrip, true, false);
 }
 
-CXPRect CTarvexDevice::rcGetSystemMetersRect(const CXPRect& rcStrip) { return rcDSPStripMetersRect(rcStrip); }
-
 CDSPDevice::SDSPStripChannel CTarvexDevice::sReadStripChannel(ULONG32 ulMeter) {
   SDSPStripChannel s;
   if (ulMeter >= TARVEX_NUM_OUTPUTS) return s;

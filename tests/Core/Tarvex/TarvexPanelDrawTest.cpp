@@ -69,6 +69,12 @@ TEST_F(TarvexPanelDrawTest, AMeterOrGraphRepaintSkipsTheBackground) {
     ASSERT_FALSE(cFills.empty());
     EXPECT_DOUBLE_EQ(rc.left - 1, cFills[0]->m_dX);
   }
+  // A whole paint of a meter's rectangle draws the meter alone: no caption.
+  p->vSetView(TARVEX_VIEW_OUTPUTS_1_8);
+  const CXPRecordingGraphicsContext c = cPaint(p, p->m_pcOutputMeter[2]->rcGetRect());
+  EXPECT_FALSE(c.vecGetOps().empty());
+  EXPECT_EQ(0u, c.ulCount(XP_OP_DRAW_TEXT, true));
+  EXPECT_EQ(0u, c.ulCount(XP_OP_FILL_ROUNDED_RECT_RGBA, true));
   // An empty rectangle draws nothing at all.
   EXPECT_EQ(0u, cPaint(p, CXPRect(10, 10, 10, 300)).vecGetOps().size());
 }
@@ -175,6 +181,22 @@ TEST_F(TarvexPanelDrawTest, LockedCaptionsAreLeftOut) {
   v = cAll(p);
   EXPECT_EQ(8u, ulTimes(v, "Limiter"));
   EXPECT_EQ(8u, ulTimes(v, "Delay"));
+}
+
+TEST_F(TarvexPanelDrawTest, SystemViewLinesOneUnderAnother) {
+  m_pcPanel->vSetView(TARVEX_VIEW_SYSTEM);
+  const std::string strInfo = m_pcDevice->strGetDeviceInfoText();
+  ASSERT_EQ('\n', strInfo.back());
+  const CXPRecordingGraphicsContext c = cBackground(m_pcPanel, CXPRect(0, 0, 840, 700));
+  const std::string strFirst = strInfo.substr(0, strInfo.find('\n'));
+  const CXPDrawOp* pcFirst = c.pcFindDrawText(strFirst);
+  ASSERT_TRUE(pcFirst) << strFirst;
+  EXPECT_EQ(CXPRect(11, 105, 386, 122), pcFirst->m_rc);
+  const CXPDrawOp* pcLast = c.pcFindDrawText("Message Error Count : 0");
+  ASSERT_TRUE(pcLast);
+  const LONG32 nLines = static_cast<LONG32>(std::count(strInfo.begin(), strInfo.end(), '\n'));
+  EXPECT_EQ(105 + 15 * (nLines - 1), pcLast->m_rc.top);
+  EXPECT_EQ(CXPRect(11, 300, 386, 315), c.pcFindDrawText("GPIO Configuration")->m_rc);
 }
 
 TEST_F(TarvexPanelDrawTest, TitleAndModelText) {
