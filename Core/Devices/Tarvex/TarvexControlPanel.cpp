@@ -23,6 +23,7 @@
 #include "Core/Controls/XoverTypeButtonControl.h"
 #include "Core/Core.h"
 #include "Core/Devices/Tarvex/TarvexDevice.h"
+#include "Core/Devices/Tarvex/TarvexParams.h"
 #include "Core/XPAssert.h"
 #include "Core/XPImage.h"
 
@@ -54,33 +55,6 @@ constexpr ULONG32 P_PRESETS = PG(TARVEX_VIEW_PRESETS);
 constexpr ULONG32 P_SYSTEM = PG(TARVEX_VIEW_SYSTEM);
 constexpr ULONG32 P_ALL_OUTPUTS = PG(TARVEX_VIEW_ALL_OUTPUTS);
 
-// The device-level parameters the buttons and texts write or read.
-enum : ULONG32 {
-  DP_IDENTIFY = 10,
-  DP_DEVICE_NAME = 8,
-  DP_UPGRADE_FIRMWARE = 9,
-  DP_STORE = 11,
-  DP_RECALL = 12,
-  DP_DELETE = 13,
-  DP_RENAME = 14,
-  DP_PRESET_LIST = 16,
-  DP_CHANNEL_NAME = 19,
-  DP_LINKING = 20,
-  DP_ROUTING_MODE_TEXT = 21,
-  DP_LOAD_PRESET_FILE = 22,
-  DP_SAVE_PRESET_FILE = 23,
-  DP_RESET_SETTINGS = 24,
-  DP_SAVE_LIBRARY = 26,
-  DP_LOAD_LIBRARY = 27,
-  DP_LINKED_NAMES = 28,
-  DP_PRESET_NAME_TEXT = 29,
-  DP_LOCK = 30,
-  DP_SHOW_GLOBAL_EQ = 31,
-  DP_BYPASS_ALL_EQ = 32,
-  DP_FORCE_FLAT = 33,
-  DP_GPIO = 34,
-  DP_SELECT_CHANNEL = 7
-};
 
 
 // A device-level reference: (id, D, object, parameter, element, second).
@@ -149,18 +123,18 @@ void CTarvexControlPanel::vCreateHeader() {
   auto pcLine = [&](ULONG32 p) {
     return pcAdd(new CTextControl(this, rcSize(300, 15), cDev(id, p), 0, 0, nullptr, 0x440004), ALL_VIEWS);
   };
-  m_pcIdentifyButton = pcButton(cDev(id, DP_IDENTIFY), 65, 20, nullptr, "ID", 9, ALL_VIEWS);
+  m_pcIdentifyButton = pcButton(cDev(id, TARVEX_PARAM_FLASH_ID), 65, 20, nullptr, "ID", 9, ALL_VIEWS);
   m_pcEQViewButton = pcTab(TARVEX_VIEW_EQ, "EQ");
   m_pcMatrixViewButton = pcTab(TARVEX_VIEW_MATRIX, "Matrix");
   m_pcPresetsViewButton = pcTab(TARVEX_VIEW_PRESETS, "Presets");
   m_pcSystemViewButton = pcTab(TARVEX_VIEW_SYSTEM, "System");
-  m_pcRoutingModeText = pcLine(DP_ROUTING_MODE_TEXT);
-  m_pcPresetNameText = pcLine(DP_PRESET_NAME_TEXT);
+  m_pcRoutingModeText = pcLine(TARVEX_PARAM_ROUTING_MODE_TEXT);
+  m_pcPresetNameText = pcLine(TARVEX_PARAM_CURRENT_PRESET_NAME);
   m_pcOutputs1To8ViewButton = pcTab(TARVEX_VIEW_OUTPUTS_1_8, "Outputs 1-8");
   m_pcOutputs9To16ViewButton = pcTab(TARVEX_VIEW_OUTPUTS_9_16, "Outputs 9-16");
-  m_pcLinkingButton = pcButton(cDev(id, DP_LINKING), 80, 15, nullptr, "Linking", 8,
+  m_pcLinkingButton = pcButton(cDev(id, TARVEX_PARAM_OUTPUT_LINKING), 80, 15, nullptr, "Linking", 8,
                                PG(TARVEX_VIEW_OUTPUTS_1_8) | PG(TARVEX_VIEW_OUTPUTS_9_16));
-  m_pcShowGlobalEQButton = pcButton(cDev(id, DP_SHOW_GLOBAL_EQ), 100, 15, pcTrelisOn, "Show Global EQ", 8, P_EQ);
+  m_pcShowGlobalEQButton = pcButton(cDev(id, TARVEX_PARAM_SHOW_GLOBAL_EQ), 100, 15, pcTrelisOn, "Show Global EQ", 8, P_EQ);
 }
 
 void CTarvexControlPanel::vCreateStrip(ULONG32 n) {
@@ -181,12 +155,12 @@ void CTarvexControlPanel::vCreateStrip(ULONG32 n) {
   };
 
   m_pcLinkedChannelsText[n] =
-      pcAdd(new CTextControl(this, rcSize(250, 25), cDev(id, DP_LINKED_NAMES, n), 0, 0, nullptr, 0x840004), P_EQ);
+      pcAdd(new CTextControl(this, rcSize(250, 25), cDev(id, TARVEX_PARAM_LINKED_NAMES, n), 0, 0, nullptr, 0x840004), P_EQ);
   vTextFont(m_pcLinkedChannelsText[n], 11.0f);
   char szCaption[8];
   std::snprintf(szCaption, sizeof(szCaption), "%d", static_cast<int>(n + 1));
   m_pcChannelButton[n] = pcAdd(
-      pcWithCaption(new CButtonControl(this, rcSize(30, 20), cDev(id, DP_SELECT_CHANNEL, n), nullptr, pcTrelisOn, ulColour, 0),
+      pcWithCaption(new CButtonControl(this, rcSize(30, 20), cDev(id, TARVEX_PARAM_SELECT_OUTPUT, n), nullptr, pcTrelisOn, ulColour, 0),
                     szCaption, 10),
       P_EQ);
   m_pcGainText[n] = pcText(cRef(TARVEX_OBJ_OUTPUT_GAIN, 0), -3000, 1500, STRIP_ALL);
@@ -196,7 +170,7 @@ void CTarvexControlPanel::vCreateStrip(ULONG32 n) {
   m_pcOutputMeter[n] = pcAdd(new CMeterControl(this, rcSize(16, 200), cRef(TARVEX_OBJ_OUTPUT_METER, 0), 0, 3000), STRIP, true);
   m_pcGainReductionMeter[n] =
       pcAdd(new CGRMeterControl(this, rcSize(16, 30), cRef(TARVEX_OBJ_SECOND_METER, 0), 0, 1000), STRIP, true);
-  m_pcChannelNameText[n] = pcText(cDev(id, DP_CHANNEL_NAME, n), 0, 1300000, STRIP_ALL, 60);
+  m_pcChannelNameText[n] = pcText(cDev(id, TARVEX_PARAM_OUTPUT_NAME, n), 0, 1300000, STRIP_ALL, 60);
   vTextFont(m_pcChannelNameText[n], 8.0f);
   m_pcMuteButton[n] = pcPictureButton(cRef(TARVEX_OBJ_OUTPUT_GAIN, 1), "MuteButtonOff", "MuteButtonOn", 0xFF800000u, STRIP_ALL);
   m_pcDelayText[n] = pcText(cRef(TARVEX_OBJ_DELAY, 0), 0, 1300000, STRIP_ALL, 60);
@@ -245,9 +219,9 @@ void CTarvexControlPanel::vCreateEQ(ULONG32 c) {
   vSetGraphLook(pcGraph, ulFirst, ulGetPanelAltColour());
   pcGraph->m_cPhaseColour = CXPColour(ulThird);
   m_pcPEQGraph[c] = pcGraph;
-  m_pcBypassAllEQButton[c] = pcBypass(cDev(id, DP_BYPASS_ALL_EQ, 0, c), "BypassButtonOff", "BypassButtonOn");
+  m_pcBypassAllEQButton[c] = pcBypass(cDev(id, TARVEX_PARAM_BYPASS_ALL_EQ, 0, c), "BypassButtonOff", "BypassButtonOn");
   m_pcForceFlatButton[c] = pcAdd(
-      pcWithCaption(new CButtonControl(this, rcSize(65, 30), cDev(id, DP_FORCE_FLAT, 0, c), nullptr, pcTrelisOn, 0, 0),
+      pcWithCaption(new CButtonControl(this, rcSize(65, 30), cDev(id, TARVEX_PARAM_RESET_PEQ, 0, c), nullptr, pcTrelisOn, 0, 0),
                     "Force Flat", 7),
       P_EQ);
   for (ULONG32 b = 0; b < TARVEX_PANEL_BANDS; ++b) {
@@ -305,30 +279,30 @@ void CTarvexControlPanel::vCreateSystemAndPresets() {
   // Placed by the layout; created with no size.
   m_pcLogo = pcAdd(new CImageControl(this, CXPRect(0, 0, 0, 0), CParamRef(id, 0, 0, 0, 0, 0), pcImg(pchLogoName(m_pcDevice)), 0),
                    ALL_VIEWS);
-  m_pcNameText = pcAdd(new CTextControl(this, rcSize(500, 25), cDev(id, DP_DEVICE_NAME), 0, 0, nullptr, 0x440000), ALL_VIEWS);
+  m_pcNameText = pcAdd(new CTextControl(this, rcSize(500, 25), cDev(id, TARVEX_PARAM_DEVICE_NAME), 0, 0, nullptr, 0x440000), ALL_VIEWS);
   vTextFont(m_pcNameText, 14.0f);
-  m_pcUpgradeFirmwareButton = pcButton(DP_UPGRADE_FIRMWARE, 120, 15, "Upgrade Firmware", P_SYSTEM);
+  m_pcUpgradeFirmwareButton = pcButton(TARVEX_PARAM_UPGRADE_FIRMWARE, 120, 15, "Upgrade Firmware", P_SYSTEM);
   // Its caption is set each time the System view is shown.
-  m_pcLockButton = pcButton(DP_LOCK, 120, 15, "", P_SYSTEM);
+  m_pcLockButton = pcButton(TARVEX_PARAM_LOCK, 120, 15, "", P_SYSTEM);
   for (ULONG32 k = 0; k < TARVEX_PANEL_GPIO; ++k) {
-    CComboBoxControl* pc = pcAdd(new CComboBoxControl(this, rcSize(150, 15), cDev(id, DP_GPIO, 0, k), ulColour, 0), P_SYSTEM);
+    CComboBoxControl* pc = pcAdd(new CComboBoxControl(this, rcSize(150, 15), cDev(id, TARVEX_PARAM_GPIO_OPTION, 0, k), ulColour, 0), P_SYSTEM);
     pc->vAddItem("Disabled", 0);
     pc->vAddItem("Fire Alarm Mute Closed", 1);
     pc->vAddItem("Fire Alarm Mute Open", 2);
     m_pcGPIOCombo[k] = pc;
   }
-  m_pcStoreButton = pcButton(DP_STORE, 60, 20, "Store", P_PRESETS);
-  m_pcRecallButton = pcButton(DP_RECALL, 60, 20, "Recall", P_PRESETS);
-  m_pcDeleteButton = pcButton(DP_DELETE, 60, 20, "Delete", P_PRESETS);
-  m_pcRenameButton = pcButton(DP_RENAME, 60, 20, "Rename", P_PRESETS);
+  m_pcStoreButton = pcButton(TARVEX_PARAM_STORE_PRESET, 60, 20, "Store", P_PRESETS);
+  m_pcRecallButton = pcButton(TARVEX_PARAM_RECALL_PRESET, 60, 20, "Recall", P_PRESETS);
+  m_pcDeleteButton = pcButton(TARVEX_PARAM_DELETE_PRESET, 60, 20, "Delete", P_PRESETS);
+  m_pcRenameButton = pcButton(TARVEX_PARAM_RENAME_PRESET, 60, 20, "Rename", P_PRESETS);
   m_pcPresetList = pcAdd(
-      new CBrumoPresetControl(this, rcSize(300, 250), cDev(id, DP_PRESET_LIST), TARVEX_PANEL_PRESET_ROWS, 0), P_PRESETS);
+      new CBrumoPresetControl(this, rcSize(300, 250), cDev(id, TARVEX_PARAM_PRESET_LIST), TARVEX_PANEL_PRESET_ROWS, 0), P_PRESETS);
   m_pcPresetList->vSetSelectionColour(CXPColour(ulColour));
-  m_pcSavePresetFileButton = pcIcon(DP_SAVE_PRESET_FILE, "FileSaveIcon");
-  m_pcLoadPresetFileButton = pcIcon(DP_LOAD_PRESET_FILE, "FileOpenIcon");
-  m_pcResetButton = pcButton(DP_RESET_SETTINGS, 200, 30, "Reset Current Settings to Default", P_PRESETS);
-  m_pcLoadLibraryButton = pcIcon(DP_LOAD_LIBRARY, "FileOpenIcon");
-  m_pcSaveLibraryButton = pcIcon(DP_SAVE_LIBRARY, "FileSaveIcon");
+  m_pcSavePresetFileButton = pcIcon(TARVEX_PARAM_SAVE_PRESET_FILE, "FileSaveIcon");
+  m_pcLoadPresetFileButton = pcIcon(TARVEX_PARAM_OPEN_PRESET_FILE, "FileOpenIcon");
+  m_pcResetButton = pcButton(TARVEX_PARAM_RESET_SETTINGS, 200, 30, "Reset Current Settings to Default", P_PRESETS);
+  m_pcLoadLibraryButton = pcIcon(TARVEX_PARAM_OPEN_LIBRARY_FILE, "FileOpenIcon");
+  m_pcSaveLibraryButton = pcIcon(TARVEX_PARAM_SAVE_LIBRARY_FILE, "FileSaveIcon");
 }
 
 // --- colours and title ---
