@@ -86,6 +86,12 @@ void vShowControls(bool bShow, T*... pc) {
 
 namespace PanelLayout {
 
+// The pitch of n equal columns in lSpan: unsigned division, and 0 for a
+// panel narrower than its margins rather than a wrapped width.
+inline LONG32 lPitch(LONG32 lSpan, ULONG32 n) {
+  if (lSpan < 0 || n == 0) return 0;
+  return static_cast<LONG32>(static_cast<ULONG32>(lSpan) / n);
+}
 // A length in layout units scaled for the screen.
 inline LONG32 S(LONG32 l) { return static_cast<LONG32>(ulScale(static_cast<ULONG32>(l))); }
 // A rectangle of w x h layout units at the origin: a control's first size.
@@ -138,6 +144,15 @@ inline CXPRect rcAbove(CBaseControl* pc, LONG32 h, LONG32 lWiden = 0) {
 }
 
 }  // namespace PanelLayout
+
+// The buttons' fill of the Corvel and Tarvex panels: the Trelis burgundy,
+// the Marvik purple, the Sendra grey, else the maker's own.
+inline ULONG32 ulMakerPanelColour(bool bTrelis, bool bMarvik, bool bSendra) {
+  if (bTrelis) return 0xFF811B50u;
+  if (bMarvik) return 0xFF6B006Bu;
+  if (bSendra) return 0xFF2B2B2Bu;
+  return 0xFF009CBEu;
+}
 
 // The frame of the device name's box: the Grelt blue, the Trelis pink, else
 // the maker's own.

@@ -121,7 +121,7 @@ void CTarvexControlPanel::vPaintBackground(CXPGraphicsContext* pc, const CXPRect
 
 void CTarvexControlPanel::vBackgroundStrips(const SPanelPainter& p, ULONG32 ulFirst) {
   const LONG32 H = m_cClientSize.cy;
-  const LONG32 SP = static_cast<LONG32>(static_cast<ULONG32>(std::max<LONG32>(0, m_cClientSize.cx - S(12))) / 8);
+  const LONG32 SP = PanelLayout::lPitch(m_cClientSize.cx - S(12), 8);
   const bool bLimiters = !bRestricted(TARVEX_VIEW_LOCK_OUTPUT_LIMITERS);
   const bool bEQ = !bRestricted(TARVEX_VIEW_LOCK_OUTPUT_EQ);
   const bool bDelay = !bRestricted(TARVEX_VIEW_LOCK_OUTPUT_DELAY);
@@ -167,7 +167,7 @@ void CTarvexControlPanel::vBackgroundEQ(const SPanelPainter& p) {
 
 void CTarvexControlPanel::vBackgroundMatrix(const SPanelPainter& p) {
   const LONG32 W = m_cClientSize.cx, H = m_cClientSize.cy;
-  const LONG32 Q = static_cast<LONG32>(static_cast<ULONG32>(std::max<LONG32>(0, W - S(90))) / TARVEX_PANEL_OUTPUTS);
+  const LONG32 Q = PanelLayout::lPitch(W - S(90), TARVEX_PANEL_OUTPUTS);
   for (LONG32 j = 0; j < static_cast<LONG32>(TARVEX_PANEL_OUTPUTS); ++j) {
     const LONG32 l = S(92) + j * Q + S(2), r = S(92) + (j + 1) * Q - S(2);
     p.vFrame(rcLTRB(l, S(106), r, H - S(14)), g_cOwnBrand);
@@ -206,8 +206,7 @@ void CTarvexControlPanel::vBackgroundSystem(const SPanelPainter& p) {
 
 void CTarvexControlPanel::vBackgroundAllOutputs(const SPanelPainter& p) {
   const LONG32 H = m_cClientSize.cy;
-  const LONG32 SP =
-      static_cast<LONG32>(static_cast<ULONG32>(std::max<LONG32>(0, m_cClientSize.cx - S(12))) / TARVEX_PANEL_OUTPUTS);
+  const LONG32 SP = PanelLayout::lPitch(m_cClientSize.cx - S(12), TARVEX_PANEL_OUTPUTS);
   const bool bLimiters = !bRestricted(TARVEX_VIEW_LOCK_OUTPUT_LIMITERS);
   for (ULONG32 n = 0; n < TARVEX_PANEL_OUTPUTS; ++n) {
     const LONG32 x0 = S(6) + static_cast<LONG32>(n) * SP;

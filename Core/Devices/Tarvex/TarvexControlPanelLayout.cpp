@@ -31,12 +31,7 @@ using PanelLayout::vRect;
 LONG32 lImgW(const char* pch) { return CTarvexControlPanel::lGetSharedImageWidth(pch); }
 LONG32 lImgH(const char* pch) { return CTarvexControlPanel::lGetSharedImageHeight(pch); }
 
-// The pitch of n equal columns in lSpan: 0 for a panel narrower than its
-// margins rather than a wrapped width.
-LONG32 lPitch(LONG32 lSpan, ULONG32 n) {
-  if (lSpan < 0 || n == 0) return 0;
-  return static_cast<LONG32>(static_cast<ULONG32>(lSpan) / n);
-}
+using PanelLayout::lPitch;
 
 // (x, y) with width and height, normalised.
 void vBox(CBaseControl* pc, LONG32 x, LONG32 y, LONG32 w, LONG32 h) { vRect(pc, x, y, x + w, y + h); }
