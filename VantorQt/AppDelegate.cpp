@@ -28,6 +28,7 @@
 #include "Core/Devices/Device.h"
 #include "Core/Devices/Trelis/KarvoControlPanel.h"
 #include "Core/Devices/Trelis/KarvoDevice.h"
+#include "Core/Devices/Trelis/ScarnControlPanel.h"
 #include "Core/Devices/Tarvex/TarvexControlPanel.h"
 #include "Core/Devices/Tarvex/TarvexDevice.h"
 #include "Core/Devices/Trelis/ScarnDevice.h"
@@ -680,8 +681,8 @@ void vRegisterDeviceFamilies() {
   vRegisterCorvelFamily();
   vRegisterCorvelControlPanel();
   CorvelGlue::vInstall();
-  // No Scarn panel yet: devices are made without one.
   vRegisterScarnFamily();
+  vRegisterScarnControlPanel();
   vRegisterTarvexFamily();
   vRegisterTarvexControlPanel();
 }
