@@ -38,15 +38,23 @@ class CLinkingDevice : public COutputLinkingSheetDevice {
     std::lock_guard<std::mutex> cLock(m_pc->cGetMutex());
     for (ULONG32 k = 0; k < OUTPUT_LINKING_SHEET_OUTPUTS; ++k) aul[k] = m_pc->m_cCurrentMemoryInfo.ulLinkMasks[k];
   }
-  void vSetOutputLinks(const ULONG32 aul[OUTPUT_LINKING_SHEET_OUTPUTS]) override {
-    // A new grouping changes the members' settings: one undo step.
-    m_pc->pcGetCore()->vChangeDeviceSettings(m_pc, [this, aul] { m_pc->vSetOutputLinks(aul); });
-  }
+  // The caller (the device's routing wizard) makes the run one undo step.
+  void vSetOutputLinks(const ULONG32 aul[OUTPUT_LINKING_SHEET_OUTPUTS]) override { m_pc->vSetOutputLinks(aul); }
 
  private:
   CTarvexDevice* m_pc;
 };
 }  // namespace
+
+void vInstall() {
+  CTarvexDevice::SCommandGlue& s = CTarvexDevice::sGlue();
+  s.fnOpenPresetFile = [](CTarvexDevice* pc) { vOpenPresetFile(pc); };
+  s.fnSavePresetFile = [](CTarvexDevice* pc) { bGetSavePresetPath(pc); };
+  s.fnSaveLockedPreset = [](CTarvexDevice* pc) { vSaveLockedPreset(pc); };
+  s.fnSaveLibrary = [](CTarvexDevice* pc) { bGetSaveLibraryPath(pc); };
+  s.fnOpenLibrary = [](CTarvexDevice* pc) { vOpenLibraryFile(pc); };
+  s.fnRunLinkingSheet = [](CTarvexDevice* pc) { return ulRunRoutingWizard(pc); };
+}
 
 ULONG32 vRunFirmwareUploadSheet(CTarvexDevice* pcDevice, const std::wstring& strPath) {
   return pcGetFamilyDialogs()->ulRunFirmwareUploadSheet(pcDevice, strPath);

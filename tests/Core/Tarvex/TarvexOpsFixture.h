@@ -14,6 +14,7 @@
 #include "Core/CommsMessage.h"
 #include "Core/Core.h"
 #include "Core/Devices/Tarvex/TarvexDevice.h"
+#include "Core/Devices/Tarvex/TarvexGlue.h"
 #include "Core/Karvo/KarvoScripted.h"
 #include "support/RecordTestHelpers.h"
 #include "support/RecordingPlatform.h"
@@ -39,6 +40,7 @@ class CTarvexOpsFixture : public ::testing::Test {
     vSetFamilyDialogs(&m_cDialogs);
     vSetFamilyShell(&m_cShell);
     vRegisterTarvexFamily();
+    TarvexGlue::vInstall();
     m_pcCore = std::make_unique<CCore>(&m_cPlatform);
     m_pc = pcAdd(true);
     ASSERT_TRUE(m_pc);
@@ -51,6 +53,7 @@ class CTarvexOpsFixture : public ::testing::Test {
     m_pcCore.reset();
     m_cPlatform.ulDrain();
     CTarvexDevice::sHooks() = CTarvexDevice::SHooks();
+    CTarvexDevice::sGlue() = CTarvexDevice::SCommandGlue();
     vSetFamilyDialogs(nullptr);
     vSetFamilyShell(nullptr);
   }
