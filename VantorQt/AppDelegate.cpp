@@ -28,9 +28,10 @@
 #include "Core/Devices/Device.h"
 #include "Core/Devices/Trelis/KarvoControlPanel.h"
 #include "Core/Devices/Trelis/KarvoDevice.h"
-#include "Core/Devices/Trelis/ScarnControlPanel.h"
 #include "Core/Devices/Tarvex/TarvexControlPanel.h"
 #include "Core/Devices/Tarvex/TarvexDevice.h"
+#include "Core/Devices/Tarvex/TarvexGlue.h"
+#include "Core/Devices/Trelis/ScarnControlPanel.h"
 #include "Core/Devices/Trelis/ScarnDevice.h"
 #include "Core/XPAssert.h"
 #include "Core/XPRect.h"
@@ -685,6 +686,7 @@ void vRegisterDeviceFamilies() {
   vRegisterScarnControlPanel();
   vRegisterTarvexFamily();
   vRegisterTarvexControlPanel();
+  TarvexGlue::vInstall();
 }
 
 void AppDelegate::createDevice(ULONG32 ulType) {

@@ -387,9 +387,6 @@ class CTarvexDevice : public CDSPDevice {
                          bool bEQGain);
   // The header fields a device copy or paste takes (m_cMutex held).
   void vCopyLinkedHeader(const TarvexDeviceMemoryInfo& sFrom);
-  // Main thread, no mutex: the panel's EQ curves again and (bView) its view,
-  // then a whole redraw.
-  void vRefreshPanelCurves(bool bView);
   void vPasteOutput(ULONG32 ulTag, ULONG32 ulOutput);
   void vPasteDevice();
   void vCopyToBuffer(ULONG32 ulState, ULONG32 ulOutput);

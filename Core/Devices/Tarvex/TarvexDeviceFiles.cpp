@@ -79,7 +79,7 @@ void CTarvexDevice::vCommitLoadedPreset(const TarvexDeviceMemoryInfo& sInfo, con
     vSendPreset(0);
     m_cInfo.ucCurrentPreset = 0;
   }
-  vRefreshPanelCurves(false);
+  vRefreshPanel(true);
 }
 
 bool CTarvexDevice::vSavePresetFile(const std::wstring& strPath) {
@@ -163,6 +163,6 @@ bool CTarvexDevice::vLoadOutputChannel(ULONG32 ulOutput, const std::wstring& str
     // would keep its old delay.
     vQueueCurrentSections({TARVEX_SECTION_DELAYS, 6, 7, 8, 9});
   }
-  vRefreshPanelCurves(false);
+  vRefreshPanel(true);
   return true;
 }

@@ -81,7 +81,7 @@ void CTarvexDevice::vCopySettingsFromDevice(CDevice* pcSource, ULONG32 ulFlags) 
     // The settings no longer come from a stored preset.
     m_cInfo.ucCurrentPreset = 0;
   }
-  vRefreshPanelCurves(false);
+  vRefreshPanel(true);
 }
 
 void CTarvexDevice::vCopyChannelSettingsFromDevice(CDevice* pcSource, ULONG32 ulSourceChannel, ULONG32 ulChannel,
@@ -99,7 +99,7 @@ void CTarvexDevice::vCopyChannelSettingsFromDevice(CDevice* pcSource, ULONG32 ul
     // The delays travel in a section of their own.
     if (bDSPCopies(ulFlags, DSP_COPY_OUTPUT_DELAY)) vQueueCurrentSections({TARVEX_SECTION_DELAYS});
   }
-  vRefreshPanelCurves(false);
+  vRefreshPanel(true);
 }
 
 // --- wall-panel targets ---
@@ -107,15 +107,6 @@ void CTarvexDevice::vCopyChannelSettingsFromDevice(CDevice* pcSource, ULONG32 ul
 namespace {
 const SDSPTargetTexts GAIN_TEXTS{nullptr, "Invalid Gain", " - Network Matrix Gain from Dante Ip Channel "};
 const SDSPTargetTexts MUTE_TEXTS{nullptr, "Invalid Mute", " - Network Matrix Mute from Dante Ip Channel "};
-
-SDSPChannelTable sChannelTable(const TarvexDeviceMemoryInfo& s) {
-  SDSPChannelTable t;
-  t.pulLinkMasks = s.ulLinkMasks;
-  t.pucNames = &s.ucChannelNames[0][0];
-  t.ulChannels = TARVEX_NUM_OUTPUTS;
-  t.ulFirstOutput = 0;
-  return t;
-}
 
 // Sixteen outputs from channel 0, each fed by the sixteen network inputs
 // and nothing else.
@@ -135,7 +126,7 @@ std::string strTargetText(const std::string& strDevice, const TarvexDeviceMemory
   // Nothing past the outputs and network inputs is read.
   if (c >= TARVEX_NUM_OUTPUTS || (k == WALL_TARGET_NETWORK_MATRIX && n >= TARVEX_NUM_NETWORK_INPUTS))
     return strDevice + " - " + sTexts.pchInvalid;
-  return strDSPTargetText(strDevice, sChannelTable(s), c, n, k, sTexts);
+  return strDSPTargetText(strDevice, CTarvexDevice::sChannelTable(s), c, n, k, sTexts);
 }
 }  // namespace
 

@@ -27,13 +27,6 @@ std::vector<ULONG32> cOutputsOf(ULONG32 ulMask) {
 }
 }  // namespace
 
-void CTarvexDevice::vRefreshPanelCurves(bool bView) {
-  if (!m_pcControlPanel) return;
-  m_pcControlPanel->vRecomputeGraphs(0xFFFFFFFF);
-  if (bView) m_pcControlPanel->vRefreshFromDevice();
-  m_pcCore->vSendUIMessage(CORE_MSG_REDRAW_PANEL_ALL, reinterpret_cast<uintptr_t>(m_pcControlPanel));
-}
-
 // --- output links ---
 
 void CTarvexDevice::vCopyOutputChannel(ULONG32 ulFrom, ULONG32 ulTo) {
@@ -47,11 +40,7 @@ void CTarvexDevice::vSetOutputLinks(const ULONG32 aulMasks[TARVEX_NUM_OUTPUTS]) 
     std::lock_guard<std::mutex> cLock(m_cMutex);
     TarvexDeviceMemoryInfo& h = m_cCurrentMemoryInfo;
     for (ULONG32 n = 0; n < ulGetNumOutputChannels(); ++n) h.ulLinkMasks[n] = aulMasks[n];
-    SDSPChannelTable sTable;
-    sTable.pulLinkMasks = h.ulLinkMasks;
-    sTable.ulChannels = TARVEX_NUM_OUTPUTS;
-    sTable.ulFirstOutput = 0;
-    const std::vector<UCHAR> cPayload = cDSPLinkMasksPayload(sTable);
+    const std::vector<UCHAR> cPayload = cDSPLinkMasksPayload(sChannelTable(h));
     vQueueRequest(COMMS_DEVICE_LEVEL_CHANNEL, SET_ROUTING_MODE, cPayload.data(), static_cast<ULONG32>(cPayload.size()),
                   m_ulInternalTimeoutMs, false);
     // A group's lowest output is its master: each member takes its settings.
@@ -73,7 +62,7 @@ void CTarvexDevice::vSetOutputLinks(const ULONG32 aulMasks[TARVEX_NUM_OUTPUTS]) 
   }
   if (!m_pcControlPanel) return;
   m_pcControlPanel->vRefreshFromDevice();
-  m_pcControlPanel->vRecomputeGraphs(0xFFFFFFFF);
+  m_pcControlPanel->vRecomputeGraphs(PANEL_GRAPHS_ALL);
   m_pcCore->vPostUIMessage(CORE_MSG_REDRAW_DEVICE_PANEL, reinterpret_cast<uintptr_t>(m_pcControlPanel));
 }
 
@@ -162,7 +151,7 @@ void CTarvexDevice::vPasteOutput(ULONG32 ulTag, ULONG32 ulOutput) {
     if (bPasted && bWhole) vQueueCurrentSections({TARVEX_SECTION_DELAYS});
     vQueueCurrentSections({6, 7, 8, 9});
   }
-  vRefreshPanelCurves(false);
+  vRefreshPanel(true);
 }
 
 void CTarvexDevice::vPasteDevice() {
@@ -177,7 +166,9 @@ void CTarvexDevice::vPasteDevice() {
     }
     m_cInfo.ucCurrentPreset = 0;
   }
-  vRefreshPanelCurves(true);
+  // The view again too: the routing mode and the names came along.
+  if (m_pcControlPanel) m_pcControlPanel->vRefreshFromDevice();
+  vRefreshPanel(true);
 }
 
 // --- going offline ---

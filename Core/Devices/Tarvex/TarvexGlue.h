@@ -14,6 +14,10 @@
 class CTarvexDevice;
 
 namespace TarvexGlue {
+// Hands the device's file and linking commands their panels and sheets
+// (CTarvexDevice::sGlue). Called once at the application's start, after
+// vRegisterTarvexFamily, and by the tests.
+void vInstall();
 // The firmware sheet's result (1 when the transfer completed).
 ULONG32 vRunFirmwareUploadSheet(CTarvexDevice* pcDevice, const std::wstring& strPath);
 // 1 when a firmware sheet took the progress, else 0.

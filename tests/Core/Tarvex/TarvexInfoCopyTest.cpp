@@ -3,6 +3,7 @@
 // member.
 #include <cstring>
 
+#include "Core/Controls/BrumoPresetControl.h"
 #include "Core/Devices/DSPCopy.h"
 #include "Core/Devices/Tarvex/TarvexSections.h"
 #include "Core/WallPanelTargets.h"
@@ -10,6 +11,10 @@
 
 namespace vantor_test {
 namespace {
+
+// The panel's preset list picks its Tarvex row (three boxes on parameter 17,
+// names on 15) by the device's family.
+static_assert(DEVICE_FAMILY_TARVEX == PRESET_LIST_FAMILY_TARVEX);
 
 class TarvexInfoCopyTest : public CTarvexOpsFixture {
  protected:

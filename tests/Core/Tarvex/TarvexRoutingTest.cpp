@@ -320,7 +320,8 @@ TEST_F(TarvexRoutingTest, PinSheetOpensTheTarvexLockingOptions) {
 TEST_F(TarvexRoutingTest, TheLinkingSheetSeesTheMasksAndStoresItsOwnResult) {
   header().ulLinkMasks[4] = header().ulLinkMasks[5] = 0x30;
   vMark(4, -44);
-  m_cDialogs.fnLinking = [](COutputLinkingSheetDevice* pcSheet) {
+  m_cDialogs.fnLinking = [this](COutputLinkingSheetDevice* pcSheet) {
+    EXPECT_TRUE(m_pc->m_bRoutingWizardOpen);
     ULONG32 aul[16];
     pcSheet->vGetOutputLinks(aul);
     EXPECT_EQ(aul[5], 0x30u);
@@ -328,13 +329,18 @@ TEST_F(TarvexRoutingTest, TheLinkingSheetSeesTheMasksAndStoresItsOwnResult) {
     aul[6] = aul[7] = 0xC0;
     pcSheet->vSetOutputLinks(aul);
   };
-  EXPECT_EQ(TarvexGlue::ulRunRoutingWizard(m_pc), LINKING_SHEET_OK);
+  // The device's routing wizard is this sheet.
+  m_pc->vShowRoutingWizard();
+  EXPECT_FALSE(m_pc->m_bRoutingWizardOpen);
   EXPECT_EQ(m_cDialogs.ulLinkingRuns, 1u);
   EXPECT_EQ(header().ulLinkMasks[7], 0xC0u);
   EXPECT_EQ(strMarks(5, -44), "GEDLPHW-");
   EXPECT_EQ(cQueue().front(), static_cast<ULONG32>(SET_ROUTING_MODE));
   // One undo step puts the settings back.
-  EXPECT_TRUE(m_pcCore->bCanUndo());
+  ASSERT_TRUE(m_pcCore->bCanUndo());
+  m_pcCore->vUndo(1);
+  EXPECT_EQ(header().ulLinkMasks[7], 0x80u);
+  EXPECT_EQ(strMarks(5, -44), "--------");
 }
 
 }  // namespace
