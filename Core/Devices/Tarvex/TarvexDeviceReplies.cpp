@@ -18,11 +18,15 @@
 #include "Core/CommsMessage.h"
 #include "Core/Controls/DevicePanelBase.h"
 #include "Core/Core.h"
+#include "Core/Devices/DSPPresetSlots.h"
 #include "Core/Devices/DSPSections.h"
 #include "Core/Devices/Tarvex/TarvexDevice.h"
 #include "Core/Devices/Tarvex/TarvexReports.h"
 #include "Core/Devices/Tarvex/TarvexSections.h"
 #include "Core/XPTrace.h"
+
+// The slot name field the shared slot steps write.
+static UCHAR* pucDSPSlotName(TarvexDeviceMemoryInfo& s) { return s.ucName; }
 
 namespace {
 ULONG32 ulGet(const UCHAR* puc, ULONG32 ulOffset) { return ulXPGetULONG32(puc + ulOffset); }
@@ -217,10 +221,7 @@ void CTarvexDevice::vHandlePresetEvent(ULONG32 ulMessageID, ULONG32 ulLength, co
       break;
     case CLEAR_PRESET: {
       m_ucPresetUsed[ulSlot] = 0;
-      TarvexDeviceMemoryInfo& s = m_cPresetMemoryInfo[ulSlot];
-      vPutFixedName(s.ucName, sizeof s.ucName, "Preset " + std::to_string(ulSlot + 1));
-      s.ulRecallFlags = 0;
-      if ((m_cInfo.ucCurrentPreset & TARVEX_CURRENT_PRESET_MASK) == ulSlot + 1) m_cInfo.ucCurrentPreset = 0;
+      vDSPClearSlot(m_cPresetMemoryInfo[ulSlot], ulSlot, m_cInfo.ucCurrentPreset);
       vPostCurrentPresetNameUpdate();
       vPostPanelRedrawAll();
       break;
