@@ -29,6 +29,7 @@
 #include "Core/Devices/Trelis/KarvoControlPanel.h"
 #include "Core/Devices/Trelis/KarvoDevice.h"
 #include "Core/Devices/Tarvex/TarvexDevice.h"
+#include "Core/Devices/Tarvex/TarvexGlue.h"
 #include "Core/Devices/Trelis/ScarnDevice.h"
 #include "Core/XPAssert.h"
 #include "Core/XPRect.h"
@@ -683,6 +684,7 @@ void vRegisterDeviceFamilies() {
   vRegisterScarnFamily();
   // No Tarvex panel yet: devices are made without one.
   vRegisterTarvexFamily();
+  TarvexGlue::vInstall();
 }
 
 void AppDelegate::createDevice(ULONG32 ulType) {

@@ -53,9 +53,6 @@ class ScarnLinkingWindowController : public CQtDialogController {
   static int iTag(const QCheckBox* pc);
 
  private:
-  void vLinkChanged(QCheckBox* pcSender, int iBase, ULONG32 ulFirstByte, const char* pchSide);
-  void vShowSide(const QList<QCheckBox*>& cBoxes, const UCHAR* pucBytes, ULONG32 ulVisible);
-
   CLinkingSheetDevice* m_pcDevice;
   UCHAR m_aucLinking[LINKING_SHEET_LINK_BYTES] = {};
 };
