@@ -21,6 +21,7 @@
 #include "Core/Devices/DSPPresetSlots.h"
 #include "Core/Devices/DSPSections.h"
 #include "Core/Devices/Tarvex/TarvexDevice.h"
+#include "Core/Devices/Tarvex/TarvexParams.h"
 #include "Core/Devices/Tarvex/TarvexReports.h"
 #include "Core/Devices/Tarvex/TarvexSections.h"
 #include "Core/XPTrace.h"
@@ -37,9 +38,7 @@ enum : ULONG32 {
   VIEW_OUTPUTS_1_8 = 0,
   VIEW_OUTPUTS_9_16 = 1,
   VIEW_PRESETS = 4,
-  VIEW_SYSTEM = 5,
-  // The device-level parameter of the current preset's name.
-  PARAM_CURRENT_PRESET_NAME = 29
+  VIEW_SYSTEM = 5
 };
 }  // namespace
 
@@ -62,7 +61,7 @@ void CTarvexDevice::vPostCurrentPresetNameUpdate() {
   CCore* pcCore = m_pcCore;
   CTarvexDevice* pcDevice = this;
   pcCore->vPostToMainThread([pcCore, pcDevice]() {
-    if (pcCore->bContainsDevice(pcDevice)) pcDevice->vUpdatePanelsForDeviceParameter(PARAM_CURRENT_PRESET_NAME);
+    if (pcCore->bContainsDevice(pcDevice)) pcDevice->vUpdatePanelsForDeviceParameter(TARVEX_PARAM_CURRENT_PRESET_NAME);
   });
 }
 
