@@ -5,12 +5,24 @@
 #include <functional>
 #include <string>
 
+#include "Core/Core.h"
 #include "Core/CorePlatform.h"
 
 class CFuzzPlatform : public CCorePlatform {
  public:
-  void vSendUIMessage(ULONG32, uintptr_t, uintptr_t) override {}
-  void vPostUIMessage(ULONG32, uintptr_t, uintptr_t) override {}
+  // Nothing is shown, but what a message carries belongs to its handler.
+  void vSendUIMessage(ULONG32 ulCode, uintptr_t ulData1, uintptr_t ulData2) override {
+    vDrop(ulCode, ulData1, ulData2);
+  }
+  void vPostUIMessage(ULONG32 ulCode, uintptr_t ulData1, uintptr_t ulData2) override {
+    vDrop(ulCode, ulData1, ulData2);
+  }
+  static void vDrop(ULONG32 ulCode, uintptr_t ulData1, uintptr_t ulData2) {
+    if (ulCode == CORE_MSG_MULTI_UPDATE_PARAMETER || ulCode == CORE_MSG_METER_UPDATE_PARAMETER)
+      vFreeParamList(reinterpret_cast<CParamList*>(ulData1));
+    else if (ulCode == CORE_MSG_REDRAW_PANEL_RECT)
+      delete reinterpret_cast<CXPRect*>(ulData2);
+  }
   void vPostToMainThread(std::function<void()> fnTask) override { fnTask(); }
   void vOnFileOpen() override {}
   void vOnFileSave() override {}

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cwctype>
 
+#include "Core/Core.h"
+#include "Core/Devices/Device.h"
 #include "Core/FamilyShell.h"
 #include "Core/XPUnicode.h"
 
@@ -28,6 +30,33 @@ bool bDSPOpenThroughPanel(const std::vector<std::string>& cTypes, const std::fun
   return fnLoad(strPath);
 }
 
+ULONG32 ulDSPSaveThroughPanel(const char* pchExtension, const std::function<void(const std::wstring&)>& fnSave) {
+  return bDSPSaveThroughPanel(pchExtension, [&fnSave](const std::wstring& strPath) {
+           fnSave(strPath);
+           return true;
+         })
+             ? 1
+             : 0;
+}
+
+bool bDSPOpenLibraryThroughPanel(CDSPDevice* pcDevice, const std::vector<std::string>& cTypes,
+                                 const std::function<bool(const std::wstring&)>& fnLoad) {
+  std::wstring strPath;
+  if (!pcGetFamilyShell()->bChooseOpenFile(cTypes, strPath)) return false;
+  if (!fnLoad(strPath)) return true;
+  pcDevice->pcGetCore()->vSetModified();
+  pcDevice->vRunLoadProgressSheet();
+  return true;
+}
+
+bool bDSPOpenSettingsThroughPanel(CDSPDevice* pcDevice, const std::vector<std::string>& cTypes,
+                                  const std::function<void(const std::wstring&)>& fnLoad) {
+  std::wstring strPath;
+  if (!pcGetFamilyShell()->bChooseOpenFile(cTypes, strPath)) return false;
+  pcDevice->pcGetCore()->vChangeDeviceSettings(pcDevice, [&] { fnLoad(strPath); });
+  return true;
+}
+
 void vWipePassword(std::string& strPassword) {
   if (!strPassword.empty()) OPENSSL_cleanse(strPassword.data(), strPassword.size());
   strPassword.clear();
@@ -39,6 +68,18 @@ bool bDSPRunLockedPresetSheet(SLockedPresetLocks& sLocks, std::string& strPasswo
   if (ulResult != 0) strPassword = strPasswordBytes(strTyped).strGetString();
   if (!strTyped.empty()) OPENSSL_cleanse(strTyped.data(), strTyped.size() * sizeof(wchar_t));
   return ulResult != 0;
+}
+
+bool bDSPSaveLockedPreset(SLockedPresetLocks& sLocks, const std::function<void(const SLockedPresetLocks&)>& fnApply,
+                          const char* pchExtension,
+                          const std::function<bool(const std::wstring&, const std::string&)>& fnWrite) {
+  std::string strPassword;
+  if (!bDSPRunLockedPresetSheet(sLocks, strPassword)) return false;
+  fnApply(sLocks);
+  const bool bSaved =
+      bDSPSaveThroughPanel(pchExtension, [&](const std::wstring& strPath) { return fnWrite(strPath, strPassword); });
+  vWipePassword(strPassword);
+  return bSaved;
 }
 
 bool bDSPLoadLockedPresetWithPassword(const std::function<std::string(SDSPLockedField&)>& fnRead,

@@ -11,6 +11,8 @@
 #include "Core/FamilyDialogs.h"
 #include "Core/XPTypes.h"
 
+class CDSPDevice;
+
 // The path ends in "." and the extension, in any case (the panels accept
 // "X.KARVOPRE"), or exactly as written when bAnyCase is false (a family
 // whose panels filter by the exact extension).
@@ -21,6 +23,25 @@ bool bDSPSaveThroughPanel(const char* pchExtension, const std::function<bool(con
 // An open panel for the types, then fnLoad with the chosen path; false when
 // the panel was cancelled, else fnLoad's answer.
 bool bDSPOpenThroughPanel(const std::vector<std::string>& cTypes, const std::function<bool(const std::wstring&)>& fnLoad);
+// The path ends in "." and the extension exactly as written (a family
+// whose panels filter by the exact extension).
+inline bool bDSPPathHasExactExtension(const std::wstring& strPath, const char* pchExtension) {
+  return bDSPPathHasExtension(strPath, pchExtension, false);
+}
+// A save panel, then fnSave (which reports its own failure): 1 when the
+// panel was confirmed, else 0.
+ULONG32 ulDSPSaveThroughPanel(const char* pchExtension, const std::function<void(const std::wstring&)>& fnSave);
+// A library panel for the types, then fnLoad with the chosen path. When it
+// loaded, the system file is marked changed (the stored presets are part of
+// it) and the device's load-progress sheet runs: shown only while replies
+// are expected from a connected unit, it ends when they are all in or the
+// unit goes away or stops answering. False when the panel was cancelled.
+bool bDSPOpenLibraryThroughPanel(CDSPDevice* pcDevice, const std::vector<std::string>& cTypes,
+                                 const std::function<bool(const std::wstring&)>& fnLoad);
+// An open panel for the types, then fnLoad with the chosen path as one
+// change of the device's settings; false when the panel was cancelled.
+bool bDSPOpenSettingsThroughPanel(CDSPDevice* pcDevice, const std::vector<std::string>& cTypes,
+                                  const std::function<void(const std::wstring&)>& fnLoad);
 
 // The locked-preset sheet's view of a settings block's output locks
 // (TObjs names its objects as the families do) and the way back. Output o
@@ -79,6 +100,13 @@ void vDSPSetPresetLocks(TObjs& cObjs, const SLockedPresetLocks& sLocks) {
 // Runs the locked-preset sheet over the locks; true with the typed password
 // as file bytes (strPasswordBytes), false when cancelled.
 bool bDSPRunLockedPresetSheet(SLockedPresetLocks& sLocks, std::string& strPassword);
+// A locked-preset save: the sheet over sLocks; when confirmed, fnApply takes
+// the edited locks, then a save panel for the extension hands fnWrite the
+// path and the typed password, which is wiped after. True when the file
+// was written.
+bool bDSPSaveLockedPreset(SLockedPresetLocks& sLocks, const std::function<void(const SLockedPresetLocks&)>& fnApply,
+                          const char* pchExtension,
+                          const std::function<bool(const std::wstring&, const std::string&)>& fnWrite);
 
 // The password-checked load: fnRead reads and checks the file into the
 // caller's scratch (answering "" or the failure) before the password is

@@ -113,8 +113,6 @@ struct SDSPUnitRecords {  // the four-input families'
     h.ucRoutingMode = puc[CHANNELS * DSP_CHANNEL_NAME_SIZE];
   }
   static void vSetLinkMasks(THeader& h, const UCHAR* puc) { std::memcpy(h.ucLinkMask, puc, CHANNELS); }
-  // The bytes of SET_ROUTING_MODE's link masks that vSetLinkMasks reads.
-  static constexpr ULONG32 LINK_MASK_BYTES = CHANNELS;
   // A slot's name from ulLength bytes (the field zeroed first).
   static void vSetPresetName(THeader& h, const UCHAR* puc, ULONG32 ulLength) {
     std::memset(h.ucPresetName, 0, DSP_PRESET_NAME_SIZE);
@@ -175,6 +173,33 @@ std::string strDSPDeviceInfoPayload(ULONG32 ulType, const TModel& m) {
 // Slots a device may write (SET_PRESET_HEADER, SET_PRESET_DATA): 1-30, 0 the current settings.
 constexpr ULONG32 DSP_UNIT_WRITABLE_PRESETS = 30;
 
+// What a records policy may leave out, with the four-input families' values:
+// the slots a device may write (WRITABLE_PRESETS), the bytes of
+// SET_CHANNEL_NAMES after its length word (CHANNEL_NAMES_BYTES: the names,
+// then the routing mode) and the bytes of SET_ROUTING_MODE that
+// vSetLinkMasks reads (LINK_MASK_BYTES: a byte per channel).
+template <class R>
+constexpr ULONG32 ulDSPUnitWritablePresets() {
+  if constexpr (requires { R::WRITABLE_PRESETS; })
+    return R::WRITABLE_PRESETS;
+  else
+    return DSP_UNIT_WRITABLE_PRESETS;
+}
+template <class R>
+constexpr ULONG32 ulDSPUnitLinkMaskBytes() {
+  if constexpr (requires { R::LINK_MASK_BYTES; })
+    return R::LINK_MASK_BYTES;
+  else
+    return R::CHANNELS;
+}
+template <class R>
+constexpr ULONG32 ulDSPUnitChannelNamesBytes() {
+  if constexpr (requires { R::CHANNEL_NAMES_BYTES; })
+    return R::CHANNEL_NAMES_BYTES;
+  else
+    return R::CHANNELS * DSP_CHANNEL_NAME_SIZE + 1;
+}
+
 // Device-level frames the processor units answer alike from their model:
 // the preset table (118), headers (119) and sections (120) are answered and
 // settings sections (126) applied and answered (true); headers (125), the
@@ -189,6 +214,7 @@ template <class TModel, class FWrite, class FRead>
 bool bAnswerDSPDeviceFrame(const SUnitFrame& s, TModel& m, ULONG32 ulSections, FWrite fnWrite, FRead fnRead,
                            std::vector<std::string>& cReplies) {
   using R = typename TModel::Records;
+  constexpr ULONG32 WRITABLE = ulDSPUnitWritablePresets<R>();
   const ULONG32 ulPresets = static_cast<ULONG32>(sizeof(m.ucUsed));
   const UCHAR* puc = reinterpret_cast<const UCHAR*>(s.strPayload.data());
   const ULONG32 ulLength = static_cast<ULONG32>(s.strPayload.size());
@@ -221,7 +247,7 @@ bool bAnswerDSPDeviceFrame(const SUnitFrame& s, TModel& m, ULONG32 ulSections, F
     case SET_PRESET_DATA: {
       if (ulLength < 12) break;
       const ULONG32 p = ulXPGetULONG32(puc), ulSection = ulXPGetULONG32(puc + 4), n = ulXPGetULONG32(puc + 8);
-      if (p > DSP_UNIT_WRITABLE_PRESETS || n > ulLength - 12) break;
+      if (p > WRITABLE || n > ulLength - 12) break;
       if (fnRead(p == 0 ? m.cCurrent : m.cPresets[p - 1], ulSection, puc + 12, n) && p > 0) m.ucUsed[p - 1] = 1;
       cReplies.push_back(strReplyTo(s, strWord(p) + strWord(ulSection)));
       return true;
@@ -229,16 +255,16 @@ bool bAnswerDSPDeviceFrame(const SUnitFrame& s, TModel& m, ULONG32 ulSections, F
     case SET_PRESET_HEADER: {
       if (ulLength < 8 + R::HEADER_SIZE) break;
       const ULONG32 p = ulXPGetULONG32(puc);
-      if (p > DSP_UNIT_WRITABLE_PRESETS) break;
+      if (p > WRITABLE) break;
       (p == 0 ? m.sCurrentHeader : m.sPresetHeader[p - 1]).vRead(puc + 8);
       break;
     }
     case SET_CHANNEL_NAMES:
-      // Length word, the channel names, then the routing-mode byte.
-      if (ulLength >= 4 + R::CHANNELS * DSP_CHANNEL_NAME_SIZE + 1) R::vSetChannelNames(m.sCurrentHeader, puc + 4);
+      // Length word, the channel names (with the routing-mode byte where the header has one).
+      if (ulLength >= 4 + ulDSPUnitChannelNamesBytes<R>()) R::vSetChannelNames(m.sCurrentHeader, puc + 4);
       break;
     case SET_ROUTING_MODE:
-      if (ulLength >= R::LINK_MASK_BYTES) R::vSetLinkMasks(m.sCurrentHeader, puc);
+      if (ulLength >= ulDSPUnitLinkMaskBytes<R>()) R::vSetLinkMasks(m.sCurrentHeader, puc);
       break;
     case SET_DEVICE_NAME:
       if (ulLength >= 4 + DSP_DEVICE_NAME_SIZE) R::vSetDeviceName(m.sInfo, puc + 4);
@@ -252,13 +278,25 @@ bool bAnswerDSPDeviceFrame(const SUnitFrame& s, TModel& m, ULONG32 ulSections, F
   return false;
 }
 
-// The slot and system frames the Brumo and Corvel units answer alike: a
-// slot's clear (116, named "Preset n" again), name (117) and recall flags
-// (134); the settings-sent marker (124); calibration (128 answered, 129
-// applied and answered 0); the input set-up (130) and lock code (131)
-// applied and echoed; the lock options (133). Slots are 0-based. The model
-// has sCalInfo and ulSettingsSent. True when answered; false leaves the
-// frame to the engine's acknowledgement, as is every other frame.
+// The information's current-preset mark once slot ulSlot (0-based) is
+// cleared: by the policy's vClearCurrentPreset where it has one, else the
+// mark is 1-based with 0 for none.
+template <class R>
+void vDSPUnitSlotCleared(typename R::TInfo& sInfo, ULONG32 ulSlot) {
+  if constexpr (requires { R::vClearCurrentPreset(sInfo, ulSlot); })
+    R::vClearCurrentPreset(sInfo, ulSlot);
+  else if ((sInfo.ucCurrentPreset & 0x7F) == ulSlot + 1)
+    sInfo.ucCurrentPreset = 0;
+}
+
+// The slot and system frames the Brumo, Corvel and Scarn units answer
+// alike: a slot's clear (116, named "Preset n" again), name (117) and
+// recall flags (134); the settings-sent marker (124); calibration (128
+// answered, 129 applied and answered 0); where the information has them,
+// the input set-up (130) and lock code (131) applied and echoed and the
+// lock options (133). Slots are 0-based. The model has sCalInfo and
+// ulSettingsSent. True when answered; false leaves the frame to the
+// engine's acknowledgement, as is every other frame.
 template <class TModel>
 bool bAnswerDSPSlotOrSystemFrame(const SUnitFrame& s, TModel& m, std::vector<std::string>& cReplies) {
   using R = typename TModel::Records;
@@ -279,7 +317,7 @@ bool bAnswerDSPSlotOrSystemFrame(const SUnitFrame& s, TModel& m, std::vector<std
       R::vSetPresetName(m.sPresetHeader[w0], reinterpret_cast<const UCHAR*>(strName.data()),
                         static_cast<ULONG32>(strName.size()));
       m.sPresetHeader[w0].ulRecallFlags = 0;
-      if ((m.sInfo.ucCurrentPreset & 0x7F) == w0 + 1) m.sInfo.ucCurrentPreset = 0;
+      vDSPUnitSlotCleared<R>(m.sInfo, w0);
       break;
     }
     case SET_PRESET_NAME:
@@ -303,15 +341,22 @@ bool bAnswerDSPSlotOrSystemFrame(const SUnitFrame& s, TModel& m, std::vector<std
       m.sCalInfo.vRead(puc);
       return bEcho(0);  // the result: done
     case SET_AES_SETUP:
-      if (ulLength < 4) break;
-      R::ucInputSetup(m.sInfo) = static_cast<UCHAR>(w0);
-      return bEcho(R::ucInputSetup(m.sInfo));
+      if constexpr (requires { R::ucInputSetup(m.sInfo); }) {
+        if (ulLength < 4) break;
+        R::ucInputSetup(m.sInfo) = static_cast<UCHAR>(w0);
+        return bEcho(R::ucInputSetup(m.sInfo));
+      }
+      break;
     case SET_LOCK_CODE:
-      if (ulLength < 4) break;
-      m.sInfo.ulLockCode = w0;
-      return bEcho(w0);
+      if constexpr (requires { m.sInfo.ulLockCode; }) {
+        if (ulLength < 4) break;
+        m.sInfo.ulLockCode = w0;
+        return bEcho(w0);
+      }
+      break;
     case SET_LOCK_FLAGS:
-      if (ulLength >= 4) m.sInfo.ulRestrictionFlags = w0;
+      if constexpr (requires { m.sInfo.ulRestrictionFlags; })
+        if (ulLength >= 4) m.sInfo.ulRestrictionFlags = w0;
       break;
     default:
       break;

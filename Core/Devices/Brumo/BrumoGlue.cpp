@@ -51,14 +51,11 @@ bool vSaveLockedPreset(CBrumoDevice* pcDevice) {
   }
   SLockedPresetLocks sLocks;
   vDSPGetPresetLocks(*pcObjs, sInfo, pcDevice->ulGetNumOutputChannels(), LOCKED_PRESET_BRUMO_PEQ_BANDS, sLocks);
-  std::string strPassword;
-  if (!bDSPRunLockedPresetSheet(sLocks, strPassword)) return false;
-  vDSPSetPresetLocks(*pcObjs, sLocks);
-  const bool bSaved = bDSPSaveThroughPanel(BRUMO_LOCKED_PRESET_EXTENSION, [&](const std::wstring& strPath) {
-    return pcDevice->vSaveLockedPresetFile(strPath, *pcObjs, sInfo, strPassword);
-  });
-  vWipePassword(strPassword);
-  return bSaved;
+  return bDSPSaveLockedPreset(
+      sLocks, [&](const SLockedPresetLocks& s) { vDSPSetPresetLocks(*pcObjs, s); }, BRUMO_LOCKED_PRESET_EXTENSION,
+      [&](const std::wstring& strPath, const std::string& strPassword) {
+        return pcDevice->vSaveLockedPresetFile(strPath, *pcObjs, sInfo, strPassword);
+      });
 }
 
 bool vLoadLockedPresetFile(CBrumoDevice* pcDevice, const std::wstring& strPath) {
@@ -70,27 +67,18 @@ bool vLoadLockedPresetFile(CBrumoDevice* pcDevice, const std::wstring& strPath) 
 }
 
 bool vOpenLibraryFile(CBrumoDevice* pcDevice) {
-  std::wstring strPath;
-  if (!pcGetFamilyShell()->bChooseOpenFile({BRUMO_LIBRARY_EXTENSION, KARVO_LIBRARY_EXTENSION}, strPath)) return false;
-  bool bLoaded = false;
-  if (bDSPPathHasExtension(strPath, BRUMO_LIBRARY_EXTENSION))
-    bLoaded = pcDevice->vLoadLibrary(strPath);
-  else if (bDSPPathHasExtension(strPath, KARVO_LIBRARY_EXTENSION))
-    bLoaded = pcDevice->vLoadKarvoLibrary(strPath);
-  if (!bLoaded) return true;
-  // The stored presets are part of the system file.
-  pcDevice->pcGetCore()->vSetModified();
-  pcDevice->vRunLoadProgressSheet();
-  return true;
+  return bDSPOpenLibraryThroughPanel(
+      pcDevice, {BRUMO_LIBRARY_EXTENSION, KARVO_LIBRARY_EXTENSION}, [pcDevice](const std::wstring& strPath) {
+        if (bDSPPathHasExtension(strPath, BRUMO_LIBRARY_EXTENSION)) return pcDevice->vLoadLibrary(strPath);
+        return bDSPPathHasExtension(strPath, KARVO_LIBRARY_EXTENSION) && pcDevice->vLoadKarvoLibrary(strPath);
+      });
 }
 
 bool vOpenPresetFile(CBrumoDevice* pcDevice) {
   std::vector<std::string> cTypes = {BRUMO_PRESET_EXTENSION};
   if (pcDevice->bLockedSettingsSupported()) cTypes.push_back(BRUMO_LOCKED_PRESET_EXTENSION);
   cTypes.push_back(KARVO_PRESET_EXTENSION);
-  std::wstring strPath;
-  if (!pcGetFamilyShell()->bChooseOpenFile(cTypes, strPath)) return false;
-  pcDevice->pcGetCore()->vChangeDeviceSettings(pcDevice, [&] {
+  return bDSPOpenSettingsThroughPanel(pcDevice, cTypes, [pcDevice](const std::wstring& strPath) {
     if (bDSPPathHasExtension(strPath, BRUMO_LOCKED_PRESET_EXTENSION)) {
       // Shift as the panel closed: the password opens the locks.
       if (bIsShiftKeyDown())
@@ -103,7 +91,6 @@ bool vOpenPresetFile(CBrumoDevice* pcDevice) {
       pcDevice->vLoadPreset(strPath);
     }
   });
-  return true;
 }
 
 bool vSetLibraryLoadProgress(CBrumoDevice* pcDevice, ULONG32 ulPercent) {

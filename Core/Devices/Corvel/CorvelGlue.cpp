@@ -15,22 +15,6 @@
 
 namespace CorvelGlue {
 
-namespace {
-// The family's panels offer its files by their exact extensions.
-bool bIs(const std::wstring& strPath, const char* pchExtension) {
-  return bDSPPathHasExtension(strPath, pchExtension, false);
-}
-// A save panel: 1 when confirmed (the saver reports its own failure).
-ULONG32 ulSaveThroughPanel(const char* pchExtension, const std::function<void(const std::wstring&)>& fnSave) {
-  return bDSPSaveThroughPanel(pchExtension, [&fnSave](const std::wstring& strPath) {
-           fnSave(strPath);
-           return true;
-         })
-             ? 1
-             : 0;
-}
-}  // namespace
-
 void vInstall() {
   CCorvelDevice::SCommandGlue& s = CCorvelDevice::sGlue();
   // The device's wizard command (parameter 22) runs the sheet with its flag set.
@@ -51,38 +35,33 @@ ULONG32 vUpdateFirmwareUploadProgress(CCorvelDevice* /*pcDevice*/, ULONG32 ulPro
 }
 
 ULONG32 bGetSaveLibraryPath(CCorvelDevice* pcDevice) {
-  return ulSaveThroughPanel(CORVEL_LIBRARY_EXTENSION, [pcDevice](const std::wstring& s) { pcDevice->vSaveLibrary(s); });
+  return ulDSPSaveThroughPanel(CORVEL_LIBRARY_EXTENSION, [pcDevice](const std::wstring& s) { pcDevice->vSaveLibrary(s); });
 }
 
 ULONG32 bGetSavePresetPath(CCorvelDevice* pcDevice) {
-  return ulSaveThroughPanel(CORVEL_PRESET_EXTENSION, [pcDevice](const std::wstring& s) { pcDevice->vSavePreset(s); });
+  return ulDSPSaveThroughPanel(CORVEL_PRESET_EXTENSION, [pcDevice](const std::wstring& s) { pcDevice->vSavePreset(s); });
 }
 
 ULONG32 vSaveLockedPreset(CCorvelDevice* /*pcDevice*/) { return 0; }
 
 ULONG32 vOpenLibraryFile(CCorvelDevice* pcDevice) {
-  std::wstring strPath;
-  if (!pcGetFamilyShell()->bChooseOpenFile({CORVEL_LIBRARY_EXTENSION}, strPath)) return 0;
-  if (!bIs(strPath, CORVEL_LIBRARY_EXTENSION) || !pcDevice->vLoadLibrary(strPath)) return 1;
-  // The stored presets are part of the system file.
-  pcDevice->pcGetCore()->vSetModified();
-  // Shown only while replies are expected from a connected unit; it ends
-  // when they are all in, or the unit goes away or stops answering.
-  pcDevice->vRunLoadProgressSheet();
-  return 1;
+  return bDSPOpenLibraryThroughPanel(pcDevice, {CORVEL_LIBRARY_EXTENSION}, [pcDevice](const std::wstring& s) {
+           return bDSPPathHasExactExtension(s, CORVEL_LIBRARY_EXTENSION) && pcDevice->vLoadLibrary(s);
+         })
+             ? 1
+             : 0;
 }
 
 ULONG32 vOpenPresetFile(CCorvelDevice* pcDevice) {
-  std::wstring strPath;
-  if (!pcGetFamilyShell()->bChooseOpenFile({CORVEL_PRESET_EXTENSION, CORVEL_LOCKED_PRESET_EXTENSION}, strPath))
-    return 0;
-  pcDevice->pcGetCore()->vChangeDeviceSettings(pcDevice, [&] {
-    if (bIs(strPath, CORVEL_PRESET_EXTENSION))
-      pcDevice->vLoadPreset(strPath);
-    else if (bIs(strPath, CORVEL_LOCKED_PRESET_EXTENSION))
-      pcDevice->bOpenLockedPresetFile(strPath);  // Shift held: with the password
-  });
-  return 1;
+  return bDSPOpenSettingsThroughPanel(pcDevice, {CORVEL_PRESET_EXTENSION, CORVEL_LOCKED_PRESET_EXTENSION},
+                                      [pcDevice](const std::wstring& strPath) {
+                                        if (bDSPPathHasExactExtension(strPath, CORVEL_PRESET_EXTENSION))
+                                          pcDevice->vLoadPreset(strPath);
+                                        else if (bDSPPathHasExactExtension(strPath, CORVEL_LOCKED_PRESET_EXTENSION))
+                                          pcDevice->bOpenLockedPresetFile(strPath);  // Shift held: with the password
+                                      })
+             ? 1
+             : 0;
 }
 
 ULONG32 vLoadLockedPresetFile(CCorvelDevice* pcDevice, const std::wstring& strPath) {
@@ -91,12 +70,12 @@ ULONG32 vLoadLockedPresetFile(CCorvelDevice* pcDevice, const std::wstring& strPa
 
 void vOpenOutputChannelFile(CCorvelDevice* pcDevice, ULONG32 ulChannel) {
   bDSPOpenThroughPanel({CORVEL_OUTPUT_CHANNEL_EXTENSION}, [pcDevice, ulChannel](const std::wstring& s) {
-    return bIs(s, CORVEL_OUTPUT_CHANNEL_EXTENSION) && pcDevice->vLoadOutputChannel(ulChannel, s);
+    return bDSPPathHasExactExtension(s, CORVEL_OUTPUT_CHANNEL_EXTENSION) && pcDevice->vLoadOutputChannel(ulChannel, s);
   });
 }
 
 void bGetSaveOutputChannelPath(CCorvelDevice* pcDevice, ULONG32 ulChannel) {
-  ulSaveThroughPanel(CORVEL_OUTPUT_CHANNEL_EXTENSION,
+  ulDSPSaveThroughPanel(CORVEL_OUTPUT_CHANNEL_EXTENSION,
                      [pcDevice, ulChannel](const std::wstring& s) { pcDevice->vSaveOutputChannel(ulChannel, s); });
 }
 

@@ -134,11 +134,7 @@ bool CKarvoDevice::bDecodeChannelReport(const CCommsMessage* pcMessage, std::vec
     if (ulLength < KARVO_INPUT_REPORT_LENGTH) return false;
     r.vGain(0);
     for (ULONG32 b = 0; b < KARVO_NUM_INPUT_PEQ; ++b) r.vPEQ(14 + 18 * b, b);
-    r.vAdd(KARVO_OBJ_COMPRESSOR, COMPRESSOROBJ_PARAM_THRESHOLD, 0, PARAM_GAIN, r.ulRelative(122, lCompRef));
-    r.vAdd(KARVO_OBJ_COMPRESSOR, COMPRESSOROBJ_PARAM_ATTACK, 0, PARAM_TIME_US, r.ulWord(126));
-    r.vAdd(KARVO_OBJ_COMPRESSOR, COMPRESSOROBJ_PARAM_RELEASE, 0, PARAM_TIME_US, r.ulWord(130));
-    r.vAdd(KARVO_OBJ_COMPRESSOR, COMPRESSOROBJ_PARAM_KNEE, 0, PARAM_GAIN, r.ulWord(134));
-    r.vAdd(KARVO_OBJ_COMPRESSOR, COMPRESSOROBJ_PARAM_RATIO, 0, PARAM_RATIO, r.ulWord(138));
+    r.vCompressor(122, lCompRef);
     r.vAdd(KARVO_OBJ_DELAY, DELAYOBJ_PARAM_DELAY, 0, PARAM_DELAY, r.ulWord(143));
     r.vXover(152, KARVO_INPUT_HPF);
     for (ULONG32 b = 0; b < KARVO_NUM_DEQ; ++b) r.vDEQ(162 + 43 * b, b, lCompRef);

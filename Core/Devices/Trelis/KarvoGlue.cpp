@@ -78,14 +78,11 @@ bool vSaveLockedPreset(CKarvoDevice* pcDevice) {
   }
   SLockedPresetLocks sLocks;
   vDSPGetPresetLocks(cObjs, sInfo, pcDevice->ulGetNumOutputChannels(), LOCKED_PRESET_KARVO_PEQ_BANDS, sLocks);
-  std::string strPassword;
-  if (!bDSPRunLockedPresetSheet(sLocks, strPassword)) return false;
-  vDSPSetPresetLocks(cObjs, sLocks);
-  const bool bSaved = bDSPSaveThroughPanel(KARVO_LOCKED_PRESET_EXTENSION, [&](const std::wstring& strPath) {
-    return pcDevice->vWriteLockedPresetFile(strPath, cObjs, sInfo, strPassword);
-  });
-  vWipePassword(strPassword);
-  return bSaved;
+  return bDSPSaveLockedPreset(
+      sLocks, [&](const SLockedPresetLocks& s) { vDSPSetPresetLocks(cObjs, s); }, KARVO_LOCKED_PRESET_EXTENSION,
+      [&](const std::wstring& strPath, const std::string& strPassword) {
+        return pcDevice->vWriteLockedPresetFile(strPath, cObjs, sInfo, strPassword);
+      });
 }
 
 bool vLoadLockedPresetFile(CKarvoDevice* pcDevice, const std::wstring& strPath) {
@@ -101,13 +98,8 @@ bool vLoadLockedPresetFile(CKarvoDevice* pcDevice, const std::wstring& strPath) 
 }
 
 bool vOpenLibraryFile(CKarvoDevice* pcDevice) {
-  std::wstring strPath;
-  if (!pcGetFamilyShell()->bChooseOpenFile({KARVO_LIBRARY_EXTENSION}, strPath)) return false;
-  if (!pcDevice->vLoadLibrary(strPath)) return true;
-  // The stored presets are part of the system file.
-  pcDevice->pcGetCore()->vSetModified();
-  pcDevice->vRunLoadProgressSheet();
-  return true;
+  return bDSPOpenLibraryThroughPanel(pcDevice, {KARVO_LIBRARY_EXTENSION},
+                                     [pcDevice](const std::wstring& s) { return pcDevice->vLoadLibrary(s); });
 }
 
 ULONG32 vUpdateLoadProgress(ULONG32 ulPercent) { return pcGetFamilyShell()->ulUpdateLoadProgress(ulPercent); }
@@ -117,9 +109,7 @@ bool bIsLoadProgressShown() { return pcGetFamilyShell()->bIsLoadProgressShown();
 bool vOpenPresetFile(CKarvoDevice* pcDevice) {
   std::vector<std::string> cTypes = {KARVO_PRESET_EXTENSION};
   if (pcDevice->bLockedSettingsSupported()) cTypes.push_back(KARVO_LOCKED_PRESET_EXTENSION);
-  std::wstring strPath;
-  if (!pcGetFamilyShell()->bChooseOpenFile(cTypes, strPath)) return false;
-  pcDevice->pcGetCore()->vChangeDeviceSettings(pcDevice, [&] {
+  return bDSPOpenSettingsThroughPanel(pcDevice, cTypes, [pcDevice](const std::wstring& strPath) {
     if (bDSPPathHasExtension(strPath, KARVO_LOCKED_PRESET_EXTENSION)) {
       if (bIsShiftKeyDown())
         vLoadLockedPresetFile(pcDevice, strPath);
@@ -129,7 +119,6 @@ bool vOpenPresetFile(CKarvoDevice* pcDevice) {
       pcDevice->vLoadPreset(strPath);
     }
   });
-  return true;
 }
 
 bool vOpenOutputChannelFile(CKarvoDevice* pcDevice, ULONG32 ulChannel) {

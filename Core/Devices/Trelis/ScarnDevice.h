@@ -291,6 +291,31 @@ class CScarnDevice : public CDSPDevice {
   // -------------------------------------------------------------------------
   // Channel replies and channel copy (ScarnDeviceReplies.cpp, ScarnReports.{h,cpp})
   // -------------------------------------------------------------------------
+  // 53: one channel report (GET_DEVICE_INFO with sub-index -1), m_cMutex
+  // held by the read handler: decoded, the channel's DEQ bands reset to
+  // their defaults, the values posted to the main thread. True for a report
+  // of a channel of the device; a short one is ignored with a trace.
+  bool bHandleChannelMessage(CCommsMessage* pcMessage) override;
+  // Main thread: the posted values through the routing (no send, links on)
+  // with m_bUpdatingFromDevice held around the batch.
+  void vApplyReportedParameters(std::vector<CParam>& cParams, ULONG32 ulFlags) override;
+  // Main thread, no mutex held: a link master's settings (the groups the
+  // link flags leave in) and header, sent whole; the current preset none.
+  void vCopySettingsFromDevice(CDevice* pcSource, ULONG32 ulFlags) override;
+  // Main thread, no mutex held: one channel of a link master into channel
+  // ulChannel of the same group (never crosspoints or the header), and its
+  // section sent.
+  void vCopyChannelSettingsFromDevice(CDevice* pcSource, ULONG32 ulSourceChannel, ULONG32 ulChannel,
+                                      ULONG32 ulFlags) override;
+
+ private:
+  // After a copy, mutex released: the panel's curves and a full redraw.
+  void vRefreshPanelAfterCopy();
+  // The output groups (never the crosspoints) of output ulFrom of cFrom
+  // into output ulTo of the current settings; m_cMutex held.
+  void vCopyOutput(const CScarnProcObjs& cFrom, ULONG32 ulFrom, ULONG32 ulTo, ULONG32 ulFlags);
+
+ public:
   // end of the ssim block
 
 

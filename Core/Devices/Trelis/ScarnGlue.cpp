@@ -20,19 +20,6 @@ const char* const SCARN_LOCKED_PRESET_EXTENSION = "fendolpre";
 namespace ScarnGlue {
 
 namespace {
-// The family's panels offer its files by their exact extensions.
-bool bIs(const std::wstring& strPath, const char* pchExtension) {
-  return bDSPPathHasExtension(strPath, pchExtension, false);
-}
-// A save panel: 1 when confirmed (the saver reports its own failure).
-ULONG32 ulSaveThroughPanel(const char* pchExtension, const std::function<void(const std::wstring&)>& fnSave) {
-  return bDSPSaveThroughPanel(pchExtension, [&fnSave](const std::wstring& strPath) {
-           fnSave(strPath);
-           return true;
-         })
-             ? 1
-             : 0;
-}
 
 // The device as the linking sheet sees it.
 class CScarnLinkingDevice : public CLinkingSheetDevice {
@@ -60,11 +47,11 @@ ULONG32 vUpdateFirmwareUploadProgress(CScarnDevice* /*pcDevice*/, ULONG32 ulProg
 }
 
 ULONG32 bGetSaveLibraryPath(CScarnDevice* pcDevice) {
-  return ulSaveThroughPanel(SCARN_LIBRARY_EXTENSION, [pcDevice](const std::wstring& s) { pcDevice->vSaveLibrary(s); });
+  return ulDSPSaveThroughPanel(SCARN_LIBRARY_EXTENSION, [pcDevice](const std::wstring& s) { pcDevice->vSaveLibrary(s); });
 }
 
 ULONG32 bGetSavePresetPath(CScarnDevice* pcDevice) {
-  return ulSaveThroughPanel(SCARN_PRESET_EXTENSION, [pcDevice](const std::wstring& s) { pcDevice->vSavePreset(s); });
+  return ulDSPSaveThroughPanel(SCARN_PRESET_EXTENSION, [pcDevice](const std::wstring& s) { pcDevice->vSavePreset(s); });
 }
 
 ULONG32 vSaveLockedPreset(CScarnDevice* pcDevice) {
@@ -80,40 +67,35 @@ ULONG32 vSaveLockedPreset(CScarnDevice* pcDevice) {
   SLockedPresetLocks sLocks;
   vDSPGetPresetLocks(*pcObjs, sInfo.ucLinks + SCARN_HEADER_FIRST_OUTPUT, SCARN_FIRST_OUTPUT,
                      pcDevice->ulGetNumOutputChannels(), LOCKED_PRESET_SCARN_PEQ_BANDS, sLocks);
-  std::string strPassword;
-  if (!bDSPRunLockedPresetSheet(sLocks, strPassword)) return 0;
-  vDSPSetPresetLocks(*pcObjs, sLocks, SCARN_FIRST_OUTPUT);
-  const bool bSaved = bDSPSaveThroughPanel(SCARN_LOCKED_PRESET_EXTENSION, [&](const std::wstring& strPath) {
-    return pcDevice->vWriteLockedPresetFile(strPath, *pcObjs, sInfo, strPassword);
-  });
-  vWipePassword(strPassword);
-  return bSaved ? 1 : 0;
+  return bDSPSaveLockedPreset(
+             sLocks, [&](const SLockedPresetLocks& s) { vDSPSetPresetLocks(*pcObjs, s, SCARN_FIRST_OUTPUT); },
+             SCARN_LOCKED_PRESET_EXTENSION,
+             [&](const std::wstring& strPath, const std::string& strPassword) {
+               return pcDevice->vWriteLockedPresetFile(strPath, *pcObjs, sInfo, strPassword);
+             })
+             ? 1
+             : 0;
 }
 
 ULONG32 vOpenLibraryFile(CScarnDevice* pcDevice) {
-  std::wstring strPath;
-  if (!pcGetFamilyShell()->bChooseOpenFile({SCARN_LIBRARY_EXTENSION}, strPath)) return 0;
-  if (!bIs(strPath, SCARN_LIBRARY_EXTENSION) || !pcDevice->vLoadLibrary(strPath)) return 1;
-  // The stored presets are part of the system file.
-  pcDevice->pcGetCore()->vSetModified();
-  // Shown only while replies are expected from a connected unit; it ends
-  // when they are all in, or the unit goes away or stops answering.
-  pcDevice->vRunLoadProgressSheet();
-  return 1;
+  return bDSPOpenLibraryThroughPanel(pcDevice, {SCARN_LIBRARY_EXTENSION}, [pcDevice](const std::wstring& s) {
+           return bDSPPathHasExactExtension(s, SCARN_LIBRARY_EXTENSION) && pcDevice->vLoadLibrary(s);
+         })
+             ? 1
+             : 0;
 }
 
 ULONG32 vOpenPresetFile(CScarnDevice* pcDevice) {
   std::vector<std::string> cTypes = {SCARN_PRESET_EXTENSION};
   if (bAllowLockedPresetFiles()) cTypes.push_back(SCARN_LOCKED_PRESET_EXTENSION);
-  std::wstring strPath;
-  if (!pcGetFamilyShell()->bChooseOpenFile(cTypes, strPath)) return 0;
-  pcDevice->pcGetCore()->vChangeDeviceSettings(pcDevice, [&] {
-    if (bIs(strPath, SCARN_PRESET_EXTENSION))
-      pcDevice->vLoadPreset(strPath);
-    else if (bIs(strPath, SCARN_LOCKED_PRESET_EXTENSION))
-      bIsShiftKeyDown() ? pcDevice->bLoadLockedPresetWithPassword(strPath) : pcDevice->vLoadLockedPreset(strPath);
-  });
-  return 1;
+  return bDSPOpenSettingsThroughPanel(pcDevice, cTypes, [pcDevice](const std::wstring& strPath) {
+           if (bDSPPathHasExactExtension(strPath, SCARN_PRESET_EXTENSION))
+             pcDevice->vLoadPreset(strPath);
+           else if (bDSPPathHasExactExtension(strPath, SCARN_LOCKED_PRESET_EXTENSION))
+             bIsShiftKeyDown() ? pcDevice->bLoadLockedPresetWithPassword(strPath) : pcDevice->vLoadLockedPreset(strPath);
+         })
+             ? 1
+             : 0;
 }
 
 ULONG32 vLoadLockedPresetFile(CScarnDevice* pcDevice, const std::wstring& strPath) {
