@@ -1,8 +1,6 @@
 // The Tarvex settings transfer: the header and section messages, the name
 // message, and what the device sends or asks for right after it connects.
 // Every caller holds m_cMutex.
-#include <cstring>
-
 #include "Core/CommsMessage.h"
 #include "Core/Devices/Tarvex/TarvexDevice.h"
 #include "Core/Devices/Tarvex/TarvexSections.h"
@@ -14,27 +12,19 @@ enum : ULONG32 {
 };
 }  // namespace
 
-CCommsMessage* CTarvexDevice::pcGetPresetSetMessage(ULONG32 ulSet, ULONG32 ulSection) {
-  XP_ASSERT(ulSet <= TARVEX_NUM_NAMED_PRESETS);
-  if (ulSet > TARVEX_NUM_NAMED_PRESETS) return nullptr;
-  const CTarvexProcObjs& cObjs = ulSet == 0 ? m_cCurrentProcObjs : m_cPresetProcObjs[ulSet - 1];
-  const TarvexDeviceMemoryInfo& sInfo = ulSet == 0 ? m_cCurrentMemoryInfo : m_cPresetMemoryInfo[ulSet - 1];
-  UCHAR aucBuffer[DSP_SECTION_BUFFER_SIZE] = {};
-  ULONG32 ulLength = 0;
-  ULONG32 ulID = 0;
-  if (ulSection == TARVEX_SECTION_HEADER) {
-    ulLength = ulWriteTarvexHeaderPayload(sInfo, ulSet, aucBuffer, sizeof(aucBuffer));
-    ulID = SET_PRESET_HEADER;
-  } else {
-    ulLength = ulWriteTarvexSectionPayload(cObjs, ulSet, ulSection, aucBuffer, sizeof(aucBuffer));
-    ulID = SET_PRESET_DATA;
-  }
-  if (ulLength == 0) return nullptr;
-  CCommsMessage* pcMessage = new CCommsMessage;
-  pcMessage->vInit(COMMS_DEVICE_LEVEL_CHANNEL, 0, ulID, ulLength, aucBuffer, true);
-  pcMessage->vSetKeep(true);
-  pcMessage->vSetTimeout(TARVEX_SECTION_TIMEOUT_MS);
-  return pcMessage;
+CCommsMessage* CTarvexDevice::pcGetPresetSetMessage(ULONG32 ulPreset, ULONG32 ulSection) {
+  XP_ASSERT(ulPreset <= TARVEX_NUM_NAMED_PRESETS);
+  if (ulPreset > TARVEX_NUM_NAMED_PRESETS) return nullptr;
+  const auto& cObjs = ulPreset == 0 ? m_cCurrentProcObjs : m_cPresetProcObjs[ulPreset - 1];
+  const auto& sInfo = ulPreset == 0 ? m_cCurrentMemoryInfo : m_cPresetMemoryInfo[ulPreset - 1];
+  const bool bHeader = ulSection == TARVEX_SECTION_HEADER;
+  return pcMakeDSPPresetSetMessage(
+      bHeader,
+      [&](UCHAR* puc, ULONG32 ulSpace) {
+        return bHeader ? ulWriteTarvexHeaderPayload(sInfo, ulPreset, puc, ulSpace)
+                       : ulWriteTarvexSectionPayload(cObjs, ulPreset, ulSection, puc, ulSpace);
+      },
+      TARVEX_SECTION_TIMEOUT_MS);
 }
 
 void CTarvexDevice::vSendPreset(ULONG32 ulSet) {
