@@ -227,9 +227,6 @@ class CTarvexDevice : public CDSPDevice {
   static void vCopyRecalledSettings(CTarvexProcObjs& t, const CTarvexProcObjs& f, ULONG32 ulFlags);
   static void vCopyRecalledMemoryInfo(TarvexDeviceMemoryInfo& sTo, const TarvexDeviceMemoryInfo& sFrom,
                                       ULONG32 ulRecallFlags);
-  // After the firmware sheet: only a finished upload (1) gives the unit
-  // the image's version; the System view is shown again.
-  void vFirmwareSheetDone(ULONG32 ulResult);
 
   // What the platform glue runs for the file and linking commands (main
   // thread, no mutex held); unset, those commands do nothing.
@@ -257,11 +254,6 @@ class CTarvexDevice : public CDSPDevice {
   void vSetChannelParameter(CParam* pcParam, bool bSend, bool bKeep);
   void vSetDeviceParameter(CParam* pcParam);
   CParam cGetDeviceParameter(const CParamRef& cRef);
-  // Panel steps (no mutex held): the view with the output (one of 16, else
-  // the panel's own stays), and a synchronous redraw.
-  void vShowPanelView(ULONG32 ulView, ULONG32 ulOutput);
-  void vRedrawPanelAllNow();
-  bool bAsk(const std::string& strQuestion);
   bool bSelectedPresetUsed();
   void vSetDeviceName(const std::string& strText);
   void vSetOutputName(ULONG32 ulOutput, const std::string& strName);

@@ -29,7 +29,6 @@ namespace {
 enum : ULONG32 {
   RECALL_TIMEOUT_MS = 200,
   DEVICE_NAME_KEPT = 49,  // the unit takes 49 characters
-  NUM_GPIO_OPTIONS = 4,
 };
 
 }  // namespace
@@ -48,26 +47,12 @@ void CTarvexDevice::vSendFlashID() {
 
 // --- panel ---
 
-void CTarvexDevice::vShowPanelView(ULONG32 ulView, ULONG32 ulOutput) {
-  CDevicePanelBase* pcPanel = CDevicePanelBase::pcPanelOf(this);
-  if (!pcPanel) return;
-  if (ulOutput < TARVEX_NUM_OUTPUTS) pcPanel->m_ulActiveChannel = ulOutput;
-  pcPanel->vShowDevicePage(ulView);
-}
-
-void CTarvexDevice::vRedrawPanelAllNow() {
-  if (CBaseControlPanel* pcPanel = pcGetControlPanel())
-    m_pcCore->vSendUIMessage(CORE_MSG_REDRAW_PANEL_ALL, reinterpret_cast<uintptr_t>(pcPanel));
-}
-
 void CTarvexDevice::vPanelLockChanged() {
   CDevicePanelBase* pcPanel = CDevicePanelBase::pcPanelOf(this);
   if (!pcPanel) return;
   pcPanel->vLayOut();
-  vShowPanelView(pcPanel->m_ulActivePage, pcPanel->m_ulActiveChannel);
+  vShowDSPPanelPage(pcPanel->m_ulActivePage, pcPanel->m_ulActiveChannel, TARVEX_NUM_OUTPUTS);
 }
-
-bool CTarvexDevice::bAsk(const std::string& strQuestion) { return m_pcCore->bMessageBox(strQuestion, 1); }
 
 bool CTarvexDevice::bSelectedPresetUsed() {
   std::lock_guard<std::mutex> cLock(m_cMutex);
@@ -99,12 +84,13 @@ void CTarvexDevice::vSetDeviceParameter(CParam* pcParam) {
     case TARVEX_PARAM_VIEW_ALL_OUTPUTS:
       if (!pcPanel) return;
       // The EQ view's buttons name their output in the second word.
-      vShowPanelView(p, p == TARVEX_PARAM_VIEW_EQ && e == 1 ? cRef.ulGetSubChannel() : ULONG32{pcPanel->m_ulActiveChannel});
+      vShowDSPPanelPage(p, p == TARVEX_PARAM_VIEW_EQ && e == 1 ? cRef.ulGetSubChannel() : ULONG32{pcPanel->m_ulActiveChannel},
+                        TARVEX_NUM_OUTPUTS);
       vRedrawPanelAllNow();
       return;
     case TARVEX_PARAM_SELECT_OUTPUT:
       if (!pcPanel || cRef.ulGetObject() >= TARVEX_NUM_OUTPUTS) return;
-      vShowPanelView(pcPanel->m_ulActivePage, cRef.ulGetObject());
+      vShowDSPPanelPage(pcPanel->m_ulActivePage, cRef.ulGetObject(), TARVEX_NUM_OUTPUTS);
       vRedrawPanelAllNow();
       return;
     case TARVEX_PARAM_DEVICE_NAME:
@@ -112,7 +98,8 @@ void CTarvexDevice::vSetDeviceParameter(CParam* pcParam) {
       return;
     case TARVEX_PARAM_UPGRADE_FIRMWARE: {
       const std::wstring strPath = m_pcCore->cGetFirmwareInfo(FIRMWARE_SLOT_TARVEX).strPath;
-      vFirmwareSheetDone(pcGetFamilyDialogs()->ulRunFirmwareUploadSheet(this, strPath));
+      vFirmwareSheetClosed(pcGetFamilyDialogs()->ulRunFirmwareUploadSheet(this, strPath), FIRMWARE_SLOT_TARVEX,
+                           m_cInfo.ulFirmwareVersion, TARVEX_PARAM_VIEW_SYSTEM, TARVEX_NUM_OUTPUTS);
       return;
     }
     case TARVEX_PARAM_FLASH_ID: {
@@ -121,14 +108,14 @@ void CTarvexDevice::vSetDeviceParameter(CParam* pcParam) {
       return;
     }
     case TARVEX_PARAM_STORE_PRESET:
-      if (bSelectedPresetUsed() && !bAsk("This will overwrite the currently stored preset. Continue?")) return;
+      if (bSelectedPresetUsed() && !bAskUser("This will overwrite the currently stored preset. Continue?")) return;
       vStoreSelectedPreset();
       return;
     case TARVEX_PARAM_RECALL_PRESET:
       vRecallSelectedPreset();
       return;
     case TARVEX_PARAM_DELETE_PRESET:
-      if (bSelectedPresetUsed() && bAsk("This will permanently delete the currently selected preset. Continue?"))
+      if (bSelectedPresetUsed() && bAskUser("This will permanently delete the currently selected preset. Continue?"))
         vDeleteSelectedPreset();
       return;
     case TARVEX_PARAM_RENAME_PRESET:
@@ -167,19 +154,11 @@ void CTarvexDevice::vSetDeviceParameter(CParam* pcParam) {
       fnGlue(bIsShiftKeyDown() ? sGlue().fnSaveLockedPreset : sGlue().fnSavePresetFile);
       return;
     case TARVEX_PARAM_RESET_SETTINGS:
-      if (bAsk("This will reset the current settings and mute the device. Continue?")) vResetCurrentSettings();
+      if (bAskUser("This will reset the current settings and mute the device. Continue?")) vResetCurrentSettings();
       return;
     case TARVEX_PARAM_INPUT_SETUP: {
-      // Bits 0-7 of the byte; a larger element names none (and no shift of
-      // 32 or more is made), but the unit still gets the byte.
-      const UCHAR ucMask = e < 8 ? static_cast<UCHAR>(1u << e) : 0;
       std::lock_guard<std::mutex> cLock(m_cMutex);
-      if (pcParam->ulGetValue() != 0)
-        m_cInfo.ucAESSetup |= ucMask;
-      else
-        m_cInfo.ucAESSetup &= static_cast<UCHAR>(~ucMask);
-      const ULONG32 ulSetup = m_cInfo.ucAESSetup;
-      vQueueRequest(COMMS_DEVICE_LEVEL_CHANNEL, SET_AES_SETUP, &ulSetup, 4, m_ulInternalTimeoutMs, false);
+      vQueueInputSetupBit(m_cInfo.ucAESSetup, e, pcParam->ulGetValue() != 0);
       return;
     }
     case TARVEX_PARAM_SAVE_LIBRARY_FILE:
@@ -191,29 +170,18 @@ void CTarvexDevice::vSetDeviceParameter(CParam* pcParam) {
     case TARVEX_PARAM_LOCK:
       vRunLockFlow();
       return;
-    case TARVEX_PARAM_SHOW_GLOBAL_EQ: {
-      if (!pcPanel) return;
-      bool bShow;
-      {
-        std::lock_guard<std::mutex> cLock(m_cMutex);
-        bShow = m_bShowGlobalEQ = !m_bShowGlobalEQ;
-      }
-      pcPanel->vSetGlobalEQShown(bShow);
-      vRedrawPanelAllNow();
+    case TARVEX_PARAM_SHOW_GLOBAL_EQ:
+      vToggleGlobalEQ(m_bShowGlobalEQ);
       return;
-    }
     case TARVEX_PARAM_BYPASS_ALL_EQ:
       vToggleBypassAllEQ(e);
       return;
     case TARVEX_PARAM_RESET_PEQ:
-      if (bAsk("This will reset all PEQ to default settings. Are you sure you want to continue?")) vResetPEQ();
+      if (bAskUser("This will reset all PEQ to default settings. Are you sure you want to continue?")) vResetPEQ();
       return;
     case TARVEX_PARAM_GPIO_OPTION: {
-      if (e >= NUM_GPIO_OPTIONS) return;
       std::lock_guard<std::mutex> cLock(m_cMutex);
-      m_cInfo.ucDeviceOptions[e] = static_cast<UCHAR>(pcParam->ulGetValue() & 0xFF);
-      vQueueRequest(COMMS_DEVICE_LEVEL_CHANNEL, SET_DEVICE_OPTIONS, m_cInfo.ucDeviceOptions, NUM_GPIO_OPTIONS,
-                    m_ulInternalTimeoutMs, false);
+      vQueueDeviceOption(m_cInfo.ucDeviceOptions, e, pcParam->ulGetValue());
       return;
     }
     default:
@@ -330,22 +298,4 @@ void CTarvexDevice::vToggleBypassAllEQ(ULONG32 ulOutput) {
   s.fnBandCount = [](ULONG32) -> ULONG32 { return TARVEX_NUM_PEQ; };
   s.fnBand = [this](ULONG32 n, ULONG32 b) { return poGetPEQ(n, b); };
   vToggleDSPBypassAllEQ(ulOutput, cGroup, s);
-}
-
-// --- firmware ---
-
-void CTarvexDevice::vFirmwareSheetDone(ULONG32 ulResult) {
-  // Only a finished upload gives the unit the image's version; a cancelled
-  // or failed one leaves the version the unit reported, so the update is
-  // still offered.
-  if (ulResult == 1) {
-    const ULONG32 ulVersion = m_pcCore->cGetFirmwareInfo(FIRMWARE_SLOT_TARVEX).ulVersion;
-    std::lock_guard<std::mutex> cLock(m_cMutex);
-    m_cInfo.ulFirmwareVersion = ulVersion;
-  }
-  CDevicePanelBase* pcPanel = CDevicePanelBase::pcPanelOf(this);
-  if (pcPanel && pcPanel->m_ulActivePage == TARVEX_PARAM_VIEW_SYSTEM) {
-    vShowPanelView(TARVEX_PARAM_VIEW_SYSTEM, pcPanel->m_ulActiveChannel);
-    vRedrawPanelAllNow();
-  }
 }
