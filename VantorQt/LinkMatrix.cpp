@@ -44,3 +44,9 @@ void vTraceLinkClick(const char* pchSide, ULONG32 ulSource, ULONG32 ulLink, bool
   vXPTrace("%s link source=%u\tlink=%u\t%s\n", pchSide, static_cast<unsigned>(ulSource), static_cast<unsigned>(ulLink),
            bOn ? "ON" : "OFF");
 }
+
+void CLinkingSheetController::closeModal(ULONG32 ulCode) {
+  if (bIsClosed()) return;
+  if (ulCode != LINKING_SHEET_CANCEL && linkingChanged()) vApplyLinks();
+  CQtDialogController::closeModal(ulCode);
+}

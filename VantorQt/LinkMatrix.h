@@ -12,7 +12,9 @@
 #include <QString>
 #include <functional>
 
+#include "Core/FamilyDialogs.h"
 #include "Core/XPTypes.h"
+#include "VantorQt/QtSheets.h"
 
 class QGridLayout;
 class QLabel;
@@ -101,3 +103,22 @@ bool bApplyLinkBox(T* pMasks, const SLinkMatrixTags& sTags, const QCheckBox* pcS
   vApplyLinkChange(pMasks, sTags.ulChannels, ulSource, ulLink, bOn, tKeep);
   return true;
 }
+
+// What the linking sheets' controllers share: their three ends and the rule
+// that OK, or the window closed, applies changed links, and Cancel nothing.
+class CLinkingSheetController : public CQtDialogController {
+  Q_OBJECT
+
+ public:
+  void okPressed() { closeModal(LINKING_SHEET_OK); }
+  void cancelPressed() { closeModal(LINKING_SHEET_CANCEL); }
+  void windowWillClose() override { closeModal(LINKING_SHEET_CLOSED); }
+  // Applies changed links unless cancelled, then ends the run.
+  void closeModal(ULONG32 ulCode);
+  // Any working mask differs from the device's.
+  virtual bool linkingChanged() = 0;
+
+ protected:
+  // Hands the working masks to the device.
+  virtual void vApplyLinks() = 0;
+};

@@ -96,9 +96,3 @@ bool ScarnLinkingWindowController::linkingChanged() {
   m_pcDevice->vGetLinks(auc);
   return std::memcmp(auc, m_aucLinking, LINKING_SHEET_LINK_BYTES) != 0;
 }
-
-void ScarnLinkingWindowController::closeModal(ULONG32 ulCode) {
-  if (bIsClosed()) return;
-  if (ulCode != LINKING_SHEET_CANCEL && linkingChanged()) m_pcDevice->vSetLinks(m_aucLinking);
-  CQtDialogController::closeModal(ulCode);
-}

@@ -69,9 +69,3 @@ bool TarvexLinkingWindowController::linkingChanged() {
   m_pcDevice->vGetOutputLinks(aul);
   return std::memcmp(aul, m_aulLinking, sizeof(aul)) != 0;
 }
-
-void TarvexLinkingWindowController::closeModal(ULONG32 ulCode) {
-  if (bIsClosed()) return;
-  if (ulCode != LINKING_SHEET_CANCEL && linkingChanged()) m_pcDevice->vSetOutputLinks(m_aulLinking);
-  CQtDialogController::closeModal(ulCode);
-}

@@ -10,9 +10,9 @@
 #include <QList>
 
 #include "Core/FamilyDialogs.h"
-#include "VantorQt/QtSheets.h"
+#include "VantorQt/LinkMatrix.h"
 
-class TarvexLinkingWindowController : public CQtDialogController {
+class TarvexLinkingWindowController : public CLinkingSheetController {
   Q_OBJECT
 
  public:
@@ -33,19 +33,13 @@ class TarvexLinkingWindowController : public CQtDialogController {
   void outputLinkChanged(QCheckBox* pcSender);
   // Every output back to its own bit.
   void resetOutputLinksPressed();
-  // Any working mask differs from the device's.
-  bool linkingChanged();
-
-  void okPressed() { closeModal(LINKING_SHEET_OK); }
-  void cancelPressed() { closeModal(LINKING_SHEET_CANCEL); }
-  void windowWillClose() override { closeModal(LINKING_SHEET_CLOSED); }
-  // Applies changed masks unless cancelled, then ends the run.
-  void closeModal(ULONG32 ulCode);
+  bool linkingChanged() override;
 
   const ULONG32* pulWorkingLinks() const { return m_aulLinking; }
   static int iTag(const QCheckBox* pc);
 
  private:
+  void vApplyLinks() override { m_pcDevice->vSetOutputLinks(m_aulLinking); }
   COutputLinkingSheetDevice* m_pcDevice;
   ULONG32 m_aulLinking[OUTPUTS] = {};
 };

@@ -20,14 +20,11 @@ namespace TarvexGlue {
 namespace {
 // The family's panels offer its files by their exact extensions.
 bool bIs(const std::wstring& strPath, const char* pchExtension) {
-  return bDSPPathHasExtension(strPath, pchExtension, false);
+  return bDSPPathHasExactExtension(strPath, pchExtension);
 }
 // A save panel: true when confirmed (the saver reports its own failure).
 bool bSaveThroughPanel(const char* pchExtension, const std::function<void(const std::wstring&)>& fnSave) {
-  return bDSPSaveThroughPanel(pchExtension, [&fnSave](const std::wstring& strPath) {
-    fnSave(strPath);
-    return true;
-  });
+  return ulDSPSaveThroughPanel(pchExtension, fnSave) != 0;
 }
 
 // The device as the output-linking sheet sees it.
@@ -75,29 +72,21 @@ bool bGetSavePresetPath(CTarvexDevice* pcDevice) {
 bool vSaveLockedPreset(CTarvexDevice* /*pcDevice*/) { return false; }
 
 bool vOpenLibraryFile(CTarvexDevice* pcDevice) {
-  std::wstring strPath;
-  if (!pcGetFamilyShell()->bChooseOpenFile({TARVEX_LIBRARY_EXTENSION}, strPath)) return false;
-  if (!bIs(strPath, TARVEX_LIBRARY_EXTENSION) || !pcDevice->vLoadLibrary(strPath)) return true;
-  // The stored presets are part of the system file.
-  pcDevice->pcGetCore()->vSetModified();
-  // Shown only while replies are expected from a connected unit.
-  pcDevice->vRunLoadProgressSheet();
-  return true;
+  return bDSPOpenLibraryThroughPanel(pcDevice, {TARVEX_LIBRARY_EXTENSION}, [pcDevice](const std::wstring& s) {
+    return bIs(s, TARVEX_LIBRARY_EXTENSION) && pcDevice->vLoadLibrary(s);
+  });
 }
 
 bool vOpenPresetFile(CTarvexDevice* pcDevice) {
   std::vector<std::string> cTypes{TARVEX_PRESET_EXTENSION};
   if (pcDevice->bLockedPresetsAllowed()) cTypes.push_back(TARVEX_LOCKED_PRESET_EXTENSION);
-  std::wstring strPath;
-  if (!pcGetFamilyShell()->bChooseOpenFile(cTypes, strPath)) return false;
-  pcDevice->pcGetCore()->vChangeDeviceSettings(pcDevice, [&] {
-    if (bIs(strPath, TARVEX_PRESET_EXTENSION))
-      pcDevice->vLoadPresetFile(strPath);
-    else if (bIs(strPath, TARVEX_LOCKED_PRESET_EXTENSION) && pcDevice->bLockedPresetsAllowed())
+  return bDSPOpenSettingsThroughPanel(pcDevice, cTypes, [pcDevice](const std::wstring& s) {
+    if (bIs(s, TARVEX_PRESET_EXTENSION))
+      pcDevice->vLoadPresetFile(s);
+    else if (bIs(s, TARVEX_LOCKED_PRESET_EXTENSION) && pcDevice->bLockedPresetsAllowed())
       // Shift asks for the password and unlocks; plain opening keeps the locks.
-      bIsShiftKeyDown() ? pcDevice->bLoadLockedPresetWithPassword(strPath) : pcDevice->vLoadLockedPreset(strPath);
+      bIsShiftKeyDown() ? pcDevice->bLoadLockedPresetWithPassword(s) : pcDevice->vLoadLockedPreset(s);
   });
-  return true;
 }
 
 bool vLoadLockedPresetFile(CTarvexDevice* pcDevice, const std::wstring& strPath) {

@@ -46,8 +46,19 @@ class CTarvexOpsFixture : public ::testing::Test {
     ASSERT_TRUE(m_pc);
     m_cPlatform.ulDrain();
     m_cPlatform.vClearMessages();
+    // No core message is sent or handled while a device's mutex is held.
+    m_cPlatform.m_fnOnMessage = [this](const SCoreMessage&) {
+      for (CTarvexDevice* pc : m_cDevices) {
+        if (pc->cGetMutex().try_lock())
+          pc->cGetMutex().unlock();
+        else
+          m_bMutexHeldAtMessage = true;
+      }
+    };
   }
   void TearDown() override {
+    EXPECT_FALSE(m_bMutexHeldAtMessage);
+    m_cPlatform.m_fnOnMessage = nullptr;
     m_pcCore->m_bOnline = false;
     m_cPlatform.ulDrain();
     m_pcCore.reset();
@@ -67,6 +78,7 @@ class CTarvexOpsFixture : public ::testing::Test {
     auto* pc = static_cast<CTarvexDevice*>(m_pcCore->pcCreateAndAddDevice(TARVEX_DEVICE_TYPE, ""));
     s.fnMakePanel = nullptr;
     vClearQueue(pc);
+    m_cDevices.push_back(pc);
     return pc;
   }
 
@@ -131,6 +143,8 @@ class CTarvexOpsFixture : public ::testing::Test {
   CRecordingPlatform m_cPlatform;
   std::unique_ptr<CCore> m_pcCore;
   CTarvexDevice* m_pc = nullptr;
+  std::vector<CTarvexDevice*> m_cDevices;
+  bool m_bMutexHeldAtMessage = false;
 };
 
 namespace tarvex_access {
