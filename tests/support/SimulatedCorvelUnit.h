@@ -31,7 +31,6 @@ struct SCorvelUnitRecords {
   static void vSetDeviceName(TInfo& s, const UCHAR* puc);
   static void vSetChannelNames(THeader& h, const UCHAR* puc);
   static void vSetLinkMasks(THeader& h, const UCHAR* puc);
-  static constexpr ULONG32 LINK_MASK_BYTES = CHANNELS;
   static void vSetPresetName(THeader& h, const UCHAR* puc, ULONG32 ulLength);  // at most 63 bytes
   static UCHAR& ucInputSetup(TInfo& s) { return s.ucInputSetup; }
   static constexpr ULONG32 CAL_SIZE = CORVEL_CAL_INFO_SIZE;

@@ -113,8 +113,6 @@ struct SDSPUnitRecords {  // the four-input families'
     h.ucRoutingMode = puc[CHANNELS * DSP_CHANNEL_NAME_SIZE];
   }
   static void vSetLinkMasks(THeader& h, const UCHAR* puc) { std::memcpy(h.ucLinkMask, puc, CHANNELS); }
-  // The bytes of SET_ROUTING_MODE's link masks that vSetLinkMasks reads.
-  static constexpr ULONG32 LINK_MASK_BYTES = CHANNELS;
   // A slot's name from ulLength bytes (the field zeroed first).
   static void vSetPresetName(THeader& h, const UCHAR* puc, ULONG32 ulLength) {
     std::memset(h.ucPresetName, 0, DSP_PRESET_NAME_SIZE);
@@ -176,15 +174,23 @@ std::string strDSPDeviceInfoPayload(ULONG32 ulType, const TModel& m) {
 constexpr ULONG32 DSP_UNIT_WRITABLE_PRESETS = 30;
 
 // What a records policy may leave out, with the four-input families' values:
-// the slots a device may write (WRITABLE_PRESETS) and the bytes of
+// the slots a device may write (WRITABLE_PRESETS), the bytes of
 // SET_CHANNEL_NAMES after its length word (CHANNEL_NAMES_BYTES: the names,
-// then the routing mode).
+// then the routing mode) and the bytes of SET_ROUTING_MODE that
+// vSetLinkMasks reads (LINK_MASK_BYTES: a byte per channel).
 template <class R>
 constexpr ULONG32 ulDSPUnitWritablePresets() {
   if constexpr (requires { R::WRITABLE_PRESETS; })
     return R::WRITABLE_PRESETS;
   else
     return DSP_UNIT_WRITABLE_PRESETS;
+}
+template <class R>
+constexpr ULONG32 ulDSPUnitLinkMaskBytes() {
+  if constexpr (requires { R::LINK_MASK_BYTES; })
+    return R::LINK_MASK_BYTES;
+  else
+    return R::CHANNELS;
 }
 template <class R>
 constexpr ULONG32 ulDSPUnitChannelNamesBytes() {
@@ -258,7 +264,7 @@ bool bAnswerDSPDeviceFrame(const SUnitFrame& s, TModel& m, ULONG32 ulSections, F
       if (ulLength >= 4 + ulDSPUnitChannelNamesBytes<R>()) R::vSetChannelNames(m.sCurrentHeader, puc + 4);
       break;
     case SET_ROUTING_MODE:
-      if (ulLength >= R::LINK_MASK_BYTES) R::vSetLinkMasks(m.sCurrentHeader, puc);
+      if (ulLength >= ulDSPUnitLinkMaskBytes<R>()) R::vSetLinkMasks(m.sCurrentHeader, puc);
       break;
     case SET_DEVICE_NAME:
       if (ulLength >= 4 + DSP_DEVICE_NAME_SIZE) R::vSetDeviceName(m.sInfo, puc + 4);

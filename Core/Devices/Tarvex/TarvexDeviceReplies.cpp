@@ -18,11 +18,16 @@
 #include "Core/CommsMessage.h"
 #include "Core/Controls/DevicePanelBase.h"
 #include "Core/Core.h"
+#include "Core/Devices/DSPPresetSlots.h"
 #include "Core/Devices/DSPSections.h"
 #include "Core/Devices/Tarvex/TarvexDevice.h"
+#include "Core/Devices/Tarvex/TarvexParams.h"
 #include "Core/Devices/Tarvex/TarvexReports.h"
 #include "Core/Devices/Tarvex/TarvexSections.h"
 #include "Core/XPTrace.h"
+
+// The slot name field the shared slot steps write.
+static UCHAR* pucDSPSlotName(TarvexDeviceMemoryInfo& s) { return s.ucName; }
 
 namespace {
 ULONG32 ulGet(const UCHAR* puc, ULONG32 ulOffset) { return ulXPGetULONG32(puc + ulOffset); }
@@ -33,9 +38,7 @@ enum : ULONG32 {
   VIEW_OUTPUTS_1_8 = 0,
   VIEW_OUTPUTS_9_16 = 1,
   VIEW_PRESETS = 4,
-  VIEW_SYSTEM = 5,
-  // The device-level parameter of the current preset's name.
-  PARAM_CURRENT_PRESET_NAME = 29
+  VIEW_SYSTEM = 5
 };
 }  // namespace
 
@@ -58,7 +61,7 @@ void CTarvexDevice::vPostCurrentPresetNameUpdate() {
   CCore* pcCore = m_pcCore;
   CTarvexDevice* pcDevice = this;
   pcCore->vPostToMainThread([pcCore, pcDevice]() {
-    if (pcCore->bContainsDevice(pcDevice)) pcDevice->vUpdatePanelsForDeviceParameter(PARAM_CURRENT_PRESET_NAME);
+    if (pcCore->bContainsDevice(pcDevice)) pcDevice->vUpdatePanelsForDeviceParameter(TARVEX_PARAM_CURRENT_PRESET_NAME);
   });
 }
 
@@ -217,10 +220,7 @@ void CTarvexDevice::vHandlePresetEvent(ULONG32 ulMessageID, ULONG32 ulLength, co
       break;
     case CLEAR_PRESET: {
       m_ucPresetUsed[ulSlot] = 0;
-      TarvexDeviceMemoryInfo& s = m_cPresetMemoryInfo[ulSlot];
-      vPutFixedName(s.ucName, sizeof s.ucName, "Preset " + std::to_string(ulSlot + 1));
-      s.ulRecallFlags = 0;
-      if ((m_cInfo.ucCurrentPreset & TARVEX_CURRENT_PRESET_MASK) == ulSlot + 1) m_cInfo.ucCurrentPreset = 0;
+      vDSPClearSlot(m_cPresetMemoryInfo[ulSlot], ulSlot, m_cInfo.ucCurrentPreset);
       vPostCurrentPresetNameUpdate();
       vPostPanelRedrawAll();
       break;

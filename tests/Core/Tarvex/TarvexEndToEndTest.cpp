@@ -1,16 +1,23 @@
 // A Tarvex device against a simulated Tarvex unit on loopback: the unit's
 // settings and thirty presets fetched, the device's model sent, an edit
 // reaching the unit once, the unit's own channel blocks and meters, and a
-// pull through frames lost, duplicated and cut short.
+// pull through frames lost, duplicated and cut short; then the preset
+// commands, a library load and the output links as the panel runs them.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <thread>
 
+#include "Core/Devices/Tarvex/TarvexGlue.h"
+#include "Core/Devices/Tarvex/TarvexParams.h"
+#include "Core/FamilyDialogs.h"
+#include "Core/FamilyShell.h"
 #include "Core/Karvo/StubSysMon.h"
 #include "Core/XPArchive.h"
 #include "TarvexCommsFixture.h"
 #include "support/MeterLists.h"
+#include "support/ScriptedFamilyShell.h"
 #include "support/TestSupport.h"
 
 namespace vantor_test {
@@ -245,6 +252,210 @@ TEST_F(TarvexEndToEndTest, APullCompletesThroughLostDuplicatedLateAndMalformedFr
     return 0;
   });
   EXPECT_TRUE(strRecord(pc) == strBefore);
+}
+
+
+// The panel's device commands, as the preset list and its buttons make them.
+class TarvexCommandsEndToEndTest : public TarvexEndToEndTest {
+ protected:
+  void SetUp() override {
+    vSetFamilyDialogs(&m_cDialogs);
+    vSetFamilyShell(&m_cShell);
+    m_sSavedGlue = CTarvexDevice::sGlue();
+    TarvexGlue::vInstall();
+    TarvexEndToEndTest::SetUp();
+  }
+  void TearDown() override {
+    TarvexEndToEndTest::TearDown();
+    CDSPDevice::fnLoadProgressClock() = nullptr;
+    CTarvexDevice::sGlue() = m_sSavedGlue;
+    vSetFamilyDialogs(nullptr);
+    vSetFamilyShell(nullptr);
+  }
+  CTarvexDevice* pcOnline() {
+    CTarvexDevice* pc = pcAddTarvex();
+    vGoOnline(0);
+    EXPECT_TRUE(bUntil([&] { return bSettled(pc); }, 30000));
+    m_cPlatform.ulDrain();  // the unit's values still posted are in the model before a command
+    return pc;
+  }
+  CParamRef cDev(CTarvexDevice* pc, ULONG32 ulParameter, ULONG32 ulIndex = 0, ULONG32 ulSub = 0) {
+    return CParamRef(pc->ulGetDeviceID(), DEVICE_LEVEL_CHANNEL, 0, ulParameter, ulIndex, ulSub);
+  }
+  void vSelect(CTarvexDevice* pc, ULONG32 ulSlot) {
+    vSetParameter(CParam(cDev(pc, TARVEX_PARAM_PRESET_LIST, TARVEX_PRESET_LIST_SELECTION), ulSlot, PARAM_MULTI));
+  }
+  void vCommand(CTarvexDevice* pc, ULONG32 ulParameter) { vSetParameter(CParam(cDev(pc, ulParameter), 1u, PARAM_MULTI)); }
+  void vGain(CTarvexDevice* pc, ULONG32 ulOutput, LONG32 l) {
+    vSetParameter(cGain(pc, ulOutput, TARVEX_OBJ_OUTPUT_GAIN, 0, 0, l));
+  }
+  // Both sides settled and fn true of the unit.
+  bool bUnit(const std::function<bool(const STarvexUnitModel&)>& fn, CTarvexDevice* pc) {
+    return bUntil([&] { return bSettled(pc) && fn(m_pcUnit->sModel()); }, 20000);
+  }
+  std::string strDeviceCurrent(CTarvexDevice* pc) {
+    return tRead(pc, [](CTarvexDevice& d) { return strStored(d.m_cCurrentProcObjs, d.m_cCurrentMemoryInfo); });
+  }
+  static std::string strSlotName(const STarvexUnitModel& m, ULONG32 n) { return m.sPresetHeader[n].strGetName(); }
+
+  CScriptedDialogs m_cDialogs;
+  CScriptedShell m_cShell;
+  CTarvexDevice::SCommandGlue m_sSavedGlue;
+};
+
+TEST_F(TarvexCommandsEndToEndTest, StoresOfTwoSlotsBothReachTheUnit) {
+  CTarvexDevice* pc = pcOnline();
+  vGain(pc, 2, -450);
+  vGain(pc, 14, -300);
+  vSelect(pc, 5);
+  vCommand(pc, TARVEX_PARAM_STORE_PRESET);
+  ASSERT_TRUE(bUnit([](const STarvexUnitModel& m) { return m.ucUsed[5] == 1; }, pc));
+  {
+    const STarvexUnitModel m = m_pcUnit->sModel();
+    EXPECT_EQ(strSlotName(m, 5), "Preset 6");  // a store keeps the slot's name
+    EXPECT_EQ(m.cPresets[5].m_cGain[14].m_lGain, -300);
+    EXPECT_EQ(m.sInfo.ucCurrentPreset, 6);
+    tRead(pc, [&](CTarvexDevice& d) {
+      EXPECT_TRUE(strStored(m.cPresets[5], m.sPresetHeader[5]) ==
+                  strStored(d.m_cPresetProcObjs[5], d.m_cPresetMemoryInfo[5]));
+      EXPECT_EQ(d.m_cInfo.ucCurrentPreset, 6);
+      return 0;
+    });
+  }
+  // Two more stores, of other slots, queued at once: both reach the unit.
+  vSelect(pc, 7);
+  vCommand(pc, TARVEX_PARAM_STORE_PRESET);
+  vSelect(pc, 8);
+  vCommand(pc, TARVEX_PARAM_STORE_PRESET);
+  ASSERT_TRUE(bUnit([](const STarvexUnitModel& m) { return m.ucUsed[7] == 1 && m.ucUsed[8] == 1; }, pc));
+  EXPECT_EQ(m_pcUnit->sModel().cPresets[8].m_cGain[2].m_lGain, -450);
+}
+
+TEST_F(TarvexCommandsEndToEndTest, ARecallLeavesBothSidesAlike) {
+  // Slot 5 on the unit, taken by the pull: it keeps the outputs (0x8) and
+  // mutes them.
+  m_pcUnit->vEdit([](STarvexUnitModel& m) {
+    m.ucUsed[4] = 1;
+    m.cPresets[4].m_cGain[12].m_lGain = -450;
+    m.cPresets[4].m_cMatrixGain[3][4].m_lGain = -700;
+    m.cPresets[4].m_cNetworkInputGain[2].m_lGain = -250;
+    m.sPresetHeader[4].vSetName("Matinee");
+    m.sPresetHeader[4].vSetChannelName(12, "Fill");
+    m.sPresetHeader[4].ulRecallFlags = TARVEX_RECALL_FLAG_NO_OUTPUTS;
+  });
+  CTarvexDevice* pc = pcOnline();
+  vGain(pc, 12, -1200);
+  ASSERT_TRUE(bUnit([](const STarvexUnitModel& m) { return m.cCurrent.m_cGain[12].m_lGain == -1200; }, pc));
+  vSelect(pc, 4);
+  vCommand(pc, TARVEX_PARAM_RECALL_PRESET);
+  ASSERT_TRUE(bUnit(
+      [&](const STarvexUnitModel& m) {
+        return m.sInfo.ucCurrentPreset == 5 && strStored(m.cCurrent, m.sCurrentHeader) == strDeviceCurrent(pc);
+      },
+      pc));
+  const STarvexUnitModel m = m_pcUnit->sModel();
+  EXPECT_EQ(m.cCurrent.m_cGain[12].m_lGain, -1200);     // the outputs stayed
+  EXPECT_EQ(m.cCurrent.m_cGain[12].m_ucFlags & 1, 1);  // and were muted
+  EXPECT_EQ(m.cCurrent.m_cMatrixGain[3][4].m_lGain, -700);
+  EXPECT_EQ(m.cCurrent.m_cNetworkInputGain[2].m_lGain, -250);
+  EXPECT_EQ(m.sCurrentHeader.strGetName(), "Matinee");
+  EXPECT_EQ(m.sCurrentHeader.strGetChannelName(12), "Output 13");
+  EXPECT_EQ(tRead(pc, [](CTarvexDevice& d) { return d.m_cInfo.ucCurrentPreset; }), 5);
+
+  // The unit's own recall (its front panel) follows in the model alike.
+  m_pcUnit->vEdit([](STarvexUnitModel& m) { m.sPresetHeader[4].ulRecallFlags = 0x1; });
+  tRead(pc, [](CTarvexDevice& d) {
+    d.m_cPresetMemoryInfo[4].ulRecallFlags = 0x1;
+    return 0;
+  });
+  vGain(pc, 12, -100);
+  ASSERT_TRUE(bUnit([](const STarvexUnitModel& m) { return m.cCurrent.m_cGain[12].m_lGain == -100; }, pc));
+  // The unit's front panel recalls the slot and reports it.
+  cLayerAnswers(m_pcUnit->engine(), *m_pcUnit, -1, 0, RECALL_PRESET, strWord(4));
+  ASSERT_TRUE(m_pcUnit->bSendRecall(4));
+  EXPECT_TRUE(bUntil(
+      [&] {
+        const STarvexUnitModel u = m_pcUnit->sModel();
+        return strDeviceCurrent(pc) == strStored(u.cCurrent, u.sCurrentHeader);
+      },
+      10000));
+  EXPECT_EQ(tRead(pc, [](CTarvexDevice& d) { return d.m_cCurrentProcObjs.m_cGain[12].m_lGain; }), -450);
+}
+
+TEST_F(TarvexCommandsEndToEndTest, ALibraryLoadedOnlineReachesTheUnitAndItsProgressEndsAt100) {
+  CTarvexDevice* pc = pcOnline();
+  tRead(pc, [](CTarvexDevice& d) {
+    for (ULONG32 n : {2u, 9u, 29u}) {
+      d.m_ucPresetUsed[n] = 1;
+      d.m_cPresetProcObjs[n].m_cGain[0].m_lGain = -100 * static_cast<LONG32>(n);
+      d.m_cPresetProcObjs[n].m_cMatrixGain[7][7].m_lGain = -static_cast<LONG32>(n);
+      d.m_cPresetMemoryInfo[n].vSetName("Lib " + std::to_string(n));
+    }
+    return 0;
+  });
+  m_cShell.wstrSave = m_cPlatform.cGetTempDir().wstrFile("e2e.tarvexlib");
+  vCommand(pc, TARVEX_PARAM_SAVE_LIBRARY_FILE);
+  // The device forgets the slots; the load brings them back on both sides.
+  tRead(pc, [](CTarvexDevice& d) {
+    d.m_ucPresetUsed[2] = d.m_ucPresetUsed[9] = d.m_ucPresetUsed[29] = 0;
+    return 0;
+  });
+  m_pcUnit->vEdit([](STarvexUnitModel& m) { m.ucUsed[20] = 1; });  // not in the library: cleared
+
+  // The stall rule's clock stands still: only the replies move the sheet.
+  const CCommsClock::time_point tFrozen = CCommsClock::now();
+  CDSPDevice::fnLoadProgressClock() = [tFrozen] { return tFrozen; };
+  std::vector<ULONG32> cPolled;
+  m_cShell.fnWhileProgress = [&](const std::function<ULONG32()>& fnPoll) {
+    bUntil(
+        [&] {
+          cPolled.push_back(fnPoll());
+          return cPolled.back() >= 100;
+        },
+        20000);
+  };
+  m_cShell.wstrOpen = m_cShell.wstrSave;
+  vCommand(pc, TARVEX_PARAM_OPEN_LIBRARY_FILE);
+  EXPECT_EQ(m_cShell.ulProgressRuns, 1u);
+  EXPECT_FALSE(m_cShell.bIsLoadProgressShown());
+  ASSERT_FALSE(cPolled.empty());
+  EXPECT_EQ(cPolled.back(), 100u);
+  EXPECT_TRUE(std::is_sorted(cPolled.begin(), cPolled.end()));
+  // Ten section replies per slot sent.
+  EXPECT_EQ(tRead(pc, [](CTarvexDevice& d) { return d.sLibraryLoad().ulExpectedReplies; }), 30u);
+
+  ASSERT_TRUE(bUnit([](const STarvexUnitModel& m) { return m.ucUsed[20] == 0 && m.ucUsed[29] == 1; }, pc));
+  const STarvexUnitModel m = m_pcUnit->sModel();
+  for (ULONG32 n : {2u, 9u, 29u}) {
+    SCOPED_TRACE(n);
+    EXPECT_EQ(m.ucUsed[n], 1);
+    EXPECT_EQ(strSlotName(m, n), "Lib " + std::to_string(n));
+    EXPECT_EQ(m.cPresets[n].m_cGain[0].m_lGain, -100 * static_cast<LONG32>(n));
+    EXPECT_EQ(m.cPresets[n].m_cMatrixGain[7][7].m_lGain, -static_cast<LONG32>(n));
+  }
+  EXPECT_EQ(std::count(std::begin(m.ucUsed), std::end(m.ucUsed), 1), 3);
+}
+
+TEST_F(TarvexCommandsEndToEndTest, OutputLinksReachTheUnit) {
+  CTarvexDevice* pc = pcOnline();
+  vGain(pc, 0, -800);
+  vSetParameter(CParam(CParamRef(pc->ulGetDeviceID(), 0, TARVEX_OBJ_DELAY, 0, 0, 0), 3000, PARAM_DELAY));
+  ULONG32 aulMasks[TARVEX_NUM_OUTPUTS];
+  for (ULONG32 o = 0; o < TARVEX_NUM_OUTPUTS; ++o) aulMasks[o] = 1u << o;
+  aulMasks[0] = aulMasks[1] = aulMasks[2] = 0x0007;  // outputs 1-3 together
+  aulMasks[9] = aulMasks[12] = 0x1200;
+  pc->vSetOutputLinks(aulMasks);
+  ASSERT_TRUE(bUnit(
+      [&](const STarvexUnitModel& m) {
+        return m.sCurrentHeader.ulLinkMasks[2] == 0x0007 && strStored(m.cCurrent, m.sCurrentHeader) == strDeviceCurrent(pc);
+      },
+      pc));
+  const STarvexUnitModel m = m_pcUnit->sModel();
+  EXPECT_EQ(m.sCurrentHeader.ulLinkMasks[12], 0x1200u);
+  EXPECT_EQ(m.sCurrentHeader.ulLinkMasks[5], 0x0020u);
+  // The group's lowest output was copied to its members, the delay too.
+  EXPECT_EQ(m.cCurrent.m_cGain[2].m_lGain, -800);
+  EXPECT_EQ(m.cCurrent.m_cDelay[1].m_ulDelay, 3000u);
 }
 
 }  // namespace
