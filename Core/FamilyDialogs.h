@@ -1,6 +1,6 @@
 #pragma once
 // The dialogs a device family's glue runs: routing wizard, firmware load,
-// PIN, locking options, locked preset and channel linking. The core
+// PIN, locking options, locked preset, channel and output linking. The core
 // declares them here without any toolkit; the application installs its
 // implementation with vSetFamilyDialogs. The base class answers every
 // question "cancelled", so the families work (and their tests run) with no
@@ -137,6 +137,22 @@ class CLinkingSheetDevice {
   virtual void vSetLinks(const UCHAR aucLinks[LINKING_SHEET_LINK_BYTES]) = 0;
 };
 
+// --- output-linking sheet (Tarvex) ---
+
+// One 32-bit mask per output (bit m of output k's mask set when k and m are
+// of one group; bits 16-31 clear); an output alone holds 1 << k.
+enum : ULONG32 { OUTPUT_LINKING_SHEET_OUTPUTS = 16 };
+
+// The device the output-linking sheet edits, as the family's glue presents
+// it. The sheet answers LINKING_SHEET_OK, _CANCEL or _CLOSED.
+class COutputLinkingSheetDevice {
+ public:
+  virtual ~COutputLinkingSheetDevice() = default;
+  virtual void vGetOutputLinks(ULONG32 aulMasks[OUTPUT_LINKING_SHEET_OUTPUTS]) = 0;
+  // Called by the sheet on OK or close, when the masks changed.
+  virtual void vSetOutputLinks(const ULONG32 aulMasks[OUTPUT_LINKING_SHEET_OUTPUTS]) = 0;
+};
+
 // --- the interface ---
 
 class CFamilyDialogs {
@@ -174,6 +190,8 @@ class CFamilyDialogs {
   // LINKING_SHEET_OK, _CANCEL or _CLOSED. On OK or close the sheet itself
   // hands changed links to the device's vSetLinks.
   virtual ULONG32 ulRunLinkingSheet(CLinkingSheetDevice* /*pcDevice*/) { return LINKING_SHEET_CANCEL; }
+  // The same for the sixteen output masks.
+  virtual ULONG32 ulRunOutputLinkingSheet(COutputLinkingSheetDevice* /*pcDevice*/) { return LINKING_SHEET_CANCEL; }
 };
 
 // The installed dialogs, or the "cancelled" defaults when none is installed.

@@ -78,9 +78,11 @@ bool bCheckLockedPresetPassword(ULONG32 ulVersion, const std::string& strField, 
     return bCheckLockedPresetPassword(LOCKED_PRESET_FILE_VERSION_DIGEST, strField.substr(1), strPassword);
   if (ulVersion == LOCKED_PRESET_FILE_VERSION_BASE64) {
     std::string strStored;
-    if (!bBase64DecodeWhole(strField, strStored)) return false;
-    return strStored.size() == strPassword.size() &&
-           CRYPTO_memcmp(strStored.data(), strPassword.data(), strStored.size()) == 0;
+    const bool bMatch = bBase64DecodeWhole(strField, strStored) && strStored.size() == strPassword.size() &&
+                        CRYPTO_memcmp(strStored.data(), strPassword.data(), strStored.size()) == 0;
+    // The decoded field is the password itself.
+    if (!strStored.empty()) OPENSSL_cleanse(strStored.data(), strStored.size());
+    return bMatch;
   }
   if (ulVersion != LOCKED_PRESET_FILE_VERSION_DIGEST) return false;
   const size_t ulColon = strField.find(':');

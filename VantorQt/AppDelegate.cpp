@@ -28,7 +28,9 @@
 #include "Core/Devices/Device.h"
 #include "Core/Devices/Trelis/KarvoControlPanel.h"
 #include "Core/Devices/Trelis/KarvoDevice.h"
+#include "Core/Devices/Tarvex/TarvexControlPanel.h"
 #include "Core/Devices/Tarvex/TarvexDevice.h"
+#include "Core/Devices/Tarvex/TarvexGlue.h"
 #include "Core/Devices/Trelis/ScarnControlPanel.h"
 #include "Core/Devices/Trelis/ScarnDevice.h"
 #include "Core/XPAssert.h"
@@ -682,8 +684,9 @@ void vRegisterDeviceFamilies() {
   CorvelGlue::vInstall();
   vRegisterScarnFamily();
   vRegisterScarnControlPanel();
-  // No Tarvex panel yet: devices are made without one.
   vRegisterTarvexFamily();
+  vRegisterTarvexControlPanel();
+  TarvexGlue::vInstall();
 }
 
 void AppDelegate::createDevice(ULONG32 ulType) {

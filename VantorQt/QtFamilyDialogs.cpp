@@ -10,6 +10,7 @@
 #include "VantorQt/PinDialogWindowController.h"
 #include "VantorQt/RoutingWizardWindowController.h"
 #include "VantorQt/ScarnLinkingWindowController.h"
+#include "VantorQt/TarvexLinkingWindowController.h"
 
 CQtFamilyDialogs::~CQtFamilyDialogs() {
   if (pcGetFamilyDialogs() == this) vSetFamilyDialogs(nullptr);
@@ -66,10 +67,21 @@ ULONG32 CQtFamilyDialogs::ulRunLockedPresetDialog(SLockedPresetLocks& sLocks, st
   return cDialog.result();
 }
 
-ULONG32 CQtFamilyDialogs::ulRunLinkingSheet(CLinkingSheetDevice* pcDevice) {
+namespace {
+template <class TSheet, class TDevice>
+ULONG32 ulRunLinking(TDevice* pcDevice) {
   if (!pcDevice) return LINKING_SHEET_CANCEL;
-  ScarnLinkingWindowController cSheet(pcDevice);
+  TSheet cSheet(pcDevice);
   // The sheet applies changed links itself before its run ends.
   CQtSheets::ulRunSheet(cSheet, ESheetParent::KeyWindow);
   return cSheet.result();
+}
+}  // namespace
+
+ULONG32 CQtFamilyDialogs::ulRunLinkingSheet(CLinkingSheetDevice* pcDevice) {
+  return ulRunLinking<ScarnLinkingWindowController>(pcDevice);
+}
+
+ULONG32 CQtFamilyDialogs::ulRunOutputLinkingSheet(COutputLinkingSheetDevice* pcDevice) {
+  return ulRunLinking<TarvexLinkingWindowController>(pcDevice);
 }

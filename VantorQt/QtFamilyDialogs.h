@@ -23,6 +23,7 @@ class CQtFamilyDialogs : public CFamilyDialogs {
   ULONG32 ulRunLockingOptions(ULONG32 ulLockFamily, ULONG32 ulRestrictionFlags) override;
   ULONG32 ulRunLockedPresetDialog(SLockedPresetLocks& sLocks, std::wstring& strPassword) override;
   ULONG32 ulRunLinkingSheet(CLinkingSheetDevice* pcDevice) override;
+  ULONG32 ulRunOutputLinkingSheet(COutputLinkingSheetDevice* pcDevice) override;
 
  private:
   // Guards the current firmware sheet: the main thread sets and clears it

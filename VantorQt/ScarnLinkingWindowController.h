@@ -11,9 +11,9 @@
 #include <QList>
 
 #include "Core/FamilyDialogs.h"
-#include "VantorQt/QtSheets.h"
+#include "VantorQt/LinkMatrix.h"
 
-class ScarnLinkingWindowController : public CQtDialogController {
+class ScarnLinkingWindowController : public CLinkingSheetController {
   Q_OBJECT
 
  public:
@@ -40,22 +40,14 @@ class ScarnLinkingWindowController : public CQtDialogController {
   void resetInputLinksPressed();
   void resetOutputLinksPressed();
   // Any working byte differs from the device's.
-  bool linkingChanged();
-
-  void okPressed() { closeModal(LINKING_SHEET_OK); }
-  void cancelPressed() { closeModal(LINKING_SHEET_CANCEL); }
-  void windowWillClose() override { closeModal(LINKING_SHEET_CLOSED); }
-  // Applies changed links unless cancelled, then ends the run.
-  void closeModal(ULONG32 ulCode);
+  bool linkingChanged() override;
 
   const UCHAR* pucWorkingLinks() const { return m_aucLinking; }
   // The tag of a box (its "tag" property).
   static int iTag(const QCheckBox* pc);
 
  private:
-  void vLinkChanged(QCheckBox* pcSender, int iBase, ULONG32 ulFirstByte, const char* pchSide);
-  void vShowSide(const QList<QCheckBox*>& cBoxes, const UCHAR* pucBytes, ULONG32 ulVisible);
-
+  void vApplyLinks() override { m_pcDevice->vSetLinks(m_aucLinking); }
   CLinkingSheetDevice* m_pcDevice;
   UCHAR m_aucLinking[LINKING_SHEET_LINK_BYTES] = {};
 };

@@ -578,6 +578,43 @@ def draw_corvel_panel():
     write_png(out("TavriButtonOn"), 50, 20, _pill(50, 20, (40, 160, 90), (15, 90, 45), (150, 230, 180)))
 
 
+# --- Tarvex control panel pictures ---------------------------------------
+TARVEX_LOGOS = {
+    "TarvexLogo": ("TARVEX", (235, 240, 245), (0, 180, 220)),
+    "TarvexLogoTrelis": ("TRELIS", (245, 225, 235), (200, 60, 130)),
+    "TarvexLogoMarvik": ("MARVIK", (240, 220, 240), (190, 60, 190)),
+    "TarvexLogoSendra": ("SENDRA", (230, 230, 230), (0, 150, 180)),
+    "TarvexLogoGrelt": ("GRELT", (225, 235, 250), (30, 110, 210)),
+    "TarvexLogoVelmor": ("VELMOR", (235, 240, 245), (0, 180, 220)),
+}
+
+
+def tarvex_logo(word, rgb, accent):
+    # 120 x 60: the brand word over two swooshes, twice as wide as high; the
+    # panel shows it 100 wide, the rack at its own size.
+    w, h = 120, 60
+    scale = 3 if _text_width(word, 3) <= w - 8 else 2
+    left = max(2, (w - _text_width(word, scale)) // 2)
+    top = 12
+
+    def pixel(x, y):
+        if _text_hit(word, x, y, left, top, scale):
+            return rgb + (255,)
+        for base in (42, 50):
+            wave = base + 2 * math.sin((x + base) / 10.0)
+            if abs(y - wave) < 1.2 and 4 <= x < w - 4:
+                return accent + (255,)
+        return (0, 0, 0, 0)
+
+    return pixel
+
+
+def draw_tarvex_panel():
+    out = lambda name: os.path.join(HERE, name + ".png")
+    for name, (word, rgb, accent) in TARVEX_LOGOS.items():
+        write_png(out(name), 120, 60, tarvex_logo(word, rgb, accent))
+
+
 # --- Scarn pictures ------------------------------------------------------
 SCARN_LOGOS = {
     "ScarnLogo": ("SCARN", (235, 235, 240), (90, 170, 90)),
@@ -606,6 +643,7 @@ def main():
     draw_karvo_panel()
     draw_brumo_panel()
     draw_corvel_panel()
+    draw_tarvex_panel()
     draw_scarn()
 
 

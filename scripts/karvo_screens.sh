@@ -3,13 +3,14 @@
 # against a simulated processor unit: the main window, and the unit's
 # control panel window on each page (meters moving, a second shot a second
 # later).
-#   scripts/karvo_screens.sh [--brumo|--corvel|--scarn] OUTDIR
+#   scripts/karvo_screens.sh [--brumo|--corvel|--scarn|--tarvex] OUTDIR
 # Without an option the unit is a 12-channel Karvo unit; with --brumo it is
 # a Brumo unit (type 301) and the system holds three more Brumo devices
 # (scripts/brumo_screens.sh); with --corvel an 8 x 8 Corvel unit (type 501)
 # beside three more Corvel devices (scripts/corvel_screens.sh); with --scarn a
 # two-input, four-output Scarn unit (type 223) at 48 kHz beside three more
-# Scarn devices (scripts/scarn_screens.sh). Needs root:
+# Scarn devices (scripts/scarn_screens.sh); with --tarvex a Tarvex unit (type
+# 502) beside two more (scripts/tarvex_screens.sh). Needs root:
 # it runs in a private network
 # namespace (unshare --net, loopback only), where the family's panel bench
 # (--save-system) writes the system file and the family's demo unit plays
@@ -21,9 +22,10 @@ case "${1:-}" in
   --brumo) FAMILY=brumo; shift ;;
   --corvel) FAMILY=corvel; shift ;;
   --scarn) FAMILY=scarn; shift ;;
+  --tarvex) FAMILY=tarvex; shift ;;
   --karvo) shift ;;
 esac
-[ $# -eq 1 ] || { echo "usage: $0 [--brumo|--corvel|--scarn] OUTDIR" >&2; exit 2; }
+[ $# -eq 1 ] || { echo "usage: $0 [--brumo|--corvel|--scarn|--tarvex] OUTDIR" >&2; exit 2; }
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 OUT="$(realpath -m "$1")"
 BUILD="${BUILD:-$ROOT/build/test}"
@@ -55,7 +57,10 @@ SHOT="$ROOT/scripts/screenshot.sh"
 "$SHOT" --online 127.0.0.2 --shots 1,1 "$SYSTEM" "$OUT/main.png" 6
 # The page tabs of the 824 x 666 panel window, in window coordinates; a
 # second point clicks a channel button after the tab.
-if [ $FAMILY = scarn ]; then
+if [ $FAMILY = tarvex ]; then
+  TABS=(outputs_1_8:285,41 outputs_9_16:355,41 eq:215,41 eq_output_9:215,41+595,81 matrix:145,41 presets:425,41
+        system:495,41)
+elif [ $FAMILY = scarn ]; then
   # The view buttons, then a channel button; "DEQ" shows left of the
   # channel buttons that cover its right part.
   TABS=(mixer:453,41 eq:508,41 eq_output_1:508,41+635,41 deq:545,41 deq_output_2:545,41+665,41)

@@ -176,17 +176,20 @@ void SPanelPainter::vEQColumnCaptions(const SEQColumn& c, bool bBandwidth, bool 
   vText(rcOver(c.pcFreq, S(10)), 10, bShortFreq ? "Freq" : "Frequency", CM);
 }
 
-void SPanelPainter::vPresetsPage(LONG32 W, LONG32 H, const CXPRect& rcList, LONG32 lFileCaptionSize) const {
+void SPanelPainter::vPresetsPage(LONG32 W, LONG32 H, const CXPRect& rcList, LONG32 lFileCaptionSize,
+                                 std::initializer_list<const char*> ilHeadings) const {
   using PanelLayout::S;
   vDarkBox(CXPRect(S(6), S(70), S(406), H - S(6)));
   vText(CXPRect(S(11), S(75), S(386), S(92)), 12, "Presets", XP_TEXT_LEFT | XP_TEXT_TOP);
-  const char* apch[] = {"Mute On Recall", "Recall Inputs", "Recall Matrix", "Recall Outputs"};
-  const LONG32 alInset[] = {47, 33, 19, 5};
   // Rotated captions rise above the list; their box is tested generously.
-  if (bRectsMeet(CXPRect(rcList.right - S(60), S(70), rcList.right, rcList.top), rcDirty))
-    for (int k = 0; k < 4; ++k)
-      vDrawRotatedText(pc, CXPPoint(rcList.right - S(alInset[k]), rcList.top - S(2)), "Helvetica", S(9), apch[k], 0,
-                       cWhite(), 270);
+  if (bRectsMeet(CXPRect(rcList.right - S(60), S(70), rcList.right, rcList.top), rcDirty)) {
+    LONG32 lInset = 5 + 14 * (static_cast<LONG32>(ilHeadings.size()) - 1);
+    for (const char* pch : ilHeadings) {
+      vDrawRotatedText(pc, CXPPoint(rcList.right - S(lInset), rcList.top - S(2)), "Helvetica", S(9), pch, 0, cWhite(),
+                       270);
+      lInset -= 14;
+    }
+  }
   vDarkBox(CXPRect(S(412), S(70), W - S(6), S(150)));
   vText(CXPRect(S(417), S(75), W - S(26), S(92)), lFileCaptionSize, "Current Settings", XP_TEXT_LEFT | XP_TEXT_TOP);
   vDarkBox(CXPRect(S(412), S(156), W - S(6), S(236)));

@@ -3,6 +3,7 @@
 // panels share, the placing of controls and the painting of the background
 // layer's boxes and captions. Main thread only.
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <string>
@@ -85,6 +86,12 @@ void vShowControls(bool bShow, T*... pc) {
 
 namespace PanelLayout {
 
+// The pitch of n equal columns in lSpan: unsigned division, and 0 for a
+// panel narrower than its margins rather than a wrapped width.
+inline LONG32 lPitch(LONG32 lSpan, ULONG32 n) {
+  if (lSpan < 0 || n == 0) return 0;
+  return static_cast<LONG32>(static_cast<ULONG32>(lSpan) / n);
+}
 // A length in layout units scaled for the screen.
 inline LONG32 S(LONG32 l) { return static_cast<LONG32>(ulScale(static_cast<ULONG32>(l))); }
 // A rectangle of w x h layout units at the origin: a control's first size.
@@ -138,6 +145,14 @@ inline CXPRect rcAbove(CBaseControl* pc, LONG32 h, LONG32 lWiden = 0) {
 
 }  // namespace PanelLayout
 
+// The buttons' fill of the Corvel and Tarvex panels: the Trelis burgundy,
+// the Marvik purple, the Sendra grey, else the maker's own.
+inline ULONG32 ulMakerPanelColour(bool bTrelis, bool bMarvik, bool bSendra) {
+  if (bTrelis) return 0xFF811B50u;
+  if (bMarvik) return 0xFF6B006Bu;
+  if (bSendra) return 0xFF2B2B2Bu;
+  return 0xFF009CBEu;
+}
 // The lines of a text cut at each line feed; the text after the last line
 // feed is a line too only with bKeepUnterminated.
 std::vector<std::string> vecTextLines(const std::string& str, bool bKeepUnterminated);
@@ -244,10 +259,12 @@ struct SPanelPainter {
                bool bBandwidth, bool bShortFreq, const std::function<SEQColumn(LONG32)>& fnColumn,
                bool bBoxHoldsButton = false) const;
   // The Presets page: the list's box (6, 70, 406, H - 6) with its caption
-  // and the four recall-option headings rotated over the list rcList's last
-  // columns, the "Current Settings" and "Preset Library" boxes with
-  // captions of lFileCaptionSize.
-  void vPresetsPage(LONG32 W, LONG32 H, const CXPRect& rcList, LONG32 lFileCaptionSize) const;
+  // and the recall-option headings rotated over the list rcList's last
+  // columns (14 apart, the last 5 in from its right), the "Current
+  // Settings" and "Preset Library" boxes with captions of lFileCaptionSize.
+  void vPresetsPage(LONG32 W, LONG32 H, const CXPRect& rcList, LONG32 lFileCaptionSize,
+                    std::initializer_list<const char*> ilHeadings = {"Mute On Recall", "Recall Inputs", "Recall Matrix",
+                                                                     "Recall Outputs"}) const;
   // The System page: the information box with the device's text, one line
   // per line feed (a last line without one included); beside a shown
   // upgrade button pcUpgrade the version of the newest firmware file

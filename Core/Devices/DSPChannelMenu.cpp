@@ -36,7 +36,7 @@ std::vector<SFamilyMenuItem> cDSPChannelMenuItems(
       vAdd("Copy Output Channel", DSP_MENU_COPY_OUTPUT);
       if (s.bHoldsOutput) vAdd("Paste Output Channel", DSP_MENU_PASTE_OUTPUT);
     }
-    if (s.bHoldsOutput && s.sAccess.bAllows(ulDSPLockBits({14, 15})))
+    if (s.bHoldsOutput && s.sAccess.bAllows(s.ulOutputEQBits))
       vAdd("Paste Output Channel EQ + Xover Only", DSP_MENU_PASTE_OUTPUT_EQ);
   }
   if (fnSideExtras) fnSideExtras(c);

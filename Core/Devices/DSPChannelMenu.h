@@ -17,6 +17,8 @@ ULONG32 ulDSPLockBits(std::initializer_list<ULONG32> cBits);
 // phase) and the matrix.
 inline const ULONG32 DSP_MENU_INPUT_BITS = ulDSPLockBits({0, 1, 4, 5, 6, 7, 8, 9, 22});
 inline const ULONG32 DSP_MENU_MATRIX_BITS = ulDSPLockBits({10, 11});
+// Lock options behind an output's EQ paste (edit or view the output EQ).
+inline const ULONG32 DSP_MENU_OUTPUT_EQ_BITS = ulDSPLockBits({14, 15});
 
 // The lock options that restrict a device: none unless it is locked (a PIN
 // set) with the restricted-control-panel mode.
@@ -52,6 +54,7 @@ struct SDSPMenuShape {
   SDSPMenuAccess sAccess;
   ULONG32 ulOutputBits = 0;
   ULONG32 ulDeviceBits = 0;
+  ULONG32 ulOutputEQBits = DSP_MENU_OUTPUT_EQ_BITS;
   bool bHoldsInput = false;
   bool bHoldsOutput = false;
   bool bHoldsDevice = false;

@@ -98,7 +98,8 @@ ULONG32 CDSPDevice::ulDrawDSPSystemStrip(XPGraphicsContextRef pc, bool bMetersOn
   return static_cast<ULONG32>(W);
 }
 
-CXPRect CDSPDevice::rcDrawDSPStripMeters(XPGraphicsContextRef pc, const CXPRect& rcStrip, bool bWholeUnits) {
+CXPRect CDSPDevice::rcDrawDSPStripMeters(XPGraphicsContextRef pc, const CXPRect& rcStrip, bool bWholeUnits,
+                                         bool bOutputGap) {
   const ULONG32 nIn = ulGetNumInputChannels();
   const ULONG32 nOut = ulGetNumOutputChannels();
   const LONG32 L = rcStrip.left, T = rcStrip.top, u = S(8), lStep = static_cast<LONG32>(1.5 * u);
@@ -124,7 +125,7 @@ CXPRect CDSPDevice::rcDrawDSPStripMeters(XPGraphicsContextRef pc, const CXPRect&
   for (ULONG32 o = 0; o < nOut; ++o) {
     const SDSPStripChannel s = sReadStripChannel(nIn + o);
     const float C = s.fCeiling;
-    const LONG32 x = L + 2 * u + static_cast<LONG32>(nIn + o + 1) * lStep;
+    const LONG32 x = L + (bOutputGap ? 2 * u : u) + static_cast<LONG32>(nIn + o + 1) * lStep;
     vJoin(rcDrawDSPMeterBar(pc, CXPRect(x, T + S(10), x + u, lBottom), bConnected && s.lLimiterMeter < -50, s.bMuted,
                             std::min(s.fLevel, C), C, C - 40.0f, bWholeUnits));
   }

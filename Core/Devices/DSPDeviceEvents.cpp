@@ -117,6 +117,7 @@ void CDSPDevice::vHandleItemEvent(ULONG32 ulLength, const UCHAR* puc, const SDSP
         // kind; the others take every on-state for their one matrix.
         for (ULONG32 ulTarget : {static_cast<ULONG32>(WALL_TARGET_MATRIX), ulNetwork}) {
           if (ulTarget == ulNetwork && !sLayout.bNetworkMatrix) break;
+          if (ulTarget == WALL_TARGET_MATRIX && !sLayout.bLocalMatrix) continue;
           for (ULONG32 m = 0; m < ulInputs; ++m) {
             ULONG32 ulMute = 1;
             for (ULONG32 k = 0; k < ulOn; ++k) {

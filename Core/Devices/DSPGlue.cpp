@@ -87,13 +87,17 @@ bool bDSPLoadLockedPresetWithPassword(const std::function<std::string(SDSPLocked
   SDSPLockedField sField;
   const std::string strError = fnRead(sField);
   if (!strError.empty()) {
+    vWipePassword(sField.strField);
     pcGetFamilyShell()->vShowErrorAlert(strError);
     return false;
   }
   std::string strPassword;
-  if (!pcGetFamilyShell()->bAskPassword(strPassword)) return false;
-  const bool bMatch = sField.bAccepts(strPassword);
+  const bool bConfirmed = pcGetFamilyShell()->bAskPassword(strPassword);
+  const bool bMatch = bConfirmed && sField.bAccepts(strPassword);
   vWipePassword(strPassword);
+  // The stored field (a version 1 one is the password itself) goes too.
+  vWipePassword(sField.strField);
+  if (!bConfirmed) return false;
   if (!bMatch) {
     pcGetFamilyShell()->vShowErrorAlert(DSP_LOAD_PASSWORD_INCORRECT);
     return false;

@@ -4,10 +4,14 @@
 // (a walk that hands each object to a visitor, with whether a filter goes as
 // its shorter crossover block); these pack and unpack it.
 #include <cstring>
+#include <initializer_list>
 #include <type_traits>
+#include <vector>
 
 #include "Core/CommsMessage.h"
+#include "Core/Parameter.h"
 #include "Core/ProcObjs/FilterObj.h"
+#include "Core/ProcObjs/GainObj.h"
 #include "Core/XPTypes.h"
 
 // Writes the walk's blocks into at most ulSpace bytes and answers the bytes
@@ -155,3 +159,41 @@ bool bReadDSPHeaderPayload(const UCHAR* puc, ULONG32 ulLength, ULONG32 ulSize, U
   sHeader.vRead(puc + 8);
   return true;
 }
+
+// --- a section read back as the values of its objects ---
+
+// Appends parameter values of a settings block's objects (each object's own
+// answer), as a family posts a current-settings section for the routing.
+class CDSPSectionValues {
+ public:
+  CDSPSectionValues(ULONG32 ulDeviceID, std::vector<CParam>& cOut) : m_ulDeviceID(ulDeviceID), m_cOut(cOut) {}
+  // The object's own answers for the parameters, in the order given.
+  void vAdd(const CProcObj& cObj, ULONG32 ulChannel, ULONG32 ulKind, ULONG32 ulIndex, ULONG32 ulSub,
+            std::initializer_list<ULONG32> cParams) {
+    for (ULONG32 ulParam : cParams) {
+      CParam c = cObj.cGetParameterOf(CParamRef(m_ulDeviceID, ulChannel, ulKind, ulParam, ulIndex, ulSub));
+      if (!c.cGetParamRef().bIsEmpty()) m_cOut.push_back(c);
+    }
+  }
+  void vAddValue(ULONG32 ulChannel, ULONG32 ulKind, ULONG32 ulParam, ULONG32 ulIndex, ULONG32 ulSub, ULONG32 ulType,
+                 ULONG32 ulValue) {
+    m_cOut.push_back(CParam(CParamRef(m_ulDeviceID, ulChannel, ulKind, ulParam, ulIndex, ulSub), ulValue, ulType));
+  }
+  // Gain, mute, polarity of a channel's gain object (kind 0).
+  void vGain(const CGainObj& c, ULONG32 ulChannel) { vAdd(c, ulChannel, 0, 0, 0, {0, 1, 2}); }
+  // Type, frequency, gain, Q, bypass of a PEQ band (kind 3): the type first,
+  // since setting it resets the Q.
+  void vPEQ(const CFilterObj& c, ULONG32 ulChannel, ULONG32 ulBand) { vAdd(c, ulChannel, 3, ulBand, 0, {4, 2, 1, 3, 5}); }
+  // Type, frequency, bypass of a crossover filter.
+  void vXover(const CFilterObj& c, ULONG32 ulChannel, ULONG32 ulFilter) { vAdd(c, ulChannel, 3, ulFilter, 0, {4, 2, 5}); }
+  // A crosspoint's gain and mute (1 when any flag is set); the element word
+  // carries the device id, the second channel the input.
+  void vCrosspoint(const CGainObj& c, ULONG32 ulKind, ULONG32 ulOutput, ULONG32 ulInput) {
+    vAdd(c, ulOutput, ulKind, m_ulDeviceID, ulInput, {0});
+    vAddValue(ulOutput, ulKind, 1, m_ulDeviceID, ulInput, PARAM_BOOL, c.m_ucFlags != 0 ? 1 : 0);
+  }
+  ULONG32 m_ulDeviceID;
+
+ private:
+  std::vector<CParam>& m_cOut;
+};

@@ -36,7 +36,7 @@ bool bHasChannel(ULONG32 c, const SDSPTargetLayout& s) {
 template <class TItem>
 void vCrosspoints(std::vector<TItem>& cItems, const CXPMACAddress& cMAC, ULONG32 ulType, const SDSPTargetLayout& s) {
   for (ULONG32 ulKind : {static_cast<ULONG32>(WALL_TARGET_MATRIX), static_cast<ULONG32>(WALL_TARGET_NETWORK_MATRIX)}) {
-    if (ulKind == WALL_TARGET_NETWORK_MATRIX && !s.bNetworkMatrix) continue;
+    if (ulKind == WALL_TARGET_NETWORK_MATRIX ? !s.bNetworkMatrix : !s.bLocalMatrix) continue;
     for (ULONG32 o = 0; o < s.ulOutputs; ++o)
       for (ULONG32 i = 0; i < s.ulInputs; ++i) cItems.emplace_back(cMAC, ulType, ulKind, s.ulFirstOutput + o, i, 0);
   }
@@ -54,7 +54,7 @@ void vDSPGainTargets(std::vector<CDeviceGainChangeInfo>& cItems, const CXPMACAdd
 void vDSPGainTargets(std::vector<CDeviceGainChangeInfo>& cItems, const CXPMACAddress& cMAC, ULONG32 ulType,
                      const SDSPTargetLayout& s, ULONG32 ulSelector) {
   for (ULONG32 c = 0; c < s.ulFirstOutput + s.ulOutputs; ++c) {
-    if (!bHasChannel(c, s)) continue;
+    if (!bHasChannel(c, s) || !s.bChannelGains) continue;
     if (ulSelector == WALL_GAIN_ITEMS_ALL || (ulSelector == WALL_GAIN_ITEMS_CHANNELS && c >= s.ulFirstOutput))
       cItems.emplace_back(cMAC, ulType, WALL_TARGET_CHANNEL, c, 0, 0);
   }
@@ -91,7 +91,7 @@ std::string strDSPTargetText(const std::string& strDevice, const SDSPChannelTabl
   };
   std::string str = strDevice + " - ";
   if (ulKind == WALL_TARGET_CHANNEL) return str + strName(ulChannel);
-  if (ulKind == WALL_TARGET_MATRIX) return str + strName(ulChannel) + sTexts.pchMatrix + strName(ulMatrixInput);
+  if (ulKind == WALL_TARGET_MATRIX && sTexts.pchMatrix) return str + strName(ulChannel) + sTexts.pchMatrix + strName(ulMatrixInput);
   if (ulKind == WALL_TARGET_NETWORK_MATRIX && sTexts.pchNetwork)
     return str + strName(ulChannel) + sTexts.pchNetwork + std::to_string(static_cast<unsigned long>(ulMatrixInput) + 1);
   return str + sTexts.pchInvalid;

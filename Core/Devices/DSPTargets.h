@@ -48,12 +48,16 @@ std::string strDSPPresetTargetText(const std::string& strDevice, const UCHAR* pu
                                    const std::function<std::string(ULONG32)>& fnName);
 
 // Where a unit's targets are: its counts, the channel of output 1, and
-// whether it has a network matrix.
+// whether it has a network matrix. A unit fed by network inputs alone
+// (ulInputs its network inputs, outputs from channel 0) has no local
+// matrix and offers no channel gains.
 struct SDSPTargetLayout {
   ULONG32 ulInputs = DSP_RECORD_INPUTS;
   ULONG32 ulOutputs = DSP_RECORD_OUTPUTS;
   ULONG32 ulFirstOutput = DSP_RECORD_INPUTS;
   bool bNetworkMatrix = false;
+  bool bLocalMatrix = true;
+  bool bChannelGains = true;
 };
 // Gain targets: the channels (outputs only with WALL_GAIN_ITEMS_CHANNELS),
 // then every crosspoint, outputs outer, inputs inner (with
@@ -71,8 +75,8 @@ void vDSPMuteTargets(std::vector<CDeviceRoutingChangeInfo>& cItems, const CXPMAC
 
 // The texts of a target kind: after "<device> - <output name>" the matrix
 // text and the input's name, or the network text and the input's number
-// from 1; the text of any other kind (or of the network matrix when
-// pchNetwork is null) after "<device> - ".
+// from 1; the text of any other kind (or of a matrix whose text is null)
+// after "<device> - ".
 struct SDSPTargetTexts {
   const char* pchMatrix;
   const char* pchInvalid;

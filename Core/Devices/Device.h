@@ -585,10 +585,13 @@ class CDSPDevice : public CDevice {
   // What a family's crosspoints are: with bNetworkMatrix (Corvel) an entry
   // of kind 12 names the network matrix (object 12) and a source selection
   // sets both matrices by the kind of its on-states; ulMatrixInputs inputs
-  // per output (0: the input count).
+  // per output (0: the input count). Without bLocalMatrix (a family fed
+  // only by its network matrix) a source selection sets the network matrix
+  // alone.
   struct SDSPItemLayout {
     bool bNetworkMatrix = false;
     ULONG32 ulMatrixInputs = 0;
+    bool bLocalMatrix = true;
   };
   void vHandleItemEvent(ULONG32 ulLength, const UCHAR* puc, const SDSPItemLayout& sLayout);
   void vHandleItemEvent(ULONG32 ulLength, const UCHAR* puc) { vHandleItemEvent(ulLength, puc, SDSPItemLayout{}); }
@@ -807,8 +810,10 @@ class CDSPDevice : public CDevice {
   // Slot 17 from sReadStripChannel: one bar per channel, inputs on 0..-40 dB
   // (a muted or unconnected input shows -60), outputs on the 40 dB under
   // their ceiling (peak lamp while limiting more than 0.5 dB). Returns the
-  // union of the bars.
-  CXPRect rcDrawDSPStripMeters(XPGraphicsContextRef pc, const CXPRect& rcStrip, bool bWholeUnits);
+  // union of the bars. The outputs follow the inputs one bar width further
+  // right unless bOutputGap is false (a family without inputs).
+  CXPRect rcDrawDSPStripMeters(XPGraphicsContextRef pc, const CXPRect& rcStrip, bool bWholeUnits,
+                               bool bOutputGap = true);
   // Slot 34: the rectangle those bars cover in the strip.
   CXPRect rcDSPStripMetersRect(const CXPRect& rcStrip);
   // The whole rack item (the height is always 40): background and frame by

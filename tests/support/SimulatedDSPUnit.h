@@ -174,15 +174,23 @@ std::string strDSPDeviceInfoPayload(ULONG32 ulType, const TModel& m) {
 constexpr ULONG32 DSP_UNIT_WRITABLE_PRESETS = 30;
 
 // What a records policy may leave out, with the four-input families' values:
-// the slots a device may write (WRITABLE_PRESETS) and the bytes of
+// the slots a device may write (WRITABLE_PRESETS), the bytes of
 // SET_CHANNEL_NAMES after its length word (CHANNEL_NAMES_BYTES: the names,
-// then the routing mode).
+// then the routing mode) and the bytes of SET_ROUTING_MODE that
+// vSetLinkMasks reads (LINK_MASK_BYTES: a byte per channel).
 template <class R>
 constexpr ULONG32 ulDSPUnitWritablePresets() {
   if constexpr (requires { R::WRITABLE_PRESETS; })
     return R::WRITABLE_PRESETS;
   else
     return DSP_UNIT_WRITABLE_PRESETS;
+}
+template <class R>
+constexpr ULONG32 ulDSPUnitLinkMaskBytes() {
+  if constexpr (requires { R::LINK_MASK_BYTES; })
+    return R::LINK_MASK_BYTES;
+  else
+    return R::CHANNELS;
 }
 template <class R>
 constexpr ULONG32 ulDSPUnitChannelNamesBytes() {
@@ -256,7 +264,7 @@ bool bAnswerDSPDeviceFrame(const SUnitFrame& s, TModel& m, ULONG32 ulSections, F
       if (ulLength >= 4 + ulDSPUnitChannelNamesBytes<R>()) R::vSetChannelNames(m.sCurrentHeader, puc + 4);
       break;
     case SET_ROUTING_MODE:
-      if (ulLength >= R::CHANNELS) R::vSetLinkMasks(m.sCurrentHeader, puc);
+      if (ulLength >= ulDSPUnitLinkMaskBytes<R>()) R::vSetLinkMasks(m.sCurrentHeader, puc);
       break;
     case SET_DEVICE_NAME:
       if (ulLength >= 4 + DSP_DEVICE_NAME_SIZE) R::vSetDeviceName(m.sInfo, puc + 4);
@@ -554,14 +562,16 @@ bool bApplyDSPChannelGain(const SUnitFrame& s, TObjs& c, ULONG32 ulChannels, std
 
 // A crosspoint edit to output channel s.lChannel (index and input words
 // first, then gain and flags) applied to cMatrix[input][output]; left to
-// the acknowledgement.
+// the acknowledgement. The matrix has ulMatrixInputs inputs (0: the
+// layout's input channels; a network matrix has inputs of its own).
 template <class TMatrix>
-void vApplyDSPCrosspointEdit(const SUnitFrame& s, const SDSPUnitLayout& L, TMatrix& cMatrix) {
+void vApplyDSPCrosspointEdit(const SUnitFrame& s, const SDSPUnitLayout& L, TMatrix& cMatrix,
+                             ULONG32 ulMatrixInputs = 0) {
   const UCHAR* puc = reinterpret_cast<const UCHAR*>(s.strPayload.data());
   const ULONG32 ulChannel = static_cast<ULONG32>(s.lChannel);
   if (s.lChannel < 0 || ulChannel < L.ulInputs || ulChannel >= L.ulChannels || s.strPayload.size() < 14) return;
   const ULONG32 i = ulXPGetULONG32(puc + 4);
-  if (i >= L.ulInputs) return;
+  if (i >= (ulMatrixInputs ? ulMatrixInputs : L.ulInputs)) return;
   CGainObj& g = cMatrix[i][ulChannel - L.ulInputs];
   g.m_lGain = lXPGetLONG32(puc + 8);
   g.m_ucFlags = puc[12];

@@ -398,10 +398,7 @@ void CCorvelControlPanel::vCreateSystemAndPresets() {
 
 ULONG32 CCorvelControlPanel::ulGetPanelColour() {
   CCorvelDevice* d = m_pcDevice;
-  if (d->bIsTrelisDevice()) return 0xFF811B50u;
-  if (d->bIsMarvikDevice()) return 0xFF6B006Bu;
-  if (d->bIsSendraDevice()) return 0xFF2B2B2Bu;
-  return 0xFF009CBEu;
+  return ulMakerPanelColour(d->bIsTrelisDevice(), d->bIsMarvikDevice(), d->bIsSendraDevice());
 }
 
 ULONG32 CCorvelControlPanel::ulGetPanelAltColour() {

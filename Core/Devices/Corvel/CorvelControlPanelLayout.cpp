@@ -33,12 +33,7 @@ using PanelLayout::vRect;
 LONG32 lImgW(const char* pch) { return CCorvelControlPanel::lGetSharedImageWidth(pch); }
 LONG32 lImgH(const char* pch) { return CCorvelControlPanel::lGetSharedImageHeight(pch); }
 
-// The width of n equal strips in lSpan: unsigned division, and 0 for a
-// panel narrower than its margins rather than a wrapped width.
-LONG32 lStrip(LONG32 lSpan, ULONG32 n) {
-  if (lSpan < 0 || n == 0) return 0;
-  return static_cast<LONG32>(static_cast<ULONG32>(lSpan) / n);
-}
+using PanelLayout::lPitch;
 
 }  // namespace
 
@@ -105,7 +100,7 @@ void CCorvelControlPanel::vOnSize(const CXPRect& rcView) {
 
   // 5. Channel buttons and strips: the inputs' slots, then the outputs'.
   const LONG32 lButtonTop = m_pcSystemPageButton->rcGetRect().top + S(40);
-  const LONG32 SWi = lStrip(W - S(12), NI), SWo = lStrip(W - S(12), NO);
+  const LONG32 SWi = lPitch(W - S(12), NI), SWo = lPitch(W - S(12), NO);
   const LONG32 Om = static_cast<LONG32>(NO) - 1;
   auto vChannelButton = [&](ULONG32 s, LONG32 lLeft) {
     vRect(m_pcChannelButton[s], lLeft, lButtonTop, lLeft + S(25), lButtonTop + S(20));
@@ -139,7 +134,7 @@ void CCorvelControlPanel::vOnSize(const CXPRect& rcView) {
   };
   // The all-channels page lines its strips up with the inputs + outputs
   // narrow strips its background draws, the outputs 8 further right.
-  const LONG32 SW8 = lStrip(W - S(20), NI + NO);
+  const LONG32 SW8 = lPitch(W - S(20), NI + NO);
   auto lStripLeft = [&](ULONG32 k, bool bOutput) {
     if (bAllPage) return (bOutput ? S(14) : S(6)) + static_cast<LONG32>(k + (bOutput ? NI : 0)) * SW8;
     return S(6) + static_cast<LONG32>(k) * (bOutput ? SWo : SWi);
@@ -190,7 +185,7 @@ void CCorvelControlPanel::vOnSize(const CXPRect& rcView) {
   const LONG32 Bw = lImgW("BypassButtonOff"), Bh = lImgH("BypassButtonOff");
   const LONG32 Bnw = lImgW("BypassButtonNarrowOff"), Bnh = lImgH("BypassButtonNarrowOff");
   auto vColumns = [&](ULONG32 s, ULONG32 nColumns, LONG32 lInset, LONG32 bw, LONG32 bh) {
-    const LONG32 CW = lStrip(W - S(12), nColumns);
+    const LONG32 CW = lPitch(W - S(12), nColumns);
     auto lLeft = [&](LONG32 k) { return S(6) + k * CW; };
     auto xc = [&](LONG32 k) { return lLeft(k) + CW / 2; };
     // A band's column k: type button, the three value boxes, the bypass.
@@ -254,7 +249,7 @@ void CCorvelControlPanel::vOnSize(const CXPRect& rcView) {
 
   // 9. Matrix pages: a knob over its value in each output's column.
   {
-    const LONG32 CWm = lStrip(W - S(70), NO);
+    const LONG32 CWm = lPitch(W - S(70), NO);
     auto vMatrix = [&](CKnobControl* (*apcKnob)[CORVEL_PANEL_OUTPUTS], CTextControl* (*apcText)[CORVEL_PANEL_OUTPUTS],
                        ULONG32 nRows) {
       for (ULONG32 r = 0; r < nRows; ++r)

@@ -115,43 +115,10 @@ bool bReadCorvelHeaderPayload(const UCHAR* puc, ULONG32 ulLength, ULONG32& ulPre
 
 // --- the values of a current-settings section ---
 
-namespace {
-class CValues {
- public:
-  CValues(ULONG32 ulDeviceID, std::vector<CParam>& cOut) : m_ulDeviceID(ulDeviceID), m_cOut(cOut) {}
-  // The object's own answers for the parameters, in the order given.
-  void vAdd(const CProcObj& cObj, ULONG32 ulChannel, ULONG32 ulKind, ULONG32 ulIndex, ULONG32 ulSub,
-            std::initializer_list<ULONG32> cParams) {
-    for (ULONG32 ulParam : cParams) {
-      CParam c = cObj.cGetParameterOf(CParamRef(m_ulDeviceID, ulChannel, ulKind, ulParam, ulIndex, ulSub));
-      if (!c.cGetParamRef().bIsEmpty()) m_cOut.push_back(c);
-    }
-  }
-  void vAddValue(ULONG32 ulChannel, ULONG32 ulKind, ULONG32 ulParam, ULONG32 ulIndex, ULONG32 ulSub, ULONG32 ulType,
-                 ULONG32 ulValue) {
-    m_cOut.push_back(CParam(CParamRef(m_ulDeviceID, ulChannel, ulKind, ulParam, ulIndex, ulSub), ulValue, ulType));
-  }
-  void vGain(const CGainObj& c, ULONG32 ulChannel) { vAdd(c, ulChannel, CORVEL_OBJ_GAIN, 0, 0, {0, 1, 2}); }
-  void vPEQ(const CFilterObj& c, ULONG32 ulChannel, ULONG32 ulBand) {
-    vAdd(c, ulChannel, CORVEL_OBJ_FILTER, ulBand, 0, {4, 2, 1, 3, 5});
-  }
-  void vXover(const CFilterObj& c, ULONG32 ulChannel, ULONG32 ulFilter) {
-    vAdd(c, ulChannel, CORVEL_OBJ_FILTER, ulFilter, 0, {4, 2, 5});
-  }
-  void vCrosspoint(const CGainObj& c, ULONG32 ulKind, ULONG32 ulOutput, ULONG32 ulInput) {
-    vAdd(c, ulOutput, ulKind, m_ulDeviceID, ulInput, {0});
-    vAddValue(ulOutput, ulKind, 1, m_ulDeviceID, ulInput, PARAM_BOOL, c.m_ucFlags != 0 ? 1 : 0);
-  }
-  ULONG32 m_ulDeviceID;
-
- private:
-  std::vector<CParam>& m_cOut;
-};
-}  // namespace
 
 void vCorvelSectionValues(const CCorvelProcObjs& c, ULONG32 ulSection, ULONG32 ulDeviceID,
                           std::vector<CParam>& cValues) {
-  CValues v(ulDeviceID, cValues);
+  CDSPSectionValues v(ulDeviceID, cValues);
   switch (ulSection) {
     case CORVEL_SECTION_INPUTS_1_4:
     case CORVEL_SECTION_INPUTS_5_8: {

@@ -275,14 +275,126 @@ class CTarvexDevice : public CDSPDevice {
   // Device messages and replies (TarvexDeviceReplies.cpp,
   // TarvexChannelReplies.cpp)
   // -------------------------------------------------------------------------
+  // 7: one device-level frame; m_cMutex held (the read handler's, or the
+  // system object's around a wall-panel item event). Slots, sections,
+  // counts and lengths the unit supplies are checked against the frame
+  // first: a frame that fails is ignored with a trace and changes nothing.
+  void vHandleDeviceMessage(ULONG32 ulMessageID, ULONG32 ulPayloadLength, const UCHAR* pucPayload) override;
+  // 53: an output's whole-channel block (true when applied) or a
+  // single-object frame (false), decoded and posted; the main thread writes
+  // the values through the routing without the send flag, a block's with
+  // m_bIgnorePresetModified held. m_cMutex held.
+  bool bHandleChannelMessage(CCommsMessage* pcMessage) override;
+  // The unit's recall of slot 0-99 into the current settings by the slot's
+  // recall flags; nothing is sent. m_cMutex held; the change itself runs on
+  // the main thread (the panel's graphs read the settings).
+  void vApplyRecalledPreset(ULONG32 ulSlot);
+  // Main thread: posted values through the routing without the send flag; a
+  // report of the unit's settings (REPORTED_CHANNEL_REPORT) with
+  // m_bIgnorePresetModified held around it.
+  void vApplyReportedParameters(std::vector<CParam>& cParams, ULONG32 ulFlags) override;
+
+ protected:
+  void vApplyPresetRecall(ULONG32 ulSlot) override { vApplyRecalledPreset(ulSlot); }
+  std::function<void(ULONG32)> fnFirmwareProgress() override;
+
+ private:
+  void vHandleDeviceInfo(ULONG32 ulLength, const UCHAR* puc);
+  void vHandleMeters(ULONG32 ulLength, const UCHAR* puc);
+  void vHandlePresetEvent(ULONG32 ulMessageID, ULONG32 ulLength, const UCHAR* puc);
+  void vHandlePresetInfo(ULONG32 ulLength, const UCHAR* puc);
+  void vHandlePresetData(ULONG32 ulLength, const UCHAR* puc);
+  void vHandleCurrentSection(ULONG32 ulLength, const UCHAR* puc);
+  // The panel is open on view ulView (read on either thread).
+  bool bPanelOnView(ULONG32 ulView) const;
+  // Posted for the main thread: the panels redraw the current preset's name.
+  void vPostCurrentPresetNameUpdate();
+
+ public:
   // end of the replies block
 
 
 
   // -------------------------------------------------------------------------
   // Information, routing, files (TarvexDeviceInfo.cpp, TarvexDeviceRouting.cpp,
-  // TarvexDeviceFiles.cpp)
+  // TarvexDeviceFiles.cpp; the menu and the glue: TarvexChannelMenu.cpp,
+  // TarvexGlue.cpp)
   // -------------------------------------------------------------------------
+  // --- information and meters (main thread) ---
+  // The System view's six lines (the serial number's left out for 0 and
+  // 0xFFFFFFFF).
+  std::string strGetDeviceInfoText();
+  // 34: the meters inside the system-monitor strip.
+  CXPRect rcGetSystemMetersRect(const CXPRect& rcStrip) override;
+  // Output o's first meter in dB; -200 when not connected or o >= 16.
+  float fGetOutputMeterLevel(ULONG32 ulOutput);
+
+  // --- a link's first member copied in (35, 36; main thread) ---
+  // The groups the link flags leave in, output by output, and the header's
+  // names, links and words whatever the flags; the source is read under its
+  // own mutex and let go before this device's is taken.
+  void vCopySettingsFromDevice(CDevice* pcSource, ULONG32 ulFlags) override;
+  void vCopyChannelSettingsFromDevice(CDevice* pcSource, ULONG32 ulSourceChannel, ULONG32 ulChannel,
+                                      ULONG32 ulFlags) override;
+
+  // --- wall-panel targets (37-42): none while the MAC address is null ---
+  std::string strGetPresetItemText(ULONG32 ulPreset) override;
+  void vGetPresetItems(std::vector<CDevicePresetRecallInfo>& cItems) override;
+  std::string strGetGainItemText(ULONG32 ulChannel, ULONG32 ulMatrixInput, ULONG32 ulKind) override;
+  void vGetGainItems(std::vector<CDeviceGainChangeInfo>& cItems, ULONG32 ulSelector) override;
+  std::string strGetMuteItemText(ULONG32 ulChannel, ULONG32 ulMatrixInput, ULONG32 ulKind) override;
+  void vGetMuteItems(std::vector<CDeviceRoutingChangeInfo>& cItems) override;
+
+  // --- output links, the channel menu, going offline (main thread) ---
+  // Stores the sixteen masks and sends them (SET_ROUTING_MODE, 64 bytes);
+  // each group's lowest output is copied to its members; then the output
+  // sections (and the delays', when a delay was copied) follow.
+  void vSetOutputLinks(const ULONG32 aulMasks[TARVEX_NUM_OUTPUTS]);
+  // Output a's gain, delay, EQ gain, PEQ bands, crossover and limiter onto
+  // output b of the current settings; queues nothing. m_cMutex held.
+  void vCopyOutputChannel(ULONG32 ulFrom, ULONG32 ulTo);
+  // The output's context menu (the glue pops it up); only an offered item
+  // is carried out.
+  void vShowChannelMenu(ULONG32 ulOutput);
+  struct STarvexMenuState sGetChannelMenuState(ULONG32 ulOutput);
+  // 52: TARVEX_MENU_* on output c (a tag of another item does nothing).
+  void vHandleChannelMenuSelection(ULONG32 ulTag, ULONG32 ulOutput) override;
+  // 23: the link goes offline; a panel in its own window is redrawn.
+  void vGoOffline() override;
+
+  // --- device files (TarvexDeviceFiles.cpp; main thread) ---
+  // A load reads the whole file once into scratch, checks it and only then
+  // changes the device: a short, damaged or other-version file changes
+  // nothing and says why. True when loaded or written.
+  bool vSaveLibrary(const std::wstring& strPath);
+  bool vLoadLibrary(const std::wstring& strPath);
+  bool vSavePresetFile(const std::wstring& strPath);
+  bool vLoadPresetFile(const std::wstring& strPath);
+  // A locked preset with its locks (the password is not asked).
+  bool vLoadLockedPreset(const std::wstring& strPath);
+  // Checked before the password is asked; the right one loads the preset
+  // without its locks.
+  bool bLoadLockedPresetWithPassword(const std::wstring& strPath);
+  // Output c's records, or the file's into c and every output linked to it.
+  bool vSaveOutputChannel(ULONG32 ulOutput, const std::wstring& strPath);
+  bool vLoadOutputChannel(ULONG32 ulOutput, const std::wstring& strPath);
+
+ private:
+  // Output groups of a link copy from cFrom's output f onto this device's
+  // output t (m_cMutex held); the matrix column and network input gain with
+  // bMatrix, the EQ gain with the output gain with bEQGain.
+  void vCopyOutputGroups(const CTarvexProcObjs& cFrom, ULONG32 f, ULONG32 t, ULONG32 ulFlags, bool bMatrix,
+                         bool bEQGain);
+  // The header fields a device copy or paste takes (m_cMutex held).
+  void vCopyLinkedHeader(const TarvexDeviceMemoryInfo& sFrom);
+  void vPasteOutput(ULONG32 ulTag, ULONG32 ulOutput);
+  void vPasteDevice();
+  void vCopyToBuffer(ULONG32 ulState, ULONG32 ulOutput);
+  std::string strReadPresetFile(const std::wstring& strPath, TarvexDeviceMemoryInfo& sInfo, CTarvexProcObjs& cObjs,
+                                struct SDSPLockedField* psLocked);
+  void vCommitLoadedPreset(const TarvexDeviceMemoryInfo& sInfo, const CTarvexProcObjs& cObjs, bool bClearLocks);
+
+ public:
   // end of the information block
 
 
@@ -290,6 +402,18 @@ class CTarvexDevice : public CDSPDevice {
   // -------------------------------------------------------------------------
   // Drawing (TarvexDeviceDrawing.cpp)
   // -------------------------------------------------------------------------
+  // 15: the rack front, always 40 high (measured without a context).
+  ULONG32 ulDrawRackDeviceQuartzMac(XPGraphicsContextRef pc, CXPRect* prcItem) override;
+  // 16: the system-monitor strip, 250 wide and 140 high for sixteen outputs.
+  ULONG32 ulDrawSystemMetersQuartzMac(XPGraphicsContextRef pc, bool bMetersOnly, const CXPRect& rcStrip) override;
+  // 17: the sixteen output bars from 20 right of the strip's left.
+  CXPRect rcDrawSystemMetersOnlyQuartzMac(XPGraphicsContextRef pc, const CXPRect& rcStrip) override;
+
+ protected:
+  // Output ulMeter's level, mute, limiter reduction and scale top.
+  SDSPStripChannel sReadStripChannel(ULONG32 ulMeter) override;
+
+ public:
   // end of the drawing block
 
 

@@ -1,0 +1,53 @@
+#pragma once
+// A system object on loopback with one simulated Tarvex unit on 127.0.0.2,
+// which binds its own free ports.
+#include <mutex>
+#include <string>
+
+#include "Core/Comms/UnitOnlineFixture.h"
+#include "Core/Devices/Tarvex/TarvexDevice.h"
+#include "Core/Devices/Tarvex/TarvexSections.h"
+#include "support/SimulatedTarvexUnit.h"
+
+namespace vantor_test {
+
+class CTarvexCommsFixture : public TUnitOnlineFixture<CSimulatedTarvexUnit> {
+ protected:
+  void SetUp() override {
+    vRegisterTarvexFamily();
+    CCommsFixture::SetUp();
+    vSetUpUnit(TARVEX_DEVICE_TYPE);
+  }
+  CTarvexDevice* pcAddTarvex() { return pcAddBound<CTarvexDevice>(); }
+  // Reads the device under its mutex.
+  template <class F>
+  auto tRead(CTarvexDevice* pc, F fn) {
+    std::lock_guard<std::mutex> cLock(pc->m_cMutex);
+    return fn(*pc);
+  }
+  // Connected, and every request of the transfer answered.
+  bool bSettled(CTarvexDevice* pc) {
+    return pc->bIsConnected() && tRead(pc, [](CTarvexDevice& d) {
+             return !d.sPresetTransfer().bBusy && d.ulGetQueueLength() == 0 && d.pcGetCurrentMessage() == nullptr;
+           });
+  }
+  // What a unit stores of a block and its header, as bytes: the ten
+  // sections and the header record.
+  static std::string strStored(const CTarvexProcObjs& c, const TarvexDeviceMemoryInfo& h) {
+    std::string str;
+    for (ULONG32 ulSection = 0; ulSection < TARVEX_NUM_SECTIONS; ++ulSection) {
+      UCHAR auc[1500] = {};
+      str.append(reinterpret_cast<const char*>(auc), ulWriteTarvexSection(c, ulSection, auc, sizeof auc));
+    }
+    UCHAR auc[TARVEX_MEMORY_INFO_SIZE] = {};
+    h.vWrite(auc);
+    str.append(reinterpret_cast<const char*>(auc), sizeof auc);
+    return str;
+  }
+  void vSetParameter(CParam c) {
+    std::vector<CXPRect> cRects;
+    m_pcCore->vSetParameter(&c, cRects, nullptr, true, false, true);
+  }
+};
+
+}  // namespace vantor_test

@@ -1,0 +1,132 @@
+// A Tarvex control panel in a window of the real application objects, online
+// against a simulated Tarvex unit on 127.0.0.2: the panel opens through the
+// device, its "Matrix" tab is clicked in the window's view, a crosspoint knob
+// is dragged there with the mouse, and the unit gets the new gain with one
+// undo record.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QMouseEvent>
+#include <QSettings>
+#include <QStandardPaths>
+
+#include "Core/Controls/ButtonControl.h"
+#include "Core/Controls/KnobControl.h"
+#include "Core/Controls/SystemPanelFactory.h"
+#include "Core/Core.h"
+#include "Core/Devices/Tarvex/TarvexControlPanel.h"
+#include "Core/Devices/Tarvex/TarvexDevice.h"
+#include "Core/XPImage.h"
+#include "DialogTestSupport.h"
+#include "QtTestPlatform.h"
+#include "VantorQt/AppDelegate.h"
+#include "VantorQt/ControlPanel.h"
+#include "VantorQt/GoOnlineWindowController.h"
+#include "VantorQt/QtControlPlatform.h"
+#include "VantorQt/QtFamilyDialogs.h"
+#include "VantorQt/QtImageLoader.h"
+#include "VantorQt/QtPanelView.h"
+#include "support/SimulatedTarvexUnit.h"
+#include "support/SimulatedUnit.h"
+#include "support/TestSupport.h"
+
+namespace vantor_test {
+namespace {
+
+void vMouse(QWidget* pcView, QEvent::Type eType, const QPointF& pt, Qt::MouseButtons eButtons) {
+  QMouseEvent c(eType, pt, pcView->mapToGlobal(pt), Qt::LeftButton, eButtons, Qt::NoModifier);
+  QApplication::sendEvent(pcView, &c);
+}
+
+QPointF ptCentre(const CXPRect& rc) { return QPointF((rc.left + rc.right) / 2.0, (rc.top + rc.bottom) / 2.0); }
+
+TEST(TarvexPanelWindow, AKnobDraggedInTheWindowReachesTheUnitWithOneUndoRecord) {
+  QStandardPaths::setTestModeEnabled(true);
+  QSettings().clear();
+  CQtImageLoader cLoader(VANTOR_RESOURCE_DIR);
+  IXPImageLoader* pcOldLoader = pcXPSetImageLoader(&cLoader);
+  CQtControlPlatform cControlPlatform;
+  vRegisterTarvexFamily();
+  vRegisterTarvexControlPanel();
+  CQtFamilyDialogs cFamilyDialogs;
+  vSetFamilyDialogs(&cFamilyDialogs);
+  CTestQtPlatform cPlatform;
+  CSystemPanelFactory cPanels;
+  CScriptedSheets cSheets;
+  cSheets.vOn<GoOnlineWindowController>([](GoOnlineWindowController& c) {
+    c.pcReadButton()->click();
+    c.goOnlinePressed();
+  });
+  {
+    const unsigned short usUnitPort = usFreeUdpPort(), usDiscoveryPort = usFreeUdpPort();
+    const std::vector<UCHAR> cMAC{0x00, 0x1B, 0x2C, 0x3D, 0x4E, 0x52};
+    AppDelegate cDelegate(&cPlatform, &cPanels);
+    ASSERT_TRUE(cDelegate.awakeFromNib());
+    CCore* pcCore = cDelegate.pcCore();
+    // The simulated unit takes its defaults from the system object.
+    CSimulatedTarvexUnit cUnit("127.0.0.2", usUnitPort, usDiscoveryPort, 502, cMAC);
+    // An open crosspoint: network input 2 into output 3 at -10 dB.
+    cUnit.vEdit([](STarvexUnitModel& m) {
+      m.cCurrent.m_cMatrixGain[1][2].m_lGain = -1000;
+      m.cCurrent.m_cMatrixGain[1][2].m_ucFlags &= ~0x01;
+    });
+    pcCore->vSetCommsSettings(cLoopbackCommsSettings({"127.0.0.2"}, usDiscoveryPort, usFreeUdpPort(), usUnitPort, 10));
+    cDelegate.applicationDidFinishLaunching();
+    auto* pcDevice = static_cast<CTarvexDevice*>(pcCore->pcCreateAndAddDevice(502, "127.0.0.2"));
+    ASSERT_TRUE(pcDevice);
+    pcDevice->vSetMACAddress(CXPMACAddress(cMAC[0], cMAC[1], cMAC[2], cMAC[3], cMAC[4], cMAC[5]));
+    auto lModel = [&] {
+      std::lock_guard<std::mutex> cLock(pcDevice->m_cMutex);
+      return pcDevice->m_cCurrentProcObjs.m_cMatrixGain[1][2].m_lGain;
+    };
+    cDelegate.actionGoOnline()->trigger();
+    ASSERT_TRUE(pcCore->bIsOnline());
+    ASSERT_TRUE(bPumpUntil(
+        [&] {
+          std::lock_guard<std::mutex> cLock(pcDevice->m_cMutex);
+          return pcDevice->bIsConnected() && !pcDevice->sPresetTransfer().bBusy && pcDevice->ulGetQueueLength() == 0 &&
+                 pcDevice->m_cCurrentProcObjs.m_cMatrixGain[1][2].m_lGain == -1000;
+        },
+        20000));
+
+    // The panel window, as a double click on the device opens it.
+    pcDevice->vOpenControlPanel();
+    ASSERT_TRUE(bPumpUntil([&] { return !cDelegate.controlPanels().empty(); }, 2000));
+    ControlPanel* pcWindow = cDelegate.controlPanels().front();
+    auto* pcPanel = dynamic_cast<CTarvexControlPanel*>(pcWindow->getPanel());
+    ASSERT_TRUE(pcPanel);
+    EXPECT_EQ(pcWindow->windowTitle().toStdString(), pcPanel->strGetPanelName().strRef());
+    QCoreApplication::processEvents();
+    QWidget* pcView = pcWindow->panelSubView();
+    const QPointF ptTab = ptCentre(pcPanel->m_pcMatrixViewButton->rcGetRect());
+    vMouse(pcView, QEvent::MouseButtonPress, ptTab, Qt::LeftButton);
+    vMouse(pcView, QEvent::MouseButtonRelease, ptTab, Qt::NoButton);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(TARVEX_VIEW_MATRIX, pcPanel->ulGetView());
+    CKnobControl* pcKnob = pcPanel->m_pcCrosspointKnob[1][2];
+    ASSERT_TRUE(pcKnob->bIsVisible());
+
+    const ULONG32 ulUndo = pcCore->ulGetUndoCount();
+    const QPointF pt = ptCentre(pcKnob->rcGetRect());
+    vMouse(pcView, QEvent::MouseButtonPress, pt, Qt::LeftButton);
+    for (int dy = 5; dy <= 20; dy += 5) vMouse(pcView, QEvent::MouseMove, pt - QPointF(0, dy), Qt::LeftButton);
+    vMouse(pcView, QEvent::MouseButtonRelease, pt - QPointF(0, 20), Qt::NoButton);
+    QCoreApplication::processEvents();
+    const LONG32 lDragged = pcCore->cGetParameter(pcKnob->cGetParamRef()).lGetValue();
+    EXPECT_GT(lDragged, -1000);
+    EXPECT_EQ(lDragged, lModel());
+    EXPECT_EQ(ulUndo + 1, pcCore->ulGetUndoCount());
+    EXPECT_TRUE(bPumpUntil([&] { return cUnit.sModel().cCurrent.m_cMatrixGain[1][2].m_lGain == lDragged; }, 10000));
+
+    cDelegate.actionGoOnline()->trigger();
+    cDelegate.applicationWillTerminate();
+  }
+  QCoreApplication::processEvents();
+  CTarvexDevice::sHooks() = CTarvexDevice::SHooks();
+  pcXPSetImageLoader(pcOldLoader);
+  QSettings().clear();
+}
+
+}  // namespace
+}  // namespace vantor_test
