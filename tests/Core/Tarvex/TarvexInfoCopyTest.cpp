@@ -14,7 +14,7 @@ namespace {
 
 // The panel's preset list picks its Tarvex row (three boxes on parameter 17,
 // names on 15) by the device's family.
-static_assert(DEVICE_FAMILY_TARVEX == PRESET_LIST_FAMILY_TARVEX);
+static_assert(static_cast<ULONG32>(DEVICE_FAMILY_TARVEX) == static_cast<ULONG32>(PRESET_LIST_FAMILY_TARVEX));
 
 class TarvexInfoCopyTest : public CTarvexOpsFixture {
  protected:
