@@ -30,6 +30,7 @@
 #include "Core/Devices/Trelis/KarvoDevice.h"
 #include "Core/Devices/Tarvex/TarvexDevice.h"
 #include "Core/Devices/Tarvex/TarvexGlue.h"
+#include "Core/Devices/Trelis/ScarnControlPanel.h"
 #include "Core/Devices/Trelis/ScarnDevice.h"
 #include "Core/XPAssert.h"
 #include "Core/XPRect.h"
@@ -680,8 +681,8 @@ void vRegisterDeviceFamilies() {
   vRegisterCorvelFamily();
   vRegisterCorvelControlPanel();
   CorvelGlue::vInstall();
-  // No Scarn panel yet: devices are made without one.
   vRegisterScarnFamily();
+  vRegisterScarnControlPanel();
   // No Tarvex panel yet: devices are made without one.
   vRegisterTarvexFamily();
   TarvexGlue::vInstall();

@@ -134,8 +134,8 @@ const char* CTarvexDevice::pchLogoName() const {
   return "TarvexLogo";
 }
 
+// The PIN sheet shows no front-panel-recall box for this family.
 CDSPDevice::SDSPLockLayout CTarvexDevice::sLockLayout() {
-  // The PIN sheet offers no front-panel recall lock for this family.
   return SDSPLockLayout{LOCK_FAMILY_TARVEX, false, "CTarvexDevice"};
 }
 
