@@ -4,57 +4,12 @@
 // settings they copy.
 #include <gtest/gtest.h>
 
-#include <mutex>
-
-#include "Core/Comms/UnitOnlineFixture.h"
-#include "Core/Devices/DSPSections.h"
-#include "Core/Devices/Trelis/ScarnDevice.h"
-#include "support/SimulatedScarnUnit.h"
+#include "ScarnCommsFixture.h"
 
 namespace vantor_test {
 namespace {
 
-constexpr ULONG32 SCARN_TYPE = 226;
-
-// What a unit stores of a block and its header, as bytes: both sections and the header.
-std::string strStored(const CScarnProcObjs& c, const ScarnDeviceMemoryInfo& h) {
-  std::string str;
-  for (ULONG32 ulSection : {0u, 1u}) {
-    UCHAR auc[DSP_SECTION_BUFFER_SIZE] = {};
-    const ULONG32 n = ulWriteDSPSection([&](auto fn) { c.vWalkSection(ulSection, SCARN_NUM_INPUTS, fn); }, auc,
-                                        sizeof auc);
-    str.append(reinterpret_cast<const char*>(auc), n);
-  }
-  UCHAR auc[SCARN_MEMORY_INFO_SIZE] = {};
-  h.vWrite(auc);
-  return str.append(reinterpret_cast<const char*>(auc), sizeof auc);
-}
-constexpr size_t kSections = 488 + 1280;
-
-class ScarnEndToEndTest : public TUnitOnlineFixture<CSimulatedScarnUnit> {
- protected:
-  void SetUp() override {
-    vRegisterScarnFamily();
-    CCommsFixture::SetUp();
-    vSetUpUnit(SCARN_TYPE);
-  }
-  CScarnDevice* pcAdd() { return pcAddBound<CScarnDevice>(); }
-  template <class F>
-  auto tRead(CScarnDevice* pc, F fn) {
-    std::lock_guard<std::mutex> cLock(pc->m_cMutex);
-    return fn(*pc);
-  }
-  // Connected, and every request of the transfer answered.
-  bool bSettled(CScarnDevice* pc) {
-    return pc->bIsConnected() && tRead(pc, [](CScarnDevice& d) {
-             return !d.sPresetTransfer().bBusy && d.ulGetQueueLength() == 0 && d.pcGetCurrentMessage() == nullptr;
-           });
-  }
-  void vSetParameter(CParam c) {
-    std::vector<CXPRect> cRects;
-    m_pcCore->vSetParameter(&c, cRects, nullptr, true, false, true);
-  }
-};
+using ScarnEndToEndTest = CScarnCommsFixture;
 
 TEST_F(ScarnEndToEndTest, PushLeavesTheUnitHoldingTheModelAndItsSavedSlots) {
   CScarnDevice* pc = pcAdd();
