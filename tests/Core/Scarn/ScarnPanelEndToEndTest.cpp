@@ -56,7 +56,9 @@ TEST_F(ScarnPanelEndToEndTest, EditsOnEveryViewReachTheUnitAndSurviveASaveAndReo
   CScarnControlPanel* p = pcOpenPanel(pc);
   ASSERT_TRUE(p);
   vGoOnline(0);
-  auto lCrosspoint = [&] { return tRead(pc, [](CScarnDevice& d) { return d.m_cProcObjs.m_cMatrixGain[1][0].m_lGain; }); };
+  auto lCrosspoint = [&] {
+    return tRead(pc, [](CScarnDevice& d) { return d.m_cProcObjs.m_cMatrixGain[1][0].m_lGain; });
+  };
   ASSERT_TRUE(bUntil([&] { return bSettled(pc) && lCrosspoint() == -1000; }, 10000));
   m_cPlatform.ulDrain();
 
