@@ -28,6 +28,7 @@
 #include "Core/Devices/Device.h"
 #include "Core/Devices/Trelis/KarvoControlPanel.h"
 #include "Core/Devices/Trelis/KarvoDevice.h"
+#include "Core/Devices/Tarvex/TarvexDevice.h"
 #include "Core/Devices/Trelis/ScarnControlPanel.h"
 #include "Core/Devices/Trelis/ScarnDevice.h"
 #include "Core/XPAssert.h"
@@ -681,6 +682,8 @@ void vRegisterDeviceFamilies() {
   CorvelGlue::vInstall();
   vRegisterScarnFamily();
   vRegisterScarnControlPanel();
+  // No Tarvex panel yet: devices are made without one.
+  vRegisterTarvexFamily();
 }
 
 void AppDelegate::createDevice(ULONG32 ulType) {

@@ -449,6 +449,9 @@ class CDSPDevice : public CDevice {
                      ULONG32 ulTimeoutMs, bool bKeep, bool bExpectReply = true);
   // The family's time-out of a request on an internal link.
   ULONG32 m_ulInternalTimeoutMs = 50;
+  // Queues SET_DEVICE_NAME {50, the name's first 49 characters, NUL}, its
+  // keep flag clear; caller holds m_cMutex.
+  void vQueueDeviceNameMessage(ULONG32 ulTimeoutMs);
 
   // --- what the four-input families' commands do alike ---
   // Queues SET_CHANNEL_NAMES (the names and the routing mode), then
