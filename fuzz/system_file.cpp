@@ -106,7 +106,8 @@ bool bIsEmpty(CCore* pc) {
 }
 
 // A system of two Karvo units (eight and six outputs, settings changed), a
-// Brumo unit with a used slot and a fake unit; a system of two Scarn units.
+// Brumo unit with a used slot and a fake unit; one of two Scarn units; one
+// of a Tarvex unit.
 void vWriteSeeds(const std::string& strFolder) {
   CCore* pcCore = pcTheCore();
   pcCore->vNewSystem(false);
@@ -147,6 +148,7 @@ void vWriteSeeds(const std::string& strFolder) {
     if (!pcCore->bXPSerialise(&cStore)) std::abort();
   }
   if (!bXPReplaceFile(strFolder + "/scarn-system", str)) std::abort();
+
   pcCore->vNewSystem(false);
   // A Tarvex unit with a used slot.
   CTarvexDevice* pcTarvex = static_cast<CTarvexDevice*>(pcCore->pcCreateAndAddDevice(TARVEX_DEVICE_TYPE, ""));
