@@ -154,6 +154,119 @@ class CTarvexDevice : public CDSPDevice {
   // Parameters, reads, device commands, presets (TarvexDeviceParams.cpp,
   // TarvexDeviceReads.cpp, TarvexDeviceCommands.cpp, TarvexDevicePresets.cpp)
   // -------------------------------------------------------------------------
+  // --- device slots ---
+  // 18: a device-level reference is a command (TarvexDeviceCommands.cpp),
+  // any other an edit of the object it names. No mutex held by the caller.
+  void vSetParameter(CParam* pcParam, bool bSend, bool bKeep) override;
+  CParam cGetParameter(CParamRef cParamRef) override;
+  bool bParameterEnabled(CParamRef cRef) override;
+  bool bParameterHidden(CParamRef cRef) override;
+  // 32: output n's name, empty above 15.
+  std::string strGetChannelName(ULONG32 ulOutput) override;
+  ULONG32 ulGetLinkFlags(CParamRef cParamRef) override;
+  // 25: the base's upload, with the path kept in m_strFirmwarePath.
+  void vStartFirmwareUpgrade(const std::wstring& strPath) override;
+  // 55: with a recalled preset, the first change marks it modified (bit 7
+  // of ucCurrentPreset) and the panels show its name with "*" again; false
+  // clears the mark. Nothing while m_bIgnorePresetModified is set.
+  void vSetPresetModified(bool bModified) override;
+
+  // 43-50, main thread: each takes m_cMutex around its changes of the
+  // model and the queue, and calls the system object and the panel after.
+  // The current settings into slot n (0-99): the slot keeps its name and,
+  // when it held a preset, its recall flags; the stored copy has the PEQ
+  // as before Bypass All EQ. STORE_PRESET (457 bytes) and CLEAR_PRESET name
+  // their slot only in the payload, so both are queued kept: one for
+  // another slot never replaces one not yet sent.
+  void vStorePreset(ULONG32 ulSlot) override;
+  void vStoreSelectedPreset() override;
+  // The selected slot emptied and named "Preset n"; the current preset
+  // goes to 0 when it was that slot.
+  void vDeleteSelectedPreset() override;
+  void vToggleSampleRate() override {}
+  // Defaults named "Current Settings", every output muted, the header and
+  // sections 0-9 queued, no current preset.
+  void vResetCurrentSettings() override;
+  void vShowRoutingWizard() override;
+  // The unlocked PEQ bands (lock byte 0) of the panel's output and the
+  // outputs linked to it at their default frequencies; sections 6-9
+  // queued. Without a panel there is no output shown: nothing.
+  void vResetPEQ() override;
+
+  // The filter of element e of output n (PEQ 0-15, 16 HPF, 17 LPF) of the
+  // current settings; null for a word out of range. m_cMutex held while
+  // the object is used.
+  CFilterObj* poGetPEQ(ULONG32 ulOutput, ULONG32 ulElement);
+  // Outputs of output n's link group (ulLinkMasks[n] of the current
+  // header, n itself always), ascending; m_cMutex held.
+  std::vector<ULONG32> cLinkGroup(ULONG32 ulOutput);
+  // The header's names and 32-bit masks as the shared channel helpers take them.
+  static SDSPChannelTable sChannelTable(const TarvexDeviceMemoryInfo& sHeader);
+  // Recall flag type 0-4 of slot 0-29 (types 0-3 on while their bit is
+  // clear, 4 while 0x10 is set); false for an empty slot.
+  bool bGetPresetRecallFlag(ULONG32 ulSlot, ULONG32 ulFlag);
+  // Sets a recall flag of a used slot 0-29 and queues the slot's flags
+  // (also when nothing changed); a slot above 29 does nothing.
+  void vSetPresetRecallFlag(ULONG32 ulSlot, ULONG32 ulFlag, bool bOn);
+  // The lock options (masks of ulRestrictionFlags) that refuse an edit
+  // (edit and view option) or disable its control (the edit option); 0
+  // for an edit none refuses.
+  static ULONG32 ulTarvexLockMask(const CParamRef& cRef, bool bEditBitOnly);
+  // SET_CHANNEL_NAMES (197 bytes) then SET_ROUTING_MODE (64); FLASH_ID
+  // (m_cMutex held for both). The 2128-byte gains note for the wall
+  // panels: its bytes (m_cMutex held), and sending it (no mutex held).
+  void vSendChannelNames();
+  void vSendFlashID();
+  std::vector<UCHAR> cWallPanelGains();
+  void vSendWallPanelGains();
+  // What a recall with the slot's recall flags takes: of the block, the
+  // matrix and network input gains unless 0x4, every output's objects and
+  // EQ gain unless 0x8 (assignment: locks included, reference levels and
+  // meters kept); of the header, all but the output names and the three
+  // mask tables, which follow the outputs (unless 0x8).
+  static void vCopyRecalledSettings(CTarvexProcObjs& t, const CTarvexProcObjs& f, ULONG32 ulFlags);
+  static void vCopyRecalledMemoryInfo(TarvexDeviceMemoryInfo& sTo, const TarvexDeviceMemoryInfo& sFrom,
+                                      ULONG32 ulRecallFlags);
+
+  // What the platform glue runs for the file and linking commands (main
+  // thread, no mutex held); unset, those commands do nothing.
+  struct SCommandGlue {
+    std::function<void(CTarvexDevice*)> fnOpenPresetFile;
+    std::function<void(CTarvexDevice*)> fnSavePresetFile;
+    std::function<void(CTarvexDevice*)> fnSaveLockedPreset;
+    std::function<void(CTarvexDevice*)> fnSaveLibrary;
+    std::function<void(CTarvexDevice*)> fnOpenLibrary;
+    // The output-linking sheet; answers its result.
+    std::function<ULONG32(CTarvexDevice*)> fnRunLinkingSheet;
+  };
+  static SCommandGlue& sGlue();
+  // vRecomputeGraphs: every graph of the panel.
+  static constexpr ULONG32 PANEL_GRAPHS_ALL = 0xFFFFFFFF;
+
+ protected:
+  // The panel lays itself out again and shows its view (the lock hides
+  // and disables its controls).
+  void vPanelLockChanged() override;
+
+ private:
+  // The object a channel reference names, or null; m_cMutex held.
+  CProcObj* pcGetObject(const CParamRef& cRef);
+  void vSetChannelParameter(CParam* pcParam, bool bSend, bool bKeep);
+  void vSetDeviceParameter(CParam* pcParam);
+  CParam cGetDeviceParameter(const CParamRef& cRef);
+  bool bSelectedPresetUsed();
+  void vSetDeviceName(const std::string& strText);
+  void vSetOutputName(ULONG32 ulOutput, const std::string& strName);
+  void vSetPresetName(ULONG32 ulSlot, const std::string& strName);
+  // The recall of the selected slot by its recall flags, copied under
+  // m_cMutex; the outputs are muted through the routing after.
+  void vRecallSelectedPreset();
+  void vToggleBypassAllEQ(ULONG32 ulOutput);
+  // With a panel: its graphs recomputed (when asked), then 1012 sent. No
+  // mutex held.
+  void vRefreshPanel(bool bGraphs);
+
+ public:
   // end of the parameters block
 
 
