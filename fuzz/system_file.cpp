@@ -106,7 +106,8 @@ bool bIsEmpty(CCore* pc) {
 }
 
 // A system of two Karvo units (eight and six outputs, settings changed), a
-// Brumo unit with a used slot and a fake unit.
+// Brumo unit with a used slot and a fake unit; one of two Scarn units; one
+// of a Tarvex unit.
 void vWriteSeeds(const std::string& strFolder) {
   CCore* pcCore = pcTheCore();
   pcCore->vNewSystem(false);
@@ -126,6 +127,28 @@ void vWriteSeeds(const std::string& strFolder) {
     if (!pcCore->bXPSerialise(&cStore)) std::abort();
   }
   if (!bXPReplaceFile(strFolder + "/karvo-system", str)) std::abort();
+
+  // Two Scarn units (four and two outputs) with a used slot, names, links
+  // and a snapshot of both.
+  pcCore->vNewSystem(false);
+  CScarnDevice* pcFour = static_cast<CScarnDevice*>(pcCore->pcCreateAndAddDevice(226, ""));
+  CScarnDevice* pcTwo = static_cast<CScarnDevice*>(pcCore->pcCreateAndAddDevice(208, ""));
+  if (!pcFour || !pcTwo) std::abort();
+  pcFour->m_cProcObjs.m_cMatrixGain[1][2].m_lGain = -600;
+  pcFour->m_cProcObjs.m_cOutputDEQ[3][1].m_lRange = -500;
+  pcFour->m_sCurrentMemoryInfo.vSetChannelName(5, "Fill");
+  pcFour->m_sCurrentMemoryInfo.ucLinks[6] = pcFour->m_sCurrentMemoryInfo.ucLinks[7] = 0x0C;
+  pcFour->m_ucPresetUsed[4] = 1;
+  pcFour->m_sMemoryInfo[4].vSetName("Fifth");
+  pcTwo->m_cProcObjs.m_cLimiter[1].m_lThreshold = 900;
+  pcCore->vStoreNewSnapshot();
+  str.clear();
+  {
+    CXPArchive cStore(&str);
+    if (!pcCore->bXPSerialise(&cStore)) std::abort();
+  }
+  if (!bXPReplaceFile(strFolder + "/scarn-system", str)) std::abort();
+
   pcCore->vNewSystem(false);
   // A Tarvex unit with a used slot.
   CTarvexDevice* pcTarvex = static_cast<CTarvexDevice*>(pcCore->pcCreateAndAddDevice(TARVEX_DEVICE_TYPE, ""));

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Core/ProcObjs/WrapArithmetic.h"
 #include "Core/XPArchive.h"
 #include "Core/XPAssert.h"
 
@@ -9,11 +10,6 @@ namespace {
 const unsigned long long RELEASE_MAX = 720000;
 const ULONG32 ATTACK_MIN = 100;
 const long long THRESHOLD_SPAN = 5200;  // the window reaches this far below the reference
-
-// Threshold and reference level come from units and files; wrap instead of
-// overflowing when they are absurd.
-LONG32 lWrapAdd(LONG32 lA, LONG32 lB) { return static_cast<LONG32>(static_cast<ULONG32>(lA) + static_cast<ULONG32>(lB)); }
-LONG32 lWrapSub(LONG32 lA, LONG32 lB) { return static_cast<LONG32>(static_cast<ULONG32>(lA) - static_cast<ULONG32>(lB)); }
 }  // namespace
 
 void CCompressorObj::vSetDefaults() {

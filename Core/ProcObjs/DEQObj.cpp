@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Core/ProcObjs/WrapArithmetic.h"
 #include "Core/XPArchive.h"
 #include "Core/XPAssert.h"
 
@@ -11,11 +12,6 @@ const ULONG32 FREQ_HIGH_SHELF_MIN = 10000;   // 100 Hz
 const ULONG32 FREQ_LOW_SHELF_MAX = 1000000;  // 10 kHz
 const ULONG32 FREQ_MAX = 2000000;            // 20 kHz
 const long long THRESHOLD_SPAN = 5200;       // the window reaches this far below the reference
-
-// Threshold and reference level come from units and files; wrap instead of
-// overflowing when they are absurd.
-LONG32 lWrapAdd(LONG32 lA, LONG32 lB) { return static_cast<LONG32>(static_cast<ULONG32>(lA) + static_cast<ULONG32>(lB)); }
-LONG32 lWrapSub(LONG32 lA, LONG32 lB) { return static_cast<LONG32>(static_cast<ULONG32>(lA) - static_cast<ULONG32>(lB)); }
 
 bool bIsShelf(ULONG32 ulType) { return ulType == 1 || ulType == 2; }
 }  // namespace

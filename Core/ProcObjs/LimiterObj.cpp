@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Core/ProcObjs/WrapArithmetic.h"
 #include "Core/XPArchive.h"
 #include "Core/XPAssert.h"
 
@@ -10,9 +11,6 @@ const long long THRESHOLD_SPAN = 5200;  // the load window reaches this far belo
 const LONG32 THRESHOLD_MIN = -3000;     // absolute floor of a valid threshold
 const LONG32 CLIP_DEFAULT = 400;
 const ULONG32 MULTIPLE_DEFAULT = 16;
-
-LONG32 lWrapAdd(LONG32 lA, LONG32 lB) { return static_cast<LONG32>(static_cast<ULONG32>(lA) + static_cast<ULONG32>(lB)); }
-LONG32 lWrapSub(LONG32 lA, LONG32 lB) { return static_cast<LONG32>(static_cast<ULONG32>(lA) - static_cast<ULONG32>(lB)); }
 
 bool bMultipleInRange(ULONG32 ul) { return ul >= 2 && ul <= 32; }
 bool bClipInRange(LONG32 l) { return l >= 200 && l <= 1200; }

@@ -578,10 +578,10 @@ void vApplyDSPCrosspointEdit(const SUnitFrame& s, const SDSPUnitLayout& L, TMatr
 }
 
 // The edits of a channel's delay (2), filter (3), limiter (4), compressor
-// (5) and DEQ band (6), from the payloads the processing objects build:
-// applied, and the delay, filter and limiter answered with their
-// single-object report (true); the others are left to the acknowledgement
-// (false), as is anything else.
+// (5) and DEQ band (6; an output's too where the block has output bands),
+// from the payloads the processing objects build: applied, and the delay,
+// filter and limiter answered with their single-object report (true); the
+// others are left to the acknowledgement (false), as is anything else.
 template <class TObjs>
 bool bAnswerDSPObjectEdit(const SUnitFrame& s, TObjs& c, const SDSPUnitLayout& L, std::vector<std::string>& cReplies) {
   const UCHAR* puc = reinterpret_cast<const UCHAR*>(s.strPayload.data());
@@ -640,10 +640,15 @@ bool bAnswerDSPObjectEdit(const SUnitFrame& s, TObjs& c, const SDSPUnitLayout& L
       return false;
     }
     case 6: {  // DEQ: band, range, frequency, Q, type, threshold, ratio, attack, release, gain, mode, three bytes
-      if (!bInput || ulLength < DEQOBJ_PAYLOAD_SIZE) return false;
+      // Outputs have bands only in blocks that hold them.
+      constexpr bool bOutputBands = requires { c.m_cOutputDEQ[0][0]; };
+      if ((!bInput && !bOutputBands) || ulLength < DEQOBJ_PAYLOAD_SIZE) return false;
       const ULONG32 b = ulXPGetULONG32(puc);
       if (b >= L.ulDEQBands) return false;
-      CDEQObj& d = c.m_cInputDEQ[ch][b];
+      CDEQObj* pcBand = &c.m_cInputDEQ[bInput ? ch : 0][b];
+      if constexpr (bOutputBands)
+        if (!bInput) pcBand = &c.m_cOutputDEQ[o][b];
+      CDEQObj& d = *pcBand;
       d.m_lRange = lXPGetLONG32(puc + 4);
       d.m_ulFrequency = ulXPGetULONG32(puc + 8);
       d.m_ulQ = ulXPGetULONG32(puc + 12);

@@ -5,6 +5,7 @@
 
 #include "Core/CommsMessage.h"
 #include "Core/Devices/DSPSections.h"
+#include "Core/Devices/Trelis/ScarnDevice.h"
 #include "Core/Devices/Trelis/ScarnReports.h"
 
 namespace vantor_test {
@@ -113,15 +114,46 @@ bool CSimulatedScarnUnit::bAnswerChannel(const SUnitFrame& s, std::vector<std::s
     cReplies.push_back(CSimulatedDSPUnit::strReplyTo(s, strReport(ch)));
     return true;
   }
-  // A channel gain edit (gain, flags); left to the acknowledgement.
-  const UCHAR* puc = reinterpret_cast<const UCHAR*>(s.strPayload.data());
-  if (s.lSubIndex == 0 && s.strPayload.size() >= 6) {
-    CGainObj& g = m_sModel.cCurrent.m_cGain[ch];
-    g.m_lGain = lXPGetLONG32(puc);
-    g.m_ucFlags = puc[4];
-    ++m_sModel.ulGainEdits;
+  // Edits: the object's state as the device's processing object packs it,
+  // every one left to the acknowledgement (the device reads no
+  // single-object report). Limiter thresholds travel relative to the
+  // output reference, the others' to the input reference.
+  CScarnProcObjs& c = m_sModel.cCurrent;
+  const SDSPUnitLayout L{SCARN_NUM_INPUTS,
+                         m_ulChannels,
+                         SCARN_NUM_INPUT_PEQ,
+                         SCARN_NUM_OUTPUT_PEQ,
+                         SCARN_NUM_DEQ,
+                         s.lSubIndex == CScarnDevice::SCARN_OBJ_LIMITER ? lScarnOutputReference(m_ulType)
+                                                                        : lScarnInputReference(m_ulType)};
+  if (s.lSubIndex == CScarnDevice::SCARN_OBJ_MATRIX) {
+    vApplyDSPCrosspointEdit(s, L, c.m_cMatrixGain);  // never reaches another crosspoint
+    return false;
+  }
+  if (s.lSubIndex == CScarnDevice::SCARN_OBJ_GAIN && s.strPayload.size() >= 6) ++m_sModel.ulGainEdits;
+  // The unit holds the links: the edit reaches every channel linked with
+  // the one addressed (a partner's mute and polarity stay its own).
+  std::vector<std::string> cNoReport;
+  for (ULONG32 j = 0; j < m_ulChannels; ++j) {
+    if (j != ch && !bLinked(ch, j)) continue;
+    SUnitFrame sTo = s;
+    sTo.lChannel = static_cast<LONG32>(j);
+    const UCHAR ucFlags = c.m_cGain[j].m_ucFlags;
+    if (s.lSubIndex == CScarnDevice::SCARN_OBJ_GAIN)
+      bApplyDSPChannelGain(sTo, c, m_ulChannels, cNoReport);
+    else
+      bAnswerDSPObjectEdit(sTo, c, L, cNoReport);
+    if (j != ch) c.m_cGain[j].m_ucFlags = ucFlags;
   }
   return false;
+}
+
+bool CSimulatedScarnUnit::bLinked(ULONG32 a, ULONG32 b) const {
+  const ULONG32 ulInputs = SCARN_NUM_INPUTS;
+  if (a >= m_ulChannels || b >= m_ulChannels || (a < ulInputs) != (b < ulInputs)) return false;
+  const ULONG32 ulByte = a < ulInputs ? a : SCARN_HEADER_FIRST_OUTPUT + (a - ulInputs);
+  const ULONG32 ulBit = b < ulInputs ? b : b - ulInputs;
+  return (m_sModel.sCurrentHeader.ucLinks[ulByte] >> ulBit) & 1;
 }
 
 bool CSimulatedScarnUnit::bAnswer(const SUnitFrame& s, std::vector<std::string>& cReplies) {

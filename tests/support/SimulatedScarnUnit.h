@@ -5,8 +5,9 @@
 // information (84 bytes), the preset table, headers and sections and the
 // channel requests with reports built from that model, applies what it is
 // sent (settings sections and headers, the name, channel names, links,
-// sample rate, store, recall, clear and names of slots, gain edits), and on
-// command sends meters and channel reports. The engine below it runs the
+// sample rate, store, recall, clear and names of slots, every channel
+// object's edit through the shared appliers, to the channels linked with
+// the one addressed too), and on command sends meters and channel reports. The engine below it runs the
 // firmware block exchange and the acknowledgements; the faults are the
 // simulated unit's (unit()).
 #include <cstring>
@@ -93,6 +94,8 @@ class CSimulatedScarnUnit : public CUnitLayer {
  private:
   std::string strReport(ULONG32 ulChannel) const;  // empty outside the unit
   bool bAnswerChannel(const SUnitFrame& sFrame, std::vector<std::string>& cReplies);
+  // Whether channel b is linked with channel a by the current header's links.
+  bool bLinked(ULONG32 a, ULONG32 b) const;
 
   ULONG32 m_ulType;
   ULONG32 m_ulChannels;

@@ -19,6 +19,7 @@
 #include "Core/Devices/DSPParams.h"
 #include "Core/Devices/DSPTargets.h"
 #include "Core/Devices/RoutingMode.h"
+#include "Core/ProcObjs/WrapArithmetic.h"
 #include "Core/XPAssert.h"
 
 namespace {
@@ -255,7 +256,8 @@ CParam CBrumoDevice::cGetParameter(CParamRef cParamRef) {
   if (k == BRUMO_OBJ_LEVEL_METER && cParamRef.ulGetParameter() == 1) {
     if (c < BRUMO_MAX_INPUTS) return CParam::cMakeGain(cParamRef, 0);
     return CParam::cMakeGain(cParamRef,
-                             m_cCurrentSettings.m_cLimiter[c - BRUMO_MAX_INPUTS].m_lThreshold - BRUMO_MAX_OUTPUT_LEVEL);
+                             lWrapSub(m_cCurrentSettings.m_cLimiter[c - BRUMO_MAX_INPUTS].m_lThreshold,
+                                      BRUMO_MAX_OUTPUT_LEVEL));
   }
   // Meters of a unit that is not connected fall back.
   LONG32 lOffline = 0;

@@ -10,6 +10,7 @@
 #include "Core/Devices/Corvel/CorvelParams.h"
 #include "Core/Devices/DSPParams.h"
 #include "Core/Devices/RoutingMode.h"
+#include "Core/ProcObjs/WrapArithmetic.h"
 #include "Core/XPAssert.h"
 
 namespace {
@@ -56,7 +57,7 @@ CParam CCorvelDevice::cGetParameter(CParamRef cParamRef) {
   if (k == CORVEL_OBJ_LEVEL_METER && cParamRef.ulGetParameter() == 1) {
     if (c < CORVEL_MAX_INPUTS) return CParam::cMakeGain(cParamRef, 0);
     const LONG32 lTop = bIsAmplifierDevice() ? METER_TOP_AMPLIFIER : METER_TOP;
-    return CParam::cMakeGain(cParamRef, m_cProcObjs.m_cLimiter[c - CORVEL_MAX_INPUTS].m_lThreshold - lTop);
+    return CParam::cMakeGain(cParamRef, lWrapSub(m_cProcObjs.m_cLimiter[c - CORVEL_MAX_INPUTS].m_lThreshold, lTop));
   }
   // Meters of a unit that is not connected fall back.
   LONG32 lOffline = 0;

@@ -15,6 +15,7 @@
 #include "Core/Devices/DSPTargets.h"
 #include "Core/Devices/Trelis/KarvoDevice.h"
 #include "Core/Devices/Trelis/KarvoGlue.h"
+#include "Core/ProcObjs/WrapArithmetic.h"
 #include "Core/XPAssert.h"
 #include "Core/XPTrace.h"
 
@@ -284,8 +285,8 @@ CParam CKarvoDevice::cGetParameter(CParamRef cParamRef) {
   if (ulKind == KARVO_OBJ_LEVEL_METER && cParamRef.ulGetParameter() == 1) {
     if (c < KARVO_MAX_INPUTS || c >= KARVO_NUM_CHANNELS) return CParam::cMakeGain(cParamRef, 0);
     std::lock_guard<std::mutex> cLock(m_cMutex);
-    return CParam::cMakeGain(cParamRef, m_cCurrentProcObjs.m_cLimiter[c - KARVO_MAX_INPUTS].m_lThreshold -
-                                            lGetLimiterThresholdCeiling());
+    return CParam::cMakeGain(cParamRef, lWrapSub(m_cCurrentProcObjs.m_cLimiter[c - KARVO_MAX_INPUTS].m_lThreshold,
+                                                     lGetLimiterThresholdCeiling()));
   }
   // Meters of a unit that is not connected show no signal.
   LONG32 lOffline = 0;

@@ -22,6 +22,7 @@
 #include "Core/Devices/Trelis/ScarnDevice.h"
 #include "Core/FamilyDialogs.h"
 #include "Core/FirmwareImage.h"
+#include "Core/ProcObjs/WrapArithmetic.h"
 #include "Core/XPAssert.h"
 
 namespace {
@@ -363,7 +364,8 @@ CParam CScarnDevice::cGetParameter(CParamRef cParamRef) {
   if (k == SCARN_OBJ_LEVEL_METER && cParamRef.ulGetParameter() == 1) {
     const ULONG32 ulInputs = ulGetNumInputChannels();
     if (c < ulInputs) return CParam::cMakeGain(cParamRef, 0);
-    return CParam::cMakeGain(cParamRef, m_cProcObjs.m_cLimiter[c - ulInputs].m_lThreshold - lGetOutputReferenceLevel());
+    return CParam::cMakeGain(cParamRef,
+                             lWrapSub(m_cProcObjs.m_cLimiter[c - ulInputs].m_lThreshold, lGetOutputReferenceLevel()));
   }
   LONG32 lOffline = 0;
   if (!bIsConnected() && bDSPOfflineMeter(k, lOffline)) return CParam::cMakeGain(cParamRef, lOffline);

@@ -1,60 +1,19 @@
 // A Scarn device of type 226 (four outputs) against a simulated Scarn unit
 // on loopback: the settings pushed and pulled on going online, an edit
-// reaching the unit once, and the channel links reaching the unit with the
-// settings they copy.
+// reaching the unit once, the channel links reaching the unit with the
+// settings they copy, and units of other types found online.
 #include <gtest/gtest.h>
 
-#include <mutex>
+#include <memory>
+#include <string>
+#include <vector>
 
-#include "Core/Comms/UnitOnlineFixture.h"
-#include "Core/Devices/DSPSections.h"
-#include "Core/Devices/Trelis/ScarnDevice.h"
-#include "support/SimulatedScarnUnit.h"
+#include "ScarnCommsFixture.h"
 
 namespace vantor_test {
 namespace {
 
-constexpr ULONG32 SCARN_TYPE = 226;
-
-// What a unit stores of a block and its header, as bytes: both sections and the header.
-std::string strStored(const CScarnProcObjs& c, const ScarnDeviceMemoryInfo& h) {
-  std::string str;
-  for (ULONG32 ulSection : {0u, 1u}) {
-    UCHAR auc[DSP_SECTION_BUFFER_SIZE] = {};
-    const ULONG32 n = ulWriteDSPSection([&](auto fn) { c.vWalkSection(ulSection, SCARN_NUM_INPUTS, fn); }, auc,
-                                        sizeof auc);
-    str.append(reinterpret_cast<const char*>(auc), n);
-  }
-  UCHAR auc[SCARN_MEMORY_INFO_SIZE] = {};
-  h.vWrite(auc);
-  return str.append(reinterpret_cast<const char*>(auc), sizeof auc);
-}
-constexpr size_t kSections = 488 + 1280;
-
-class ScarnEndToEndTest : public TUnitOnlineFixture<CSimulatedScarnUnit> {
- protected:
-  void SetUp() override {
-    vRegisterScarnFamily();
-    CCommsFixture::SetUp();
-    vSetUpUnit(SCARN_TYPE);
-  }
-  CScarnDevice* pcAdd() { return pcAddBound<CScarnDevice>(); }
-  template <class F>
-  auto tRead(CScarnDevice* pc, F fn) {
-    std::lock_guard<std::mutex> cLock(pc->m_cMutex);
-    return fn(*pc);
-  }
-  // Connected, and every request of the transfer answered.
-  bool bSettled(CScarnDevice* pc) {
-    return pc->bIsConnected() && tRead(pc, [](CScarnDevice& d) {
-             return !d.sPresetTransfer().bBusy && d.ulGetQueueLength() == 0 && d.pcGetCurrentMessage() == nullptr;
-           });
-  }
-  void vSetParameter(CParam c) {
-    std::vector<CXPRect> cRects;
-    m_pcCore->vSetParameter(&c, cRects, nullptr, true, false, true);
-  }
-};
+using ScarnEndToEndTest = CScarnCommsFixture;
 
 TEST_F(ScarnEndToEndTest, PushLeavesTheUnitHoldingTheModelAndItsSavedSlots) {
   CScarnDevice* pc = pcAdd();
@@ -172,6 +131,41 @@ TEST_F(ScarnEndToEndTest, LinksReachTheUnitAndCopyEachMastersSettings) {
                 strStored(d.m_cProcObjs, d.m_sCurrentMemoryInfo).substr(0, kSections));
     return 0;
   });
+}
+
+// Units of a two-output and a four-output type beside the fixture's are
+// found online and join as Scarn devices of their types, named by the unit.
+TEST_F(ScarnEndToEndTest, DiscoveredUnitsJoinAsScarnDevicesOfTheirTypes) {
+  struct SUnit {
+    ULONG32 ulType;
+    std::string strAddress;
+    UCHAR ucMACLast;
+    ULONG32 ulOutputs;
+  };
+  const SUnit as[] = {
+      {SCARN_TYPE, "127.0.0.2", UNIT_MAC_LAST, 4}, {208, "127.0.0.10", 0x50, 2}, {229, "127.0.0.11", 0x51, 4}};
+  std::vector<std::unique_ptr<CSimulatedScarnUnit>> cUnits;
+  for (const SUnit& s : as)
+    if (s.ulType != SCARN_TYPE)
+      cUnits.push_back(std::make_unique<CSimulatedScarnUnit>(
+          s.strAddress, m_usUnitPort, m_usDiscoveryPort, s.ulType,
+          std::vector<UCHAR>{0, 0x1B, 0x2C, 0x3D, 0x4E, s.ucMACLast}));
+  m_pcCore->vSetCommsSettings(cLoopbackSettings({"127.0.0.2", "127.0.0.10", "127.0.0.11"}));
+  vGoOnline(0);
+  ASSERT_TRUE(bUntil([&] { return m_pcCore->ulGetNumDevices() == std::size(as); }, 10000));
+  for (const SUnit& s : as) {
+    SCOPED_TRACE(s.ulType);
+    CScarnDevice* pc = nullptr;
+    for (ULONG32 n = 0; n < m_pcCore->ulGetNumDevices(); ++n)
+      if (m_pcCore->pcGetDevice(n)->cGetMACAddress() == cMAC(s.ucMACLast))
+        pc = dynamic_cast<CScarnDevice*>(m_pcCore->pcGetDevice(n));
+    ASSERT_TRUE(pc);
+    EXPECT_EQ(pc->ulGetDeviceType(), s.ulType);
+    EXPECT_EQ(pc->ulGetNumInputChannels(), 2u);
+    EXPECT_EQ(pc->ulGetNumOutputChannels(), s.ulOutputs);
+    auto strName = [&] { return tRead(pc, [](CScarnDevice& d) { return d.strGetName(); }); };
+    EXPECT_TRUE(bUntil([&] { return bSettled(pc) && strName() == "Unit " + s.strAddress; }));
+  }
 }
 
 }  // namespace

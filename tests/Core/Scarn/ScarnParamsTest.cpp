@@ -3,6 +3,7 @@
 // channel edits, the device-level writes and the reads.
 #include <algorithm>
 #include <functional>
+#include <limits>
 
 #include "ScarnParamsFixture.h"
 
@@ -252,6 +253,11 @@ TEST_F(ScarnParamsTest, MeterReadsOfflineAndTheOutputMetersThreshold) {
     EXPECT_EQ(cGet(cRef(3, D_::SCARN_OBJ_LEVEL_METER, 1)).lGetValue(), lWant) << ulType;
     CScarnAccess::vSetConnected(m_pcDevice, false);
   }
+  // A section from the unit may carry any threshold word (read as the word
+  // plus the reference): the reading wraps as the word does.
+  m_pcDevice->m_cProcObjs.m_cLimiter[1].m_lThreshold = std::numeric_limits<LONG32>::min() + 5;
+  EXPECT_EQ(cGet(cRef(3, D_::SCARN_OBJ_LEVEL_METER, 1)).lGetValue(),
+            static_cast<LONG32>(0x80000005u - 1200u));  // type 229
 }
 
 }  // namespace
