@@ -10,6 +10,7 @@
 #include "Core/Devices/RoutingMode.h"
 #include "Core/Devices/Tarvex/TarvexDevice.h"
 #include "Core/Devices/Tarvex/TarvexParams.h"
+#include "Core/ProcObjs/WrapArithmetic.h"
 #include "Core/XPAssert.h"
 
 namespace {
@@ -36,7 +37,7 @@ CParam CTarvexDevice::cGetParameter(CParamRef cParamRef) {
   if (!pcObject) return CParam();
   if (k == TARVEX_OBJ_OUTPUT_METER && cParamRef.ulGetParameter() == 1) {
     const LONG32 lTop = bIsAmplifierDevice() ? METER_TOP_AMPLIFIER : METER_TOP;
-    return CParam::cMakeGain(cParamRef, m_cCurrentProcObjs.m_cLimiter[n].m_lThreshold - lTop);
+    return CParam::cMakeGain(cParamRef, lWrapSub(m_cCurrentProcObjs.m_cLimiter[n].m_lThreshold, lTop));
   }
   // Meters of a unit that is not connected fall back: silence, no reduction.
   LONG32 lOffline = 0;

@@ -2,6 +2,7 @@
 // a panel, the preset list and the current preset's name, the channel
 // answers with the meters' fallbacks, enabling by the lock options, the
 // recall flags and the link flags.
+#include <limits>
 #include "TarvexParamsFixture.h"
 
 namespace vantor_test {
@@ -108,6 +109,9 @@ TEST_F(TarvexReadsTest, ChannelReadsAndTheMetersOfAnUnconnectedUnit) {
   objs().m_cSecondMeter[4].m_lLevel = -300;
   EXPECT_EQ(cGet(cRef(4, TARVEX_OBJ_OUTPUT_METER, 1)).lGetValue(), 0);
   EXPECT_EQ(cGet(cRef(5, TARVEX_OBJ_OUTPUT_METER, 1)).lGetValue(), -2200);
+  // A unit may report any threshold word: the difference wraps, never overflows.
+  objs().m_cLimiter[6].m_lThreshold = std::numeric_limits<LONG32>::min();
+  EXPECT_EQ(cGet(cRef(6, TARVEX_OBJ_OUTPUT_METER, 1)).lGetValue(), std::numeric_limits<LONG32>::max() - 2199);
   // Not connected: silence and no reduction, whatever the model holds.
   EXPECT_EQ(cGet(cRef(4, TARVEX_OBJ_OUTPUT_METER, 0)).lGetValue(), -20000);
   EXPECT_EQ(cGet(cRef(4, TARVEX_OBJ_SECOND_METER, 0)).lGetValue(), 0);
