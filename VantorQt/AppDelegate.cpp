@@ -19,6 +19,7 @@
 #include "Core/Controls/BaseControlPanel.h"
 #include "Core/Core.h"
 #include "Core/DeviceFactory.h"
+#include "Core/Devices/Caimo/CaimoDevice.h"
 #include "Core/Devices/Brumo/BrumoControlPanel.h"
 #include "Core/Devices/Brumo/BrumoDevice.h"
 #include "Core/Devices/Brumo/BrumoGlue.h"
@@ -680,6 +681,8 @@ void vRegisterDeviceFamilies() {
   CorvelGlue::vInstall();
   // No Scarn panel yet: devices are made without one.
   vRegisterScarnFamily();
+  // The wall panel's panel hook stays null until its panel is built.
+  vRegisterCaimoFamily();
 }
 
 void AppDelegate::createDevice(ULONG32 ulType) {
