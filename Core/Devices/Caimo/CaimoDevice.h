@@ -14,6 +14,7 @@
 // each block declares only what its files define.
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "Core/Controls/DevicePanelBase.h"
 #include "Core/Devices/Caimo/CaimoDeviceHelper.h"
@@ -129,15 +130,17 @@ class CCaimoDevice : public CDevice {
   // Where the page reply of each unit slot goes (the last status reply's
   // order), CAIMO_NO_PAGE for a slot it did not ask for.
   ULONG32 m_aulPageForUnitSlot[CAIMO_MAX_NUM_PAGES];
+  ULONG32 m_ulUnitPages = 0;  // pages the last status reply counted
 
   // -------------------------------------------------------------------------
   // Messages and page transfer (owner: caimo; CaimoDeviceComms.cpp)
   // -------------------------------------------------------------------------
   void vHandleDeviceMessage(ULONG32 ulMessageID, ULONG32 ulPayloadLength, const UCHAR* pucPayload) override;
   void vStartFirmwareUpgrade(const std::wstring& strPath) override;
-  // m_cMutex held: queues the page store (114) of one page; nothing for a
-  // slot without a page.
-  void vSendPageUpdateMessage(ULONG32 ulPageIndex);
+  // m_cMutex held: queues the page store (114) of one page (into pcBatch
+  // when given); nothing for a slot without a page or one whose record
+  // would not fit.
+  void vSendPageUpdateMessage(ULONG32 ulPageIndex, std::vector<CCommsMessage*>* pcBatch = nullptr);
   // m_cMutex held: queues bitmap block ulBlock of m_piBitmapImage.
   void vSendBitmapBlock(ULONG32 ulBlock);
   // Main thread, no mutex held: takes the 128 x 128 image (owned from now)
@@ -145,10 +148,19 @@ class CCaimoDevice : public CDevice {
   bool bStartBitmapUpload(CXPImage* piImage);
   // Takes m_cMutex: queues 136 with the bytes, no reply expected.
   void vSendControlPanelGains(ULONG32 ulLength, const void* pData);
-  // m_cMutex held: queues a device-level request (reply expected unless
-  // bExpectReply is false), 50 ms unless ulTimeoutMs says otherwise.
+  // A device-level request (reply expected unless bExpectReply is false),
+  // 50 ms unless ulTimeoutMs says otherwise; the caller owns it.
+  static CCommsMessage* pcRequest(ULONG32 ulMessageID, const void* pPayload, ULONG32 ulLength, bool bKeep = false,
+                                  bool bExpectReply = true, ULONG32 ulTimeoutMs = 50, LONG32 lSubIndex = 0);
+  // m_cMutex held: queues pcRequest's message.
   void vQueue(ULONG32 ulMessageID, const void* pPayload, ULONG32 ulLength, bool bKeep = false,
-              bool bExpectReply = true, ULONG32 ulTimeoutMs = 50, LONG32 lSubIndex = 0);
+              bool bExpectReply = true, ULONG32 ulTimeoutMs = 50, LONG32 lSubIndex = 0) {
+    vAddCommsMessage(pcRequest(ulMessageID, pPayload, ulLength, bKeep, bExpectReply, ulTimeoutMs, lSubIndex));
+  }
+  // m_cMutex held: queues messages that must reach the unit in their order
+  // (a page clear before the store that refills the slot) behind the head,
+  // as one message would go, one after the other.
+  void vAddCommsBatch(const std::vector<CCommsMessage*>& cBatch);
 
   // -------------------------------------------------------------------------
   // Parameters (owner: caimo; CaimoDeviceParams.cpp)

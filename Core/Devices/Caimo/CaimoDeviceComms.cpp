@@ -14,13 +14,24 @@
 #include "Core/XPImage.h"
 #include "Core/XPTrace.h"
 
-void CCaimoDevice::vQueue(ULONG32 ulMessageID, const void* pPayload, ULONG32 ulLength, bool bKeep, bool bExpectReply,
-                          ULONG32 ulTimeoutMs, LONG32 lSubIndex) {
+CCommsMessage* CCaimoDevice::pcRequest(ULONG32 ulMessageID, const void* pPayload, ULONG32 ulLength, bool bKeep,
+                                       bool bExpectReply, ULONG32 ulTimeoutMs, LONG32 lSubIndex) {
   CCommsMessage* pcMessage = new CCommsMessage;
   pcMessage->vInit(COMMS_DEVICE_LEVEL_CHANNEL, lSubIndex, ulMessageID, ulLength, pPayload, bExpectReply);
   pcMessage->vSetTimeout(ulTimeoutMs);
   pcMessage->vSetKeep(bKeep);
-  vAddCommsMessage(pcMessage);
+  return pcMessage;
+}
+
+void CCaimoDevice::vAddCommsBatch(const std::vector<CCommsMessage*>& cBatch) {
+  // Each message alone would go behind the head, which reverses a batch.
+  size_t ulAt = m_cCommsMessages.empty() ? 0 : 1;
+  for (CCommsMessage* pc : cBatch) {
+    vRemoveRepeatsOf(pc);
+    ulAt = std::min(ulAt, m_cCommsMessages.size());
+    m_cCommsMessages.insert(m_cCommsMessages.begin() + static_cast<std::ptrdiff_t>(ulAt++), pc);
+  }
+  vWakeIdleLink();
 }
 
 void CCaimoDevice::vHandleDeviceMessage(ULONG32 ulMessageID, ULONG32 ulLength, const UCHAR* puc) {
@@ -125,6 +136,7 @@ void CCaimoDevice::vHandlePageStatus(ULONG32 ulLength, const UCHAR* puc) {
     vQueue(GET_PRESET_DATA, auc, 4, true);
     m_aulPageForUnitSlot[j] = r++;
   }
+  m_ulUnitPages = r;
   // The unit holds r pages: none beyond them stays, and the rest close up.
   for (ULONG32 j = r; j < CAIMO_MAX_NUM_PAGES; ++j) vDeletePage(j);
   vCompactPages();
@@ -154,11 +166,15 @@ void CCaimoDevice::vHandlePageData(ULONG32 ulLength, const UCHAR* puc) {
   delete m_pcPageItems[ulIndex];
   m_pcPageItems[ulIndex] = pcItem;
   if (ulIndex != ulUnitSlot) {
-    // The unit gets the page at its new slot and loses the old one.
+    // The unit gets the page at its new slot; the old one is cleared only
+    // when no page of the unit's will be stored there (stores and clears
+    // then need no order).
     vSendPageUpdateMessage(ulIndex);
-    UCHAR auc[4];
-    vXPPutULONG32(auc, ulUnitSlot);
-    vQueue(CLEAR_PRESET, auc, 4, true);
+    if (ulUnitSlot >= m_ulUnitPages) {
+      UCHAR auc[4];
+      vXPPutULONG32(auc, ulUnitSlot);
+      vQueue(CLEAR_PRESET, auc, 4, true);
+    }
     m_aulPageForUnitSlot[ulUnitSlot] = CAIMO_NO_PAGE;
   }
   if (m_pcControlPanel) {
@@ -170,7 +186,7 @@ void CCaimoDevice::vHandlePageData(ULONG32 ulLength, const UCHAR* puc) {
   }
 }
 
-void CCaimoDevice::vSendPageUpdateMessage(ULONG32 ulPageIndex) {
+void CCaimoDevice::vSendPageUpdateMessage(ULONG32 ulPageIndex, std::vector<CCommsMessage*>* pcBatch) {
   if (ulPageIndex >= ulGetNumPageItems()) return;
   std::string strRecord = strBuildCaimoPageRecord(*m_pcPageItems[ulPageIndex], ulPageIndex);
   if (strRecord.empty()) {
@@ -179,7 +195,11 @@ void CCaimoDevice::vSendPageUpdateMessage(ULONG32 ulPageIndex) {
   }
   strRecord.append(4, '\0');
   // Kept: stores of other pages carry their slot only in the payload.
-  vQueue(STORE_PRESET, strRecord.data(), static_cast<ULONG32>(strRecord.size()), true);
+  CCommsMessage* pc = pcRequest(STORE_PRESET, strRecord.data(), static_cast<ULONG32>(strRecord.size()), true);
+  if (pcBatch)
+    pcBatch->push_back(pc);
+  else
+    vAddCommsMessage(pc);
 }
 
 // --- bitmap ---

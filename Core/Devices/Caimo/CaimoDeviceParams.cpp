@@ -97,10 +97,13 @@ void CCaimoDevice::vDeleteSelectedPage() {
     std::lock_guard<std::mutex> cLock(m_cMutex);
     const ULONG32 s = m_ulSelectedPage, n = ulGetNumPageItems();
     if (s >= n) return;
-    auto vClear = [this](ULONG32 ulPage) {
+    // One batch, in order: the clears must not overtake the stores that
+    // refill their slots.
+    std::vector<CCommsMessage*> cBatch;
+    auto vClear = [&cBatch](ULONG32 ulPage) {
       UCHAR auc[4];
       vXPPutULONG32(auc, ulPage);
-      vQueue(CLEAR_PRESET, auc, 4, true);
+      cBatch.push_back(pcRequest(CLEAR_PRESET, auc, 4, true));
     };
     vDeletePage(s);
     vClear(s);
@@ -110,7 +113,8 @@ void CCaimoDevice::vDeleteSelectedPage() {
     const ULONG32 ulLeft = n - 1;
     if (m_ulSelectedPage >= ulLeft) m_ulSelectedPage = ulLeft > 0 ? ulLeft - 1 : 0;
     // Each following page has a new index on the unit.
-    for (ULONG32 j = m_ulSelectedPage; j < ulLeft; ++j) vSendPageUpdateMessage(j);
+    for (ULONG32 j = m_ulSelectedPage; j < ulLeft; ++j) vSendPageUpdateMessage(j, &cBatch);
+    vAddCommsBatch(cBatch);
   }
   vPanelCall(&CCaimoPanelBase::vShowPage);
   vRedrawPanel();
