@@ -93,6 +93,12 @@ class CCaimoFixture : public ::testing::Test {
       if (cIDs[i] == ulID) c.push_back(strPayload(i));
     return c;
   }
+  size_t ulPosted(ULONG32 ulCode, uintptr_t ulData) {
+    size_t n = 0;
+    for (const SCoreMessage& s : m_cPlatform.cMessages())
+      if (s.ulCode == ulCode && s.ulData1 == ulData) ++n;
+    return n;
+  }
   void vDeliver(ULONG32 ulID, const std::string& strPayload) {
     vDeliverDeviceFrame(*m_pcDevice, m_cPlatform, ulID, strPayload);
   }
