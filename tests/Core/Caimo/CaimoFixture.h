@@ -46,6 +46,7 @@ class CCaimoFixture : public ::testing::Test {
     ASSERT_TRUE(m_pcDevice);
     m_cPlatform.ulDrain();
     m_cPlatform.vClearMessages();
+    m_cPlatform.vClearNotes();
   }
   void TearDown() override {
     m_cPlatform.ulDrain();
