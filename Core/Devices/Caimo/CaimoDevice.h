@@ -190,6 +190,9 @@ class CCaimoDevice : public CDevice {
   // The lamp's colour index: 0 not connected, 1 connected, 2 connected with
   // newer firmware available.
   ULONG32 ulStatusColourIndex();
+  // The rack logo's resource name and the model's display name.
+  static const char* pchLogoName();
+  static const char* pchModelName();
 
  private:
   // m_cMutex held.
