@@ -29,6 +29,7 @@
 #include "Core/Devices/Device.h"
 #include "Core/Devices/Trelis/KarvoControlPanel.h"
 #include "Core/Devices/Trelis/KarvoDevice.h"
+#include "Core/Devices/Trelis/ScarnControlPanel.h"
 #include "Core/Devices/Trelis/ScarnDevice.h"
 #include "Core/XPAssert.h"
 #include "Core/XPRect.h"
@@ -679,8 +680,8 @@ void vRegisterDeviceFamilies() {
   vRegisterCorvelFamily();
   vRegisterCorvelControlPanel();
   CorvelGlue::vInstall();
-  // No Scarn panel yet: devices are made without one.
   vRegisterScarnFamily();
+  vRegisterScarnControlPanel();
   // The wall panel's panel hook stays null until its panel is built.
   vRegisterCaimoFamily();
 }

@@ -59,11 +59,11 @@ CDevicePanelBase::SDEQBand CDevicePanelBase::sAddDEQBand(ULONG32 ulDeviceID, ULO
   c.pcFreq = pcText(2, 2000, 2000000);
   c.pcQ = pcText(3, 40, 12800);
   c.pcBypass = pcAdd(new CButtonControl(this, rcSize(15, 15), cRef(11), s.pcBypassOff, s.pcBypassOn, 0, 0), s.ulPages);
-  c.pcThreshold = pcText(5, t - 5200, t);
+  c.pcThreshold = pcText(5, t - s.lSpan, t);
   c.pcAttack = pcText(7, 100, 100000);
   c.pcRelease = pcText(8, 200, 720000);
   c.pcRatio = pcText(6, 1, 16);
-  c.pcGraph = pcAdd(new CCompGraphControl(this, rcSize(52, 52), cRef(0), 1, t, t - 5200, CXPColour(0xFFCCCCCCu),
+  c.pcGraph = pcAdd(new CCompGraphControl(this, rcSize(52, 52), cRef(0), 1, t, t - s.lSpan, CXPColour(0xFFCCCCCCu),
                                           CXPColour(s.ulAccent)),
                     s.ulPages);
   c.pcMode = pcAdd(new CComboBoxControl(this, rcSize(70, 15), cRef(10), s.ulColour, 0), s.ulPages);

@@ -100,6 +100,8 @@ class CDevicePanelBase : public CBaseControlPanel {
     CXPImage* pcTextBack;  // background of the value boxes, may be null
     CXPImage* pcBypassOff;
     CXPImage* pcBypassOn;
+    // The threshold range and the graph's depth below lReference.
+    LONG32 lSpan = 5200;
   };
   struct SDEQBand {
     CEQTypeButtonControl* pcType;
