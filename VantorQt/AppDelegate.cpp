@@ -29,6 +29,7 @@
 #include "Core/Devices/Device.h"
 #include "Core/Devices/Trelis/KarvoControlPanel.h"
 #include "Core/Devices/Trelis/KarvoDevice.h"
+#include "Core/Devices/Tarvex/TarvexDevice.h"
 #include "Core/Devices/Trelis/ScarnControlPanel.h"
 #include "Core/Devices/Trelis/ScarnDevice.h"
 #include "Core/XPAssert.h"
@@ -682,6 +683,8 @@ void vRegisterDeviceFamilies() {
   CorvelGlue::vInstall();
   vRegisterScarnFamily();
   vRegisterScarnControlPanel();
+  // No Tarvex panel yet: devices are made without one.
+  vRegisterTarvexFamily();
   // The wall panel's panel hook stays null until its panel is built.
   vRegisterCaimoFamily();
 }
