@@ -19,6 +19,7 @@
 #include "Core/Controls/BaseControlPanel.h"
 #include "Core/Core.h"
 #include "Core/DeviceFactory.h"
+#include "Core/Devices/Caimo/CaimoDevice.h"
 #include "Core/Devices/Brumo/BrumoControlPanel.h"
 #include "Core/Devices/Brumo/BrumoDevice.h"
 #include "Core/Devices/Brumo/BrumoGlue.h"
@@ -687,6 +688,8 @@ void vRegisterDeviceFamilies() {
   vRegisterTarvexFamily();
   vRegisterTarvexControlPanel();
   TarvexGlue::vInstall();
+  // The wall panel's panel hook stays null until its panel is built.
+  vRegisterCaimoFamily();
 }
 
 void AppDelegate::createDevice(ULONG32 ulType) {
