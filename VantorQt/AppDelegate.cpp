@@ -19,6 +19,7 @@
 #include "Core/Controls/BaseControlPanel.h"
 #include "Core/Core.h"
 #include "Core/DeviceFactory.h"
+#include "Core/Devices/Caimo/CaimoDevice.h"
 #include "Core/Devices/Brumo/BrumoControlPanel.h"
 #include "Core/Devices/Brumo/BrumoDevice.h"
 #include "Core/Devices/Brumo/BrumoGlue.h"
@@ -681,6 +682,7 @@ void vRegisterDeviceFamilies() {
   CorvelGlue::vInstall();
   vRegisterScarnFamily();
   vRegisterScarnControlPanel();
+  vRegisterCaimoFamily();
 }
 
 void AppDelegate::createDevice(ULONG32 ulType) {

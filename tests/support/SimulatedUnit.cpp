@@ -144,6 +144,8 @@ void CSimulatedUnit::vStartDiscoveryReceive() {
           {
             std::lock_guard<std::mutex> cLock(m_cMutex);
             ++m_ulDiscoveryRequests;
+            m_bHasDiscoveryPeer = m_cDiscoverySender.address().is_loopback();
+            if (m_bHasDiscoveryPeer) m_cDiscoveryPeer = m_cDiscoverySender;
             m_strLastDiscoveryRequest.assign(reinterpret_cast<const char*>(m_aucDiscoveryBuffer), ulBytes);
             bSilent = m_bSilent;
             ulLength = m_ulDiscoveryReplyLength;
@@ -282,6 +284,19 @@ void CSimulatedUnit::vSendNow(const std::string& strDatagram) {
 bool CSimulatedUnit::bSendToPeer(const std::string& strDatagram) {
   if (!bHasPeer()) return false;
   asio::post(m_cIO, [this, strDatagram] { vSendNow(strDatagram); });
+  return true;
+}
+
+bool CSimulatedUnit::bSendToDiscoveryPeer(const std::string& strDatagram) {
+  {
+    std::lock_guard<std::mutex> cLock(m_cMutex);
+    if (!m_bHasDiscoveryPeer) return false;
+  }
+  asio::post(m_cIO, [this, strDatagram] {
+    if (!m_pcDiscoverySocket) return;
+    boost::system::error_code cIgnored;
+    m_pcDiscoverySocket->send_to(asio::buffer(strDatagram), m_cDiscoveryPeer, 0, cIgnored);
+  });
   return true;
 }
 

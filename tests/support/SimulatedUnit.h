@@ -102,6 +102,9 @@ class CSimulatedUnit {
 
   // --- sending to the peer that last spoke to the unit port ---
   bool bSendToPeer(const std::string& strDatagram);
+  // From the discovery socket to the system object that last asked for
+  // discovery (where a wall panel's item events go); false before any asked.
+  bool bSendToDiscoveryPeer(const std::string& strDatagram);
   // Meter frames: device-level METER_DATA with a small payload.
   bool bSendMeterFrame();
 
@@ -145,6 +148,8 @@ class CSimulatedUnit {
   boost::asio::ip::udp::endpoint m_cDiscoverySender;
   boost::asio::ip::udp::endpoint m_cPeer;
   bool m_bHasPeer = false;
+  boost::asio::ip::udp::endpoint m_cDiscoveryPeer;  // the unit's thread only
+  bool m_bHasDiscoveryPeer = false;                 // under m_cMutex
   std::unique_ptr<boost::asio::steady_timer> m_pcRebootTimer;
   unsigned m_uEpoch = 0;  // bumped by each close, so old receives stop
 
