@@ -19,7 +19,9 @@
 #include "Core/Controls/BaseControlPanel.h"
 #include "Core/Core.h"
 #include "Core/DeviceFactory.h"
+#include "Core/Devices/Caimo/CaimoControlPanel.h"
 #include "Core/Devices/Caimo/CaimoDevice.h"
+#include "Core/Devices/Caimo/CaimoGlue.h"
 #include "Core/Devices/Brumo/BrumoControlPanel.h"
 #include "Core/Devices/Brumo/BrumoDevice.h"
 #include "Core/Devices/Brumo/BrumoGlue.h"
@@ -683,6 +685,8 @@ void vRegisterDeviceFamilies() {
   vRegisterScarnFamily();
   vRegisterScarnControlPanel();
   vRegisterCaimoFamily();
+  vRegisterCaimoControlPanel();
+  CaimoGlue::vInstall();
 }
 
 void AppDelegate::createDevice(ULONG32 ulType) {
