@@ -44,9 +44,24 @@ LONG32 CCaimoListBase::lRowAt(const CXPPoint& pt) {
   return -1;
 }
 
-void CCaimoListBase::vWriteSelection(ULONG32 ulParameter, ULONG32 ulRow, std::vector<CXPRect>& cUpdateRects) {
-  CParam c(cDeviceRef(ulParameter), ulRow, PARAM_MULTI);
-  pcCore()->vSetParameter(&c, cUpdateRects, m_pcParent, true, false, false);
+bool CCaimoListBase::bSelectOnClick(ULONG32 ulKind, const CXPPoint& pt, ULONG32 ulParameter,
+                                    std::vector<CXPRect>& cUpdateRects) {
+  if (ulKind == XP_MOUSE_LBUTTONUP) {
+    cUpdateRects.push_back(m_rcControl);
+    vReleaseMouse();
+    return true;
+  }
+  if (ulKind != XP_MOUSE_LBUTTONDOWN) return false;
+  cUpdateRects.push_back(m_rcControl);
+  const LONG32 lRow = bAcceptsRowClick(pt) ? lRowAt(pt) : -1;
+  if (lRow >= 0) {
+    m_ulSelected = static_cast<ULONG32>(lRow);
+    cUpdateRects.push_back(m_rcControl);
+    CParam c(cDeviceRef(ulParameter), m_ulSelected, PARAM_MULTI);
+    pcCore()->vSetParameter(&c, cUpdateRects, m_pcParent, true, false, false);
+  }
+  vCaptureMouse();
+  return true;
 }
 
 void CCaimoListBase::vWriteName(ULONG32 ulParameter, const CXPString& strText) {
@@ -86,20 +101,8 @@ void CCaimoPageListControl::vDrawQuartzMac(CXPGraphicsContext* pcContext, const 
 void CCaimoPageListControl::vOnMouse(ULONG32 ulKind, const CXPPoint& pt, ULONG32 ulFlags,
                                      std::vector<CXPRect>& cUpdateRects, LONG32 lWheelDelta) {
   CScrollableListControl::vOnMouse(ulKind, pt, ulFlags, cUpdateRects, lWheelDelta);
-  if (ulKind == XP_MOUSE_LBUTTONDOWN) {
-    cUpdateRects.push_back(m_rcControl);
-    if (bAcceptsRowClick(pt)) {
-      const LONG32 lRow = lRowAt(pt);
-      if (lRow >= 0) {
-        vWriteSelection(P_SELECTED_PAGE, static_cast<ULONG32>(lRow), cUpdateRects);
-        m_ulSelected = static_cast<ULONG32>(lRow);
-      }
-    }
-    vCaptureMouse();
-  } else if (ulKind == XP_MOUSE_LBUTTONUP) {
-    cUpdateRects.push_back(m_rcControl);
-    vReleaseMouse();
-  } else if (ulKind == XP_MOUSE_LBUTTONDBLCLK && bAcceptsRowClick(pt)) {
+  if (bSelectOnClick(ulKind, pt, P_SELECTED_PAGE, cUpdateRects)) return;
+  if (ulKind == XP_MOUSE_LBUTTONDBLCLK && bAcceptsRowClick(pt)) {
     const ULONG32 ulSel = ulSelectedPage();
     // Only over the selected row's text: a double click elsewhere in the
     // list renames nothing.
@@ -140,21 +143,8 @@ CXPString CSourceSelectListControl::strGetCurrentlySelectedStateName() {
 void CSourceSelectListControl::vOnMouse(ULONG32 ulKind, const CXPPoint& pt, ULONG32 ulFlags,
                                         std::vector<CXPRect>& cUpdateRects, LONG32 lWheelDelta) {
   CScrollableListControl::vOnMouse(ulKind, pt, ulFlags, cUpdateRects, lWheelDelta);
-  if (ulKind == XP_MOUSE_LBUTTONDOWN) {
-    cUpdateRects.push_back(m_rcControl);
-    if (bAcceptsRowClick(pt)) {
-      const LONG32 lRow = lRowAt(pt);
-      if (lRow >= 0) {
-        m_ulSelected = static_cast<ULONG32>(lRow);
-        cUpdateRects.push_back(m_rcControl);
-        vWriteSelection(P_SELECTED_STATE, m_ulSelected, cUpdateRects);
-      }
-    }
-    vCaptureMouse();
-  } else if (ulKind == XP_MOUSE_LBUTTONUP) {
-    cUpdateRects.push_back(m_rcControl);
-    vReleaseMouse();
-  } else if (ulKind == XP_MOUSE_LBUTTONDBLCLK && bAcceptsRowClick(pt)) {
+  if (bSelectOnClick(ulKind, pt, P_SELECTED_STATE, cUpdateRects)) return;
+  if (ulKind == XP_MOUSE_LBUTTONDBLCLK && bAcceptsRowClick(pt)) {
     const LONG32 lRow = lRowAt(pt);
     if (lRow < 0) return;  // below the last state
     m_ulRenameIndex = static_cast<ULONG32>(lRow);

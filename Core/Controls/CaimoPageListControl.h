@@ -39,8 +39,10 @@ class CCaimoListBase : public CScrollableListControl {
   CParamRef cDeviceRef(ULONG32 ulParameter, ULONG32 ulIndex = 0) const;
   // The row under the point, or -1.
   LONG32 lRowAt(const CXPPoint& pt);
-  // Sets the device parameter to the row (a selection).
-  void vWriteSelection(ULONG32 ulParameter, ULONG32 ulRow, std::vector<CXPRect>& cUpdateRects);
+  // A left button down on a row selects it and sets the device parameter
+  // to it (a press takes the mouse, a release lets it go): true when the
+  // event was one of the two.
+  bool bSelectOnClick(ULONG32 ulKind, const CXPPoint& pt, ULONG32 ulParameter, std::vector<CXPRect>& cUpdateRects);
   // The edited text becomes the name behind parameter ulParameter at
   // m_ulRenameIndex; the rectangles it changed and the list's own are
   // posted to the panel.

@@ -307,62 +307,55 @@ void CCaimoControlPanel::vRefreshSourceSelectLists() {
 // An add takes the offer list's selected entry only while the selection
 // names one: a row left behind by a shorter list adds no empty target.
 
+template <class T, class TTarget, class TList>
+void CCaimoControlPanel::vAddTarget(TList* pcOffers, std::vector<TTarget> T::*pmTargets) {
+  if (!pcOffers->bHasSelection()) return;
+  const TTarget c = pcOffers->cGetSelectedItem();
+  bEditSelected<T>([&](T& p) { (p.*pmTargets).push_back(c); });
+}
+
+template <class T, class TTarget, class TList>
+void CCaimoControlPanel::vRemoveTarget(TList* pcOnPage, std::vector<TTarget> T::*pmTargets) {
+  const ULONG32 ulRow = pcOnPage->m_ulSelected;
+  if (pcOnPage->ulGetNumItems() == 0) return;
+  bEditSelected<T>([&](T& p) {
+    std::vector<TTarget>& c = p.*pmTargets;
+    if (ulRow < c.size()) c.erase(c.begin() + ulRow);
+  });
+}
+
 void CCaimoControlPanel::vAddCurrentlySelectedPresetToPage() {
-  if (m_pcAvailablePresetList->bHasSelection()) {
-    const CDevicePresetRecallInfo c = m_pcAvailablePresetList->cGetSelectedItem();
-    bEditSelected<CCaimoPresetRecallItemData>([&](auto& p) { p.m_cPresets.push_back(c); });
-  }
+  vAddTarget(m_pcAvailablePresetList, &CCaimoPresetRecallItemData::m_cPresets);
   vRefreshDevicePresetLists();
 }
 
 void CCaimoControlPanel::vRemoveCurrentlySelectedPresetFromPage() {
-  const ULONG32 ulRow = m_pcPagePresetList->m_ulSelected;
-  if (m_pcPagePresetList->ulGetNumItems() > 0)
-    bEditSelected<CCaimoPresetRecallItemData>([&](auto& p) {
-      if (ulRow < p.m_cPresets.size()) p.m_cPresets.erase(p.m_cPresets.begin() + ulRow);
-    });
+  vRemoveTarget(m_pcPagePresetList, &CCaimoPresetRecallItemData::m_cPresets);
   vRefreshDevicePresetLists();
 }
 
 void CCaimoControlPanel::vAddCurrentlySelectedGainToPage() {
-  if (m_pcAvailableGainList->bHasSelection()) {
-    const CDeviceGainChangeInfo c = m_pcAvailableGainList->cGetSelectedItem();
-    bEditSelected<CCaimoGainChangeItemData>([&](auto& p) { p.m_cGains.push_back(c); });
-  }
+  vAddTarget(m_pcAvailableGainList, &CCaimoGainChangeItemData::m_cGains);
   vRefreshGainChangeLists();
 }
 
 void CCaimoControlPanel::vRemoveCurrentlySelectedGainFromPage() {
-  const ULONG32 ulRow = m_pcPageGainList->m_ulSelected;
-  if (m_pcPageGainList->ulGetNumItems() > 0)
-    bEditSelected<CCaimoGainChangeItemData>([&](auto& p) {
-      if (ulRow < p.m_cGains.size()) p.m_cGains.erase(p.m_cGains.begin() + ulRow);
-    });
+  vRemoveTarget(m_pcPageGainList, &CCaimoGainChangeItemData::m_cGains);
   vRefreshGainChangeLists();
 }
 
 void CCaimoControlPanel::vAddCurrentlySelectedMuteToPage() {
-  if (m_pcAvailableMuteList->bHasSelection()) {
-    const CDeviceRoutingChangeInfo c = m_pcAvailableMuteList->cGetSelectedItem();
-    bEditSelected<CCaimoRoutingChangeItemData>([&](auto& p) { p.m_cMutes.push_back(c); });
-  }
+  vAddTarget(m_pcAvailableMuteList, &CCaimoRoutingChangeItemData::m_cMutes);
   vRefreshRoutingChangeLists();
 }
 
 void CCaimoControlPanel::vRemoveCurrentlySelectedMuteFromPage() {
-  const ULONG32 ulRow = m_pcPageMuteList->m_ulSelected;
-  if (m_pcPageMuteList->ulGetNumItems() > 0)
-    bEditSelected<CCaimoRoutingChangeItemData>([&](auto& p) {
-      if (ulRow < p.m_cMutes.size()) p.m_cMutes.erase(p.m_cMutes.begin() + ulRow);
-    });
+  vRemoveTarget(m_pcPageMuteList, &CCaimoRoutingChangeItemData::m_cMutes);
   vRefreshRoutingChangeLists();
 }
 
 void CCaimoControlPanel::vAddCurrentlySelectedOutputToSourceSelectPage() {
-  if (m_pcAvailableOutputList->bHasSelection()) {
-    const CDeviceGainChangeInfo c = m_pcAvailableOutputList->cGetSelectedItem();
-    bEditSelected<CCaimoSourceSelectItemData>([&](auto& p) { p.m_cOutputs.push_back(c); });
-  }
+  vAddTarget(m_pcAvailableOutputList, &CCaimoSourceSelectItemData::m_cOutputs);
   vRefreshSourceSelectLists();
 }
 
@@ -396,11 +389,7 @@ void CCaimoControlPanel::vAddSourceSelectPageState() {
 }
 
 void CCaimoControlPanel::vRemoveSourceSelectPageState() {
-  const ULONG32 ulRow = m_pcStateList->m_ulSelected;
-  if (m_pcStateList->ulGetNumItems() > 0)
-    bEditSelected<CCaimoSourceSelectItemData>([&](auto& p) {
-      if (ulRow < p.m_cStates.size()) p.m_cStates.erase(p.m_cStates.begin() + ulRow);
-    });
+  vRemoveTarget(m_pcStateList, &CCaimoSourceSelectItemData::m_cStates);
   vRefreshSourceSelectLists();
 }
 

@@ -8,6 +8,7 @@
 // are CaimoControlPanel.cpp; layout and painting CaimoControlPanelLayout.cpp.
 // Main thread only.
 #include <string>
+#include <vector>
 
 #include "Core/Devices/Caimo/CaimoDevice.h"
 #include "Core/XPFont.h"
@@ -127,6 +128,13 @@ class CCaimoControlPanel : public CCaimoPanelBase {
   // holds none (or the change would not fit).
   template <class T, class F>
   bool bEditSelected(F fnEdit);
+  // Appends the offer list's selected entry to the selected page's targets
+  // (while the selection names an entry), or erases the target at the page
+  // list's selected row (while it names one).
+  template <class T, class TTarget, class TList>
+  void vAddTarget(TList* pcOffers, std::vector<TTarget> T::*pmTargets);
+  template <class T, class TTarget, class TList>
+  void vRemoveTarget(TList* pcOnPage, std::vector<TTarget> T::*pmTargets);
 
   CXPFont m_cFont;
 };

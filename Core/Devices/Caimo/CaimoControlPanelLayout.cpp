@@ -37,6 +37,14 @@ void vPlaceAddRemove(CBaseControl* pcList, CBaseControl* pcAdd, CBaseControl* pc
   vRect(pcRemove, c + S(5), y, c + S(5) + lWidth(pcRemove), y + lHeight(pcAdd));
 }
 
+// Two buttons right of a list, 5 above and 5 below its middle.
+void vPlaceBeside(CBaseControl* pcList, CBaseControl* pcUpper, CBaseControl* pcLower) {
+  const CXPRect& rc = rcOf(pcList);
+  const LONG32 mid = rc.top + rc.lGetHeight() / 2, x = rc.right + S(5);
+  vRect(pcUpper, x, mid - S(5) - lHeight(pcUpper), x + lWidth(pcUpper), mid - S(5));
+  vRect(pcLower, x, mid + S(5), x + lWidth(pcLower), mid + S(5) + lHeight(pcUpper));
+}
+
 }  // namespace
 
 void CCaimoControlPanel::vOnSize(const CXPRect& rcView) {
@@ -105,19 +113,11 @@ void CCaimoControlPanel::vOnSize(const CXPRect& rcView) {
   const LONG32 lOutH = lHeight(m_pcPageOutputList);
   vRect(m_pcAvailableOutputList, x1 - Cw, S(150), x1, S(150) + lOutH);
   const CXPRect rcOut = rcOf(m_pcPageOutputList);
-  const LONG32 mid = rcOut.top + rcOut.lGetHeight() / 2;
-  vRect(m_pcAddOutputButton, rcOut.right + S(5), mid - S(5) - lHeight(m_pcAddOutputButton),
-        rcOut.right + S(5) + lWidth(m_pcAddOutputButton), mid - S(5));
-  vRect(m_pcRemoveOutputButton, rcOut.right + S(5), mid + S(5), rcOut.right + S(5) + lWidth(m_pcRemoveOutputButton),
-        mid + S(5) + lHeight(m_pcAddOutputButton));
+  vPlaceBeside(m_pcPageOutputList, m_pcAddOutputButton, m_pcRemoveOutputButton);
   // As high as the output lists, whatever its own height.
   vRect(m_pcStateList, x0, rcOut.bottom + S(30), x0 + lWidth(m_pcStateList), rcOut.bottom + S(30) + lOutH);
   const CXPRect rcStates = rcOf(m_pcStateList);
-  const LONG32 smid = rcStates.top + rcStates.lGetHeight() / 2;
-  vRect(m_pcAddStateButton, rcStates.right + S(5), smid - S(5) - lHeight(m_pcAddStateButton),
-        rcStates.right + S(5) + lWidth(m_pcAddStateButton), smid - S(5));
-  vRect(m_pcRemoveStateButton, rcStates.right + S(5), smid + S(5), rcStates.right + S(5) + lWidth(m_pcRemoveStateButton),
-        smid + S(5) + lHeight(m_pcRemoveStateButton));
+  vPlaceBeside(m_pcStateList, m_pcAddStateButton, m_pcRemoveStateButton);
   vColumn(m_pcActiveSourceList, rcStates.bottom + S(20));
   vPlaceAddRemove(m_pcActiveSourceList, m_pcAddSourceButton, m_pcRemoveSourceButton);
   vRect(m_pcAvailableSourceList, x0, rcOf(m_pcRemoveSourceButton).bottom + S(5), x1, H - S(6));
