@@ -3,11 +3,13 @@
 # against a simulated processor unit: the main window, and the unit's
 # control panel window on each page (meters moving, a second shot a second
 # later).
-#   scripts/karvo_screens.sh [--brumo|--corvel] OUTDIR
+#   scripts/karvo_screens.sh [--brumo|--corvel|--scarn] OUTDIR
 # Without an option the unit is a 12-channel Karvo unit; with --brumo it is
 # a Brumo unit (type 301) and the system holds three more Brumo devices
 # (scripts/brumo_screens.sh); with --corvel an 8 x 8 Corvel unit (type 501)
-# beside three more Corvel devices (scripts/corvel_screens.sh). Needs root:
+# beside three more Corvel devices (scripts/corvel_screens.sh); with --scarn a
+# two-input, four-output Scarn unit (type 223) at 48 kHz beside three more
+# Scarn devices (scripts/scarn_screens.sh). Needs root:
 # it runs in a private network
 # namespace (unshare --net, loopback only), where the family's panel bench
 # (--save-system) writes the system file and the family's demo unit plays
@@ -18,9 +20,10 @@ FAMILY=karvo
 case "${1:-}" in
   --brumo) FAMILY=brumo; shift ;;
   --corvel) FAMILY=corvel; shift ;;
+  --scarn) FAMILY=scarn; shift ;;
   --karvo) shift ;;
 esac
-[ $# -eq 1 ] || { echo "usage: $0 [--brumo|--corvel] OUTDIR" >&2; exit 2; }
+[ $# -eq 1 ] || { echo "usage: $0 [--brumo|--corvel|--scarn] OUTDIR" >&2; exit 2; }
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 OUT="$(realpath -m "$1")"
 BUILD="${BUILD:-$ROOT/build/test}"
@@ -52,7 +55,11 @@ SHOT="$ROOT/scripts/screenshot.sh"
 "$SHOT" --online 127.0.0.2 --shots 1,1 "$SYSTEM" "$OUT/main.png" 6
 # The page tabs of the 824 x 666 panel window, in window coordinates; a
 # second point clicks a channel button after the tab.
-if [ $FAMILY = corvel ]; then
+if [ $FAMILY = scarn ]; then
+  # The view buttons, then a channel button; "DEQ" shows left of the
+  # channel buttons that cover its right part.
+  TABS=(mixer:453,41 eq:508,41 eq_output_1:508,41+635,41 deq:545,41 deq_output_2:545,41+665,41)
+elif [ $FAMILY = corvel ]; then
   TABS=(inputs:138,42 eq:193,42 eq_output_1:193,42+595,81 deq:248,42 matrix:303,42 network:358,42
         outputs:413,42 presets:468,42 system:523,42)
 elif [ $FAMILY = brumo ]; then

@@ -12,7 +12,7 @@ in_netns() {
 }
 
 # ThreadSanitizer: core only (Qt is not instrumented), the folders that run threads.
-TSAN_LABELS="test_Comms|test_System|test_Karvo|test_Brumo|test_Corvel|test_Scarn"
+TSAN_LABELS="test_Comms|test_System|test_Karvo|test_Brumo|test_Corvel|test_Scarn|test_Caimo"
 configure_build "$ROOT/build/tsan" -DCMAKE_BUILD_TYPE=Debug -DVANTOR_TSAN=ON -DVANTOR_WITH_QT=OFF
 cmake --build "$ROOT/build/tsan" -j "$JOBS"
 export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1"

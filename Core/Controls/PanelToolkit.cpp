@@ -72,8 +72,30 @@ CXPRect rcNormalised(LONG32 l, LONG32 t, LONG32 r, LONG32 b) {
 
 }  // namespace
 
+std::vector<std::string> vecTextLines(const std::string& str, bool bKeepUnterminated) {
+  std::vector<std::string> vec;
+  size_t ulStart = 0;
+  for (;;) {
+    const size_t ulEnd = str.find('\n', ulStart);
+    if (ulEnd == std::string::npos) {
+      if (bKeepUnterminated) vec.push_back(str.substr(ulStart));
+      return vec;
+    }
+    vec.push_back(str.substr(ulStart, ulEnd - ulStart));
+    ulStart = ulEnd + 1;
+  }
+}
+
+std::string strFirmwareAvailableText(ULONG32 v) {
+  char sz[64];
+  std::snprintf(sz, sizeof(sz), "v%u.%u.%u.%u available", static_cast<unsigned>(v / 10000000),
+                static_cast<unsigned>(v % 10000000 / 100000), static_cast<unsigned>(v % 100000 / 1000),
+                static_cast<unsigned>(v % 1000));
+  return sz;
+}
+
 void SPanelPainter::vHeader(ULONG32 ulAltColour, bool bGlobalMute, LONG32 W, LONG32 H, const CXPRect& rcNameText,
-                            const CXPColour& cNameFrame, CXPImage* pcWarning, bool bUpdate) const {
+                            const CXPColour& cNameFrame, CXPImage* pcWarning, bool bUpdate, bool bNameFrame) const {
   using PanelLayout::S;
   pc->vSetFillColour(((ulAltColour >> 16) & 0xFF) / 255.0, ((ulAltColour >> 8) & 0xFF) / 255.0,
                      (ulAltColour & 0xFF) / 255.0, 1.0);
@@ -86,7 +108,7 @@ void SPanelPainter::vHeader(ULONG32 ulAltColour, bool bGlobalMute, LONG32 W, LON
   }
   const CXPRect rcName = rcNormalised(rcNameText.left, rcNameText.top, rcNameText.right, rcNameText.bottom - S(2));
   vDarkBox(rcName);
-  if (bRectsMeet(rcName, rcDirty)) vStrokeRoundedRectColour(pc, rcName, S(5), 1, cNameFrame);
+  if (bNameFrame && bRectsMeet(rcName, rcDirty)) vStrokeRoundedRectColour(pc, rcName, S(5), 1, cNameFrame);
   if (!pcWarning || !bUpdate) return;
   const LONG32 iw = pcWarning->GetWidth(), ih = pcWarning->GetHeight();
   const LONG32 m = rcName.top + rcName.lGetHeight() / 2;
@@ -119,7 +141,7 @@ void SPanelPainter::vEQPage(LONG32 W, LONG32 H, const CXPRect& rg, CBaseControl*
                             bool bLastIsLPF, bool bBandwidth, bool bShortFreq,
                             const std::function<SEQColumn(LONG32)>& fnColumn, bool bBoxHoldsButton) const {
   using PanelLayout::S;
-  constexpr ULONG32 CM = XP_TEXT_HCENTRE | XP_TEXT_VCENTRE, CT = XP_TEXT_HCENTRE | XP_TEXT_TOP;
+  constexpr ULONG32 CM = XP_TEXT_HCENTRE | XP_TEXT_VCENTRE;
   vDarkBox(rcNormalised(rg.left, rg.bottom, rg.right, H - S(6)));
   {
     // The caption's box grows to hold the caption in whatever face draws it.
@@ -129,10 +151,6 @@ void SPanelPainter::vEQPage(LONG32 W, LONG32 H, const CXPRect& rg, CBaseControl*
     vGreyBox(bBoxHoldsButton ? rcNormalised(lLeft, rb.top, rb.right, rb.bottom) : rcCaption);
     vText(rcCaption, 10, "Bypass All EQ", XP_TEXT_RIGHT | XP_TEXT_VCENTRE);
   }
-  auto rcOver = [](CBaseControl* pcControl, LONG32 lWiden) {
-    const CXPRect& r = pcControl->rcGetRect();
-    return rcNormalised(r.left - lWiden, r.top - r.lGetHeight(), r.right + lWiden, r.top);
-  };
   const LONG32 q = (W - S(12)) / n;
   for (LONG32 j = 0; j < n; ++j) {
     const CXPRect rcColumn = rcNormalised(S(11) + j * q, rg.bottom + S(26), S(1) + (j + 1) * q, H - S(11));
@@ -140,13 +158,22 @@ void SPanelPainter::vEQPage(LONG32 W, LONG32 H, const CXPRect& rg, CBaseControl*
     const char* pchHeader = j == 0 ? "HPF" : (bLastIsLPF && j == n - 1) ? "LPF" : nullptr;
     vText(CXPRect(rcColumn.left, rcColumn.top, rcColumn.right, rcColumn.top + S(12)), 10,
           pchHeader ? std::string(pchHeader) : std::to_string(j), CM);
-    const SEQColumn c = fnColumn(j);
-    const CXPRect& rt = c.pcType->rcGetRect();
-    vText(rcNormalised(rt.left - S(10), rt.top - S(15), rt.right + S(10), rt.bottom - S(15)), 10, "Type", CT);
-    if (c.pcGain) vText(rcOver(c.pcGain, 0), 10, "Gain", CM);
-    if (c.pcQ) vText(rcOver(c.pcQ, 0), 10, bBandwidth ? "BW" : "Q", CM);
-    vText(rcOver(c.pcFreq, S(10)), 10, bShortFreq ? "Freq" : "Frequency", CM);
+    vEQColumnCaptions(fnColumn(j), bBandwidth, bShortFreq);
   }
+}
+
+void SPanelPainter::vEQColumnCaptions(const SEQColumn& c, bool bBandwidth, bool bShortFreq) const {
+  using PanelLayout::S;
+  constexpr ULONG32 CM = XP_TEXT_HCENTRE | XP_TEXT_VCENTRE, CT = XP_TEXT_HCENTRE | XP_TEXT_TOP;
+  auto rcOver = [](CBaseControl* pcControl, LONG32 lWiden) {
+    const CXPRect& r = pcControl->rcGetRect();
+    return rcNormalised(r.left - lWiden, r.top - r.lGetHeight(), r.right + lWiden, r.top);
+  };
+  const CXPRect& rt = c.pcType->rcGetRect();
+  vText(rcNormalised(rt.left - S(10), rt.top - S(15), rt.right + S(10), rt.bottom - S(15)), 10, "Type", CT);
+  if (c.pcGain) vText(rcOver(c.pcGain, 0), 10, "Gain", CM);
+  if (c.pcQ) vText(rcOver(c.pcQ, 0), 10, bBandwidth ? "BW" : "Q", CM);
+  vText(rcOver(c.pcFreq, S(10)), 10, bShortFreq ? "Freq" : "Frequency", CM);
 }
 
 void SPanelPainter::vPresetsPage(LONG32 W, LONG32 H, const CXPRect& rcList, LONG32 lFileCaptionSize) const {
@@ -172,23 +199,13 @@ void SPanelPainter::vSystemPage(const std::string& strInfo, CBaseControl* pcUpgr
   constexpr ULONG32 LM = XP_TEXT_LEFT | XP_TEXT_VCENTRE;
   vDarkBox(CXPRect(S(6), S(70), S(406), S(290)));
   vText(CXPRect(S(11), S(75), S(386), S(92)), 12, "Information", LM);
-  size_t ulStart = 0;
-  for (LONG32 n = 0; ulStart <= strInfo.size(); ++n) {
-    const size_t ulEnd = strInfo.find('\n', ulStart);
-    const std::string strLine = strInfo.substr(ulStart, ulEnd == std::string::npos ? std::string::npos : ulEnd - ulStart);
-    vText(CXPRect(S(11), S(105) + S(15) * n, S(386), S(122) + S(15) * n), 10, strLine, LM);
-    if (ulEnd == std::string::npos) break;
-    ulStart = ulEnd + 1;
-  }
+  const std::vector<std::string> vecLines = vecTextLines(strInfo, true);
+  for (LONG32 n = 0; n < static_cast<LONG32>(vecLines.size()); ++n)
+    vText(CXPRect(S(11), S(105) + S(15) * n, S(386), S(122) + S(15) * n), 10, vecLines[n], LM);
   if (pcUpgrade && pcUpgrade->bIsVisible()) {
-    const ULONG32 v = ulVersion;
-    char sz[64];
-    std::snprintf(sz, sizeof(sz), "v%u.%u.%u.%u available", static_cast<unsigned>(v / 10000000),
-                  static_cast<unsigned>(v % 10000000 / 100000), static_cast<unsigned>(v % 100000 / 1000),
-                  static_cast<unsigned>(v % 1000));
     const CXPRect& rb = pcUpgrade->rcGetRect();
-    vText(CXPRect(rb.right + S(5), rb.top, rb.right + S(255), rb.bottom), 10, sz, XP_TEXT_HCENTRE | XP_TEXT_VCENTRE,
-          CXPColour(255, 255, 255, 0));
+    vText(CXPRect(rb.right + S(5), rb.top, rb.right + S(255), rb.bottom), 10, strFirmwareAvailableText(ulVersion),
+          XP_TEXT_HCENTRE | XP_TEXT_VCENTRE, CXPColour(255, 255, 255, 0));
   }
   if (!bModeBox || !(bInputPairs || bOutputPairs)) return;
   vDarkBox(CXPRect(S(6), S(310), S(406), S(610)));

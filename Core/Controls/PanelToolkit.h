@@ -138,6 +138,13 @@ inline CXPRect rcAbove(CBaseControl* pc, LONG32 h, LONG32 lWiden = 0) {
 
 }  // namespace PanelLayout
 
+// The lines of a text cut at each line feed; the text after the last line
+// feed is a line too only with bKeepUnterminated.
+std::vector<std::string> vecTextLines(const std::string& str, bool bKeepUnterminated);
+// "vA.B.C.D available" for a firmware version a*10000000 + b*100000 +
+// c*1000 + d.
+std::string strFirmwareAvailableText(ULONG32 ulVersion);
+
 // The frame of the device name's box: the Grelt blue, the Trelis pink, else
 // the maker's own.
 inline CXPColour cNameFrameColour(bool bGrelt, bool bTrelis) {
@@ -202,9 +209,10 @@ struct SPanelPainter {
   // wide, round the whole W x H panel, untested), the dark box of the
   // device name rcNameText (its bottom 2 higher) framed in cNameFrame, and
   // with bUpdate the firmware notice ending in pcWarning at the box's right
-  // end (untested, as the notice must show whatever is repainted).
+  // end (untested, as the notice must show whatever is repainted). Without
+  // bNameFrame the name's box is not framed.
   void vHeader(ULONG32 ulAltColour, bool bGlobalMute, LONG32 W, LONG32 H, const CXPRect& rcNameText,
-               const CXPColour& cNameFrame, CXPImage* pcWarning, bool bUpdate) const;
+               const CXPColour& cNameFrame, CXPImage* pcWarning, bool bUpdate, bool bNameFrame = true) const;
   // The boxes round the channel buttons of the EQ and DEQ pages: "Inputs"
   // round rcIn0 .. rcInN, "Outputs" round rcOut0 .. rcOutN (each when
   // asked), and a box without caption behind the linked names, from 6 to
@@ -220,6 +228,11 @@ struct SPanelPainter {
     CBaseControl* pcGain;
     CBaseControl* pcQ;
   };
+  // The captions of one EQ column's controls: "Type" over the type button
+  // (widened by 10, 15 up), "Gain" and "Q" ("BW" with bBandwidth) right
+  // above their boxes, "Frequency" ("Freq" with bShortFreq) above its box
+  // widened by 10; a column without gain or Q gets neither.
+  void vEQColumnCaptions(const SEQColumn& c, bool bBandwidth, bool bShortFreq) const;
   // The EQ page under the graph rcGraph: the dark box below it, the "Bypass
   // All EQ" box left of the channel's button pcBypassAll (grown to hold its
   // caption), and nColumns columns of (W - 12) / nColumns: "HPF" first,

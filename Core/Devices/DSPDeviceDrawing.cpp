@@ -139,7 +139,7 @@ CXPRect CDSPDevice::rcDSPStripMetersRect(const CXPRect& rcStrip) {
   return rc;
 }
 
-ULONG32 CDSPDevice::ulDrawDSPRackItem(XPGraphicsContextRef pc, const CXPRect& rcItem, const SDSPRackLook& s,
+ULONG32 CDevice::ulDrawDSPRackItem(XPGraphicsContextRef pc, const CXPRect& rcItem, const SDSPRackLook& s,
                                       CXPImage* pcLogo, const std::string& strModel, CXPImage* pcWarning) {
   constexpr ULONG32 ulHeight = 40;
   if (!pc) return ulHeight;
@@ -201,7 +201,7 @@ ULONG32 CDSPDevice::ulDrawDSPRackItem(XPGraphicsContextRef pc, const CXPRect& rc
   return ulHeight;
 }
 
-void CDSPDevice::vDrawRackNames(XPGraphicsContextRef pc, const CXPRect& rcName, const std::string& strModel,
+void CDevice::vDrawRackNames(XPGraphicsContextRef pc, const CXPRect& rcName, const std::string& strModel,
                                 const CXPColour& cModelColour) {
   vDrawText(pc, rcName, "Helvetica", S(12), m_strName, XP_TEXT_LEFT | XP_TEXT_BOTTOM, g_cNameColour);
   const CXPRect rcModel(rcName.left + S(1), rcName.bottom + S(2), rcName.right + S(1),
@@ -209,7 +209,7 @@ void CDSPDevice::vDrawRackNames(XPGraphicsContextRef pc, const CXPRect& rcName, 
   vDrawText(pc, rcModel, "Helvetica", S(10), strModel, XP_TEXT_LEFT | XP_TEXT_TOP, cModelColour);
 }
 
-void CDSPDevice::vDrawRackStatus(XPGraphicsContextRef pc, const CXPRect& rcItem, CXPImage* pcWarning) {
+void CDevice::vDrawRackStatus(XPGraphicsContextRef pc, const CXPRect& rcItem, CXPImage* pcWarning) {
   const LONG32 R = rcItem.right, B = rcItem.bottom, t = S(10);
   const bool bConnected = m_bConnected;
   const bool bUpdate = bConnected && bFirmwareUpdateAvailable();

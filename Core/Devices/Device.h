@@ -235,6 +235,24 @@ class CDevice : public CObjectProperties {
   void vSetGlobalMute(ULONG32 ulMute);
   // Radial lamp: 0 red, 1 green, 2 yellow, anything else black.
   void vDrawStatusLEDQuartzMac(XPGraphicsContextRef pcContext, ULONG32 ulColourIndex, const CXPRect& rcRect);
+
+  // --- the rack item every family's front is drawn with (DSPDeviceDrawing.cpp; main thread) ---
+  // How a rack item looks for one brand group: the background's gradient
+  // (outer, middle, outer) and its frame, or neither; the logo's size: half
+  // the item high, half its picture, its picture scaled, or its picture at
+  // its natural pixel size (shrunk to fit a front too low for it), or its
+  // picture in the top-left corner with the model text beside it and the
+  // name under it; the model text's colour; a gradient clipped one unit
+  // narrower than the item.
+  enum class ERackLogo { HALF_HEIGHT, HALF_IMAGE, IMAGE, NATURAL, CORNER };
+  struct SDSPRackLook {
+    bool bBackground;
+    double adOuter[3], adMiddle[3];
+    ERackLogo eLogo;
+    CXPColour cModel;
+    bool bNarrowClip;
+  };
+
   void vClearMessageQueue();
   // Removes and frees every queued message the new one repeats (traced);
   // caller holds m_cMutex.
@@ -283,6 +301,21 @@ class CDevice : public CObjectProperties {
   const GetSetPresetInfo& sGetPresetTransfer() const { return m_sGetSetPresetInfo; }
 
  protected:
+  // The whole rack item (the height is always 40): background and frame by
+  // the look, the logo at the left, the name and model text right of it,
+  // the status lamp and update sign. The caller loads the pictures; a logo
+  // without pixels is not drawn and never divided by.
+  ULONG32 ulDrawDSPRackItem(XPGraphicsContextRef pc, const CXPRect& rcItem, const SDSPRackLook& sLook, CXPImage* pcLogo,
+                            const std::string& strModel, CXPImage* pcWarning);
+  // The rack item's device name (rcName) and, in the same height 2 units
+  // below and 1 right, the model text.
+  void vDrawRackNames(XPGraphicsContextRef pc, const CXPRect& rcName, const std::string& strModel,
+                      const CXPColour& cModelColour);
+  // The rack item's status lamp in its bottom-right corner (red offline,
+  // green online, yellow with an update) and pcWarning left of a yellow one.
+  void vDrawRackStatus(XPGraphicsContextRef pc, const CXPRect& rcItem, CXPImage* pcWarning);
+
+
   // --- link (device link): all called with m_cMutex held ---
   void vConnect();
   void vDisconnect();
@@ -747,22 +780,6 @@ class CDSPDevice : public CDevice {
   // it only measures.
   static CXPRect rcDrawDSPMeterBar(XPGraphicsContextRef pc, const CXPRect& rcBar, bool bPeak, bool bMuted, float fLevel,
                                    float fTop, float fBottom, bool bWholeUnits);
-  // How a rack item looks for one brand group: the background's gradient
-  // (outer, middle, outer) and its frame, or neither; the logo's size: half
-  // the item high, half its picture, its picture scaled, or its picture at
-  // its natural pixel size (shrunk to fit a front too low for it), or its
-  // picture in the top-left corner with the model text beside it and the
-  // name under it; the model text's colour; a gradient clipped one unit
-  // narrower than the item.
-  enum class ERackLogo { HALF_HEIGHT, HALF_IMAGE, IMAGE, NATURAL, CORNER };
-  struct SDSPRackLook {
-    bool bBackground;
-    double adOuter[3], adMiddle[3];
-    ERackLogo eLogo;
-    CXPColour cModel;
-    bool bNarrowClip;
-  };
-
  protected:
   // What a strip's bar shows of one channel, each value read under m_cMutex
   // on its own: the level (dB; -200 when not connected), the mute bit, and
@@ -786,20 +803,6 @@ class CDSPDevice : public CDevice {
   CXPRect rcDrawDSPStripMeters(XPGraphicsContextRef pc, const CXPRect& rcStrip, bool bWholeUnits);
   // Slot 34: the rectangle those bars cover in the strip.
   CXPRect rcDSPStripMetersRect(const CXPRect& rcStrip);
-  // The whole rack item (the height is always 40): background and frame by
-  // the look, the logo at the left, the name and model text right of it,
-  // the status lamp and update sign. The caller loads the pictures; a logo
-  // without pixels is not drawn and never divided by.
-  ULONG32 ulDrawDSPRackItem(XPGraphicsContextRef pc, const CXPRect& rcItem, const SDSPRackLook& sLook, CXPImage* pcLogo,
-                            const std::string& strModel, CXPImage* pcWarning);
-  // The rack item's device name (rcName) and, in the same height 2 units
-  // below and 1 right, the model text.
-  void vDrawRackNames(XPGraphicsContextRef pc, const CXPRect& rcName, const std::string& strModel,
-                      const CXPColour& cModelColour);
-  // The rack item's status lamp in its bottom-right corner (red offline,
-  // green online, yellow with an update) and pcWarning left of a yellow one.
-  void vDrawRackStatus(XPGraphicsContextRef pc, const CXPRect& rcItem, CXPImage* pcWarning);
-
  public:
   // --- the library-load progress (DSPDeviceLoadProgress.cpp) ---
   // The shell's progress sheet is shown for one device's load at a time and

@@ -23,9 +23,13 @@
 #include <QThread>
 #include <cstdlib>
 #include <cmath>
+#include <chrono>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "Core/Controls/SidebarView.h"
 #include "Core/Controls/SystemPanelFactory.h"
@@ -33,7 +37,11 @@
 #include "Core/Devices/Brumo/BrumoControlPanel.h"
 #include "Core/Devices/Brumo/BrumoDevice.h"
 #include "Core/Devices/Device.h"
+#include "Core/CommsMessage.h"
+#include "Core/Controls/KnobControl.h"
 #include "Core/Devices/Trelis/KarvoDevice.h"
+#include "Core/Devices/Trelis/ScarnControlPanel.h"
+#include "Core/Devices/Trelis/ScarnDevice.h"
 #include "Core/RackObject.h"
 #include "Core/FamilyDialogs.h"
 #include "Core/FamilyShell.h"
@@ -51,6 +59,8 @@
 #include "VantorQt/QtPlatformPaths.h"
 #include "VantorQt/QtStrings.h"
 #include "support/RecordingPlatform.h"
+#include "support/SimulatedScarnUnit.h"
+#include "support/SimulatedUnit.h"
 #include "support/TestSupport.h"
 
 using namespace vantor_test;
@@ -216,6 +226,27 @@ class AppWindowXvfbTest : public ::testing::Test {
     return "suppressions=" + strSuppressions;
   }
 
+  // This test program again, inside the X server on the xcb platform,
+  // running the one test named (an AppInXvfbTest); it must pass there.
+  void vRunInXvfb(const char* pchTest) {
+    vStartXvfb();
+    QProcess c;
+    QProcessEnvironment cEnv = QProcessEnvironment::systemEnvironment();
+    cEnv.insert("DISPLAY", m_strDisplay);
+    cEnv.insert("QT_QPA_PLATFORM", "xcb");
+    cEnv.insert("XDG_RUNTIME_DIR", QString::fromStdString(m_cHome.strPath()));
+    cEnv.insert("LSAN_OPTIONS", QString::fromStdString(strLsanOptions()));
+    cEnv.insert(IN_XVFB, "1");
+    c.setProcessEnvironment(cEnv);
+    c.setProcessChannelMode(QProcess::MergedChannels);
+    c.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=AppInXvfbTest.") + pchTest});
+    ASSERT_TRUE(c.waitForFinished(120000)) << "still running";
+    const std::string strOut = QString::fromUtf8(c.readAll()).toStdString();
+    EXPECT_EQ(c.exitStatus(), QProcess::NormalExit) << strOut;
+    EXPECT_EQ(c.exitCode(), 0) << strOut;
+    EXPECT_NE(strOut.find(std::string("[       OK ] AppInXvfbTest.") + pchTest), std::string::npos) << strOut;
+  }
+
   QString qstrX(const QStringList& cArgs, int* piExit = nullptr) {
     QProcess c;
     QProcessEnvironment cEnv = QProcessEnvironment::systemEnvironment();
@@ -296,48 +327,62 @@ TEST_F(AppWindowXvfbTest, OpensTheFileOnItsCommandLineShowsItsRacksAndQuits) {
 }
 
 // This test program again, inside the X server on the xcb platform, runs
-// the shell's test below.
+// the shell's tests below.
 TEST_F(AppWindowXvfbTest, AddDeviceMakesABrumoDeviceWhosePanelOpensInAWindow) {
-  vStartXvfb();
-  QProcess c;
-  QProcessEnvironment cEnv = QProcessEnvironment::systemEnvironment();
-  cEnv.insert("DISPLAY", m_strDisplay);
-  cEnv.insert("QT_QPA_PLATFORM", "xcb");
-  cEnv.insert("XDG_RUNTIME_DIR", QString::fromStdString(m_cHome.strPath()));
-  cEnv.insert("LSAN_OPTIONS", QString::fromStdString(strLsanOptions()));
-  cEnv.insert(IN_XVFB, "1");
-  c.setProcessEnvironment(cEnv);
-  c.setProcessChannelMode(QProcess::MergedChannels);
-  c.start(QCoreApplication::applicationFilePath(),
-          {QStringLiteral("--gtest_filter=AppInXvfbTest.AddDeviceMakesABrumoDeviceWhosePanelOpensInAWindow")});
-  ASSERT_TRUE(c.waitForFinished(120000)) << "still running";
-  const std::string strOut = QString::fromUtf8(c.readAll()).toStdString();
-  EXPECT_EQ(c.exitStatus(), QProcess::NormalExit) << strOut;
-  EXPECT_EQ(c.exitCode(), 0) << strOut;
-  EXPECT_NE(strOut.find("[       OK ] AppInXvfbTest.AddDeviceMakesABrumoDeviceWhosePanelOpensInAWindow"),
-            std::string::npos)
-      << strOut;
+  vRunInXvfb("AddDeviceMakesABrumoDeviceWhosePanelOpensInAWindow");
 }
 
-// The shell set up as the application sets it up, in a real X server.
+TEST_F(AppWindowXvfbTest, AKnobDraggedInTheScarnPanelWindowReachesTheUnitWithOneUndoRecord) {
+  vRunInXvfb("AKnobDraggedInTheScarnPanelWindowReachesTheUnitWithOneUndoRecord");
+}
+
+// The shell set up as the application sets it up, in a real X server:
+// paths, pictures, the control platform, every family, the core's platform,
+// the family dialogs and shell and the system panels; undone at the end.
+struct SShellInXvfb {
+  SShellInXvfb() {
+    vSetFamilyDialogs(&cFamilyDialogs);
+    vSetFamilyShell(&cFamilyShell);
+  }
+  ~SShellInXvfb() {
+    vSetFamilyShell(nullptr);
+    vSetFamilyDialogs(nullptr);
+    pcXPSetImageLoader(pcOldLoader);
+    pcXPSetPlatformPaths(pcOldPaths);
+  }
+  // In the order the application sets them up.
+  bool bTestMode = (QStandardPaths::setTestModeEnabled(true), true);
+  CQtPlatformPaths cPaths{VANTOR_RESOURCE_DIR};
+  IXPPlatformPaths* pcOldPaths = pcXPSetPlatformPaths(&cPaths);
+  CQtImageLoader cLoader{VANTOR_RESOURCE_DIR};
+  IXPImageLoader* pcOldLoader = pcXPSetImageLoader(&cLoader);
+  CQtControlPlatform cControlPlatform;
+  bool bFamilies = (vRegisterDeviceFamilies(), true);
+  CQtCorePlatform cPlatform{VANTOR_RESOURCE_DIR};
+  CQtFamilyDialogs cFamilyDialogs;
+  CQtFamilyShell cFamilyShell;
+  CSystemPanelFactory cPanels;
+};
+
+// The device's panel window, once the X server shows it.
+ControlPanel* pcShownPanelWindow(AppDelegate& cDelegate) {
+  ControlPanel* pcWindow = nullptr;
+  bWaitFor(
+      [&] {
+        QApplication::processEvents();
+        pcWindow = cDelegate.controlPanels().empty() ? nullptr : cDelegate.controlPanels().front();
+        return pcWindow && pcWindow->isVisible() && pcWindow->windowHandle() && pcWindow->windowHandle()->isExposed();
+      },
+      20000);
+  return pcWindow && pcWindow->isVisible() ? pcWindow : nullptr;
+}
+
 TEST(AppInXvfbTest, AddDeviceMakesABrumoDeviceWhosePanelOpensInAWindow) {
   if (!std::getenv(IN_XVFB)) GTEST_SKIP() << "run inside its X server by AppWindowXvfbTest";
   ASSERT_EQ(QGuiApplication::platformName().toStdString(), "xcb");
-  QStandardPaths::setTestModeEnabled(true);
-  CQtPlatformPaths cPaths(VANTOR_RESOURCE_DIR);
-  IXPPlatformPaths* pcOldPaths = pcXPSetPlatformPaths(&cPaths);
-  CQtImageLoader cLoader(VANTOR_RESOURCE_DIR);
-  IXPImageLoader* pcOldLoader = pcXPSetImageLoader(&cLoader);
-  CQtControlPlatform cControlPlatform;
-  vRegisterDeviceFamilies();
-  CQtCorePlatform cPlatform(VANTOR_RESOURCE_DIR);
-  CQtFamilyDialogs cFamilyDialogs;
-  vSetFamilyDialogs(&cFamilyDialogs);
-  CQtFamilyShell cFamilyShell;
-  vSetFamilyShell(&cFamilyShell);
-  CSystemPanelFactory cPanels;
+  SShellInXvfb s;
   {
-    AppDelegate cDelegate(&cPlatform, &cPanels);
+    AppDelegate cDelegate(&s.cPlatform, &s.cPanels);
     ASSERT_TRUE(cDelegate.awakeFromNib());
     cDelegate.applicationDidFinishLaunching(QString());
     CCore* pcCore = cDelegate.pcCore();
@@ -360,14 +405,8 @@ TEST(AppInXvfbTest, AddDeviceMakesABrumoDeviceWhosePanelOpensInAWindow) {
     auto* pcPanel = dynamic_cast<CBrumoControlPanel*>(pcDevice->m_pcControlPanel);
     ASSERT_TRUE(pcPanel);
     pcDevice->vOpenControlPanel();
-    ControlPanel* pcWindow = nullptr;
-    ASSERT_TRUE(bWaitFor(
-        [&] {
-          QApplication::processEvents();
-          pcWindow = cDelegate.controlPanels().empty() ? nullptr : cDelegate.controlPanels().front();
-          return pcWindow && pcWindow->isVisible() && pcWindow->windowHandle() && pcWindow->windowHandle()->isExposed();
-        },
-        20000));
+    ControlPanel* pcWindow = pcShownPanelWindow(cDelegate);
+    ASSERT_TRUE(pcWindow);
     ASSERT_EQ(cDelegate.controlPanels().size(), 1u);
     EXPECT_EQ(pcWindow->getPanel(), pcPanel);
     EXPECT_EQ(pcWindow->panelSubView()->pcGetPanel(), pcPanel);
@@ -381,10 +420,110 @@ TEST(AppInXvfbTest, AddDeviceMakesABrumoDeviceWhosePanelOpensInAWindow) {
     EXPECT_GT(cColours.size(), 8u);
     cDelegate.applicationWillTerminate();
   }
-  vSetFamilyShell(nullptr);
-  vSetFamilyDialogs(nullptr);
-  pcXPSetImageLoader(pcOldLoader);
-  pcXPSetPlatformPaths(pcOldPaths);
+}
+
+TEST(AppInXvfbTest, AKnobDraggedInTheScarnPanelWindowReachesTheUnitWithOneUndoRecord) {
+  if (!std::getenv(IN_XVFB)) GTEST_SKIP() << "run inside its X server by AppWindowXvfbTest";
+  ASSERT_EQ(QGuiApplication::platformName().toStdString(), "xcb");
+  ASSERT_FALSE(QStandardPaths::findExecutable("xdotool").isEmpty());
+  SShellInXvfb s;
+  // A two-input, four-output unit on loopback; input B into output 3 open
+  // at -10 dB (a muted crosspoint takes no drag).
+  const unsigned short usUnit = usFreeUdpPort(), usDiscovery = usFreeUdpPort();
+  const std::vector<UCHAR> cMAC = {0x00, 0x1B, 0x2C, 0x3D, 0x4E, 0x5F};
+  CSimulatedScarnUnit cUnit("127.0.0.2", usUnit, usDiscovery, 223, cMAC);
+  cUnit.vEdit([](SScarnUnitModel& m) {
+    m.cCurrent.m_cMatrixGain[1][2].m_lGain = -1000;
+    m.cCurrent.m_cMatrixGain[1][2].m_ucFlags &= ~0x01;
+  });
+  // The gain of the last crosspoint edit of input B into output 3 (channel
+  // 4) that reached the unit, or none.
+  constexpr LONG32 NONE = -99999;
+  auto lUnit = [&] {
+    LONG32 l = NONE;
+    for (const SUnitFrame& f : cUnit.unit().cFrames()) {
+      const UCHAR* puc = reinterpret_cast<const UCHAR*>(f.strPayload.data());
+      if (f.lChannel == 4 && f.lSubIndex == 1 && f.strPayload.size() >= 13 && ulXPGetULONG32(puc + 4) == 1)
+        l = lXPGetLONG32(puc + 8);
+    }
+    return l;
+  };
+  {
+    AppDelegate cDelegate(&s.cPlatform, &s.cPanels);
+    ASSERT_TRUE(cDelegate.awakeFromNib());
+    cDelegate.applicationDidFinishLaunching(QString());
+    CCore* pcCore = cDelegate.pcCore();
+    pcCore->vSetCommsSettings(cLoopbackCommsSettings({"127.0.0.2"}, usDiscovery, usFreeUdpPort(), usUnit));
+    auto* pcDevice = dynamic_cast<CScarnDevice*>(pcCore->pcCreateAndAddDevice(223, "127.0.0.2"));
+    ASSERT_TRUE(pcDevice);
+    pcDevice->vSetMACAddress(CXPMACAddress(cMAC[0], cMAC[1], cMAC[2], cMAC[3], cMAC[4], cMAC[5]));
+    auto* pcPanel = dynamic_cast<CScarnControlPanel*>(pcDevice->pcGetControlPanel());
+    ASSERT_TRUE(pcPanel);
+    CKnobControl* pcKnob = pcPanel->m_pcMatrixKnob[1][2];
+    const CParamRef cRef = pcKnob->cGetParamRef();
+    // Online, taking the unit's settings.
+    pcCore->cGetAppPrefsRef().m_ulGoOnlineDefault = 0;
+    pcCore->vSetOnline(true);
+    ASSERT_TRUE(bWaitFor(
+        [&] {
+          QApplication::processEvents();
+          std::lock_guard<std::mutex> cLock(pcDevice->m_cMutex);
+          return pcDevice->bIsConnected() && !pcDevice->sGetPresetTransfer().bBusy &&
+                 pcDevice->ulGetQueueLength() == 0 && pcDevice->m_cProcObjs.m_cMatrixGain[1][2].m_lGain == -1000;
+        },
+        20000));
+    QApplication::processEvents();
+    ASSERT_EQ(-1000, pcCore->cGetParameter(cRef).lGetValue());
+
+    pcDevice->vOpenControlPanel();
+    ControlPanel* pcWindow = pcShownPanelWindow(cDelegate);
+    ASSERT_TRUE(pcWindow);
+    ASSERT_EQ(pcWindow->getPanel(), pcPanel);
+    ASSERT_TRUE(pcKnob->bIsVisible());
+    const ULONG32 ulUndo = pcCore->ulGetUndoCount();
+    cUnit.unit().vClearFrames();
+
+    // The X server's pointer: pressed on the knob's centre, moved up 20 in
+    // steps of 5, released there.
+    const CXPRect rc = pcKnob->rcGetRect();
+    const QPoint pt =
+        pcWindow->panelSubView()->mapTo(pcWindow, QPoint((rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2));
+    const QString strWindow = QString::number(pcWindow->winId());
+    QStringList cArgs = {"mousemove", "--sync", "--window", strWindow, QString::number(pt.x()), QString::number(pt.y()),
+                         "mousedown", "1"};
+    for (int dy = 5; dy <= 20; dy += 5)
+      cArgs << "sleep" << "0.05" << "mousemove" << "--sync" << "--window" << strWindow << QString::number(pt.x())
+            << QString::number(pt.y() - dy);
+    cArgs << "sleep" << "0.05" << "mouseup" << "1";
+    int iExit = -1;
+    qstrRun(QStringLiteral("xdotool"), cArgs, &iExit);
+    ASSERT_EQ(0, iExit);
+    LONG32 lDragged = -1000;
+    EXPECT_TRUE(bWaitFor(
+        [&] {
+          QApplication::processEvents();
+          lDragged = pcCore->cGetParameter(cRef).lGetValue();
+          return lDragged > -1000 && pcCore->ulGetUndoCount() > ulUndo;
+        },
+        10000));
+    ASSERT_GT(lDragged, -1000);
+    // Let the release and any late move arrive: still one record.
+    bWaitFor([] { QApplication::processEvents(); return false; }, 300);
+    lDragged = pcCore->cGetParameter(cRef).lGetValue();
+    EXPECT_EQ(ulUndo + 1, pcCore->ulGetUndoCount());
+    EXPECT_TRUE(cUnit.unit().bWaitFor([&] { return lUnit() == lDragged; }, std::chrono::seconds(5)))
+        << lUnit() << " at the unit, " << lDragged << " in the panel";
+
+    // Undo: the unit and the knob go back to -10 dB, the record is gone.
+    pcCore->vUndo(1);
+    EXPECT_TRUE(cUnit.unit().bWaitFor([&] { return lUnit() == -1000; }, std::chrono::seconds(5)));
+    bWaitFor([] { QApplication::processEvents(); return false; }, 300);
+    EXPECT_EQ(-1000, pcCore->cGetParameter(cRef).lGetValue());
+    EXPECT_EQ(ulUndo, pcCore->ulGetUndoCount());
+    pcCore->vSetOnline(false);
+    QApplication::processEvents();
+    cDelegate.applicationWillTerminate();
+  }
 }
 
 }  // namespace

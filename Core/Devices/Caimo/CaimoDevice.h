@@ -190,6 +190,9 @@ class CCaimoDevice : public CDevice {
   // The lamp's colour index: 0 not connected, 1 connected, 2 connected with
   // newer firmware available.
   ULONG32 ulStatusColourIndex();
+  // The rack logo's resource name and the model's display name.
+  static const char* pchLogoName();
+  static const char* pchModelName();
 
  private:
   // m_cMutex held.
@@ -209,6 +212,9 @@ class CCaimoDevice : public CDevice {
   void vRename(const std::string& strName);
   void vSetTimeout(ULONG32 ulOffset, ULONG32 ulSeconds);
   void vSetGainLimit(bool bUpper, LONG32 lValue);
+  // Posts fn(this, ulValue) for the main thread, where it runs only while
+  // the device is still in the system.
+  void vPostToLiveDevice(const std::function<void(CCaimoDevice*, ULONG32)>& fn, ULONG32 ulValue);
   void vPostFirmwareProgress(ULONG32 ulProgress);
   void vFailFirmwareUpgrade();
   void vHandleFirmwareReply(ULONG32 ulMessageID, ULONG32 ulLength, const UCHAR* puc);

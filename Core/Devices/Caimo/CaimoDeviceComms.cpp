@@ -90,11 +90,7 @@ void CCaimoDevice::vHandleDeviceMessage(ULONG32 ulMessageID, ULONG32 ulLength, c
         vXPTrace("Sending bitmap block %d\n", static_cast<int>(m_ulBitmapBlock));
         vSendBitmapBlock(m_ulBitmapBlock);
       }
-      if (sHooks().fnBitmapProgress) {
-        const ULONG32 ulPercent = m_ulBitmapBlock * 100 / CAIMO_BITMAP_BLOCKS;
-        auto fn = sHooks().fnBitmapProgress;
-        m_pcCore->vPostToMainThread([fn, this, ulPercent]() { fn(this, ulPercent); });
-      }
+      if (sHooks().fnBitmapProgress) vPostToLiveDevice(sHooks().fnBitmapProgress, m_ulBitmapBlock * 100 / CAIMO_BITMAP_BLOCKS);
       break;
     }
     default:
@@ -179,8 +175,11 @@ void CCaimoDevice::vHandlePageData(ULONG32 ulLength, const UCHAR* puc) {
   }
   if (m_pcControlPanel) {
     if (ulIndex == m_ulSelectedPage) {
-      CCaimoPanelBase* pcPanel = m_pcControlPanel;
-      m_pcCore->vPostToMainThread([pcPanel]() { pcPanel->vShowPage(); });
+      // The device (and its panel) may have left the system by then.
+      CCore* pcCore = m_pcCore;
+      pcCore->vPostToMainThread([pcCore, this]() {
+        if (pcCore->bContainsDevice(this) && m_pcControlPanel) m_pcControlPanel->vShowPage();
+      });
     }
     m_pcCore->vPostUIMessage(CORE_MSG_REDRAW_PANEL_ALL, reinterpret_cast<uintptr_t>(m_pcControlPanel));
   }
@@ -243,10 +242,15 @@ void CCaimoDevice::vSendControlPanelGains(ULONG32 ulLength, const void* pData) {
 
 // --- firmware ---
 
-void CCaimoDevice::vPostFirmwareProgress(ULONG32 ulProgress) {
-  auto fn = sHooks().fnFirmwareProgress;
-  if (fn) m_pcCore->vPostToMainThread([fn, this, ulProgress]() { fn(this, ulProgress); });
+void CCaimoDevice::vPostToLiveDevice(const std::function<void(CCaimoDevice*, ULONG32)>& fn, ULONG32 ulValue) {
+  if (!fn) return;
+  CCore* pcCore = m_pcCore;
+  pcCore->vPostToMainThread([pcCore, fn, this, ulValue]() {
+    if (pcCore->bContainsDevice(this)) fn(this, ulValue);
+  });
 }
+
+void CCaimoDevice::vPostFirmwareProgress(ULONG32 ulProgress) { vPostToLiveDevice(sHooks().fnFirmwareProgress, ulProgress); }
 
 void CCaimoDevice::vFirmwareUpgradeCutOff() { vPostFirmwareProgress(FIRMWARE_PROGRESS_FAILED); }
 

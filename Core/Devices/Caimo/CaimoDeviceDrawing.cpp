@@ -4,12 +4,24 @@
 #include <mutex>
 
 #include "Core/Devices/Caimo/CaimoDevice.h"
+#include "Core/XPColour.h"
 #include "Core/XPImage.h"
 
+namespace {
+// Dark grey, the logo at its own size, the model text grey.
+const CDevice::SDSPRackLook g_sRackLook{
+    true, {0.08, 0.08, 0.08}, {0.16, 0.16, 0.16}, CDevice::ERackLogo::IMAGE, CXPColour(255, 200, 200, 200), false};
+}  // namespace
+
+const char* CCaimoDevice::pchLogoName() { return "CaimoLogo"; }
+const char* CCaimoDevice::pchModelName() { return "Eskel Wall Panel"; }
+
 ULONG32 CCaimoDevice::ulDrawRackDeviceQuartzMac(XPGraphicsContextRef pcContext, CXPRect* prcRect) {
-  (void)pcContext;
-  (void)prcRect;
-  return 40;
+  if (!pcContext || !prcRect) return 40;
+  // The pictures are loaded on first drawing.
+  if (!m_piLogoImage) m_piLogoImage = new CXPImage(pchLogoName());
+  if (!s_piWarningIcon && m_bConnected && bFirmwareUpdateAvailable()) s_piWarningIcon = new CXPImage("WarningIcon");
+  return ulDrawDSPRackItem(pcContext, *prcRect, g_sRackLook, m_piLogoImage, pchModelName(), s_piWarningIcon);
 }
 
 ULONG32 CCaimoDevice::ulStatusColourIndex() {

@@ -12,6 +12,7 @@
 // does not have stays null. The base's m_ulActivePage is the view shown
 // (SCARN_VIEW_*), which the device reads back.
 #include <string>
+#include <vector>
 
 #include "Core/Controls/DevicePanelBase.h"
 #include "Core/XPFont.h"
@@ -242,8 +243,38 @@ class CScarnControlPanel : public CDevicePanelBase {
   // Layout and painting (scdraw)
   // (ScarnControlPanelLayout.cpp, ScarnControlPanelDraw.cpp)
   // -------------------------------------------------------------------------
+  // Places every control of the three views for (0, 0, W, H), visible or
+  // not, and keeps the size.
   void vOnSize(const CXPRect& rcView) override;
+  // Every channel's level meter and every output's limiter meter repaint
+  // their scales at their next drawing.
   void vInvalidateAll() override;
+  // The type's brand and model text, " - " and the device's name.
   CXPString strGetPanelName() override;
+  // The strip width C = (W - 420) / channels; 0 for a panel narrower than
+  // its margins.
+  static LONG32 lStripWidth(LONG32 W, ULONG32 ulChannels);
+  // The logo's width (200 on type 205, the picture's own on Ferrow units,
+  // else 100) and top (0 on the maker's own units, else 6; 15 lower on
+  // Ferrow units).
+  static LONG32 lLogoWidth(ULONG32 ulType, bool bFerrow, LONG32 lImageWidth);
+  static LONG32 lLogoTop(bool bOwnBrand, bool bFerrow);
+  // The lines of the device's information text that the System Info box
+  // draws: each one ended by a line feed (a last line without one is not).
+  static std::vector<std::string> vecInfoLines(const std::string& strInfo);
+  // The model text under the logo of the maker's own and Sendra's units;
+  // "" for the others.
+  static const char* pchModelCaption(ULONG32 ulType);
+
+ private:
+  bool bSkipsBackground(const CXPRect& rcDirty) override;
+  void vPaintBackground(CXPGraphicsContext* pc, const CXPRect& rcDirty) override;
+  std::string strBackgroundKey() override;
+  void vBackgroundMixer(const SPanelPainter& p);
+  void vBackgroundEQ(const SPanelPainter& p);
+  void vBackgroundDEQ(const SPanelPainter& p);
+  ULONG32 m_ulLayoutCount = 0;  // moves with every layout pass (a key of the background layer)
+
+ public:
   // end of the scdraw block
 };

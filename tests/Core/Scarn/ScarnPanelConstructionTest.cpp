@@ -226,8 +226,12 @@ TEST_F(ScarnPanelConstructionTest, LogosColoursAndIconSetsByType) {
     SCOPED_TRACE(s.ulType);
     CScarnControlPanel* p = pcAddPanel(s.ulType);
     EXPECT_EQ(CScarnControlPanel::pcGetSharedImage(s.pchLogo), p->m_pcLogoControl->m_pcImage);
-    // A quarter of the Trelis logo whatever the brand (400 x 120 here).
-    EXPECT_EQ(CXPRect(0, 0, 100, 30), p->m_pcLogoControl->rcGetRect());
+    // Made a quarter of the Trelis logo, then laid out: 6 from the left, 100
+    // wide (200 on type 205, the picture's own width on Ferrow units).
+    const CXPRect& rcLogo = p->m_pcLogoControl->rcGetRect();
+    EXPECT_EQ(6, rcLogo.left);
+    EXPECT_EQ(s.ulType == 205 ? 200 : s.ulType == 238 ? p->m_pcLogoControl->m_pcImage->GetWidth() : 100,
+              rcLogo.lGetWidth());
     EXPECT_EQ(s.ulPanel, p->ulGetPanelColour());
     EXPECT_EQ(s.ulAlt, p->ulGetPanelAltColour());
     EXPECT_EQ(CXPColour(s.ulPanel), p->m_pcChannelButton[1]->m_cColour);
