@@ -684,14 +684,9 @@ void vRegisterDeviceFamilies() {
   CorvelGlue::vInstall();
   vRegisterScarnFamily();
   vRegisterScarnControlPanel();
-<<<<<<< HEAD
   vRegisterCaimoFamily();
   vRegisterCaimoControlPanel();
   CaimoGlue::vInstall();
-=======
-  // The wall panel's panel hook stays null until its panel is built.
-  vRegisterCaimoFamily();
->>>>>>> caimo
 }
 
 void AppDelegate::createDevice(ULONG32 ulType) {
