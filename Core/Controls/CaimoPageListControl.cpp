@@ -1,7 +1,5 @@
 #include "Core/Controls/CaimoPageListControl.h"
 
-#include <cstdio>
-
 #include "Core/Controls/BaseControlPanel.h"
 #include "Core/Controls/RenameEditor.h"
 #include "Core/Controls/SourceSelectListControl.h"
@@ -26,12 +24,6 @@ CCaimoListBase::CCaimoListBase(CBaseControlPanel* pcParent, const CXPRect& rcCon
 }
 
 CCaimoListBase::~CCaimoListBase() = default;
-
-CXPString CCaimoListBase::strNumbered(ULONG32 ulRow, const std::string& strText) {
-  char ach[16];
-  std::snprintf(ach, sizeof ach, "%u. ", ulRow + 1);
-  return CXPString(std::string(ach) + strText);
-}
 
 CParamRef CCaimoListBase::cDeviceRef(ULONG32 ulParameter, ULONG32 ulIndex) const {
   return CParamRef(m_cParamRef.ulGetDeviceID(), DEVICE_LEVEL_CHANNEL, 0, ulParameter, ulIndex, 0);

@@ -29,9 +29,6 @@ class CCaimoListBase : public CScrollableListControl {
   CXPRect rcOnParamChanged(const CParam& cParam) override { return rcListParamChanged(cParam); }
   CXPRect rcOnMouseLeave() override { return rcListMouseLeave(); }
 
-  // "n. " and the text, n counted from 1.
-  static CXPString strNumbered(ULONG32 ulRow, const std::string& strText);
-
   ULONG32 m_ulRenameIndex = 0;
 
  protected:
