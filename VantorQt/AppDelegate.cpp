@@ -31,6 +31,7 @@
 #include "Core/Devices/Device.h"
 #include "Core/Devices/Trelis/KarvoControlPanel.h"
 #include "Core/Devices/Trelis/KarvoDevice.h"
+#include "Core/Devices/Tarvex/TarvexDevice.h"
 #include "Core/Devices/Trelis/ScarnControlPanel.h"
 #include "Core/Devices/Trelis/ScarnDevice.h"
 #include "Core/XPAssert.h"
@@ -687,6 +688,8 @@ void vRegisterDeviceFamilies() {
   vRegisterCaimoFamily();
   vRegisterCaimoControlPanel();
   CaimoGlue::vInstall();
+  // No Tarvex panel yet: devices are made without one.
+  vRegisterTarvexFamily();
 }
 
 void AppDelegate::createDevice(ULONG32 ulType) {

@@ -17,6 +17,7 @@
 #include "Core/Devices/Device.h"
 #include "Core/Devices/Brumo/BrumoDevice.h"
 #include "Core/Devices/Corvel/CorvelDevice.h"
+#include "Core/Devices/Tarvex/TarvexDevice.h"
 #include "Core/Devices/Trelis/KarvoDevice.h"
 #include "Core/Devices/Trelis/ScarnDevice.h"
 #include "Core/RackObject.h"
@@ -87,6 +88,7 @@ CCore* pcTheCore() {
     vRegisterBrumoFamily();
     vRegisterCorvelFamily();
     vRegisterScarnFamily();
+    vRegisterTarvexFamily();
     for (ULONG32 ulType : {901u, 902u, 903u}) {
       CDeviceFactory::cInstance().vRegister(
           ulType, 1, [](CCore* pc, ULONG32 ulT, ULONG32 ulID, const std::string& strName, const CXPMACAddress& cMAC) {
@@ -124,6 +126,18 @@ void vWriteSeeds(const std::string& strFolder) {
     if (!pcCore->bXPSerialise(&cStore)) std::abort();
   }
   if (!bXPReplaceFile(strFolder + "/karvo-system", str)) std::abort();
+  pcCore->vNewSystem(false);
+  // A Tarvex unit with a used slot.
+  CTarvexDevice* pcTarvex = static_cast<CTarvexDevice*>(pcCore->pcCreateAndAddDevice(TARVEX_DEVICE_TYPE, ""));
+  if (!pcTarvex) std::abort();
+  pcTarvex->m_cCurrentProcObjs.m_cMatrixGain[2][5].m_lGain = -300;
+  pcTarvex->m_ucPresetUsed[1] = 1;
+  str.clear();
+  {
+    CXPArchive cStore(&str);
+    if (!pcCore->bXPSerialise(&cStore)) std::abort();
+  }
+  if (!bXPReplaceFile(strFolder + "/tarvex-system", str)) std::abort();
   pcCore->vNewSystem(false);
 }
 

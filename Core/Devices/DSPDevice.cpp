@@ -6,6 +6,7 @@
 
 #include "Core/CommsMessage.h"
 #include "Core/Core.h"
+#include "Core/Devices/DSPDeviceRecords.h"
 #include "Core/Devices/Device.h"
 #include "Core/XPArchive.h"
 #include "Core/XPTrace.h"
@@ -35,6 +36,14 @@ void CDSPDevice::vQueueRequest(LONG32 lChannel, ULONG32 ulMessageID, const void*
   pcMessage->vSetTimeout(ulTimeoutMs);
   pcMessage->vSetKeep(bKeep);
   vAddCommsMessage(pcMessage);
+}
+
+void CDSPDevice::vQueueDeviceNameMessage(ULONG32 ulTimeoutMs) {
+  // The field keeps 49 characters and a NUL; the name kept here may be longer.
+  UCHAR aucPayload[4 + DSP_DEVICE_NAME_SIZE] = {};
+  vXPPutLONG32(aucPayload, DSP_DEVICE_NAME_SIZE);
+  vPutFixedName(aucPayload + 4, DSP_DEVICE_NAME_SIZE, m_strName);
+  vQueueRequest(COMMS_DEVICE_LEVEL_CHANNEL, SET_DEVICE_NAME, aucPayload, sizeof(aucPayload), ulTimeoutMs, false);
 }
 
 std::string CDSPDevice::strSaveFailed(EXPFileFailure e) { return std::string("Save Failed - ") + pchXPFileFailureText(e); }

@@ -5,11 +5,13 @@
 #include <vector>
 
 #include "Core/CommsMessage.h"
+#include "Core/Controls/DevicePanelBase.h"
 #include "Core/Core.h"
 #include "Core/Devices/DSPParams.h"
 #include "Core/Devices/DSPReports.h"
 #include "Core/Devices/Device.h"
 #include "Core/FamilyDialogs.h"
+#include "Core/FirmwareImage.h"
 #include "Core/ProcObjs/FilterObj.h"
 #include "Core/ProcObjs/GainObj.h"
 #include "Core/ProcObjs/LimiterObj.h"
@@ -23,8 +25,9 @@ void CDSPDevice::vQueueChannelNamesAndLinks(const SDSPChannelTable& sTable, UCHA
   const std::vector<UCHAR> c = cDSPChannelNamesPayload(sTable, ucRoutingMode);
   vQueueRequest(COMMS_DEVICE_LEVEL_CHANNEL, SET_CHANNEL_NAMES, c.data(), static_cast<ULONG32>(c.size()), ulTimeoutMs,
                 false);
-  vQueueRequest(COMMS_DEVICE_LEVEL_CHANNEL, SET_ROUTING_MODE, sTable.pucLinkMasks, sTable.ulChannels, ulTimeoutMs,
-                false);
+  const std::vector<UCHAR> cMasks = cDSPLinkMasksPayload(sTable);
+  vQueueRequest(COMMS_DEVICE_LEVEL_CHANNEL, SET_ROUTING_MODE, cMasks.data(), static_cast<ULONG32>(cMasks.size()),
+                ulTimeoutMs, false);
 }
 
 void CDSPDevice::vQueueChannelNamesAndLinks(const SDSPPresetHeader& sHeader, ULONG32 ulTimeoutMs) {
@@ -163,4 +166,62 @@ void CDSPDevice::vPostDeviceRenamed(CBaseControlPanel* pcPanel) {
   m_pcCore->vPostUIMessage(CORE_MSG_DEVICE_RENAMED, reinterpret_cast<uintptr_t>(pcPanel));
   m_pcCore->vPostUIMessage(CORE_MSG_REDRAW_RACK);
   m_pcCore->vPostUIMessage(CORE_MSG_UPDATE_SYSMON_METERS, reinterpret_cast<uintptr_t>(static_cast<CDevice*>(this)), 1);
+}
+
+void CDSPDevice::vShowDSPPanelPage(ULONG32 ulPage, ULONG32 ulChannel, ULONG32 ulChannels) {
+  CDevicePanelBase* pcPanel = CDevicePanelBase::pcPanelOf(this);
+  if (!pcPanel) return;
+  if (ulChannel < ulChannels) pcPanel->m_ulActiveChannel = ulChannel;
+  pcPanel->vShowDevicePage(ulPage);
+}
+
+void CDSPDevice::vRedrawPanelAllNow() {
+  if (CBaseControlPanel* pcPanel = pcGetControlPanel())
+    m_pcCore->vSendUIMessage(CORE_MSG_REDRAW_PANEL_ALL, reinterpret_cast<uintptr_t>(pcPanel));
+}
+
+bool CDSPDevice::bAskUser(const std::string& strQuestion) { return m_pcCore->bMessageBox(strQuestion, 1); }
+
+void CDSPDevice::vToggleGlobalEQ(bool& bShown) {
+  CDevicePanelBase* pcPanel = CDevicePanelBase::pcPanelOf(this);
+  if (!pcPanel) return;
+  bool bShow;
+  {
+    std::lock_guard<std::mutex> cLock(m_cMutex);
+    bShow = bShown = !bShown;
+  }
+  pcPanel->vSetGlobalEQShown(bShow);
+  vRedrawPanelAllNow();
+}
+
+void CDSPDevice::vFirmwareSheetClosed(ULONG32 ulResult, ULONG32 ulSlot, ULONG32& ulFirmwareVersion,
+                                      ULONG32 ulSystemPage, ULONG32 ulChannels) {
+  // A cancelled or failed upload leaves the version the unit reported.
+  if (ulResult == 1) {
+    const ULONG32 ulVersion = m_pcCore->cGetFirmwareInfo(ulSlot).ulVersion;
+    std::lock_guard<std::mutex> cLock(m_cMutex);
+    ulFirmwareVersion = ulVersion;
+  }
+  CDevicePanelBase* pcPanel = CDevicePanelBase::pcPanelOf(this);
+  if (pcPanel && pcPanel->m_ulActivePage == ulSystemPage) {
+    vShowDSPPanelPage(ulSystemPage, pcPanel->m_ulActiveChannel, ulChannels);
+    vRedrawPanelAllNow();
+  }
+}
+
+void CDSPDevice::vQueueInputSetupBit(UCHAR& ucSetup, ULONG32 ulBit, bool bOn) {
+  // No shift of 32 or more is made.
+  const UCHAR ucMask = ulBit < 8 ? static_cast<UCHAR>(1u << ulBit) : 0;
+  if (bOn)
+    ucSetup |= ucMask;
+  else
+    ucSetup &= static_cast<UCHAR>(~ucMask);
+  const ULONG32 ulSetup = ucSetup;
+  vQueueRequest(COMMS_DEVICE_LEVEL_CHANNEL, SET_AES_SETUP, &ulSetup, 4, m_ulInternalTimeoutMs, false);
+}
+
+void CDSPDevice::vQueueDeviceOption(UCHAR* pucOptions, ULONG32 ulOption, ULONG32 ulValue) {
+  if (ulOption >= 4) return;
+  pucOptions[ulOption] = static_cast<UCHAR>(ulValue & 0xFF);
+  vQueueRequest(COMMS_DEVICE_LEVEL_CHANNEL, SET_DEVICE_OPTIONS, pucOptions, 4, m_ulInternalTimeoutMs, false);
 }

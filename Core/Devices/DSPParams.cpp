@@ -147,7 +147,7 @@ bool bDSPLinkedWith(const SDSPChannelTable& sTable, ULONG32 ulChannel, ULONG32 u
   if (ulChannel == ulActive) return true;
   const bool bSameSide = (ulChannel < sTable.ulFirstOutput) == (ulActive < sTable.ulFirstOutput);
   const ULONG32 ulBit = ulActive < sTable.ulFirstOutput ? ulActive : ulActive - sTable.ulFirstOutput;
-  return bSameSide && ulBit < 8 && (sTable.pucLinkMasks[ulChannel] & (1u << ulBit)) != 0;
+  return bSameSide && ulBit < sTable.ulLinkMaskBits() && ((sTable.ulLinkMask(ulChannel) >> ulBit) & 1u) != 0;
 }
 
 bool bDSPLinkedWith(const SDSPPresetHeader& sHeader, ULONG32 ulChannel, ULONG32 ulActive) {
@@ -180,6 +180,13 @@ std::vector<UCHAR> cDSPChannelNamesPayload(const SDSPChannelTable& sTable, UCHAR
   vXPPutULONG32(c.data(), ulNames + 1);
   std::memcpy(c.data() + 4, sTable.pucNames, ulNames);
   c.back() = ucRoutingMode;
+  return c;
+}
+
+std::vector<UCHAR> cDSPLinkMasksPayload(const SDSPChannelTable& sTable) {
+  if (!sTable.pulLinkMasks) return std::vector<UCHAR>(sTable.pucLinkMasks, sTable.pucLinkMasks + sTable.ulChannels);
+  std::vector<UCHAR> c(4 * sTable.ulChannels);
+  for (ULONG32 n = 0; n < sTable.ulChannels; ++n) vXPPutULONG32(c.data() + 4 * n, sTable.pulLinkMasks[n]);
   return c;
 }
 

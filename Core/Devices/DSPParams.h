@@ -99,6 +99,9 @@ enum : ULONG32 {
 // four-input header.
 std::vector<UCHAR> cDSPChannelNamesPayload(const SDSPChannelTable& sTable, UCHAR ucRoutingMode);
 void vDSPChannelNamesPayload(const SDSPPresetHeader& sHeader, UCHAR (&auc)[DSP_CHANNEL_NAMES_PAYLOAD]);
+// SET_ROUTING_MODE: the table's link masks, a byte or a little-endian word
+// per channel.
+std::vector<UCHAR> cDSPLinkMasksPayload(const SDSPChannelTable& sTable);
 // SET_PRESET_NAME: the slot, 64, the slot's name field.
 void vDSPPresetNamePayload(ULONG32 ulSlot, const UCHAR* pucSlotName, UCHAR (&auc)[DSP_PRESET_NAME_PAYLOAD]);
 void vDSPPresetNamePayload(ULONG32 ulSlot, const SDSPPresetHeader& sSlot, UCHAR (&auc)[DSP_PRESET_NAME_PAYLOAD]);

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
+#include <type_traits>
 #include <vector>
 
 #include "Core/Devices/DSPDeviceRecords.h"
@@ -49,17 +50,30 @@ void vDSPClearSlot(THeader& sSlot, ULONG32 ulSlot, UCHAR& ucCurrentPreset) {
   if ((ucCurrentPreset & 0x7F) == ulSlot + 1) ucCurrentPreset = 0;
 }
 
+// Channels with input PEQ bands: 0 for a block without inputs (Tarvex),
+// whose channels are all outputs.
+template <class TObjs>
+constexpr ULONG32 ulDSPPEQInputs() {
+  if constexpr (requires(TObjs& c) { c.m_cInputPEQ; })
+    return sizeof(TObjs::m_cInputPEQ) / sizeof(TObjs::m_cInputPEQ[0]);
+  else
+    return 0;
+}
+
 template <class TObjs>
 CFilterObj& cDSPPEQBand(TObjs& c, ULONG32 ulChannel, ULONG32 ulBand) {
-  constexpr ULONG32 ulInputs = sizeof(c.m_cInputPEQ) / sizeof(c.m_cInputPEQ[0]);
-  return ulChannel < ulInputs ? c.m_cInputPEQ[ulChannel][ulBand] : c.m_cOutputPEQ[ulChannel - ulInputs][ulBand];
+  constexpr ULONG32 ulInputs = ulDSPPEQInputs<std::remove_const_t<TObjs>>();
+  if constexpr (ulInputs > 0)
+    if (ulChannel < ulInputs) return c.m_cInputPEQ[ulChannel][ulBand];
+  return c.m_cOutputPEQ[ulChannel - ulInputs][ulBand];
 }
 
 template <class TObjs>
 ULONG32 ulDSPPEQBands(const TObjs& c, ULONG32 ulChannel) {
-  constexpr ULONG32 ulInputs = sizeof(c.m_cInputPEQ) / sizeof(c.m_cInputPEQ[0]);
-  return ulChannel < ulInputs ? sizeof(c.m_cInputPEQ[0]) / sizeof(c.m_cInputPEQ[0][0])
-                              : sizeof(c.m_cOutputPEQ[0]) / sizeof(c.m_cOutputPEQ[0][0]);
+  constexpr ULONG32 ulInputs = ulDSPPEQInputs<TObjs>();
+  if constexpr (ulInputs > 0)
+    if (ulChannel < ulInputs) return sizeof(c.m_cInputPEQ[0]) / sizeof(c.m_cInputPEQ[0][0]);
+  return sizeof(c.m_cOutputPEQ[0]) / sizeof(c.m_cOutputPEQ[0][0]);
 }
 
 // A stored copy keeps the EQ as it was before the bypass-all command: on
@@ -74,16 +88,18 @@ void vDSPRestoreBypassedPEQ(TObjs& c, const bool (&abBypassAll)[N], const ULONG3
 }
 
 // Every band of the channels given that is not locked goes back to its
-// defaults at the side's default frequency of the band.
+// defaults at the side's default frequency of the band. A band counts as
+// locked when its lock byte has a bit of ucLockedBits (by default the
+// whole-filter lock; a family may skip a band with any lock).
 template <class TObjs>
 void vDSPResetUnlockedPEQ(TObjs& c, const std::vector<ULONG32>& cChannels, const ULONG32* pulInputFrequencies,
-                          const ULONG32* pulOutputFrequencies) {
-  constexpr ULONG32 ulInputs = sizeof(c.m_cInputPEQ) / sizeof(c.m_cInputPEQ[0]);
+                          const ULONG32* pulOutputFrequencies, UCHAR ucLockedBits = DSP_FILTER_LOCKED) {
+  constexpr ULONG32 ulInputs = ulDSPPEQInputs<TObjs>();
   for (ULONG32 ch : cChannels) {
     const ULONG32* pulFrequencies = ch < ulInputs ? pulInputFrequencies : pulOutputFrequencies;
     for (ULONG32 b = 0; b < ulDSPPEQBands(c, ch); ++b) {
       CFilterObj& cBand = cDSPPEQBand(c, ch, b);
-      if (cBand.m_ucLock & DSP_FILTER_LOCKED) continue;
+      if (cBand.m_ucLock & ucLockedBits) continue;
       cBand.vSetDefaultsAtFreq(pulFrequencies[b]);
     }
   }

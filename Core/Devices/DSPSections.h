@@ -72,6 +72,24 @@ ULONG32 ulWriteDSPSectionPayload(ULONG32 ulPreset, ULONG32 ulSection, ULONG32 ul
   return DSP_SECTION_PREFIX_SIZE + fnWrite(puc + DSP_SECTION_PREFIX_SIZE, ulSpace - DSP_SECTION_PREFIX_SIZE);
 }
 
+// The message that sets a header (SET_PRESET_HEADER) or a section
+// (SET_PRESET_DATA) of a preset: what fnWrite(puc, ulSpace) writes into a
+// DSP_SECTION_BUFFER_SIZE buffer, device level, reply expected, kept (the
+// sets of a push look alike to the repeat rule), with its time-out. Null,
+// for the caller to queue nothing, when fnWrite writes no bytes.
+template <class Write>
+CCommsMessage* pcMakeDSPPresetSetMessage(bool bHeader, Write fnWrite, ULONG32 ulTimeoutMs) {
+  UCHAR aucBuffer[DSP_SECTION_BUFFER_SIZE] = {};
+  const ULONG32 ulLength = fnWrite(aucBuffer, static_cast<ULONG32>(sizeof(aucBuffer)));
+  if (ulLength == 0) return nullptr;
+  CCommsMessage* pcMessage = new CCommsMessage;
+  pcMessage->vInit(COMMS_DEVICE_LEVEL_CHANNEL, 0, bHeader ? SET_PRESET_HEADER : SET_PRESET_DATA, ulLength, aucBuffer,
+                   true);
+  pcMessage->vSetKeep(true);
+  pcMessage->vSetTimeout(ulTimeoutMs);
+  return pcMessage;
+}
+
 // A section payload as a unit sends or takes it. The preset word is left to
 // the caller (its range differs between messages).
 struct SDSPSectionPayload {
@@ -95,6 +113,23 @@ inline bool bParseDSPSectionPayload(const UCHAR* puc, ULONG32 ulLength, ULONG32 
   s.ulPreset = ulXPGetULONG32(puc);
   s.ulSection = ulSection;
   s.pucData = puc + DSP_SECTION_PREFIX_SIZE;
+  s.ulLength = ulData;
+  return true;
+}
+
+// A GET_CURRENT_SETTINGS_SECTION reply: section id, data length, then the
+// data (no preset word; ulPreset is 0). The same checks as above.
+inline bool bParseDSPCurrentSectionPayload(const UCHAR* puc, ULONG32 ulLength, ULONG32 (*ulSectionLength)(ULONG32),
+                                           SDSPSectionPayload& s) {
+  constexpr ULONG32 ulPrefix = 8;
+  if (!puc || ulLength < ulPrefix) return false;
+  const ULONG32 ulSection = ulXPGetULONG32(puc);
+  const ULONG32 ulData = ulXPGetULONG32(puc + 4);
+  const ULONG32 ulNeed = ulSectionLength(ulSection);
+  if (ulNeed == 0 || ulData < ulNeed || ulData > ulLength - ulPrefix) return false;
+  s.ulPreset = 0;
+  s.ulSection = ulSection;
+  s.pucData = puc + ulPrefix;
   s.ulLength = ulData;
   return true;
 }

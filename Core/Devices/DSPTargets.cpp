@@ -14,11 +14,12 @@ std::vector<ULONG32> cDSPLinkGroup(const SDSPChannelTable& sTable, ULONG32 ulCha
   if (ulChannel >= sTable.ulChannels) return c;
   const bool bInput = ulChannel < sTable.ulFirstOutput;
   const ULONG32 ulFirst = bInput ? 0u : sTable.ulFirstOutput;
-  // A mask is one byte: at most eight channels a side.
-  const ULONG32 ulCount = std::min<ULONG32>(8, bInput ? sTable.ulFirstOutput : sTable.ulChannels - sTable.ulFirstOutput);
-  const UCHAR ucMask = sTable.pucLinkMasks[ulChannel];
+  // A mask holds at most its bits' count of channels a side.
+  const ULONG32 ulCount = std::min<ULONG32>(sTable.ulLinkMaskBits(),
+                                            bInput ? sTable.ulFirstOutput : sTable.ulChannels - sTable.ulFirstOutput);
+  const ULONG32 ulMask = sTable.ulLinkMask(ulChannel);
   for (ULONG32 j = 0; j < ulCount; ++j)
-    if ((j < 8 && (ucMask & (1u << j))) || ulFirst + j == ulChannel) c.push_back(ulFirst + j);
+    if (((ulMask >> j) & 1u) || ulFirst + j == ulChannel) c.push_back(ulFirst + j);
   return c;
 }
 

@@ -16,9 +16,17 @@
 // hands its own.
 struct SDSPChannelTable {
   const UCHAR* pucLinkMasks = nullptr;
+  // A header with a 32-bit mask word per channel gives these instead of
+  // the bytes (up to 32 channels a side).
+  const ULONG32* pulLinkMasks = nullptr;
   const UCHAR* pucNames = nullptr;  // ulChannels fields of DSP_CHANNEL_NAME_SIZE
   ULONG32 ulChannels = DSP_RECORD_CHANNELS;
   ULONG32 ulFirstOutput = DSP_RECORD_INPUTS;
+
+  ULONG32 ulLinkMask(ULONG32 ulChannel) const {
+    return pulLinkMasks ? pulLinkMasks[ulChannel] : pucLinkMasks[ulChannel];
+  }
+  ULONG32 ulLinkMaskBits() const { return pulLinkMasks ? 32 : 8; }
 };
 SDSPChannelTable sDSPChannelTable(const SDSPPresetHeader& sHeader);
 

@@ -482,6 +482,9 @@ class CDSPDevice : public CDevice {
                      ULONG32 ulTimeoutMs, bool bKeep, bool bExpectReply = true);
   // The family's time-out of a request on an internal link.
   ULONG32 m_ulInternalTimeoutMs = 50;
+  // Queues SET_DEVICE_NAME {50, the name's first 49 characters, NUL}, its
+  // keep flag clear; caller holds m_cMutex.
+  void vQueueDeviceNameMessage(ULONG32 ulTimeoutMs);
 
   // --- what the four-input families' commands do alike ---
   // Queues SET_CHANNEL_NAMES (the names and the routing mode), then
@@ -538,6 +541,28 @@ class CDSPDevice : public CDevice {
   // Posts what a new device name redraws: the panel's title, the rack and
   // the system monitor's strip.
   void vPostDeviceRenamed(CBaseControlPanel* pcPanel);
+  // The panel commands of the device-level parameters (main thread, no
+  // mutex held; nothing without a device panel): the page shown with the
+  // channel (one below ulChannels, else the panel's own stays); a
+  // synchronous redraw of the whole panel; a question with OK and Cancel.
+  void vShowDSPPanelPage(ULONG32 ulPage, ULONG32 ulChannel, ULONG32 ulChannels);
+  void vRedrawPanelAllNow();
+  bool bAskUser(const std::string& strQuestion);
+  // The global-EQ button: toggles bShown (under m_cMutex) and has the
+  // panel's graphs follow; nothing without a panel.
+  void vToggleGlobalEQ(bool& bShown);
+  // After the firmware sheet: only a finished upload (1) gives the unit
+  // the version of the family's newest image (firmware slot ulSlot) in
+  // ulFirmwareVersion (under m_cMutex), so the update is no longer
+  // offered; a panel on ulSystemPage shows it again.
+  void vFirmwareSheetClosed(ULONG32 ulResult, ULONG32 ulSlot, ULONG32& ulFirmwareVersion, ULONG32 ulSystemPage,
+                            ULONG32 ulChannels);
+  // m_cMutex held: bit ulBit (0-7; another names none, but the byte is
+  // still sent) of the input set-up byte set or cleared, then
+  // SET_AES_SETUP; option ulOption (0-3) of the four option bytes takes
+  // the value's low byte, then SET_DEVICE_OPTIONS (another option: nothing).
+  void vQueueInputSetupBit(UCHAR& ucSetup, ULONG32 ulBit, bool bOn);
+  void vQueueDeviceOption(UCHAR* pucOptions, ULONG32 ulOption, ULONG32 ulValue);
 
  public:
   // --- the lock (main thread; each takes m_cMutex around its own steps) ---

@@ -23,14 +23,3 @@ class TDeviceCopyData {
   TProcObjs cProcObjs;
   TMemoryInfo sMemoryInfo;
 };
-
-// Stand in for a family's settings block and header until the family's own
-// types take their place in its buffer.
-struct SCopyProcObjsPending {};
-struct SCopyMemoryInfoPending {
-  ULONG32 ulSampleRate = 0;
-  ULONG32 ulReserved1 = 0;
-  ULONG32 ulRecallFlags = 0;
-  ULONG32 ulReserved2 = 0;
-  ULONG32 ulFlagBytes = 0;  // memory version, routing mode and two spare bytes
-};

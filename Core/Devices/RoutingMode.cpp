@@ -7,6 +7,10 @@
 
 namespace {
 
+const char* const g_apchRoutingModeNames[ROUTING_NUM_MODES] = {
+    "Mix Matrix",    "Free Routing",           "1x8 Crossover", "2x4 Crossover",
+    "4x2 Crossover", "2x3 Crossover + 2 Aux", "2x3 Crossover", "2x2 Crossover + 2 Aux"};
+
 const ULONG32 DEFAULT_FREQS[XOVER_MAX_ROWS] = {1000, 5000, 20000, 400000, 2000000};
 
 // Output patterns of the crossover modes (outputs 1 to 8).
@@ -219,4 +223,13 @@ void vResetLinkGroups(UCHAR* pucSide, ULONG32 ulCount) {
 bool bLeadsLinkGroup(UCHAR ucLinkByte, ULONG32 ulChannel) {
   if (ulChannel >= 8) return false;
   return (ucLinkByte & ((1u << ulChannel) - 1u)) == 0;
+}
+
+const char* pchRoutingModeName(ULONG32 ulRoutingMode) {
+  return ulRoutingMode < ROUTING_NUM_MODES ? g_apchRoutingModeNames[ulRoutingMode] : "";
+}
+
+std::string strRoutingModeText(ULONG32 ulRoutingMode) {
+  if (ulRoutingMode >= ROUTING_NUM_MODES) return std::string();
+  return std::string("Routing Mode : ") + g_apchRoutingModeNames[ulRoutingMode];
 }

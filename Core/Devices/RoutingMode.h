@@ -69,6 +69,11 @@ ULONG32 ulGetRoutingModeInput(ULONG32 ulRoutingMode, ULONG32 ulOutput);
 // value above 7.
 bool bRoutingModeFeeds(ULONG32 ulRoutingMode, ULONG32 ulOutput, ULONG32 ulInput);
 
+// A mode's name ("Mix Matrix" .. "2x2 Crossover + 2 Aux"), "" above 7; and the
+// text the panels show for it, "Routing Mode : " and the name ("" above 7).
+const char* pchRoutingModeName(ULONG32 ulRoutingMode);
+std::string strRoutingModeText(ULONG32 ulRoutingMode);
+
 // The name a mode gives channel c: "Input A".., "Output 1".. (or "Output
 // A".. with bOutputLetters) where the mode names nothing of its own; "" for a
 // mode above 7 or a channel past the layout's. In the four-input layout

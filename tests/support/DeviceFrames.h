@@ -46,6 +46,38 @@ inline std::vector<ULONG32> cQueuedIDs(CDevice& d) {
   return c;
 }
 
+// Header channels of the send queue, head first.
+inline std::vector<LONG32> cQueuedChannels(CDevice& d) {
+  std::lock_guard<std::mutex> cLock(d.m_cMutex);
+  std::vector<LONG32> c;
+  for (size_t i = 0; i < d.ulGetQueueLength(); ++i) c.push_back(d.pcGetQueuedMessage(i)->lGetChannel());
+  return c;
+}
+
+// The payload of the first queued message of the id, as hex ("none" when
+// none is queued), and its keep flag.
+inline std::string strQueuedPayloadHex(CDevice& d, ULONG32 ulID) {
+  std::lock_guard<std::mutex> cLock(d.m_cMutex);
+  for (size_t i = 0; i < d.ulGetQueueLength(); ++i) {
+    const CCommsMessage* pc = d.pcGetQueuedMessage(i);
+    if (pc->ulGetMessageID() == ulID)
+      return strToHex(std::string(reinterpret_cast<const char*>(pc->pchGetPayload()), pc->ulGetPayloadLength()));
+  }
+  return "none";
+}
+
+inline bool bQueuedKept(CDevice& d, ULONG32 ulID) {
+  std::lock_guard<std::mutex> cLock(d.m_cMutex);
+  for (size_t i = 0; i < d.ulGetQueueLength(); ++i)
+    if (d.pcGetQueuedMessage(i)->ulGetMessageID() == ulID) return d.pcGetQueuedMessage(i)->bKeep();
+  return false;
+}
+
+inline void vClearQueued(CDevice& d) {
+  std::lock_guard<std::mutex> cLock(d.m_cMutex);
+  d.vClearMessageQueue();
+}
+
 inline const CCommsMessage* pcQueuedMessage(CDevice& d, size_t ulIndex) {
   std::lock_guard<std::mutex> cLock(d.m_cMutex);
   return d.pcGetQueuedMessage(ulIndex);

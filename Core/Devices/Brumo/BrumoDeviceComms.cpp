@@ -36,24 +36,16 @@ enum : ULONG32 {
 CCommsMessage* CBrumoDevice::pcGetPresetSetMessage(ULONG32 ulPreset, ULONG32 ulSection) {
   XP_ASSERT(ulPreset <= BRUMO_NUM_SAVED_PRESETS);
   if (ulPreset > BRUMO_NUM_SAVED_PRESETS) return nullptr;
-  const CBrumoProcObjs& cObjs = ulPreset == 0 ? m_cCurrentSettings : m_cPresetSettings[ulPreset - 1];
-  const BrumoDeviceMemoryInfo& sInfo = ulPreset == 0 ? m_sCurrentMemoryInfo : m_sPresetMemoryInfo[ulPreset - 1];
-  UCHAR aucBuffer[BRUMO_SECTION_BUFFER_SIZE] = {};
-  ULONG32 ulLength = 0;
-  ULONG32 ulID = 0;
-  if (ulSection == BRUMO_SECTION_HEADER) {
-    ulLength = ulWriteBrumoHeaderPayload(sInfo, ulPreset, aucBuffer, sizeof(aucBuffer));
-    ulID = SET_PRESET_HEADER;
-  } else {
-    ulLength = ulWriteBrumoSectionPayload(cObjs, ulPreset, ulSection, aucBuffer, sizeof(aucBuffer));
-    ulID = SET_PRESET_DATA;
-  }
-  if (ulLength == 0) return nullptr;
-  CCommsMessage* pcMessage = new CCommsMessage;
-  pcMessage->vInit(COMMS_DEVICE_LEVEL_CHANNEL, 0, ulID, ulLength, aucBuffer, true);
-  pcMessage->vSetKeep(true);
-  pcMessage->vSetTimeout(ulTimeout(BRUMO_SECTION_EXTERNAL_TIMEOUT_MS));
-  return pcMessage;
+  const auto& cObjs = ulPreset == 0 ? m_cCurrentSettings : m_cPresetSettings[ulPreset - 1];
+  const auto& sInfo = ulPreset == 0 ? m_sCurrentMemoryInfo : m_sPresetMemoryInfo[ulPreset - 1];
+  const bool bHeader = ulSection == BRUMO_SECTION_HEADER;
+  return pcMakeDSPPresetSetMessage(
+      bHeader,
+      [&](UCHAR* puc, ULONG32 ulSpace) {
+        return bHeader ? ulWriteBrumoHeaderPayload(sInfo, ulPreset, puc, ulSpace)
+                       : ulWriteBrumoSectionPayload(cObjs, ulPreset, ulSection, puc, ulSpace);
+      },
+      ulTimeout(BRUMO_SECTION_EXTERNAL_TIMEOUT_MS));
 }
 
 void CBrumoDevice::vSendPreset(ULONG32 ulPreset) {
@@ -61,14 +53,7 @@ void CBrumoDevice::vSendPreset(ULONG32 ulPreset) {
     if (CCommsMessage* pc = pcGetPresetSetMessage(ulPreset, ulSection)) vAddCommsMessage(pc);
 }
 
-void CBrumoDevice::vSendDeviceName() {
-  // The field keeps 49 characters and a NUL; the name kept here may be 50.
-  UCHAR aucPayload[4 + DSP_DEVICE_NAME_SIZE] = {};
-  vXPPutLONG32(aucPayload, DSP_DEVICE_NAME_SIZE);
-  vPutFixedName(aucPayload + 4, DSP_DEVICE_NAME_SIZE, m_strName);
-  vQueueRequest(COMMS_DEVICE_LEVEL_CHANNEL, SET_DEVICE_NAME, aucPayload, sizeof(aucPayload),
-                ulTimeout(BRUMO_EXTERNAL_TIMEOUT_MS), false);
-}
+void CBrumoDevice::vSendDeviceName() { vQueueDeviceNameMessage(ulTimeout(BRUMO_EXTERNAL_TIMEOUT_MS)); }
 
 bool CBrumoDevice::bLockedSettingsSupported() {
   std::lock_guard<std::mutex> cLock(m_cMutex);

@@ -23,11 +23,6 @@
 
 namespace {
 
-const char* const g_apchBrumoRoutingModeTexts[ROUTING_NUM_MODES] = {
-    "Routing Mode : Mix Matrix",    "Routing Mode : Free Routing",           "Routing Mode : 1x8 Crossover",
-    "Routing Mode : 2x4 Crossover", "Routing Mode : 4x2 Crossover",          "Routing Mode : 2x3 Crossover + 2 Aux",
-    "Routing Mode : 2x3 Crossover", "Routing Mode : 2x2 Crossover + 2 Aux"};
-
 // Lock options of the device-level buttons (bits of ulRestrictionFlags).
 enum : ULONG32 { LOCK_EDIT_OUTPUT_EQ = 14, LOCK_EDIT_INPUT_GEQ = 16 };
 
@@ -333,7 +328,7 @@ CParam CBrumoDevice::cGetDeviceParameter(const CParamRef& cRef) {
       return CParam(cRef, strFixedName(m_sCurrentMemoryInfo.ucChannelNames[ulOf], DSP_CHANNEL_NAME_SIZE));
     case BRUMO_PARAM_ROUTING_MODE_TEXT: {
       const ULONG32 ulMode = m_sCurrentMemoryInfo.ucRoutingMode;
-      return CParam(cRef, std::string(ulMode < ROUTING_NUM_MODES ? g_apchBrumoRoutingModeTexts[ulMode] : ""));
+      return CParam(cRef, strRoutingModeText(ulMode));
     }
     case BRUMO_PARAM_AES_MODE:
       return CParam(cRef, i < 8 ? (m_sDeviceInfo.ucAESSetup >> i) & 1u : 0u, PARAM_MULTI);

@@ -244,9 +244,6 @@ class CCorvelDevice : public CDSPDevice {
   void vSendChannelNames();
   void vSendFlashID();
   void vSendWallPanelGains();
-  // After the firmware sheet: a finished upload (1) gives the unit the
-  // image's version; the System page is shown again.
-  void vOnFirmwareSheetClosed(ULONG32 ulResult);
 
   // What the platform glue runs for the file and wizard commands (main
   // thread, no mutex held); unset, those commands do nothing.
@@ -275,11 +272,6 @@ class CCorvelDevice : public CDSPDevice {
   void vSetChannelParameter(CParam* pcParam, bool bSend, bool bKeep);
   void vSetDeviceParameter(CParam* pcParam);
   CParam cGetDeviceParameter(const CParamRef& cRef);
-  // Panel steps (no mutex held): the page with the channel (one of 16, else
-  // the panel's own stays), and a synchronous redraw.
-  void vShowPanelPage(ULONG32 ulPage, ULONG32 ulChannel);
-  void vRedrawPanelAllNow();
-  bool bAsk(const std::string& strQuestion);
   bool bSelectedPresetUsed();
   void vSetDeviceName(const std::string& strText);
   void vSetChannelName(ULONG32 ulChannel, const std::string& strName);

@@ -47,20 +47,6 @@ void CCorvelDevice::vSendFlashID() {
 
 // --- panel ---
 
-void CCorvelDevice::vShowPanelPage(ULONG32 ulPage, ULONG32 ulChannel) {
-  CDevicePanelBase* pcPanel = CDevicePanelBase::pcPanelOf(this);
-  if (!pcPanel) return;
-  if (ulChannel < CORVEL_NUM_CHANNELS) pcPanel->m_ulActiveChannel = ulChannel;
-  pcPanel->vShowDevicePage(ulPage);
-}
-
-void CCorvelDevice::vRedrawPanelAllNow() {
-  if (CBaseControlPanel* pcPanel = pcGetControlPanel())
-    m_pcCore->vSendUIMessage(CORE_MSG_REDRAW_PANEL_ALL, reinterpret_cast<uintptr_t>(pcPanel));
-}
-
-bool CCorvelDevice::bAsk(const std::string& strQuestion) { return m_pcCore->bMessageBox(strQuestion, 1); }
-
 bool CCorvelDevice::bSelectedPresetUsed() {
   std::lock_guard<std::mutex> cLock(m_cMutex);
   return m_ulSelectedPreset < CORVEL_MAX_NUM_PRESETS && m_ucPresetUsed[m_ulSelectedPreset] != 0;
@@ -93,14 +79,14 @@ void CCorvelDevice::vSetDeviceParameter(CParam* pcParam) {
     case CORVEL_PARAM_VIEW_DEQ:
       if (!pcPanel) return;
       if (p == CORVEL_PARAM_VIEW_EQ && i == 1)
-        vShowPanelPage(p, cRef.ulGetSubChannel());
+        vShowDSPPanelPage(p, cRef.ulGetSubChannel(), CORVEL_NUM_CHANNELS);
       else
-        vShowPanelPage(p, pcPanel->m_ulActiveChannel);
+        vShowDSPPanelPage(p, pcPanel->m_ulActiveChannel, CORVEL_NUM_CHANNELS);
       vRedrawPanelAllNow();
       return;
     case CORVEL_PARAM_SELECT_CHANNEL:
       if (!pcPanel || cRef.ulGetObject() >= CORVEL_NUM_CHANNELS) return;
-      vShowPanelPage(pcPanel->m_ulActivePage, cRef.ulGetObject());
+      vShowDSPPanelPage(pcPanel->m_ulActivePage, cRef.ulGetObject(), CORVEL_NUM_CHANNELS);
       vRedrawPanelAllNow();
       return;
     case CORVEL_PARAM_DEVICE_NAME:
@@ -108,7 +94,8 @@ void CCorvelDevice::vSetDeviceParameter(CParam* pcParam) {
       return;
     case CORVEL_PARAM_UPGRADE_FIRMWARE: {
       const std::wstring strPath = m_pcCore->cGetFirmwareInfo(FIRMWARE_SLOT_MORVANE).strPath;
-      vOnFirmwareSheetClosed(pcGetFamilyDialogs()->ulRunFirmwareUploadSheet(this, strPath));
+      vFirmwareSheetClosed(pcGetFamilyDialogs()->ulRunFirmwareUploadSheet(this, strPath), FIRMWARE_SLOT_MORVANE,
+                           m_sDeviceInfo.ulFirmwareVersion, PAGE_SYSTEM, CORVEL_NUM_CHANNELS);
       return;
     }
     case CORVEL_PARAM_FLASH_ID: {
@@ -117,14 +104,14 @@ void CCorvelDevice::vSetDeviceParameter(CParam* pcParam) {
       return;
     }
     case CORVEL_PARAM_STORE_PRESET:
-      if (bSelectedPresetUsed() && !bAsk("This will overwrite the currently stored preset. Continue?")) return;
+      if (bSelectedPresetUsed() && !bAskUser("This will overwrite the currently stored preset. Continue?")) return;
       vStoreSelectedPreset();
       return;
     case CORVEL_PARAM_RECALL_PRESET:
       vRecallSelectedPreset();
       return;
     case CORVEL_PARAM_DELETE_PRESET:
-      if (bSelectedPresetUsed() && bAsk("This will permanently delete the currently selected preset. Continue?"))
+      if (bSelectedPresetUsed() && bAskUser("This will permanently delete the currently selected preset. Continue?"))
         vDeleteSelectedPreset();
       return;
     case CORVEL_PARAM_RENAME_PRESET:
@@ -171,19 +158,11 @@ void CCorvelDevice::vSetDeviceParameter(CParam* pcParam) {
       fnGlue(bIsShiftKeyDown() ? sGlue().fnSaveLockedPreset : sGlue().fnSavePresetFile);
       return;
     case CORVEL_PARAM_RESET_SETTINGS:
-      if (bAsk("This will reset the current settings and mute the device. Continue?")) vResetCurrentSettings();
+      if (bAskUser("This will reset the current settings and mute the device. Continue?")) vResetCurrentSettings();
       return;
     case CORVEL_PARAM_INPUT_SETUP: {
-      // Bits 0-7 of the byte; a larger index names none (and no shift of 32
-      // or more is made), but the unit still gets the byte.
-      const UCHAR ucMask = i < 8 ? static_cast<UCHAR>(1u << i) : 0;
       std::lock_guard<std::mutex> cLock(m_cMutex);
-      if (pcParam->ulGetValue() != 0)
-        m_sDeviceInfo.ucInputSetup |= ucMask;
-      else
-        m_sDeviceInfo.ucInputSetup &= static_cast<UCHAR>(~ucMask);
-      const ULONG32 ulSetup = m_sDeviceInfo.ucInputSetup;
-      vQueueRequest(COMMS_DEVICE_LEVEL_CHANNEL, SET_AES_SETUP, &ulSetup, 4, m_ulInternalTimeoutMs, false);
+      vQueueInputSetupBit(m_sDeviceInfo.ucInputSetup, i, pcParam->ulGetValue() != 0);
       return;
     }
     case CORVEL_PARAM_SAVE_LIBRARY_FILE:
@@ -195,29 +174,18 @@ void CCorvelDevice::vSetDeviceParameter(CParam* pcParam) {
     case CORVEL_PARAM_LOCK:
       vRunLockFlow();
       return;
-    case CORVEL_PARAM_SHOW_GLOBAL_EQ: {
-      if (!pcPanel) return;
-      bool bShow;
-      {
-        std::lock_guard<std::mutex> cLock(m_cMutex);
-        bShow = m_bShowGlobalEQ = !m_bShowGlobalEQ;
-      }
-      pcPanel->vSetGlobalEQShown(bShow);
-      vRedrawPanelAllNow();
+    case CORVEL_PARAM_SHOW_GLOBAL_EQ:
+      vToggleGlobalEQ(m_bShowGlobalEQ);
       return;
-    }
     case CORVEL_PARAM_BYPASS_ALL_EQ:
       vToggleBypassAllEQ(i);
       return;
     case CORVEL_PARAM_RESET_PEQ:
-      if (bAsk("This will reset all PEQ to default settings. Are you sure you want to continue?")) vResetPEQ();
+      if (bAskUser("This will reset all PEQ to default settings. Are you sure you want to continue?")) vResetPEQ();
       return;
     case CORVEL_PARAM_DEVICE_OPTION: {
-      if (i >= 4) return;
       std::lock_guard<std::mutex> cLock(m_cMutex);
-      m_sDeviceInfo.ucDeviceOptions[i] = static_cast<UCHAR>(pcParam->ulGetValue() & 0xFF);
-      vQueueRequest(COMMS_DEVICE_LEVEL_CHANNEL, SET_DEVICE_OPTIONS, m_sDeviceInfo.ucDeviceOptions, 4,
-                    m_ulInternalTimeoutMs, false);
+      vQueueDeviceOption(m_sDeviceInfo.ucDeviceOptions, i, pcParam->ulGetValue());
       return;
     }
     default:
@@ -349,21 +317,6 @@ void CCorvelDevice::vToggleBypassAllEQ(ULONG32 ulChannel) {
 
 // --- firmware, lock ---
 
-void CCorvelDevice::vOnFirmwareSheetClosed(ULONG32 ulResult) {
-  // Only a finished upload gives the unit the image's version; a cancelled
-  // or failed one leaves the version the unit reported.
-  if (ulResult == 1) {
-    const ULONG32 ulVersion = m_pcCore->cGetFirmwareInfo(FIRMWARE_SLOT_MORVANE).ulVersion;
-    std::lock_guard<std::mutex> cLock(m_cMutex);
-    m_sDeviceInfo.ulFirmwareVersion = ulVersion;
-  }
-  CDevicePanelBase* pcPanel = CDevicePanelBase::pcPanelOf(this);
-  if (pcPanel && pcPanel->m_ulActivePage == PAGE_SYSTEM) {
-    vShowPanelPage(PAGE_SYSTEM, pcPanel->m_ulActiveChannel);
-    vRedrawPanelAllNow();
-  }
-}
-
 void CCorvelDevice::vStartFirmwareUpgrade(const std::wstring& strPath) {
   CDSPDevice::vStartFirmwareUpgrade(strPath);
   std::lock_guard<std::mutex> cLock(m_cMutex);
@@ -388,5 +341,5 @@ void CCorvelDevice::vPanelLockChanged() {
   CDevicePanelBase* pcPanel = CDevicePanelBase::pcPanelOf(this);
   if (!pcPanel) return;
   pcPanel->vLayOut();
-  vShowPanelPage(pcPanel->m_ulActivePage, pcPanel->m_ulActiveChannel);
+  vShowDSPPanelPage(pcPanel->m_ulActivePage, pcPanel->m_ulActiveChannel, CORVEL_NUM_CHANNELS);
 }

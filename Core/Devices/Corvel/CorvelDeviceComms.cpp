@@ -48,24 +48,16 @@ enum : ULONG32 {
 CCommsMessage* CCorvelDevice::pcGetPresetSetMessage(ULONG32 ulPreset, ULONG32 ulSection) {
   XP_ASSERT(ulPreset <= CORVEL_NUM_NAMED_PRESETS);
   if (ulPreset > CORVEL_NUM_NAMED_PRESETS) return nullptr;
-  const CCorvelProcObjs& cObjs = ulPreset == 0 ? m_cProcObjs : m_cPresetProcObjs[ulPreset - 1];
-  const CorvelDeviceMemoryInfo& sInfo = ulPreset == 0 ? m_sCurrentMemoryInfo : m_sMemoryInfo[ulPreset - 1];
-  UCHAR aucBuffer[DSP_SECTION_BUFFER_SIZE] = {};
-  ULONG32 ulLength = 0;
-  ULONG32 ulID = 0;
-  if (ulSection == CORVEL_SECTION_HEADER) {
-    ulLength = ulWriteCorvelHeaderPayload(sInfo, ulPreset, aucBuffer, sizeof(aucBuffer));
-    ulID = SET_PRESET_HEADER;
-  } else {
-    ulLength = ulWriteCorvelSectionPayload(cObjs, ulPreset, ulSection, aucBuffer, sizeof(aucBuffer));
-    ulID = SET_PRESET_DATA;
-  }
-  if (ulLength == 0) return nullptr;
-  CCommsMessage* pcMessage = new CCommsMessage;
-  pcMessage->vInit(COMMS_DEVICE_LEVEL_CHANNEL, 0, ulID, ulLength, aucBuffer, true);
-  pcMessage->vSetKeep(true);
-  pcMessage->vSetTimeout(CORVEL_SECTION_TIMEOUT_MS);
-  return pcMessage;
+  const auto& cObjs = ulPreset == 0 ? m_cProcObjs : m_cPresetProcObjs[ulPreset - 1];
+  const auto& sInfo = ulPreset == 0 ? m_sCurrentMemoryInfo : m_sMemoryInfo[ulPreset - 1];
+  const bool bHeader = ulSection == CORVEL_SECTION_HEADER;
+  return pcMakeDSPPresetSetMessage(
+      bHeader,
+      [&](UCHAR* puc, ULONG32 ulSpace) {
+        return bHeader ? ulWriteCorvelHeaderPayload(sInfo, ulPreset, puc, ulSpace)
+                       : ulWriteCorvelSectionPayload(cObjs, ulPreset, ulSection, puc, ulSpace);
+      },
+      CORVEL_SECTION_TIMEOUT_MS);
 }
 
 void CCorvelDevice::vSendPreset(ULONG32 ulPreset) {
@@ -74,14 +66,7 @@ void CCorvelDevice::vSendPreset(ULONG32 ulPreset) {
     if (CCommsMessage* pc = pcGetPresetSetMessage(ulPreset, ulSection)) vAddCommsMessage(pc);
 }
 
-void CCorvelDevice::vSendDeviceName() {
-  // The field keeps 49 characters and a NUL.
-  UCHAR aucPayload[4 + CORVEL_DEVICE_NAME_SIZE] = {};
-  vXPPutLONG32(aucPayload, CORVEL_DEVICE_NAME_SIZE);
-  vPutFixedName(aucPayload + 4, CORVEL_DEVICE_NAME_SIZE, m_strName);
-  vQueueRequest(COMMS_DEVICE_LEVEL_CHANNEL, SET_DEVICE_NAME, aucPayload, sizeof(aucPayload), m_ulInternalTimeoutMs,
-                false);
-}
+void CCorvelDevice::vSendDeviceName() { vQueueDeviceNameMessage(m_ulInternalTimeoutMs); }
 
 void CCorvelDevice::vSynchroniseSettings(ULONG32 ulMode) {
   SDSPSyncLayout s;

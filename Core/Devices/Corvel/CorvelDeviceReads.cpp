@@ -14,11 +14,6 @@
 
 namespace {
 
-const char* const g_apchCorvelRoutingModeTexts[ROUTING_NUM_MODES] = {
-    "Routing Mode : Mix Matrix",    "Routing Mode : Free Routing",           "Routing Mode : 1x8 Crossover",
-    "Routing Mode : 2x4 Crossover", "Routing Mode : 4x2 Crossover",          "Routing Mode : 2x3 Crossover + 2 Aux",
-    "Routing Mode : 2x3 Crossover", "Routing Mode : 2x2 Crossover + 2 Aux"};
-
 // The level meter's second reading on an output: the limiter's threshold
 // under the meter's top.
 enum : LONG32 { METER_TOP_AMPLIFIER = 1400, METER_TOP = 2200 };
@@ -130,7 +125,7 @@ CParam CCorvelDevice::cGetDeviceParameter(const CParamRef& cAsked) {
       return CParam(cRef, h.strGetChannelName(ulOf));
     case CORVEL_PARAM_ROUTING_MODE_TEXT: {
       const ULONG32 ulMode = h.ucRoutingMode;
-      return CParam(cRef, std::string(ulMode < ROUTING_NUM_MODES ? g_apchCorvelRoutingModeTexts[ulMode] : ""));
+      return CParam(cRef, strRoutingModeText(ulMode));
     }
     case CORVEL_PARAM_INPUT_SETUP:
       return CParam(cRef, i < 8 ? (m_sDeviceInfo.ucInputSetup >> i) & 1u : 0u, PARAM_MULTI);

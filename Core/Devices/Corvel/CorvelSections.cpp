@@ -101,16 +101,7 @@ bool bParseCorvelSectionPayload(const UCHAR* puc, ULONG32 ulLength, SDSPSectionP
 }
 
 bool bParseCorvelCurrentSectionPayload(const UCHAR* puc, ULONG32 ulLength, SDSPSectionPayload& s) {
-  if (!puc || ulLength < CORVEL_CURRENT_SECTION_PREFIX_SIZE) return false;
-  const ULONG32 ulSection = ulXPGetULONG32(puc);
-  const ULONG32 ulData = ulXPGetULONG32(puc + 4);
-  const ULONG32 ulNeed = ulCorvelSectionLength(ulSection);
-  if (ulNeed == 0 || ulData < ulNeed || ulData > ulLength - CORVEL_CURRENT_SECTION_PREFIX_SIZE) return false;
-  s.ulPreset = 0;
-  s.ulSection = ulSection;
-  s.pucData = puc + CORVEL_CURRENT_SECTION_PREFIX_SIZE;
-  s.ulLength = ulData;
-  return true;
+  return bParseDSPCurrentSectionPayload(puc, ulLength, ulCorvelSectionLength, s);
 }
 
 ULONG32 ulWriteCorvelHeaderPayload(const CorvelDeviceMemoryInfo& sHeader, ULONG32 ulPreset, UCHAR* puc,

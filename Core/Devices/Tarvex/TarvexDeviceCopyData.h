@@ -1,9 +1,10 @@
 #pragma once
 // The Tarvex family's copy-and-paste buffer, held by value in the system
-// object (CCore::pcGetTarvexCopyData). The family puts its settings block
-// (CTarvexProcObjs) and header (TarvexDeviceMemoryInfo) in place of the
-// pending stand-ins; the layout and the empty state stay as they are.
+// object (CCore::pcGetTarvexCopyData): a settings block and its header. The
+// family has outputs only: ulOutputChannel names the output copied last
+// (0-15) and ulInputChannel is not read.
 #include "Core/Devices/DeviceCopyData.h"
+#include "Core/Devices/Tarvex/TarvexDeviceHelper.h"
 
 enum : ULONG32 {
   TARVEX_COPY_DATA_DEVICE = 1,  // a whole device
@@ -11,4 +12,4 @@ enum : ULONG32 {
   TARVEX_COPY_DATA_IP_CH = 3    // an input channel (ulInputChannel)
 };
 
-class CTarvexDeviceCopyData : public TDeviceCopyData<SCopyProcObjsPending, SCopyMemoryInfoPending> {};
+class CTarvexDeviceCopyData : public TDeviceCopyData<CTarvexProcObjs, TarvexDeviceMemoryInfo> {};

@@ -73,14 +73,7 @@ void CKarvoDevice::vSendPreset(ULONG32 ulPreset) {
     vAddCommsMessage(pcGetPresetSetMessage(ulPreset, ulSection));
 }
 
-void CKarvoDevice::vSendDeviceName() {
-  UCHAR aucPayload[4 + KARVO_DEVICE_NAME_SIZE] = {};
-  vXPPutLONG32(aucPayload, KARVO_DEVICE_NAME_SIZE);
-  const size_t ulCopy = m_strName.size() < KARVO_DEVICE_NAME_SIZE - 1 ? m_strName.size() : KARVO_DEVICE_NAME_SIZE - 1;
-  std::memcpy(aucPayload + 4, m_strName.data(), ulCopy);
-  vQueueRequest(COMMS_DEVICE_LEVEL_CHANNEL, SET_DEVICE_NAME, aucPayload, sizeof(aucPayload),
-                ulTimeout(KARVO_PRESET_EXTERNAL_TIMEOUT_MS), false);
-}
+void CKarvoDevice::vSendDeviceName() { vQueueDeviceNameMessage(ulTimeout(KARVO_PRESET_EXTERNAL_TIMEOUT_MS)); }
 
 bool CKarvoDevice::bLockedSettingsSupported() {
   std::lock_guard<std::mutex> cLock(m_cMutex);

@@ -20,10 +20,6 @@
 
 namespace {
 
-const char* const g_apchRoutingModeNames[ROUTING_NUM_MODES] = {
-    "Mix Matrix",    "Free Routing",           "1x8 Crossover", "2x4 Crossover",
-    "4x2 Crossover", "2x3 Crossover + 2 Aux", "2x3 Crossover", "2x2 Crossover + 2 Aux"};
-
 // Link flags of device-level parameters 12 to 34 (1 repeat on linked
 // devices, 8 tell the user it is not repeated, 2 neither).
 const ULONG32 KARVO_LINK_FLAGS[KARVO_NUM_DEVICE_PARAMS - 12] = {10, 10, 10, 10, 2, 2, 2, 10, 10, 10, 10, 10,
@@ -39,7 +35,7 @@ CParamRef cRefOf(ULONG32 ulDevice, ULONG32 ulChannel, ULONG32 ulKind, ULONG32 ul
 }  // namespace
 
 const char* CKarvoDevice::pchRoutingModeName(ULONG32 ulMode) {
-  return ulMode < ROUTING_NUM_MODES ? g_apchRoutingModeNames[ulMode] : "";
+  return ::pchRoutingModeName(ulMode);
 }
 
 // --- objects and lock bits ---

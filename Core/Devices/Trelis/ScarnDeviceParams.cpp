@@ -306,12 +306,7 @@ void CScarnDevice::vSetDeviceName(const std::string& strText) {
   vPostDeviceRenamed(pcGetControlPanel());
 }
 
-void CScarnDevice::vQueueDeviceName() {
-  UCHAR auc[4 + SCARN_DEVICE_NAME_SIZE] = {};
-  vXPPutLONG32(auc, SCARN_DEVICE_NAME_SIZE);
-  vPutFixedName(auc + 4, SCARN_DEVICE_NAME_SIZE, m_strName);
-  vQueueRequest(COMMS_DEVICE_LEVEL_CHANNEL, SET_DEVICE_NAME, auc, sizeof(auc), m_ulInternalTimeoutMs, false);
-}
+void CScarnDevice::vQueueDeviceName() { vQueueDeviceNameMessage(m_ulInternalTimeoutMs); }
 
 void CScarnDevice::vSetChannelName(ULONG32 ulSlot, const std::string& strText) {
   if (ulSlot >= SCARN_BLOCK_CHANNELS) return;

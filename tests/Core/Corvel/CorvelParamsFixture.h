@@ -20,20 +20,7 @@
 
 namespace vantor_test {
 
-// The stub panel, which also keeps the page it was shown as its own (the
-// device reads the panel's page).
-class CStubCorvelPanel : public CStubKarvoPanel {
- public:
-  CStubCorvelPanel(CCore* pc, SPanelRequests* ps) : CStubKarvoPanel(pc, ps) {}
-  void vShowDevicePage(ULONG32 ul) override {
-    CStubKarvoPanel::vShowDevicePage(ul);
-    m_ulActivePage = ul;
-  }
-  void vSetGlobalEQShown(bool b) override { cGlobalEQ.push_back(b); }
-  // A refresh shows the current page again, as the family's panel does.
-  void vRefreshFromDevice() override { vShowDevicePage(m_ulActivePage); }
-  std::vector<bool> cGlobalEQ;
-};
+using CStubCorvelPanel = CStubPagedPanel;
 
 // What the tests set of the device that the link sets.
 struct CCorvelAccess : CCorvelDevice {

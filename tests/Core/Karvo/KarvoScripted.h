@@ -34,6 +34,21 @@ class CStubKarvoPanel : public CDevicePanelBase {
   SPanelRequests* m_ps;
 };
 
+// The stub panel of the families whose device reads the panel's page: it
+// keeps the page it was shown as its own, records the global-EQ switches,
+// and a refresh shows the current page again, as the families' panels do.
+class CStubPagedPanel : public CStubKarvoPanel {
+ public:
+  CStubPagedPanel(CCore* pc, SPanelRequests* ps) : CStubKarvoPanel(pc, ps) {}
+  void vShowDevicePage(ULONG32 ul) override {
+    CStubKarvoPanel::vShowDevicePage(ul);
+    m_ulActivePage = ul;
+  }
+  void vSetGlobalEQShown(bool b) override { cGlobalEQ.push_back(b); }
+  void vRefreshFromDevice() override { vShowDevicePage(m_ulActivePage); }
+  std::vector<bool> cGlobalEQ;
+};
+
 // A Karvo fixture with the scripted shell and dialogs installed and, when
 // asked, a stub panel made for each device.
 class CKarvoScriptedFixture : public CKarvoFixture {
