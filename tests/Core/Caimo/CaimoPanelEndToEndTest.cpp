@@ -73,6 +73,11 @@ class CaimoPanelEndToEnd : public CCommsFixture {
 };
 
 TEST_F(CaimoPanelEndToEnd, AGainPageFromTwoProcessorsAndTheBitmapReachTheWallPanel) {
+  // The panel already holds a page: its arrival marks the end of the pull,
+  // after which a page added here is not replaced by the unit's list.
+  CCaimoPresetRecallItemData cFirst("Evening");
+  const std::string strFirst = strBuildCaimoPageRecord(cFirst, 0);
+  m_pcWall->vEdit([&](SCaimoUnitModel& m) { m.cPages[0] = strFirst; });
   m_pcCore->cGetAppPrefsRef().m_ulGoOnlineDefault = 0;
   m_pcCore->vSetOnline(true);
   CCaimoDevice* pcWall = nullptr;
@@ -80,8 +85,10 @@ TEST_F(CaimoPanelEndToEnd, AGainPageFromTwoProcessorsAndTheBitmapReachTheWallPan
     pcWall = pcFind<CCaimoDevice>();
     CKarvoDevice* pcKarvo = pcFind<CKarvoDevice>();
     CCorvelDevice* pcCorvel = pcFind<CCorvelDevice>();
-    return pcWall && pcKarvo && pcCorvel && pcWall->bIsConnected() && !pcKarvo->cGetMACAddress().bIsNull() &&
-           !pcCorvel->cGetMACAddress().bIsNull();
+    if (!pcWall || !pcKarvo || !pcCorvel || pcKarvo->cGetMACAddress().bIsNull() || pcCorvel->cGetMACAddress().bIsNull())
+      return false;
+    std::lock_guard<std::mutex> cLock(pcWall->m_cMutex);
+    return pcWall->ulGetNumPageItems() == 1;
   }));
   auto* pcPanel = dynamic_cast<CCaimoControlPanel*>(pcWall->pcGetControlPanel());
   ASSERT_TRUE(pcPanel);
@@ -103,12 +110,12 @@ TEST_F(CaimoPanelEndToEnd, AGainPageFromTwoProcessorsAndTheBitmapReachTheWallPan
   std::string strExpected;
   {
     std::lock_guard<std::mutex> cLock(pcWall->m_cMutex);
-    const auto* pc = dynamic_cast<const CCaimoGainChangeItemData*>(pcWall->pcGetPage(0));
+    const auto* pc = dynamic_cast<const CCaimoGainChangeItemData*>(pcWall->pcGetPage(1));
     ASSERT_TRUE(pc);
     EXPECT_EQ(cChosen, pc->m_cGains);
-    strExpected = strBuildCaimoPageRecord(*pc, 0);
+    strExpected = strBuildCaimoPageRecord(*pc, 1);
   }
-  ASSERT_TRUE(m_pcWall->unit().bWaitFor([&] { return m_pcWall->sModel().cPages[0] == strExpected; },
+  ASSERT_TRUE(m_pcWall->unit().bWaitFor([&] { return m_pcWall->sModel().cPages[1] == strExpected; },
                                         std::chrono::seconds(10)));
 
   // "Set Bitmap": block 0 is the bottom row's left half, blue, green, red, alpha.
