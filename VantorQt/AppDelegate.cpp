@@ -19,7 +19,9 @@
 #include "Core/Controls/BaseControlPanel.h"
 #include "Core/Core.h"
 #include "Core/DeviceFactory.h"
+#include "Core/Devices/Caimo/CaimoControlPanel.h"
 #include "Core/Devices/Caimo/CaimoDevice.h"
+#include "Core/Devices/Caimo/CaimoGlue.h"
 #include "Core/Devices/Brumo/BrumoControlPanel.h"
 #include "Core/Devices/Brumo/BrumoDevice.h"
 #include "Core/Devices/Brumo/BrumoGlue.h"
@@ -688,8 +690,9 @@ void vRegisterDeviceFamilies() {
   vRegisterTarvexFamily();
   vRegisterTarvexControlPanel();
   TarvexGlue::vInstall();
-  // The wall panel's panel hook stays null until its panel is built.
   vRegisterCaimoFamily();
+  vRegisterCaimoControlPanel();
+  CaimoGlue::vInstall();
 }
 
 void AppDelegate::createDevice(ULONG32 ulType) {

@@ -632,6 +632,27 @@ def draw_scarn():
         write_png(out(name), 120, 30, karvo_logo(word, rgb, accent))
 
 
+# --- Caimo pictures ------------------------------------------------------
+def caimo_round_button(minus):
+    # 24 x 24: a teal disc with a white plus or minus.
+    def pixel(x, y):
+        px, py = x + 0.5, y + 0.5
+        if not _in_circle(px, py, 12, 12, 11):
+            return (0, 0, 0, 0)
+        bar = _in_rect(px, py, 6, 11, 18, 13)
+        if bar or (not minus and _in_rect(px, py, 11, 6, 13, 18)):
+            return (255, 255, 255, 255)
+        return (0, 140, 165, 255) if _in_circle(px, py, 12, 12, 10) else (200, 235, 240, 255)
+    return pixel
+
+
+def draw_caimo():
+    out = lambda name: os.path.join(HERE, name + ".png")
+    write_png(out("CaimoLogoSmall"), 120, 30, karvo_logo("CAIMO", (235, 240, 245), (0, 170, 200)))
+    write_png(out("CaimoButtonAdd"), 24, 24, caimo_round_button(False))
+    write_png(out("CaimoButtonRemove"), 24, 24, caimo_round_button(True))
+
+
 def main():
     write_png(os.path.join(HERE, "FaderKnobBlue.png"), 24, 40, fader_knob_blue)
     for name, pixel in TOOLBAR_ICONS.items():
@@ -645,6 +666,7 @@ def main():
     draw_corvel_panel()
     draw_tarvex_panel()
     draw_scarn()
+    draw_caimo()
 
 
 if __name__ == "__main__":

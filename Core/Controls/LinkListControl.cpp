@@ -1,7 +1,5 @@
 #include "Core/Controls/LinkListControl.h"
 
-#include <cstdio>
-
 #include "Core/Controls/BaseControlPanel.h"
 #include "Core/Controls/RenameEditor.h"
 #include "Core/Core.h"
@@ -26,12 +24,6 @@ void vSetListLook(CScrollableListControl& c, bool bHoldingList) {
 
 CParam cCoreParam(ULONG32 ulParameter, ULONG32 ulValue, ULONG32 ulType) {
   return CParam(CParamRef(CORE_DEVICE_ID, 0, 0, ulParameter, 0, 0), ulValue, ulType);
-}
-
-CXPString strNumbered(ULONG32 ulRow, const std::string& strText) {
-  char ach[16];
-  std::snprintf(ach, sizeof ach, "%u. ", ulRow + 1);
-  return CXPString(std::string(ach) + strText);
 }
 
 }  // namespace
@@ -178,7 +170,7 @@ CDevicePresetListControl::CDevicePresetListControl(CBaseControlPanel* pcParent, 
 
 CXPString CDevicePresetListControl::strGetItemText(ULONG32 ulRow) {
   if (ulRow >= m_cItems.size()) return CXPString();
-  return strNumbered(ulRow, pcCore()->strGetPresetItemText(m_cItems[ulRow], m_cItems[ulRow].m_ulPresetIndex));
+  return CScrollableListControl::strNumbered(ulRow, pcCore()->strGetPresetItemText(m_cItems[ulRow], m_cItems[ulRow].m_ulPresetIndex));
 }
 
 bool CDevicePresetListControl::bContainsItem(const CDevicePresetRecallInfo& cItem) const {
@@ -204,7 +196,7 @@ template <class TTarget, class FText>
 CXPString strTargetRow(const std::vector<TTarget>& cItems, ULONG32 ulRow, FText fnText) {
   if (ulRow >= cItems.size()) return CXPString();
   const TTarget& c = cItems[ulRow];
-  return strNumbered(ulRow, fnText(c.m_cMACAddress, c.m_ulKind, c.m_ulChannel, c.m_ulMatrixInput));
+  return CScrollableListControl::strNumbered(ulRow, fnText(c.m_cMACAddress, c.m_ulKind, c.m_ulChannel, c.m_ulMatrixInput));
 }
 }  // namespace
 

@@ -1,6 +1,7 @@
 #include "Core/Controls/ScrollableListControl.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "Core/Controls/BaseControlPanel.h"
 #include "Core/XPGraphics.h"
@@ -24,6 +25,12 @@ ULONG32 CScrollableListControl::ulHeight() const {
 }
 
 bool CScrollableListControl::bNeedsScrollBar() { return ulContentHeight() > ulHeight(); }
+
+CXPString CScrollableListControl::strNumbered(ULONG32 ulRow, const std::string& strText) {
+  char ach[16];
+  std::snprintf(ach, sizeof ach, "%u. ", ulRow + 1);
+  return CXPString(std::string(ach) + strText);
+}
 
 CXPRect CScrollableListControl::rcGetItemRect(LONG32 lRow) {
   const LONG32 lTop = m_rcControl.top + static_cast<LONG32>(ulScale(LIST_MARGIN)) -

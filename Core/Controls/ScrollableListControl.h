@@ -4,6 +4,7 @@
 // no longer fit, a scroll bar on the right (arrow boxes, thumb, wheel). The
 // base holds no items: a subclass gives the row count and texts and decides
 // what a click on a row means.
+#include <string>
 #include <vector>
 
 #include "Core/Controls/BaseControl.h"
@@ -45,6 +46,8 @@ class CScrollableListControl : public CBaseControl {
   CXPRect rcGetScrollBarRect() const;
   CXPRect rcGetUpArrowRect() const;
   CXPRect rcGetDownArrowRect() const;
+  // A numbered row: "n. " and the text, n counted from 1.
+  static CXPString strNumbered(ULONG32 ulRow, const std::string& strText);
   // The unsigned value of the list's own reference.
   ULONG32 ulGetBoundValue() const { return cReadValue().ulGetValue(); }
 

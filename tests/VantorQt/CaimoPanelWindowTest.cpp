@@ -1,0 +1,202 @@
+// A wall panel's control panel window of the real application objects: the
+// page list's in-place rename over the panel's view, each page kind drawn
+// (written as pictures to $CAIMO_SCREENS_DIR when set), and a 24-bit BMP
+// file uploaded as blue, green, red and alpha bytes.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDir>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <cstdlib>
+#include <mutex>
+
+#include "Core/Controls/CaimoPageListControl.h"
+#include "Core/Controls/LinkListControl.h"
+#include "Core/Controls/SystemPanelFactory.h"
+#include "Core/Core.h"
+#include "Core/Devices/Caimo/CaimoControlPanel.h"
+#include "Core/Devices/Caimo/CaimoDevice.h"
+#include "Core/Devices/Caimo/CaimoGlue.h"
+#include "Core/Devices/Trelis/KarvoDevice.h"
+#include "Core/XPImage.h"
+#include "QtTestPlatform.h"
+#include "VantorQt/AppDelegate.h"
+#include "VantorQt/ControlPanel.h"
+#include "VantorQt/QtControlPlatform.h"
+#include "VantorQt/QtFamilyDialogs.h"
+#include "VantorQt/QtImageLoader.h"
+#include "VantorQt/QtPanelView.h"
+#include "support/ScriptedFamilyShell.h"
+
+namespace vantor_test {
+namespace {
+
+void vType(QWidget* pc, int iKey, const QString& strText = QString()) {
+  QKeyEvent cPress(QEvent::KeyPress, iKey, Qt::NoModifier, strText);
+  QApplication::sendEvent(pc, &cPress);
+}
+
+class CaimoPanelWindow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    QStandardPaths::setTestModeEnabled(true);
+    QSettings().clear();
+    m_pcOldLoader = pcXPSetImageLoader(&m_cLoader);
+    vRegisterDeviceFamilies();
+    vSetFamilyDialogs(&m_cFamilyDialogs);
+    m_pcDelegate = std::make_unique<AppDelegate>(&m_cPlatform, &m_cPanels);
+    ASSERT_TRUE(m_pcDelegate->awakeFromNib());
+    m_pcDelegate->applicationDidFinishLaunching();
+    m_pcCore = m_pcDelegate->pcCore();
+    // Two processors bound to units, so the pages have something to offer.
+    UCHAR uc = 7;
+    for (ULONG32 ulType : {201u, 501u}) {
+      CDevice* pc = m_pcCore->pcCreateAndAddDevice(ulType, "");
+      ASSERT_TRUE(pc);
+      pc->vSetMACAddress(CXPMACAddress(0, 0x1B, 0x2C, 0x3D, 0x4E, uc++));
+      if (auto* pcKarvo = dynamic_cast<CKarvoDevice*>(pc)) {
+        std::lock_guard<std::mutex> cLock(pcKarvo->m_cMutex);
+        for (ULONG32 i : {0u, 2u, 5u}) pcKarvo->m_ucPresetUsed[i] = 1;
+      }
+    }
+    m_pcDevice = dynamic_cast<CCaimoDevice*>(m_pcCore->pcCreateAndAddDevice(CAIMO_DEVICE_TYPE, ""));
+    ASSERT_TRUE(m_pcDevice);
+    m_pcDevice->vSetName("Foyer");
+  }
+  void TearDown() override {
+    m_pcDelegate->applicationWillTerminate();
+    m_pcDelegate.reset();
+    QCoreApplication::processEvents();
+    vSetFamilyShell(nullptr);
+    vSetFamilyDialogs(nullptr);
+    pcXPSetImageLoader(m_pcOldLoader);
+    QSettings().clear();
+  }
+  void vSet(ULONG32 ulParameter, ULONG32 ulValue = 1) {
+    CParam c(m_pcDevice->cRef(ulParameter), ulValue, PARAM_MULTI);
+    std::vector<CXPRect> cRects;
+    m_pcCore->vSetParameter(&c, cRects, m_pcDevice->pcGetControlPanel(), true, false, false);
+  }
+  ControlPanel* pcOpen() {
+    m_pcDevice->vOpenControlPanel();
+    EXPECT_TRUE(bPumpUntil([&] { return !m_pcDelegate->controlPanels().empty(); }, 2000));
+    QCoreApplication::processEvents();
+    return m_pcDelegate->controlPanels().empty() ? nullptr : m_pcDelegate->controlPanels().front();
+  }
+
+  CQtImageLoader m_cLoader{VANTOR_RESOURCE_DIR};
+  IXPImageLoader* m_pcOldLoader = nullptr;
+  CQtControlPlatform m_cControlPlatform;
+  CQtFamilyDialogs m_cFamilyDialogs;
+  CTestQtPlatform m_cPlatform;
+  CSystemPanelFactory m_cPanels;
+  std::unique_ptr<AppDelegate> m_pcDelegate;
+  CCore* m_pcCore = nullptr;
+  CCaimoDevice* m_pcDevice = nullptr;
+};
+
+TEST_F(CaimoPanelWindow, ThePageListRenamesInPlace) {
+  vSet(3);
+  ControlPanel* pcWindow = pcOpen();
+  ASSERT_TRUE(pcWindow);
+  auto* pcPanel = dynamic_cast<CCaimoControlPanel*>(pcWindow->getPanel());
+  ASSERT_TRUE(pcPanel);
+  EXPECT_EQ("Eskel Wall Panel - Foyer", pcPanel->strGetPanelName().strGetString());
+  QWidget* pcView = pcWindow->panelSubView();
+  auto strName = [&] {
+    std::lock_guard<std::mutex> cLock(m_pcDevice->m_cMutex);
+    return m_pcDevice->pcGetPage(0)->m_strName;
+  };
+  auto ulFields = [&] {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return pcView->findChildren<QLineEdit*>().size();
+  };
+
+  vSet(7);  // "Rename Page Item"
+  QLineEdit* pcEdit = m_cControlPlatform.pcGetEditor();
+  ASSERT_NE(nullptr, pcEdit);
+  const CXPRect rcRow = pcPanel->m_pcPageList->rcGetItemRect(0);
+  EXPECT_EQ(QRect(rcRow.left - 1, rcRow.top - 1, rcRow.lGetWidth() + 2, rcRow.lGetHeight() + 2), pcEdit->geometry());
+  EXPECT_EQ("Preset Recall", pcEdit->selectedText());
+  vType(pcEdit, 0, "X");
+  vType(pcEdit, Qt::Key_Escape);
+  ASSERT_TRUE(bPumpUntil([&] { return ulFields() == 0; }));
+  EXPECT_EQ("Preset Recall", strName());
+
+  vSet(7);
+  for (QChar ch : QString("Lobby")) vType(m_cControlPlatform.pcGetEditor(), 0, QString(ch));
+  vType(m_cControlPlatform.pcGetEditor(), Qt::Key_Return);
+  ASSERT_TRUE(bPumpUntil([&] { return strName() == "Lobby"; }));
+  EXPECT_EQ(0, ulFields());
+}
+
+TEST_F(CaimoPanelWindow, EachPageKindIsDrawn) {
+  // One page of each kind, each holding a target or two.
+  vSet(3);
+  vSet(14);
+  vSet(4);
+  vSet(18);
+  vSet(5);
+  vSet(24);
+  vSet(35);
+  vSet(38);
+  vSet(45);
+  vSet(45);
+  ControlPanel* pcWindow = pcOpen();
+  ASSERT_TRUE(pcWindow);
+  auto* pcPanel = dynamic_cast<CCaimoControlPanel*>(pcWindow->getPanel());
+  QWidget* pcView = pcWindow->panelSubView();
+  const char* pchOut = std::getenv("CAIMO_SCREENS_DIR");
+  const char* const apchNames[] = {"preset_recall", "gain_change", "routing_change", "source_select"};
+  CBaseControl* const apcEditors[] = {pcPanel->m_pcPagePresetList, pcPanel->m_pcPageGainList,
+                                      pcPanel->m_pcPageMuteList, pcPanel->m_pcPageOutputList};
+  for (ULONG32 k = 0; k < 4; ++k) {
+    SCOPED_TRACE(apchNames[k]);
+    vSet(9, k);
+    m_pcCore->m_bGlobalMute = k == 3;  // the last picture with the red frame
+    pcView->update();
+    QCoreApplication::processEvents();
+    const QImage cShot = pcView->grab().toImage();
+    ASSERT_FALSE(cShot.isNull());
+    EXPECT_TRUE(apcEditors[k]->bIsVisible());
+    EXPECT_EQ(k, pcPanel->m_pcPageList->m_ulSelected);  // drawn from the device's selection
+    // Inside the frame the background is the panel's dark grey; the
+    // frame, when on, is red.
+    EXPECT_EQ(QColor(0x20, 0x20, 0x20), cShot.pixelColor(8, 650));
+    EXPECT_EQ(k == 3, cShot.pixelColor(3, 350) == QColor(255, 0, 0));
+    if (pchOut) cShot.save(QDir(pchOut).filePath(QString("panel_%1.png").arg(apchNames[k])));
+  }
+  m_pcCore->m_bGlobalMute = false;
+}
+
+TEST_F(CaimoPanelWindow, ATwentyFourBitBMPIsSentAsBlueGreenRedAlpha) {
+  QTemporaryDir cDir;
+  QImage cImage(128, 128, QImage::Format_RGB888);
+  cImage.fill(QColor(0x10, 0x20, 0x30));
+  for (int x = 0; x < 64; ++x) cImage.setPixelColor(x, 127, QColor(0x0A, 0x0B, 0x0C));
+  const QString qstrPath = cDir.filePath("logo.bmp");
+  ASSERT_TRUE(cImage.save(qstrPath, "BMP"));
+  CScriptedShell cShell;
+  cShell.wstrOpen = qstrPath.toStdWString();
+  vSetFamilyShell(&cShell);
+  {
+    std::lock_guard<std::mutex> cLock(m_pcDevice->m_cMutex);
+    m_pcDevice->vClearMessageQueue();
+  }
+  vSet(27);
+  std::lock_guard<std::mutex> cLock(m_pcDevice->m_cMutex);
+  ASSERT_TRUE(m_pcDevice->m_piBitmapImage);
+  const CCommsMessage* pc = m_pcDevice->pcGetQueuedMessage(0);
+  ASSERT_TRUE(pc);
+  EXPECT_EQ(SEND_BITMAP_BLOCK, pc->ulGetMessageID());
+  const std::string str(reinterpret_cast<const char*>(pc->pchGetPayload()), pc->ulGetPayloadLength());
+  EXPECT_EQ(std::string("\0\0\0\0\x0C\x0B\x0A\xFF", 8), str.substr(0, 8));
+}
+
+}  // namespace
+}  // namespace vantor_test
