@@ -28,16 +28,6 @@ bool CDSPDevice::bIsTransferRequest(const CCommsMessage* pcMessage) const {
   return pcMessage->lGetChannel() == COMMS_DEVICE_LEVEL_CHANNEL && pcMessage->ulGetMessageID() == GET_PRESET_DATA;
 }
 
-void CDSPDevice::vQueueRequest(LONG32 lChannel, ULONG32 ulMessageID, const void* pPayload, ULONG32 ulLength,
-                               ULONG32 ulTimeoutMs, bool bKeep, bool bExpectReply) {
-  CCommsMessage* pcMessage = new CCommsMessage;
-  pcMessage->vInit(lChannel, lChannel == COMMS_DEVICE_LEVEL_CHANNEL ? 0 : -1, ulMessageID, ulLength, pPayload,
-                   bExpectReply);
-  pcMessage->vSetTimeout(ulTimeoutMs);
-  pcMessage->vSetKeep(bKeep);
-  vAddCommsMessage(pcMessage);
-}
-
 void CDSPDevice::vQueueDeviceNameMessage(ULONG32 ulTimeoutMs) {
   // The field keeps 49 characters and a NUL; the name kept here may be longer.
   UCHAR aucPayload[4 + DSP_DEVICE_NAME_SIZE] = {};

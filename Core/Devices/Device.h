@@ -153,7 +153,10 @@ class CDevice : public CObjectProperties {
   void vGoOnline(boost::asio::io_context* pcIOService, ULONG32 ulSyncMode);               // 22 (never overridden)
   virtual void vGoOffline();                                                               // 23
   virtual bool bIsLocked() { return false; }                                               // 24
-  virtual void vStartFirmwareUpgrade(const std::wstring& /*strPath*/) {}                   // 25
+  // 25 (main thread): reads the image before taking m_cMutex, then asks the
+  // unit to take it; an image that cannot be read or is empty sends nothing
+  // and ends the sheet as failed.
+  virtual void vStartFirmwareUpgrade(const std::wstring& strPath);
   virtual ULONG32 ulGetFirmwareVersion() { return 0; }                                     // 26
   virtual bool bFirmwareUpdateAvailable() { return false; }                                // 27
   std::string strGetFirmwareUpdateText();                                                  // 28 (never overridden)
@@ -290,8 +293,9 @@ class CDevice : public CObjectProperties {
   void vAbandonFirmwareUpgrade();
   void vAbandonFirmwareUpgradeLocked();
   // m_cMutex held: the link went down under a running upload, whose sheet
-  // must end (a family with a sheet tells it the upload failed).
-  virtual void vFirmwareUpgradeCutOff() {}
+  // must end (the base tells the sheet, if any, the upload failed).
+  virtual void vFirmwareUpgradeCutOff();
+  std::wstring m_strFirmwareFilePath;  // the image last started
   std::mutex& cGetMutex() { return m_cMutex; }
   // Caller holds m_cMutex.
   size_t ulGetQueueLength() const { return m_cCommsMessages.size(); }
@@ -387,6 +391,38 @@ class CDevice : public CObjectProperties {
   std::vector<COutputChannel*> m_cOutputChannels;
   CFirmwareUpgrade* m_pcFirmwareUpgrade = nullptr;  // the firmware reader, owned
   std::atomic<bool> m_bFirmwareUpgradeActive{false};
+
+  // --- the firmware upload (DeviceFirmware.cpp) ---
+  struct SDSPFirmwareLayout {
+    ULONG32 ulBlockSize = 512;
+    ULONG32 ulStartTimeoutMs = 1000;          // of the start request
+    ULONG32 ulStartExternalTimeoutMs = 8000;  // of the start request on an external link
+    ULONG32 ulExternalTimeoutMs = 500;        // of a block and the end on an external link
+  };
+  virtual SDSPFirmwareLayout sFirmwareLayout() { return SDSPFirmwareLayout(); }
+  // A reply of the exchange (100-103), m_cMutex held: the next block, the
+  // end, the reboot (108, no reply), or an error that ends the upload.
+  void vHandleFirmwareReply(ULONG32 ulMessageID, ULONG32 ulLength, const UCHAR* puc);
+  // m_cMutex held: ends the upload as failed and tells the sheet.
+  void vFailFirmwareUpgrade();
+  // Where the family's sheet takes the progress (1/100 %, 10000 done,
+  // FIRMWARE_PROGRESS_FAILED): run later on the main thread, so it must not
+  // reach into the device, which may be gone by then. None: no sheet.
+  virtual std::function<void(ULONG32)> fnFirmwareProgress() { return {}; }
+  void vPostFirmwareProgress(ULONG32 ulProgress);
+
+  // A request's time-out: ulExternalMs on an external link, else the
+  // family's internal one.
+  ULONG32 ulTimeout(ULONG32 ulExternalMs) const {
+    return m_pvExternalLink ? ulExternalMs : m_ulInternalTimeoutMs;
+  }
+  // Queues a request (sub-index 0 at device level, -1 on a channel) with
+  // its time-out and keep flag; caller holds m_cMutex.
+  void vQueueRequest(LONG32 lChannel, ULONG32 ulMessageID, const void* pPayload, ULONG32 ulLength,
+                     ULONG32 ulTimeoutMs, bool bKeep, bool bExpectReply = true);
+  // The family's time-out of a request on an internal link.
+  ULONG32 m_ulInternalTimeoutMs = 50;
+
   LoadLibraryInfo m_sLoadLibraryInfo;
   GetSetPresetInfo m_sGetSetPresetInfo;
 
@@ -471,17 +507,6 @@ class CDSPDevice : public CDevice {
   // A follow-up request of a preset transfer, queued at the end while it
   // runs (device-level GET_PRESET_DATA unless the family says otherwise).
   virtual bool bIsTransferRequest(const CCommsMessage* pcMessage) const;
-  // A request's time-out: ulExternalMs on an external link, else the
-  // family's internal one.
-  ULONG32 ulTimeout(ULONG32 ulExternalMs) const {
-    return m_pvExternalLink ? ulExternalMs : m_ulInternalTimeoutMs;
-  }
-  // Queues a request (sub-index 0 at device level, -1 on a channel) with
-  // its time-out and keep flag; caller holds m_cMutex.
-  void vQueueRequest(LONG32 lChannel, ULONG32 ulMessageID, const void* pPayload, ULONG32 ulLength,
-                     ULONG32 ulTimeoutMs, bool bKeep, bool bExpectReply = true);
-  // The family's time-out of a request on an internal link.
-  ULONG32 m_ulInternalTimeoutMs = 50;
   // Queues SET_DEVICE_NAME {50, the name's first 49 characters, NUL}, its
   // keep flag clear; caller holds m_cMutex.
   void vQueueDeviceNameMessage(ULONG32 ulTimeoutMs);
@@ -768,34 +793,6 @@ class CDSPDevice : public CDevice {
   void vCommitDSPLibrary(UCHAR* pucUsed, const UCHAR* pucFileUsed, ULONG32 ulRepliesPerSlot,
                          const std::function<void(ULONG32)>& fnCommit, ULONG32 ulSlots = 100,
                          ULONG32 ulSaved = 30);
-
- public:
-  // --- the firmware upload ---
-  // 25 (main thread): reads the image before taking m_cMutex, then asks the
-  // unit to take it; an image that cannot be read or is empty sends nothing
-  // and ends the sheet as failed.
-  void vStartFirmwareUpgrade(const std::wstring& strPath) override;
-  std::wstring m_strFirmwareFilePath;  // the image last started
-
- protected:
-  struct SDSPFirmwareLayout {
-    ULONG32 ulBlockSize = 512;
-    ULONG32 ulStartTimeoutMs = 1000;          // of the start request
-    ULONG32 ulStartExternalTimeoutMs = 8000;  // of the start request on an external link
-    ULONG32 ulExternalTimeoutMs = 500;        // of a block and the end on an external link
-  };
-  virtual SDSPFirmwareLayout sFirmwareLayout() { return SDSPFirmwareLayout(); }
-  // A reply of the exchange (100-103), m_cMutex held: the next block, the
-  // end, the reboot (108, no reply), or an error that ends the upload.
-  void vHandleFirmwareReply(ULONG32 ulMessageID, ULONG32 ulLength, const UCHAR* puc);
-  // m_cMutex held: ends the upload as failed and tells the sheet.
-  void vFailFirmwareUpgrade();
-  void vFirmwareUpgradeCutOff() override;
-  // Where the family's sheet takes the progress (1/100 %, 10000 done,
-  // FIRMWARE_PROGRESS_FAILED): run later on the main thread, so it must not
-  // reach into the device, which may be gone by then. None: no sheet.
-  virtual std::function<void(ULONG32)> fnFirmwareProgress() { return {}; }
-  void vPostFirmwareProgress(ULONG32 ulProgress);
 
  public:
   // --- the rack item and the system-monitor strip of the four-input

@@ -87,7 +87,6 @@ class CCaimoDevice : public CDevice {
   bool bFirmwareUpdateAvailable() override;
   ULONG32 ulGetDeviceFamily() override { return DEVICE_FAMILY_CAIMO; }
   void vSynchroniseSettings(ULONG32 ulMode) override;
-  void vFirmwareUpgradeCutOff() override;
 
   // --- model ---
   // Pages occupy slots 0 .. n-1 without gaps. m_cMutex held once online.
@@ -123,7 +122,6 @@ class CCaimoDevice : public CDevice {
   CCaimoItemData* m_pcPageItems[CAIMO_MAX_NUM_PAGES] = {};  // owned
   ULONG32 m_ulSelectedPage = 0;
   ULONG32 m_ulSelectedState = 0;
-  std::wstring m_strFirmwarePath;
   CXPImage* m_piLogoImage = nullptr;    // owned
   CXPImage* m_piBitmapImage = nullptr;  // owned; null until the first upload
   ULONG32 m_ulBitmapBlock = 0;
@@ -136,7 +134,6 @@ class CCaimoDevice : public CDevice {
   // Messages and page transfer (owner: caimo; CaimoDeviceComms.cpp)
   // -------------------------------------------------------------------------
   void vHandleDeviceMessage(ULONG32 ulMessageID, ULONG32 ulPayloadLength, const UCHAR* pucPayload) override;
-  void vStartFirmwareUpgrade(const std::wstring& strPath) override;
   // m_cMutex held: queues the page store (114) of one page (into pcBatch
   // when given); nothing for a slot without a page or one whose record
   // would not fit.
@@ -215,9 +212,10 @@ class CCaimoDevice : public CDevice {
   // Posts fn(this, ulValue) for the main thread, where it runs only while
   // the device is still in the system.
   void vPostToLiveDevice(const std::function<void(CCaimoDevice*, ULONG32)>& fn, ULONG32 ulValue);
-  void vPostFirmwareProgress(ULONG32 ulProgress);
-  void vFailFirmwareUpgrade();
-  void vHandleFirmwareReply(ULONG32 ulMessageID, ULONG32 ulLength, const UCHAR* puc);
+  // The base's firmware upload: 512-byte blocks, every request 50 ms on
+  // every link but the start (1000 ms).
+  SDSPFirmwareLayout sFirmwareLayout() override;
+  std::function<void(ULONG32)> fnFirmwareProgress() override;
   void vHandlePageStatus(ULONG32 ulLength, const UCHAR* puc);
   void vHandlePageData(ULONG32 ulLength, const UCHAR* puc);
 

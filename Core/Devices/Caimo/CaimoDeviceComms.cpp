@@ -250,93 +250,18 @@ void CCaimoDevice::vPostToLiveDevice(const std::function<void(CCaimoDevice*, ULO
   });
 }
 
-void CCaimoDevice::vPostFirmwareProgress(ULONG32 ulProgress) { vPostToLiveDevice(sHooks().fnFirmwareProgress, ulProgress); }
-
-void CCaimoDevice::vFirmwareUpgradeCutOff() { vPostFirmwareProgress(FIRMWARE_PROGRESS_FAILED); }
-
-void CCaimoDevice::vFailFirmwareUpgrade() {
-  vAbandonFirmwareUpgradeLocked();
-  vPostFirmwareProgress(FIRMWARE_PROGRESS_FAILED);
+CDevice::SDSPFirmwareLayout CCaimoDevice::sFirmwareLayout() {
+  SDSPFirmwareLayout s;
+  s.ulStartExternalTimeoutMs = s.ulStartTimeoutMs;
+  s.ulExternalTimeoutMs = m_ulInternalTimeoutMs;
+  return s;
 }
 
-void CCaimoDevice::vStartFirmwareUpgrade(const std::wstring& strPath) {
-  // The image is read before the mutex is taken: the link goes on meanwhile.
-  CFirmwareUpgrade cImage;
-  const bool bRead = cImage.bOpen(strPath, FIRMWARE_BLOCK_SIZE) && cImage.ulGetFileLength() > 0;
-  std::lock_guard<std::mutex> cLock(m_cMutex);
-  m_strFirmwarePath = strPath;
-  m_pcFirmwareUpgrade->vSwap(cImage);
-  if (!bRead) {
-    vFailFirmwareUpgrade();  // an empty image has no first block
-    return;
-  }
-  m_bFirmwareUpgradeActive = true;
-  UCHAR auc[8];
-  vXPPutULONG32(auc, m_pcFirmwareUpgrade->ulGetFileLength());
-  vXPPutULONG32(auc + 4, 7);
-  vQueue(START_FIRMWARE_LOAD, auc, 8, false, true, 1000);
-  vXPTrace("Sending firmware upgrade request");
-}
-
-void CCaimoDevice::vHandleFirmwareReply(ULONG32 ulMessageID, ULONG32 ulLength, const UCHAR* puc) {
-  if (ulMessageID == FIRMWARE_LOAD_ERROR) {
-    if (ulLength >= 4) vXPTrace("Firmware load error code %d\n", static_cast<int>(ulXPGetULONG32(puc)));
-    if (m_bFirmwareUpgradeActive) vFailFirmwareUpgrade();
-    return;
-  }
-  // An upload that ended (done, failed or cancelled) takes no more replies.
-  if (!m_bFirmwareUpgradeActive) return;
-  auto vSendNextBlockOrEnd = [this](bool bStart) {
-    ULONG32 ulBlock = 0;
-    const char* pch = m_pcFirmwareUpgrade->pchGetNextHostDataBlock(ulBlock);
-    const ULONG32 ulNumber = m_pcFirmwareUpgrade->ulGetBlocksSent() - 1;
-    if (pch && ulBlock > 0) {
-      vQueue(SEND_FIRMWARE_BLOCK, pch, ulBlock, false, true, 50, static_cast<LONG32>(ulNumber));
-      vXPTrace(bStart ? "Start firmware load - sending firmware block %d\n" : "Sending firmware block %d\n",
-               static_cast<int>(ulNumber));
-      vPostFirmwareProgress(static_cast<ULONG32>(m_pcFirmwareUpgrade->fGetPercentComplete() * 100.0f));
-      return;
-    }
-    if (bStart) {
-      vFailFirmwareUpgrade();
-      return;
-    }
-    const ULONG32 ulZero = 0;
-    vQueue(END_FIRMWARE_LOAD, &ulZero, 4);
-    vXPTrace("Finishing firmware load...");
+std::function<void(ULONG32)> CCaimoDevice::fnFirmwareProgress() {
+  const std::function<void(CCaimoDevice*, ULONG32)> fn = sHooks().fnFirmwareProgress;
+  if (!fn) return {};
+  CCore* pcCore = m_pcCore;
+  return [pcCore, fn, this](ULONG32 ulProgress) {
+    if (pcCore->bContainsDevice(this)) fn(this, ulProgress);
   };
-  switch (ulMessageID) {
-    case START_FIRMWARE_LOAD:
-      if (ulLength < 4) return;
-      if (ulXPGetULONG32(puc) != 0) {
-        vXPTrace("Received START_FIRMWARE_LOAD error code %d\n", static_cast<int>(ulXPGetULONG32(puc)));
-        vFailFirmwareUpgrade();
-        return;
-      }
-      vSendNextBlockOrEnd(true);
-      break;
-    case SEND_FIRMWARE_BLOCK:
-      if (ulLength < 8) return;
-      if (ulXPGetULONG32(puc) != 0) {
-        vXPTrace("Received SEND_FIRMWARE_BLOCK error code %d\n", static_cast<int>(ulXPGetULONG32(puc)));
-        vFailFirmwareUpgrade();
-        return;
-      }
-      // Only the block last sent moves the upload on.
-      if (m_pcFirmwareUpgrade->ulGetBlocksSent() == 0 ||
-          ulXPGetULONG32(puc + 4) != m_pcFirmwareUpgrade->ulGetBlocksSent() - 1)
-        return;
-      vSendNextBlockOrEnd(false);
-      break;
-    case END_FIRMWARE_LOAD: {
-      const ULONG32 ulZero = 0;
-      vQueue(REBOOT_DEVICE, &ulZero, 4, false, false);
-      vXPTrace("Rebooting device...");
-      m_bFirmwareUpgradeActive = false;
-      vPostFirmwareProgress(10000);
-      break;
-    }
-    default:
-      break;
-  }
 }

@@ -1,7 +1,7 @@
-// The firmware upload of a processor: the image read in the family's block
-// size, the start request, and the block exchange (100-102, then 108) that
-// the unit's replies drive. Progress goes to the family's sheet on the main
-// thread.
+// The firmware upload every device family shares: the image read in the
+// family's block size, the start request, and the block exchange (100-102,
+// then 108) that the unit's replies drive. Progress goes to the family's
+// sheet on the main thread.
 #include <functional>
 
 #include "Core/CommsMessage.h"
@@ -15,13 +15,23 @@ namespace {
 ULONG32 ulGet(const UCHAR* puc, ULONG32 ulOffset) { return ulXPGetULONG32(puc + ulOffset); }
 }  // namespace
 
-void CDSPDevice::vPostFirmwareProgress(ULONG32 ulProgress) {
+void CDevice::vQueueRequest(LONG32 lChannel, ULONG32 ulMessageID, const void* pPayload, ULONG32 ulLength,
+                            ULONG32 ulTimeoutMs, bool bKeep, bool bExpectReply) {
+  CCommsMessage* pcMessage = new CCommsMessage;
+  pcMessage->vInit(lChannel, lChannel == COMMS_DEVICE_LEVEL_CHANNEL ? 0 : -1, ulMessageID, ulLength, pPayload,
+                   bExpectReply);
+  pcMessage->vSetTimeout(ulTimeoutMs);
+  pcMessage->vSetKeep(bKeep);
+  vAddCommsMessage(pcMessage);
+}
+
+void CDevice::vPostFirmwareProgress(ULONG32 ulProgress) {
   // The main thread finds the sheet that is up then (it may have closed).
   std::function<void(ULONG32)> fn = fnFirmwareProgress();
   if (fn) m_pcCore->vPostToMainThread([fn, ulProgress]() { fn(ulProgress); });
 }
 
-void CDSPDevice::vStartFirmwareUpgrade(const std::wstring& strPath) {
+void CDevice::vStartFirmwareUpgrade(const std::wstring& strPath) {
   // The image is read before the mutex is taken: the link goes on meanwhile.
   const SDSPFirmwareLayout sLayout = sFirmwareLayout();
   CFirmwareUpgrade cImage;
@@ -44,14 +54,14 @@ void CDSPDevice::vStartFirmwareUpgrade(const std::wstring& strPath) {
   vXPTrace("Sending firmware upgrade request\n");
 }
 
-void CDSPDevice::vFirmwareUpgradeCutOff() { vPostFirmwareProgress(FIRMWARE_PROGRESS_FAILED); }
+void CDevice::vFirmwareUpgradeCutOff() { vPostFirmwareProgress(FIRMWARE_PROGRESS_FAILED); }
 
-void CDSPDevice::vFailFirmwareUpgrade() {
+void CDevice::vFailFirmwareUpgrade() {
   vAbandonFirmwareUpgradeLocked();
   vPostFirmwareProgress(FIRMWARE_PROGRESS_FAILED);
 }
 
-void CDSPDevice::vHandleFirmwareReply(ULONG32 ulMessageID, ULONG32 ulLength, const UCHAR* puc) {
+void CDevice::vHandleFirmwareReply(ULONG32 ulMessageID, ULONG32 ulLength, const UCHAR* puc) {
   // An upload that ended (done, failed or cancelled) takes no more replies.
   if (!m_bFirmwareUpgradeActive) return;
   auto vQueueBlockOrEnd = [this](bool bStart) {
