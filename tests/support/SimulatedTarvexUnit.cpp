@@ -135,7 +135,26 @@ bool CSimulatedTarvexUnit::bAnswerChannel(const SUnitFrame& s, std::vector<std::
   const UCHAR* puc = reinterpret_cast<const UCHAR*>(s.strPayload.data());
   switch (static_cast<ULONG32>(s.lSubIndex)) {
     case TARVEX_OBJ_OUTPUT_GAIN:
-      return bApplyDSPChannelGain(s, v, OUTPUTS, cReplies);
+    default: {
+      // The unit holds the links: the edit reaches every output linked with
+      // the one addressed (a partner's mute and polarity stay its own).
+      const bool bGain = s.lSubIndex == TARVEX_OBJ_OUTPUT_GAIN;
+      const bool bAnswered = bGain ? bApplyDSPChannelGain(s, v, OUTPUTS, cReplies)
+                                   : bAnswerDSPObjectEdit(s, v, LAYOUT, cReplies);
+      std::vector<std::string> cNoReport;
+      for (ULONG32 j = 0; j < OUTPUTS; ++j) {
+        if (j == o || !((m_sModel.sCurrentHeader.ulLinkMasks[o] >> j) & 1)) continue;
+        SUnitFrame sTo = s;
+        sTo.lChannel = static_cast<LONG32>(j);
+        const UCHAR ucFlags = c.m_cGain[j].m_ucFlags;
+        if (bGain)
+          bApplyDSPChannelGain(sTo, v, OUTPUTS, cNoReport);
+        else
+          bAnswerDSPObjectEdit(sTo, v, LAYOUT, cNoReport);
+        c.m_cGain[j].m_ucFlags = ucFlags;
+      }
+      return bAnswered;
+    }
     case TARVEX_OBJ_MATRIX_GAIN:
       vApplyDSPCrosspointEdit(s, LAYOUT, c.m_cMatrixGain, OUTPUTS);
       return false;
@@ -148,8 +167,6 @@ bool CSimulatedTarvexUnit::bAnswerChannel(const SUnitFrame& s, std::vector<std::
       g.m_ucFlags = puc[4];
       return false;
     }
-    default:
-      return bAnswerDSPObjectEdit(s, v, LAYOUT, cReplies);
   }
 }
 
