@@ -178,22 +178,35 @@ class AppWindowXvfbTest : public ::testing::Test {
     return false;
   }
 
+  // Tests of this file run at once under ctest -j: a display number of our
+  // own, by process id, and another on a clash, so two servers never race for
+  // the same one (the search -displayfd does alone is not safe between them).
   void vStartXvfb() {
-    int aFd[2];
-    ASSERT_EQ(::pipe(aFd), 0);
-    m_iXvfb = ::fork();
-    if (m_iXvfb == 0) {
-      ::dup2(aFd[1], 3);
-      ::execlp("Xvfb", "Xvfb", "-displayfd", "3", "-screen", "0", "1400x900x24", "-nolisten", "tcp",
-               static_cast<char*>(nullptr));
-      ::_exit(127);
+    for (int iAttempt = 0; iAttempt < 20; ++iAttempt) {
+      const int iDisplay = 100 + static_cast<int>((static_cast<unsigned>(::getpid()) * 7u + iAttempt * 131u) % 800u);
+      int aFd[2];
+      ASSERT_EQ(::pipe(aFd), 0);
+      const std::string strDisplay = ":" + std::to_string(iDisplay);
+      m_iXvfb = ::fork();
+      if (m_iXvfb == 0) {
+        ::dup2(aFd[1], 3);
+        ::execlp("Xvfb", "Xvfb", strDisplay.c_str(), "-displayfd", "3", "-screen", "0", "1400x900x24", "-nolisten",
+                 "tcp", static_cast<char*>(nullptr));
+        ::_exit(127);
+      }
+      ::close(aFd[1]);
+      char sz[16] = {};
+      const ssize_t lRead = ::read(aFd[0], sz, sizeof(sz) - 1);
+      ::close(aFd[0]);
+      if (lRead > 0) {
+        m_strDisplay = QStringLiteral(":%1").arg(QString::fromLatin1(sz).trimmed());
+        return;
+      }
+      // That display was taken: the server has ended; try another.
+      ::waitpid(m_iXvfb, nullptr, 0);
+      m_iXvfb = -1;
     }
-    ::close(aFd[1]);
-    char sz[16] = {};
-    const ssize_t lRead = ::read(aFd[0], sz, sizeof(sz) - 1);
-    ::close(aFd[0]);
-    ASSERT_GT(lRead, 0) << "Xvfb did not start";
-    m_strDisplay = QStringLiteral(":%1").arg(QString::fromLatin1(sz).trimmed());
+    FAIL() << "Xvfb did not start";
   }
 
   void vStartApp(const std::string& strFile) {
