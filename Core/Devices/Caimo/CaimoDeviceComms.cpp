@@ -23,7 +23,36 @@ CCommsMessage* CCaimoDevice::pcRequest(ULONG32 ulMessageID, const void* pPayload
   return pcMessage;
 }
 
+namespace {
+
+// The unit slot a page store or clear writes, or CAIMO_NO_PAGE.
+ULONG32 ulSlotWrittenBy(const CCommsMessage* pc) {
+  const UCHAR* puc = pc->pchGetPayload();
+  if (!puc) return CAIMO_NO_PAGE;
+  if (pc->ulGetMessageID() == STORE_PRESET && pc->ulGetPayloadLength() >= 8) return ulXPGetULONG32(puc + 4);
+  if (pc->ulGetMessageID() == CLEAR_PRESET && pc->ulGetPayloadLength() >= 4) return ulXPGetULONG32(puc);
+  return CAIMO_NO_PAGE;
+}
+
+}  // namespace
+
 void CCaimoDevice::vAddCommsBatch(const std::vector<CCommsMessage*>& cBatch) {
+  // Page writes are kept (their slot is only in the payload), and each new
+  // message goes behind the head, so two stores of one page queued apart
+  // would reach the unit newest first. A write not yet sent is dropped when
+  // a newer one to its slot comes: the slot ends as the newest left it.
+  for (CCommsMessage* pc : cBatch) {
+    const ULONG32 ulSlot = ulSlotWrittenBy(pc);
+    if (ulSlot == CAIMO_NO_PAGE) continue;
+    for (size_t i = 0; i < m_cCommsMessages.size();) {
+      if (ulSlotWrittenBy(m_cCommsMessages[i]) == ulSlot) {
+        delete m_cCommsMessages[i];
+        m_cCommsMessages.erase(m_cCommsMessages.begin() + static_cast<std::ptrdiff_t>(i));
+      } else {
+        ++i;
+      }
+    }
+  }
   // Each message alone would go behind the head, which reverses a batch.
   size_t ulAt = m_cCommsMessages.empty() ? 0 : 1;
   for (CCommsMessage* pc : cBatch) {
@@ -169,7 +198,7 @@ void CCaimoDevice::vHandlePageData(ULONG32 ulLength, const UCHAR* puc) {
     if (ulUnitSlot >= m_ulUnitPages) {
       UCHAR auc[4];
       vXPPutULONG32(auc, ulUnitSlot);
-      vQueue(CLEAR_PRESET, auc, 4, true);
+      vAddCommsBatch({pcRequest(CLEAR_PRESET, auc, 4, true)});
     }
     m_aulPageForUnitSlot[ulUnitSlot] = CAIMO_NO_PAGE;
   }
@@ -198,7 +227,7 @@ void CCaimoDevice::vSendPageUpdateMessage(ULONG32 ulPageIndex, std::vector<CComm
   if (pcBatch)
     pcBatch->push_back(pc);
   else
-    vAddCommsMessage(pc);
+    vAddCommsBatch({pc});
 }
 
 // --- bitmap ---

@@ -113,6 +113,33 @@ TEST_F(CaimoParams, GainLimits) {
   SetUp();
 }
 
+TEST_F(CaimoParams, APageEditedAgainBeforeItsStoreWentReachesTheUnitAsLastEdited) {
+  // Behind a waiting message, each store would go in front of the one
+  // before; only the newest write to a slot may be left to send.
+  for (bool bWaiting : {false, true}) {
+    SetUp();
+    auto* pc = new CCaimoGainChangeItemData("G");
+    vAddPages({new CCaimoGainChangeItemData("F"), pc});
+    m_pcDevice->m_ulSelectedPage = 1;
+    {
+      std::lock_guard<std::mutex> cLock(m_pcDevice->m_cMutex);
+      if (bWaiting) m_pcDevice->vQueue(FLASH_ID, strWord(0).data(), 4);
+      m_pcDevice->vQueue(CLEAR_PRESET, strWord(1).data(), 4, true);
+      m_pcDevice->vSendPageUpdateMessage(0);
+    }
+    for (LONG32 l : {800, 700, 600}) vSetGain(20, l);
+    std::vector<std::string> cStores = cPayloadsOf(STORE_PRESET);
+    ASSERT_EQ(cStores.size(), 2u) << bWaiting;  // page 0's stays
+    std::erase_if(cStores, [](const std::string& str) { return str.substr(4, 4) != strWord(1); });
+    EXPECT_EQ(cStores, std::vector<std::string>{strBuildCaimoPageRecord(*pc, 1) + std::string(4, '\0')}) << bWaiting;
+    EXPECT_EQ(pc->m_lMaxGain, 600);
+    EXPECT_TRUE(cPayloadsOf(CLEAR_PRESET).empty()) << bWaiting;  // overwritten anyway
+    EXPECT_EQ(cPayloadsOf(FLASH_ID).size(), bWaiting ? 1u : 0u);
+    TearDown();
+  }
+  SetUp();
+}
+
 TEST_F(CaimoParams, AddingACrosspointLowersTheUpperLimitAndAFullPageRefusesTargets) {
   vAddPages({new CCaimoGainChangeItemData("G")});
   cPanel().fnAddGain = [this] {
@@ -200,7 +227,8 @@ TEST_F(CaimoParams, GainPageFields) {
   EXPECT_EQ(pcGainPage()->m_ulGainOptions, static_cast<ULONG32>(CAIMO_GAIN_MIN_VALUE_MUTES));
   vSetGain(31, -450);
   EXPECT_EQ(cGet(31).lGetValue(), -450);
-  EXPECT_EQ(cPayloadsOf(STORE_PRESET).size(), 5u);
+  // Five edits, each stored; the unsent ones gave way to the newest.
+  EXPECT_EQ(cPayloadsOf(STORE_PRESET), std::vector<std::string>{strBuildCaimoPageRecord(*pcGainPage(), 0) + std::string(4, '\0')});
 }
 
 TEST_F(CaimoParams, RenamingTheDeviceSendsFortyNineBytes) {
