@@ -159,6 +159,31 @@ inline CXPArchive& CXPArchive::operator>>(ULONG32& ul) {
   }
   return *this;
 }
+// The byte reads are inline too: a settings record is mostly single bytes.
+inline CXPArchive& CXPArchive::operator>>(UCHAR& uc) {
+  XP_ASSERT(bIsLoading());
+  if (!m_bFailed && m_pchIn != m_pchInEnd)
+    uc = static_cast<UCHAR>(*m_pchIn++);
+  else
+    m_bFailed = true;
+  return *this;
+}
+inline CXPArchive& CXPArchive::operator>>(char& c) {
+  XP_ASSERT(bIsLoading());
+  if (!m_bFailed && m_pchIn != m_pchInEnd)
+    c = *m_pchIn++;
+  else
+    m_bFailed = true;
+  return *this;
+}
+inline CXPArchive& CXPArchive::operator>>(bool& b) {
+  XP_ASSERT(bIsLoading());
+  if (!m_bFailed && m_pchIn != m_pchInEnd)
+    b = *m_pchIn++ != 0;
+  else
+    m_bFailed = true;
+  return *this;
+}
 inline CXPArchive& CXPArchive::operator>>(LONG32& l) {
   ULONG32 ul = static_cast<ULONG32>(l);
   *this >> ul;
