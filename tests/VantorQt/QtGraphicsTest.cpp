@@ -302,6 +302,14 @@ TEST_F(QtRender, OffscreenContextIsDrawnScaledIntoARectangle) {
   EXPECT_EQ(img.pixelColor(150, 50).alpha(), 0);
 }
 
+// An opaque blue-grey image of w x h units at the ratio's pixels a unit.
+QImage cBlueGrey(int w, int h, double dRatio) {
+  QImage img(static_cast<int>(w * dRatio), static_cast<int>(h * dRatio), QImage::Format_ARGB32_Premultiplied);
+  img.setDevicePixelRatio(dRatio);
+  img.fill(QColor(40, 80, 120));
+  return img;
+}
+
 // An image that falls pixel for pixel on the device is copied in bands of
 // rows; the bands must meet without a seam or a shift, also at a backing
 // scale of 2 and under a translation.
@@ -326,12 +334,7 @@ TEST(QtOffscreenCopy, BandedCopyMatchesOneWholeCopy) {
         const int a = (x * 7 + y * 13) % 256;  // translucent, different on every row
         cSource.setPixel(x, y, qPremultiply(qRgba((x * 31) % 256, (y * 17) % 256, 128, a)));
       }
-    auto cTarget = [&] {
-      QImage img(static_cast<int>(120 * s.dRatio), static_cast<int>(230 * s.dRatio), QImage::Format_ARGB32_Premultiplied);
-      img.setDevicePixelRatio(s.dRatio);
-      img.fill(QColor(40, 80, 120));
-      return img;
-    };
+    auto cTarget = [&] { return cBlueGrey(120, 230, s.dRatio); };
     QImage cBanded = cTarget(), cWhole = cTarget();
     {
       QPainter p(&cBanded);
@@ -370,12 +373,7 @@ TEST(QtKeptText, DrawsAsDrawTextDoes) {
   };
   for (const SCase& s : asCases) {
     SCOPED_TRACE(s.pchWhat);
-    auto cTarget = [&] {
-      QImage img(static_cast<int>(160 * s.dRatio), static_cast<int>(100 * s.dRatio), QImage::Format_ARGB32_Premultiplied);
-      img.setDevicePixelRatio(s.dRatio);
-      img.fill(QColor(40, 80, 120));
-      return img;
-    };
+    auto cTarget = [&] { return cBlueGrey(160, 100, s.dRatio); };
     QImage cKept = cTarget(), cQt = cTarget();
     double dWidth = 0;
     for (int k = 0; k < 2; ++k) {  // the second time from what was kept
@@ -429,9 +427,7 @@ TEST(QtKeptBoxes, PaintWhatThePathPaints) {
   for (const SCase& s : asCases) {
     SCOPED_TRACE(s.pchWhat);
     auto cPaint = [&](bool bKept) {
-      QImage img(static_cast<int>(120 * s.dRatio), static_cast<int>(60 * s.dRatio), QImage::Format_ARGB32_Premultiplied);
-      img.setDevicePixelRatio(s.dRatio);
-      img.fill(QColor(40, 80, 120));
+      QImage img = cBlueGrey(120, 60, s.dRatio);
       QPainter p(&img);
       CQtGraphicsContext c(&p);
       c.vTranslate(s.dShift, 0);
