@@ -514,6 +514,7 @@ struct SQtFontEntry {
     QString qstrDrawn;  // a text with control characters, left to drawText
   };
   QFont cFont;
+  std::string strKey;  // face, size and resolution
   std::unordered_map<std::string, SShaped> cTexts;
 
   const SShaped& sShape(const std::string& str, QPaintDevice* pcDevice) {
@@ -591,16 +592,22 @@ void CQtGraphicsContext::vSelectFont(const CXPString& strFace, double dSize) {
     // Already at the device's resolution, so measuring and shaping in it
     // find its engine loaded.
     pc->cFont = m_pcPainter->device() ? QFont(cFont, m_pcPainter->device()) : cFont;
+    pc->strKey = strKey;
     return pc;
   };
   SPaintCache* pcCache = pcMainThreadCache();
   if (!pcCache) {
-    m_vecOwnFonts.push_back(fnMake());
-    m_cState.m_pcFont = m_vecOwnFonts.back().get();
+    auto itOwn = std::find_if(m_vecOwnFonts.begin(), m_vecOwnFonts.end(),
+                              [&](const std::unique_ptr<SQtFontEntry>& pc) { return pc->strKey == strKey; });
+    if (itOwn == m_vecOwnFonts.end()) itOwn = m_vecOwnFonts.insert(m_vecOwnFonts.end(), fnMake());
+    m_cState.m_pcFont = itOwn->get();
     return;
   }
   auto it = pcCache->cFonts.find(strKey);
-  if (it == pcCache->cFonts.end()) it = pcCache->cFonts.emplace(std::move(strKey), fnMake()).first;
+  if (it == pcCache->cFonts.end()) {
+    std::unique_ptr<SQtFontEntry> pc = fnMake();
+    it = pcCache->cFonts.emplace(std::move(strKey), std::move(pc)).first;
+  }
   m_cState.m_pcFont = it->second.get();
 }
 

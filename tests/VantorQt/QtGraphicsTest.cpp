@@ -1,11 +1,12 @@
 #include <gtest/gtest.h>
 
-#include <QImage>
 #include <QFontMetricsF>
+#include <QImage>
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <thread>
 
 #include "Core/XPGraphics.h"
 #include "Core/XPImage.h"
@@ -403,6 +404,25 @@ TEST(QtKeptText, DrawsAsDrawTextDoes) {
     EXPECT_EQ(cKept, cQt);
     EXPECT_DOUBLE_EQ(dWidth, QFontMetricsF(cFont, &cQt).horizontalAdvance(QString::fromUtf8(s.pchText)));
   }
+}
+
+// Off the main thread a context keeps its fonts for itself: its texts come
+// out as the main thread's.
+TEST(QtKeptText, PaintsTheSameOffTheMainThread) {
+  auto cPaint = [] {
+    QImage img = cBlueGrey(160, 40, 1);
+    QPainter p(&img);
+    CQtGraphicsContext c(&p);
+    for (const CXPRect& rc : {CXPRect(0, 0, 80, 20), CXPRect(0, 20, 80, 40)})
+      vDrawText(&c, rc, "Helvetica", 9, "-12.5 dB", XP_TEXT_LEFT | XP_TEXT_VCENTRE, CXPColour(0xFFFFFFFF));
+    p.end();
+    return img;
+  };
+  const QImage cMain = cPaint();
+  QImage cWorker;
+  std::thread([&] { cWorker = cPaint(); }).join();
+  EXPECT_NE(cMain, cBlueGrey(160, 40, 1));
+  EXPECT_EQ(cMain, cWorker);
 }
 
 // A small rounded box on whole pixels is copied from a kept picture of its
