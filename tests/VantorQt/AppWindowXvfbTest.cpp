@@ -310,21 +310,27 @@ TEST_F(AppWindowXvfbTest, OpensTheFileOnItsCommandLineShowsItsRacksAndQuits) {
       10000))
       << strTitle.toStdString();
 
-  // Its sidebar, once painted, is the sidebar panel of that file.
-  QThread::msleep(1500);
+  // Its sidebar, once painted, is the sidebar panel of that file: pictures
+  // are taken until it shows, as a loaded machine may paint it late.
   const std::string strShot = m_cDir.strFile("window.xwd");
-  qstrX({"sh", "-c", QStringLiteral("xwd -silent -id %1 > '%2'").arg(strWindow, QString::fromStdString(strShot))});
   const std::string strPng = m_cDir.strFile("window.png");
-  qstrRun(m_strConvert, {QStringLiteral("xwd:") + QString::fromStdString(strShot),
-                         QStringLiteral("png:") + QString::fromStdString(strPng)});
+  const int iRows = 120;
+  QImage cShot;
+  bWaitFor(
+      [&] {
+        qstrX({"sh", "-c", QStringLiteral("xwd -silent -id %1 > '%2'").arg(strWindow, QString::fromStdString(strShot))});
+        qstrRun(m_strConvert, {QStringLiteral("xwd:") + QString::fromStdString(strShot),
+                               QStringLiteral("png:") + QString::fromStdString(strPng)});
+        cShot = QImage(QString::fromStdString(strPng));
+        return !cShot.isNull() && bShowsSidebar(cShot, strFile, iRows);
+      },
+      30000);
   // VANTOR_KEEP_PICTURE=DIR keeps the system file and the picture there.
   if (const char* pch = std::getenv("VANTOR_KEEP_PICTURE")) {
     QFile::copy(QString::fromStdString(strFile), QString::fromLocal8Bit(pch) + "/Concert Hall.r5t");
     QFile::copy(QString::fromStdString(strPng), QString::fromLocal8Bit(pch) + "/window.png");
   }
-  QImage cShot(QString::fromStdString(strPng));
   ASSERT_FALSE(cShot.isNull());
-  const int iRows = 120;
   EXPECT_TRUE(bShowsSidebar(cShot, strFile, iRows)) << "picture in " << strPng;
   EXPECT_FALSE(bShowsSidebar(cShot, "", iRows)) << "the picture shows an empty system as well";
 

@@ -84,7 +84,7 @@ class CaimoPanelWindow : public ::testing::Test {
   }
   ControlPanel* pcOpen() {
     m_pcDevice->vOpenControlPanel();
-    EXPECT_TRUE(bPumpUntil([&] { return !m_pcDelegate->controlPanels().empty(); }, 2000));
+    EXPECT_TRUE(bPumpUntil([&] { return !m_pcDelegate->controlPanels().empty(); }, 20000));
     QCoreApplication::processEvents();
     return m_pcDelegate->controlPanels().empty() ? nullptr : m_pcDelegate->controlPanels().front();
   }

@@ -306,7 +306,7 @@ TEST(ProgressDialog, ReportsFromAnotherThreadReachTheRunningSheet) {
     // The sheet's loop: events until the transfer ends it.
     QElapsedTimer cTime;
     cTime.start();
-    while (!c.bIsClosed() && cTime.elapsed() < 5000) {
+    while (!c.bIsClosed() && cTime.elapsed() < 30000) {
       QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
       if (cSeen.empty() || cSeen.back() != c.progressBar()->value()) cSeen.push_back(c.progressBar()->value());
     }

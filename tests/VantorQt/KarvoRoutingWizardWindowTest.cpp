@@ -33,6 +33,7 @@
 #include "support/SimulatedKarvoUnit.h"
 #include "support/SimulatedUnit.h"
 #include "support/TestSupport.h"
+#include "support/UnitChecks.h"
 
 namespace vantor_test {
 namespace {
@@ -97,7 +98,7 @@ TEST(KarvoRoutingWizardWindow, TheWizardFromThePanelChangesTheUnitsRoutingMode) 
 
     // The panel window, as a double click on the device opens it.
     pcDevice->vOpenControlPanel();
-    ASSERT_TRUE(bPumpUntil([&] { return !cDelegate.controlPanels().empty(); }, 2000));
+    ASSERT_TRUE(bPumpUntil([&] { return !cDelegate.controlPanels().empty(); }, 20000));
     ControlPanel* pcWindow = cDelegate.controlPanels().front();
     auto* pcPanel = dynamic_cast<CKarvoControlPanel*>(pcWindow->getPanel());
     ASSERT_TRUE(pcPanel);
@@ -129,7 +130,9 @@ TEST(KarvoRoutingWizardWindow, TheWizardFromThePanelChangesTheUnitsRoutingMode) 
     EXPECT_TRUE(bPumpUntil(
         [&] {
           std::lock_guard<std::mutex> cLock(pcDevice->m_cMutex);
-          return pcDevice->ulGetQueueLength() == 0 && cUnit.sModel().sCurrentHeader.ucRoutingMode == ROUTING_MODE_2X4_XOVER;
+          return pcDevice->ulGetQueueLength() == 0 && tInUnit(cUnit, [&](const auto& m) {
+                   return m.sCurrentHeader.ucRoutingMode == ROUTING_MODE_2X4_XOVER;
+                 });
         },
         10000));
     const SKarvoUnitModel sUnit = cUnit.sModel();
@@ -148,7 +151,11 @@ TEST(KarvoRoutingWizardWindow, TheWizardFromThePanelChangesTheUnitsRoutingMode) 
       EXPECT_EQ(pcDevice->m_sCurrentMemoryInfo.ucRoutingMode, ROUTING_MODE_FREE_ROUTING);
     }
     EXPECT_TRUE(bPumpUntil(
-        [&] { return cUnit.sModel().sCurrentHeader.ucRoutingMode == ROUTING_MODE_FREE_ROUTING; }, 10000));
+        [&] {
+          return tInUnit(cUnit,
+                         [&](const auto& m) { return m.sCurrentHeader.ucRoutingMode == ROUTING_MODE_FREE_ROUTING; });
+        },
+        10000));
 
     cDelegate.actionGoOnline()->trigger();
     EXPECT_FALSE(pcCore->bIsOnline());

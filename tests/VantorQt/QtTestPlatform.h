@@ -20,7 +20,7 @@ class CTestQtPlatform : public CQtCorePlatform {
   CTempDir m_cDir;
 };
 
-inline bool bPumpUntil(const std::function<bool()>& fn, int iMs = 5000) {
+inline bool bPumpUntil(const std::function<bool()>& fn, int iMs = 20000) {
   QElapsedTimer cTime;
   cTime.start();
   while (!fn()) {

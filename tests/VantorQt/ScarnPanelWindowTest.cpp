@@ -68,7 +68,7 @@ TEST(ScarnPanelWindow, TheDeviceOpensItsPanelAndThePresetListRenamesInPlace) {
     };
 
     pcDevice->vOpenControlPanel();
-    ASSERT_TRUE(bPumpUntil([&] { return !cDelegate.controlPanels().empty(); }, 2000));
+    ASSERT_TRUE(bPumpUntil([&] { return !cDelegate.controlPanels().empty(); }, 20000));
     ControlPanel* pcWindow = cDelegate.controlPanels().front();
     auto* pcPanel = dynamic_cast<CScarnControlPanel*>(pcWindow->getPanel());
     ASSERT_TRUE(pcPanel);

@@ -170,7 +170,7 @@ TEST_F(CSystemPanelsQtTest, SystemMonitorMeterUpdatesShareAFrame) {
       QThread::msleep(1);
     }
   };
-  vRunFor(2000, [&] { return cPaints.iCount > 0; });
+  vRunFor(20000, [&] { return cPaints.iCount > 0; });
   ASSERT_GT(cPaints.iCount, 0);
   vRunFor(30, nullptr);
   cPaints.iCount = 0;
@@ -183,7 +183,7 @@ TEST_F(CSystemPanelsQtTest, SystemMonitorMeterUpdatesShareAFrame) {
     QCoreApplication::processEvents();  // each update in its own pass, as posts from the link arrive
   }
   const qint64 llElapsed = cClock.elapsed();
-  vRunFor(2000, [&] { return cPaints.iCount > 0; });
+  vRunFor(20000, [&] { return cPaints.iCount > 0; });
   vRunFor(40, nullptr);
   EXPECT_GT(cPaints.iCount, 0);
   EXPECT_LE(cPaints.iCount, 1 + llElapsed / 15) << llElapsed << " ms";

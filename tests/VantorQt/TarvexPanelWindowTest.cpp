@@ -30,6 +30,7 @@
 #include "support/SimulatedTarvexUnit.h"
 #include "support/SimulatedUnit.h"
 #include "support/TestSupport.h"
+#include "support/UnitChecks.h"
 
 namespace vantor_test {
 namespace {
@@ -117,7 +118,11 @@ TEST(TarvexPanelWindow, AKnobDraggedInTheWindowReachesTheUnitWithOneUndoRecord) 
     EXPECT_GT(lDragged, -1000);
     EXPECT_EQ(lDragged, lModel());
     EXPECT_EQ(ulUndo + 1, pcCore->ulGetUndoCount());
-    EXPECT_TRUE(bPumpUntil([&] { return cUnit.sModel().cCurrent.m_cMatrixGain[1][2].m_lGain == lDragged; }, 10000));
+    EXPECT_TRUE(bPumpUntil(
+        [&] {
+          return tInUnit(cUnit, [&](const auto& m) { return m.cCurrent.m_cMatrixGain[1][2].m_lGain == lDragged; });
+        },
+        10000));
 
     cDelegate.actionGoOnline()->trigger();
     cDelegate.applicationWillTerminate();

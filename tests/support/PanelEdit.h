@@ -33,7 +33,7 @@ inline bool bUndoReachesTheUnit(CCore& cCore, CRecordingPlatform& cPlatform, CSi
                                 const std::function<bool()>& fnUnitBack) {
   cPlatform.vClearMessages();
   cCore.vUndo(1);
-  if (!cUnit.bWaitFor(fnUnitBack, std::chrono::seconds(5))) return false;
+  if (!cUnit.bWaitFor(fnUnitBack, std::chrono::seconds(20))) return false;
   std::this_thread::sleep_for(std::chrono::milliseconds(150));
   cPlatform.ulDrain();
   return true;

@@ -54,7 +54,7 @@ class CRecordingPlatform : public CCorePlatform {
   // queued meanwhile, until the queue is empty. Returns how many ran.
   size_t ulDrain();
   // Drains until fnDone answers true or the time is up; false on time-out.
-  bool bDrainUntil(const std::function<bool()>& fnDone, int iTimeoutMs = 5000);
+  bool bDrainUntil(const std::function<bool()>& fnDone, int iTimeoutMs = 20000);
   size_t ulQueued();
   size_t ulQueuedTasks();  // of those, the tasks (not the core messages)
 

@@ -1,6 +1,7 @@
 #pragma once
 // Scripted stand-ins for the shell and the family dialogs: the tests set
 // their answers and read what they were asked.
+#include <atomic>
 #include <deque>
 #include <functional>
 #include <string>
@@ -82,7 +83,7 @@ class CScriptedShell : public CFamilyShell {
     cProgress.push_back(ul);
     return 1;
   }
-  bool bIsLoadProgressShown() override { return bProgressShown; }
+  bool bIsLoadProgressShown() override { return bProgressShown.load(); }
   ULONG32 ulPopUpMenu(const std::string& strTitle, const std::vector<SFamilyMenuItem>& c) override {
     strMenuTitle = strTitle;
     cMenu = c;
@@ -100,7 +101,7 @@ class CScriptedShell : public CFamilyShell {
   // Run while the sheet is up, with the sheet's poll.
   std::function<void(const std::function<ULONG32()>&)> fnWhileProgress;
   std::vector<ULONG32> cProgress;
-  bool bProgressShown = false;
+  std::atomic<bool> bProgressShown{false};  // read by the communications thread
   std::string strMenuTitle;
   std::vector<SFamilyMenuItem> cMenu;
   ULONG32 ulMenuAnswer = 0;

@@ -110,8 +110,17 @@ void CCaimoDevice::vHandleDeviceMessage(ULONG32 ulMessageID, ULONG32 ulLength, c
       break;
     }
     case SEND_BITMAP_BLOCK: {
-      // Only an upload under way moves on (a late reply after the last does not).
+      // Only an upload under way moves on (a late reply after the last does
+      // not). A resent block is answered twice, and the reply names no block:
+      // one that comes while the next block still waits unsent answers the
+      // block before again. Moving on would queue the block after in the
+      // waiting one's place (same header), and that one would never be sent.
       if (!m_piBitmapImage || m_ulBitmapBlock >= CAIMO_BITMAP_BLOCKS) break;
+      if (std::any_of(m_cCommsMessages.begin(), m_cCommsMessages.end(),
+                      [](const CCommsMessage* pc) { return pc->ulGetMessageID() == SEND_BITMAP_BLOCK; })) {
+        vXPTrace("Bitmap block %d not sent yet: a second reply ignored\n", static_cast<int>(m_ulBitmapBlock));
+        break;
+      }
       ++m_ulBitmapBlock;
       if (m_ulBitmapBlock >= CAIMO_BITMAP_BLOCKS) {
         vXPTrace("Finished sending bitmap");

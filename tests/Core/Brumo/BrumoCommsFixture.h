@@ -25,10 +25,12 @@ class CBrumoCommsFixture : public TUnitOnlineFixture<CSimulatedBrumoUnit> {
     std::lock_guard<std::mutex> cLock(pc->m_cMutex);
     return fn(*pc);
   }
-  // Connected, and every request of the pull answered.
+  // Connected, and every request of the pull answered, seen at one moment
+  // under the mutex: a link lost meanwhile has emptied the queue.
   bool bSettled(CBrumoDevice* pc) {
-    return pc->bIsConnected() && tRead(pc, [](CBrumoDevice& d) {
-             return !d.sGetPresetTransfer().bBusy && d.ulGetQueueLength() == 0 && d.pcGetCurrentMessage() == nullptr;
+    return tRead(pc, [](CBrumoDevice& d) {
+             return d.bIsConnected() && !d.sGetPresetTransfer().bBusy && d.ulGetQueueLength() == 0 &&
+                    d.pcGetCurrentMessage() == nullptr;
            });
   }
 };

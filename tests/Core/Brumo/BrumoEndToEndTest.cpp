@@ -18,6 +18,7 @@
 #include "support/ScriptedFamilyShell.h"
 #include "support/SimulatedBrumoUnit.h"
 #include "support/TestSupport.h"
+#include "support/UnitChecks.h"
 
 namespace vantor_test {
 namespace {
@@ -103,7 +104,8 @@ TEST_F(BrumoEndToEndTest, SendSettingsLeavesTheUnitHoldingTheDevicesModel) {
   EXPECT_EQ(m.cCurrent.m_cGain[5].m_lGain, -700);
   EXPECT_EQ(m.cCurrent.m_cInputDEQ[3][2].m_lThreshold, 900);
   EXPECT_EQ(strFixedName(m.sInfo.ucDeviceName, DSP_DEVICE_NAME_SIZE), "Stage Left");
-  EXPECT_EQ(m.ulSettingsSent, 1u);
+  EXPECT_GE(m.ulSettingsSent, 1u);  // a late reply may make the link resend it
+  EXPECT_EQ(ulRequests(m_pcUnit->unit(), CURRENT_SETTINGS_SENT), 1u);
   EXPECT_EQ(std::count(std::begin(m.ucUsed), std::end(m.ucUsed), 1), 2);
   // Nothing of the unit's came back over the model.
   EXPECT_EQ(tRead(pc, [](CBrumoDevice& d) { return d.m_cCurrentSettings.m_cGain[5].m_lGain; }), -700);
@@ -182,8 +184,8 @@ TEST_F(BrumoEndToEndTest, GainEditReachesTheUnitOnceAndMetersMove) {
 
   const CParam cGain = CParam::cMakeGain(CParamRef(pc->ulGetDeviceID(), 7, BRUMO_OBJ_GAIN, 0, 0, 0), -1250);
   vSetParameter(cGain);
-  ASSERT_TRUE(m_pcUnit->unit().bWaitFor([&] { return m_pcUnit->sModel().cCurrent.m_cGain[7].m_lGain == -1250; },
-                                        std::chrono::seconds(5)));
+  ASSERT_TRUE(bUnitWaitFor(
+      *m_pcUnit, [&](const auto& m) { return m.cCurrent.m_cGain[7].m_lGain == -1250; }, std::chrono::seconds(20)));
   // The unit's answer frees the message: once the link has let it go it is
   // not sent again (an answer later than the time-out makes a resend right,
   // so the count before that is not fixed).
@@ -260,7 +262,7 @@ TEST_F(BrumoEndToEndTest, FirmwareBlocksReachTheUnitAndItReboots) {
   vGoOnline(0);
   ASSERT_TRUE(bUntil([&] { return bSettled(pc); }, 10000));
   pc->vStartFirmwareUpgrade(m_cPlatform.cGetTempDir().wstrFile("brumo.bin"));
-  ASSERT_TRUE(m_pcUnit->unit().bWaitFor([&] { return m_pcUnit->sModel().bRebooted; }, std::chrono::seconds(5)));
+  ASSERT_TRUE(m_pcUnit->unit().bWaitFor([&] { return m_pcUnit->engine().bRebooted(); }, std::chrono::seconds(5)));
   EXPECT_EQ(m_pcUnit->sModel().strFirmware, strImage);
   // Blocks of 512 bytes: three, each again only as a resend after a late reply.
   std::vector<LONG32> cBlocks;

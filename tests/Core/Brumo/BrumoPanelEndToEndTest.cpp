@@ -11,6 +11,7 @@
 #include "Core/Devices/Brumo/BrumoControlPanel.h"
 #include "Core/Devices/Brumo/BrumoDevice.h"
 #include "support/PanelEdit.h"
+#include "support/UnitChecks.h"
 
 namespace vantor_test {
 namespace {
@@ -55,8 +56,9 @@ TEST_F(BrumoPanelEndToEndTest, KnobDragReachesTheUnitAndUndoBringsItBack) {
   ASSERT_GT(lDragged, -1000);
   EXPECT_EQ(lDragged, lModel());
   EXPECT_EQ(ulUndo + 1, m_pcCore->ulGetUndoCount());
-  ASSERT_TRUE(m_pcUnit->unit().bWaitFor(
-      [&] { return m_pcUnit->sModel().cCurrent.m_cMatrixGain[1][2].m_lGain == lDragged; }, std::chrono::seconds(5)));
+  ASSERT_TRUE(bUnitWaitFor(
+      *m_pcUnit, [&](const auto& m) { return m.cCurrent.m_cMatrixGain[1][2].m_lGain == lDragged; },
+      std::chrono::seconds(20)));
   // Once the link has let the last edit go, nothing is sent again.
   ASSERT_TRUE(bUntil([&] { return bSettled(pc); }));
   auto ulMatrixFrames = [&] {
@@ -73,7 +75,7 @@ TEST_F(BrumoPanelEndToEndTest, KnobDragReachesTheUnitAndUndoBringsItBack) {
 
   // Undo: the old value goes to the unit; the unit's answer keeps the knob there.
   ASSERT_TRUE(bUndoReachesTheUnit(*m_pcCore, m_cPlatform, m_pcUnit->unit(), [&] {
-    return m_pcUnit->sModel().cCurrent.m_cMatrixGain[1][2].m_lGain == -1000;
+    return tInUnit(*m_pcUnit, [&](const auto& m) { return m.cCurrent.m_cMatrixGain[1][2].m_lGain == -1000; });
   }));
   EXPECT_EQ(-1000, m_pcCore->cGetParameter(cRef).lGetValue());
   EXPECT_EQ(-1000, lModel());

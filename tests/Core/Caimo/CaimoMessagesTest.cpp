@@ -3,6 +3,8 @@
 // synchronisation and the firmware upload.
 #include <gtest/gtest.h>
 
+#include <numeric>
+
 #include "CaimoFixture.h"
 #include "Core/FamilyDialogs.h"
 #include "support/TestImages.h"
@@ -194,6 +196,27 @@ TEST_F(CaimoMessages, BitmapGoesInTwoHundredAndFiftySixBlocksBottomRowFirst) {
   cLoader.vAddFile(L"/pictures/small.png", cMakeSolidPixels(64, 64, 0xFFFFFFFF));
   EXPECT_FALSE(m_pcDevice->bStartBitmapUpload(new CXPImage(std::wstring(L"/pictures/small.png"))));
   EXPECT_TRUE(cQueuedIDs(*m_pcDevice).empty());
+}
+
+// A block resent after a late reply is answered twice. The second answer,
+// while the next block still waits to go, must not replace that block with
+// the one after it: every block reaches the unit, each once.
+TEST_F(CaimoMessages, ASecondReplyToAResentBlockSkipsNoBlock) {
+  CTestImageLoader cLoader;
+  cLoader.vAddFile(L"/pictures/logo.png", cMakeSolidPixels(128, 128, 0xFF102030));
+  ASSERT_TRUE(m_pcDevice->bStartBitmapUpload(new CXPImage(std::wstring(L"/pictures/logo.png"))));
+  std::vector<ULONG32> cSent{0};
+  for (ULONG32 n = 1; n <= 256; ++n) {
+    vClearQueue();  // the link took the block
+    vDeliver(SEND_BITMAP_BLOCK, "");
+    if (n % 50 == 0) vDeliver(SEND_BITMAP_BLOCK, "");  // the answer to a resend
+    const std::vector<std::string> cQueued = cPayloadsOf(SEND_BITMAP_BLOCK);
+    ASSERT_EQ(cQueued.size(), n < 256 ? 1u : 0u) << n;
+    if (n < 256) cSent.push_back(ulXPGetULONG32(reinterpret_cast<const UCHAR*>(cQueued[0].data())));
+  }
+  std::vector<ULONG32> cAll(256);
+  std::iota(cAll.begin(), cAll.end(), 0u);
+  EXPECT_EQ(cSent, cAll);
 }
 
 TEST_F(CaimoMessages, LockUnlockAndSynchronisation) {

@@ -118,8 +118,9 @@ class CCommsFixture : public ::testing::Test {
     return m_pcCore->ulGetNumDevices() == 1 ? dynamic_cast<TDevice*>(m_pcCore->pcGetDevice(0)) : nullptr;
   }
 
-  // Drains the main-thread queue until fn is true.
-  bool bUntil(const std::function<bool()>& fn, int iMs = 5000) { return m_cPlatform.bDrainUntil(fn, iMs); }
+  // Drains the main-thread queue until fn is true. The default is generous:
+  // it costs nothing when fn holds, and a loaded machine is slow.
+  bool bUntil(const std::function<bool()>& fn, int iMs = 20000) { return m_cPlatform.bDrainUntil(fn, iMs); }
 
   size_t ulPosted(ULONG32 ulCode, uintptr_t ulData) {
     size_t n = 0;

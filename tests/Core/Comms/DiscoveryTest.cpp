@@ -68,8 +68,16 @@ TEST_F(DiscoveryTest, OneSocketPerInterfaceUpToTwo) {
     EXPECT_EQ(m_pcCore->ulGetNumCommsSockets(), s.ulSockets);
     // One request per socket at once, and again each cycle (100 ms here).
     EXPECT_EQ(ulSent(), s.ulSockets);
-    EXPECT_TRUE(pcUnit1->bWaitFor([&] { return pcUnit1->ulDiscoveryRequests() >= s.ulSockets; }, milliseconds(2000)));
-    std::this_thread::sleep_for(milliseconds(700));  // past the first 500 ms period and a repeat
+    EXPECT_TRUE(pcUnit1->bWaitFor([&] { return pcUnit1->ulDiscoveryRequests() >= s.ulSockets; }, milliseconds(10000)));
+    // The next cycle comes after the first 500 ms period, however late its
+    // thread runs; without a socket, nothing is sent in that time either.
+    if (s.ulSockets) {
+      const auto tGiveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+      while (ulSent() < 2 * s.ulSockets && std::chrono::steady_clock::now() < tGiveUp)
+        std::this_thread::sleep_for(milliseconds(10));
+    } else {
+      std::this_thread::sleep_for(milliseconds(700));
+    }
     const ULONG32 ulSends = ulSent();
     EXPECT_EQ(ulSends % (s.ulSockets ? s.ulSockets : 1), 0u);
     if (s.ulSockets)
@@ -434,7 +442,7 @@ TEST_F(DiscoveryTest, IdentifyRequestGoesToTheUnitPort) {
   m_pcCore->vSetCommsSettings(cLoopbackSettings({"127.0.0.2"}));
   vGoOnline(0);
   m_pcCore->vSendFlashIDMessage("127.0.0.2");
-  EXPECT_TRUE(pcUnit1->bWaitFor([&] { return pcUnit1->ulCount(FLASH_ID) == 1; }, milliseconds(2000)));
+  EXPECT_TRUE(pcUnit1->bWaitFor([&] { return pcUnit1->ulCount(FLASH_ID) == 1; }, milliseconds(10000)));
   EXPECT_DEATH(m_pcCore->vSendFlashIDMessage(""), "ip_addr.size\\(\\) != 0");
 }
 

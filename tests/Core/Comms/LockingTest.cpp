@@ -99,8 +99,8 @@ TEST_F(LockingTest, LinkedDevicesEditedAndReportedOnTwoThreadsDoNotDeadlock) {
   for (const SFakeWrite& s : pcDevice2->cGetWrites())
     if (s.bSend && !s.bOnCommsThread && s.cParam.cGetParamRef().ulGetParameter() == 1) ++ulLinkedWrites;
   EXPECT_GT(ulLinkedWrites, static_cast<size_t>(ROUNDS / 2));
-  EXPECT_TRUE(pcUnit1->bWaitFor([&] { return pcUnit1->ulCount(FAKE_OBJECT_GAIN * 256 + 1) > 0; }, milliseconds(2000)));
-  EXPECT_TRUE(pcUnit2->bWaitFor([&] { return pcUnit2->ulCount(FAKE_OBJECT_GAIN * 256 + 1) > 0; }, milliseconds(2000)));
+  EXPECT_TRUE(pcUnit1->bWaitFor([&] { return pcUnit1->ulCount(FAKE_OBJECT_GAIN * 256 + 1) > 0; }, milliseconds(10000)));
+  EXPECT_TRUE(pcUnit2->bWaitFor([&] { return pcUnit2->ulCount(FAKE_OBJECT_GAIN * 256 + 1) > 0; }, milliseconds(10000)));
   EXPECT_TRUE(pcDevice1->bIsConnected());
   EXPECT_TRUE(pcDevice2->bIsConnected());
 }

@@ -28,8 +28,10 @@ class SecondFamilyOnlineTest : public TUnitOnlineFixture<CSimulatedFakeProcessor
     return fn(*pc);
   }
   bool bIdle(CFakeProcessor* pc) {
-    return pc->bIsConnected() &&
-           tRead(pc, [](CFakeProcessor& d) { return d.ulGetQueueLength() == 0 && !d.pcGetCurrentMessage(); });
+    // At one moment under the mutex: a link lost meanwhile has emptied the queue.
+    return tRead(pc, [](CFakeProcessor& d) {
+      return d.bIsConnected() && d.ulGetQueueLength() == 0 && !d.pcGetCurrentMessage();
+    });
   }
   CFakeProcessorRegistration m_cProcessorRegistration;
 };

@@ -28,10 +28,12 @@ class CCorvelCommsFixture : public TUnitOnlineFixture<CSimulatedCorvelUnit> {
     std::lock_guard<std::mutex> cLock(pc->m_cMutex);
     return fn(*pc);
   }
-  // Connected, and every request of the transfer answered.
+  // Connected, and every request of the transfer answered, seen at one moment
+  // under the mutex: a link lost meanwhile has emptied the queue.
   bool bSettled(CCorvelDevice* pc) {
-    return pc->bIsConnected() && tRead(pc, [](CCorvelDevice& d) {
-             return !d.sGetPresetTransfer().bBusy && d.ulGetQueueLength() == 0 && d.pcGetCurrentMessage() == nullptr;
+    return tRead(pc, [](CCorvelDevice& d) {
+             return d.bIsConnected() && !d.sGetPresetTransfer().bBusy && d.ulGetQueueLength() == 0 &&
+                    d.pcGetCurrentMessage() == nullptr;
            });
   }
   // What a unit stores of a block and its header, as bytes: the seven

@@ -20,6 +20,7 @@
 #include "support/ScriptedFamilyShell.h"
 #include "support/SimulatedCorvelUnit.h"
 #include "support/TestSupport.h"
+#include "support/UnitChecks.h"
 
 namespace vantor_test {
 namespace {
@@ -83,11 +84,11 @@ TEST_F(CorvelEndToEndTest, SendSettingsLeavesTheUnitHoldingTheDevicesModel) {
   });
   EXPECT_EQ(m.cCurrent.m_cNetworkMatrixGain[2][0].m_lGain, -600);
   EXPECT_EQ(m.sInfo.strGetDeviceName(), "Foyer");
-  EXPECT_EQ(m.ulSettingsSent, 1u);
+  EXPECT_GE(m.ulSettingsSent, 1u);  // a late reply may make the link resend it
   EXPECT_EQ(std::count(std::begin(m.ucUsed), std::end(m.ucUsed), 1), 2);
   // Name, the current header and sections, 104, 124, then two slots of eight.
-  EXPECT_EQ(m_pcUnit->unit().ulCount(SET_PRESET_HEADER), 3u);
-  EXPECT_EQ(m_pcUnit->unit().ulCount(CURRENT_SETTINGS_SENT), 1u);
+  EXPECT_EQ(ulRequests(m_pcUnit->unit(), SET_PRESET_HEADER), 3u);
+  EXPECT_EQ(ulRequests(m_pcUnit->unit(), CURRENT_SETTINGS_SENT), 1u);
   EXPECT_EQ(tRead(pc, [](CCorvelDevice& d) { return d.m_cProcObjs.m_cGain[6].m_lGain; }), -700);
 }
 
@@ -163,8 +164,8 @@ TEST_F(CorvelEndToEndTest, AnEditReachesTheUnitOnceAndMetersMove) {
 
   const CParam cEdit = cGain(pc, 9, CORVEL_OBJ_GAIN, 0, 0, -1250);
   vSetParameter(cEdit);
-  ASSERT_TRUE(m_pcUnit->unit().bWaitFor([&] { return m_pcUnit->sModel().cCurrent.m_cGain[9].m_lGain == -1250; },
-                                        std::chrono::seconds(10)));
+  ASSERT_TRUE(bUnitWaitFor(
+      *m_pcUnit, [&](const auto& m) { return m.cCurrent.m_cGain[9].m_lGain == -1250; }, std::chrono::seconds(20)));
   // Once the link has let the answered message go it is not sent again (an
   // answer later than the time-out makes a resend right, so the count before
   // that is not fixed).

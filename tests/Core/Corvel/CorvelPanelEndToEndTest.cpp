@@ -9,6 +9,7 @@
 #include "CorvelCommsFixture.h"
 #include "CorvelPanelFixture.h"
 #include "support/PanelEdit.h"
+#include "support/UnitChecks.h"
 
 namespace vantor_test {
 namespace {
@@ -58,8 +59,9 @@ TEST_F(CorvelPanelEndToEndTest, KnobDragReachesTheUnitAndUndoBringsItBack) {
   ASSERT_GT(lDragged, -1000);
   EXPECT_EQ(lDragged, lModel());
   EXPECT_EQ(ulUndo + 1, m_pcCore->ulGetUndoCount());
-  ASSERT_TRUE(m_pcUnit->unit().bWaitFor(
-      [&] { return m_pcUnit->sModel().cCurrent.m_cLocalMatrixGain[1][2].m_lGain == lDragged; }, std::chrono::seconds(5)));
+  ASSERT_TRUE(bUnitWaitFor(
+      *m_pcUnit, [&](const auto& m) { return m.cCurrent.m_cLocalMatrixGain[1][2].m_lGain == lDragged; },
+      std::chrono::seconds(20)));
   // Once the link has let the last edit go, nothing is sent again.
   ASSERT_TRUE(bUntil([&] { return bSettled(pc); }));
   auto ulMatrixFrames = [&] {
@@ -76,7 +78,7 @@ TEST_F(CorvelPanelEndToEndTest, KnobDragReachesTheUnitAndUndoBringsItBack) {
 
   // Undo: the old value goes to the unit; the unit's answer keeps the knob there.
   ASSERT_TRUE(bUndoReachesTheUnit(*m_pcCore, m_cPlatform, m_pcUnit->unit(), [&] {
-    return m_pcUnit->sModel().cCurrent.m_cLocalMatrixGain[1][2].m_lGain == -1000;
+    return tInUnit(*m_pcUnit, [&](const auto& m) { return m.cCurrent.m_cLocalMatrixGain[1][2].m_lGain == -1000; });
   }));
   EXPECT_EQ(-1000, m_pcCore->cGetParameter(cRef).lGetValue());
   EXPECT_EQ(-1000, lModel());

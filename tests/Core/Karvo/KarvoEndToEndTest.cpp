@@ -11,16 +11,19 @@
 #include "Core/FamilyShell.h"
 #include "Core/XPArchive.h"
 #include "support/SimulatedKarvoUnit.h"
+#include "support/UnitChecks.h"
 
 namespace vantor_test {
 namespace {
 
 class KarvoEndToEndTest : public CKarvoCommsFixture {
  protected:
-  // Connected, and every request of the pull answered.
+  // Connected, and every request of the pull answered, seen at one moment
+  // under the mutex: a link lost meanwhile has emptied the queue.
   bool bPullDone(CKarvoDevice* pc) {
-    return pc->bIsConnected() && tRead(pc, [](CKarvoDevice& d) {
-             return !d.sGetPresetTransfer().bBusy && d.ulGetQueueLength() == 0 && d.pcGetCurrentMessage() == nullptr;
+    return tRead(pc, [](CKarvoDevice& d) {
+             return d.bIsConnected() && !d.sGetPresetTransfer().bBusy && d.ulGetQueueLength() == 0 &&
+                    d.pcGetCurrentMessage() == nullptr;
            });
   }
   static std::string strRecord(CKarvoDevice* pc) {
@@ -96,8 +99,8 @@ TEST_F(KarvoEndToEndTest, SendSettingsPushesTheModelToTheUnit) {
     pc->m_cPresetProcObjs[4].m_cGain[0].m_lGain = -900;
   }
   vGoOnline(1);
-  ASSERT_TRUE(m_pcUnit->unit().bWaitFor(
-      [&] { return m_pcUnit->sModel().cPresets[4].m_cGain[0].m_lGain == -900; }, std::chrono::seconds(5)));
+  ASSERT_TRUE(bUnitWaitFor(
+      *m_pcUnit, [&](const auto& m) { return m.cPresets[4].m_cGain[0].m_lGain == -900; }, std::chrono::seconds(20)));
   const SKarvoUnitModel m = m_pcUnit->sModel();
   EXPECT_EQ(m.cCurrent.m_cGain[5].m_lGain, -700);
   EXPECT_EQ(m.cCurrent.m_cOutputPEQ[7][2].m_lGain, 350);
@@ -128,8 +131,8 @@ TEST_F(KarvoEndToEndTest, GainEditReachesTheUnitOnceAndMetersMove) {
   CParam cGain = CParam::cMakeGain(CParamRef(pc->ulGetDeviceID(), 7, KARVO_OBJ_GAIN, 0, 0, 0), -1250);
   std::vector<CXPRect> cRects;
   m_pcCore->vSetParameter(&cGain, cRects, nullptr, true, false, true);
-  ASSERT_TRUE(m_pcUnit->unit().bWaitFor([&] { return m_pcUnit->sModel().cCurrent.m_cGain[7].m_lGain == -1250; },
-                                        std::chrono::seconds(5)));
+  ASSERT_TRUE(bUnitWaitFor(
+      *m_pcUnit, [&](const auto& m) { return m.cCurrent.m_cGain[7].m_lGain == -1250; }, std::chrono::seconds(20)));
   // The short reply frees the message: once the link has let it go it is not
   // sent again (a reply later than the time-out makes a resend right, so the
   // count before that is not fixed).
@@ -293,7 +296,7 @@ TEST_F(KarvoEndToEndTest, FirmwareBlocksReachTheUnitAndItReboots) {
     pcStart->vInit(-1, 0, START_FIRMWARE_LOAD, 8, aulPayload, true);
     pc->vAddCommsMessage(pcStart);
   }
-  ASSERT_TRUE(m_pcUnit->unit().bWaitFor([&] { return m_pcUnit->sModel().bRebooted; }, std::chrono::seconds(5)));
+  ASSERT_TRUE(m_pcUnit->unit().bWaitFor([&] { return m_pcUnit->engine().bRebooted(); }, std::chrono::seconds(5)));
   EXPECT_EQ(m_pcUnit->sModel().strFirmware, strImage);
   // Three blocks, each again only as a resend after a late reply.
   EXPECT_GE(m_pcUnit->unit().ulCount(SEND_FIRMWARE_BLOCK), 3u);

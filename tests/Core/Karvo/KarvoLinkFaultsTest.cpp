@@ -11,6 +11,7 @@
 #include "Core/FamilyDialogs.h"
 #include "support/SimulatedKarvoUnit.h"
 #include "support/TestSupport.h"
+#include "support/UnitChecks.h"
 
 namespace vantor_test {
 namespace {
@@ -24,7 +25,10 @@ class KarvoLinkFaultsTest : public CKarvoCommsFixture {
     CKarvoDevice* pc = pcAddKarvo();
     vGoOnline(0);
     EXPECT_TRUE(bUntil([&] {
-      return pc->bIsConnected() && bIdle(pc) && !tRead(pc, [](CKarvoDevice& d) { return d.sGetPresetTransfer().bBusy; });
+      // At one moment under the mutex: a link lost meanwhile has emptied the queue.
+      return tRead(pc, [](CKarvoDevice& d) {
+        return d.bIsConnected() && d.ulGetQueueLength() == 0 && !d.pcGetCurrentMessage() && !d.sGetPresetTransfer().bBusy;
+      });
     }));
     m_cPlatform.ulDrain();
     return pc;
@@ -48,7 +52,9 @@ class KarvoLinkFaultsTest : public CKarvoCommsFixture {
   LONG32 lModelGain(CKarvoDevice* pc, ULONG32 ulChannel) {
     return tRead(pc, [ulChannel](CKarvoDevice& d) { return d.m_cCurrentProcObjs.m_cGain[ulChannel].m_lGain; });
   }
-  LONG32 lUnitGain(ULONG32 ulChannel) { return m_pcUnit->sModel().cCurrent.m_cGain[ulChannel].m_lGain; }
+  LONG32 lUnitGain(ULONG32 ulChannel) {
+    return tInUnit(*m_pcUnit, [&](const auto& m) { return m.cCurrent.m_cGain[ulChannel].m_lGain; });
+  }
 };
 
 TEST_F(KarvoLinkFaultsTest, ReportsFloodingAStalledMainThreadWaitOnePerParameter) {

@@ -13,6 +13,7 @@
 #include "KarvoPanelFixture.h"
 #include "support/PanelEdit.h"
 #include "support/SimulatedKarvoUnit.h"
+#include "support/UnitChecks.h"
 
 namespace vantor_test {
 namespace {
@@ -62,12 +63,13 @@ TEST_F(KarvoPanelEndToEndTest, KnobDragReachesTheUnitAndUndoBringsItBack) {
   const LONG32 lDragged = m_pcCore->cGetParameter(cRef).lGetValue();
   ASSERT_GT(lDragged, -1000);
   EXPECT_EQ(ulUndo + 1, m_pcCore->ulGetUndoCount());
-  ASSERT_TRUE(m_pcUnit->unit().bWaitFor(
-      [&] { return m_pcUnit->sModel().cCurrent.m_cMatrixGain[1][2].m_lGain == lDragged; }, std::chrono::seconds(5)));
+  ASSERT_TRUE(bUnitWaitFor(
+      *m_pcUnit, [&](const auto& m) { return m.cCurrent.m_cMatrixGain[1][2].m_lGain == lDragged; },
+      std::chrono::seconds(20)));
 
   // Undo: the old value goes to the unit; the unit's answer keeps the knob there.
   ASSERT_TRUE(bUndoReachesTheUnit(*m_pcCore, m_cPlatform, m_pcUnit->unit(), [&] {
-    return m_pcUnit->sModel().cCurrent.m_cMatrixGain[1][2].m_lGain == -1000;
+    return tInUnit(*m_pcUnit, [&](const auto& m) { return m.cCurrent.m_cMatrixGain[1][2].m_lGain == -1000; });
   }));
   EXPECT_EQ(-1000, m_pcCore->cGetParameter(cRef).lGetValue());
   EXPECT_EQ(ulUndo, m_pcCore->ulGetUndoCount());

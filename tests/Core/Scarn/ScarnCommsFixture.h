@@ -45,10 +45,12 @@ class CScarnCommsFixture : public TUnitOnlineFixture<CSimulatedScarnUnit> {
     std::lock_guard<std::mutex> cLock(pc->m_cMutex);
     return fn(*pc);
   }
-  // Connected, and every request of the transfer answered.
+  // Connected, and every request of the transfer answered, seen at one moment
+  // under the mutex: a link lost meanwhile has emptied the queue.
   bool bSettled(CScarnDevice* pc) {
-    return pc->bIsConnected() && tRead(pc, [](CScarnDevice& d) {
-             return !d.sPresetTransfer().bBusy && d.ulGetQueueLength() == 0 && d.pcGetCurrentMessage() == nullptr;
+    return tRead(pc, [](CScarnDevice& d) {
+             return d.bIsConnected() && !d.sPresetTransfer().bBusy && d.ulGetQueueLength() == 0 &&
+                    d.pcGetCurrentMessage() == nullptr;
            });
   }
   void vSetParameter(CParam c) {

@@ -25,10 +25,12 @@ class CTarvexCommsFixture : public TUnitOnlineFixture<CSimulatedTarvexUnit> {
     std::lock_guard<std::mutex> cLock(pc->m_cMutex);
     return fn(*pc);
   }
-  // Connected, and every request of the transfer answered.
+  // Connected, and every request of the transfer answered, seen at one moment
+  // under the mutex: a link lost meanwhile has emptied the queue.
   bool bSettled(CTarvexDevice* pc) {
-    return pc->bIsConnected() && tRead(pc, [](CTarvexDevice& d) {
-             return !d.sPresetTransfer().bBusy && d.ulGetQueueLength() == 0 && d.pcGetCurrentMessage() == nullptr;
+    return tRead(pc, [](CTarvexDevice& d) {
+             return d.bIsConnected() && !d.sPresetTransfer().bBusy && d.ulGetQueueLength() == 0 &&
+                    d.pcGetCurrentMessage() == nullptr;
            });
   }
   // What a unit stores of a block and its header, as bytes: the ten

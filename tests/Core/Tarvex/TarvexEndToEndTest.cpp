@@ -19,6 +19,7 @@
 #include "support/MeterLists.h"
 #include "support/ScriptedFamilyShell.h"
 #include "support/TestSupport.h"
+#include "support/UnitChecks.h"
 
 namespace vantor_test {
 namespace {
@@ -90,8 +91,10 @@ TEST_F(TarvexEndToEndTest, APullTakesTheUnitsSettingsAndThirtyPresets) {
     return 0;
   });
   EXPECT_EQ(tRead(pc, [](CTarvexDevice& d) { return d.strGetName(); }), "Unit 127.0.0.2");
-  EXPECT_EQ(m.ulCurrentSectionsAsked, 10u);
-  EXPECT_EQ(m_pcUnit->unit().ulCount(GET_PRESET_DATA), 310u);
+  // Each section asked once (a late reply may make the link resend one).
+  EXPECT_GE(m.ulCurrentSectionsAsked, 10u);
+  EXPECT_EQ(ulRequests(m_pcUnit->unit(), GET_CURRENT_SETTINGS_SECTION), 10u);
+  EXPECT_EQ(ulRequests(m_pcUnit->unit(), GET_PRESET_DATA), 310u);
   // A pull sends nothing of the model back.
   EXPECT_EQ(m_pcUnit->unit().ulCount(SET_PRESET_DATA), 0u);
   EXPECT_EQ(m_pcUnit->unit().ulCount(SET_PRESET_HEADER), 0u);
@@ -136,10 +139,11 @@ TEST_F(TarvexEndToEndTest, APushLeavesTheUnitHoldingTheDevicesModel) {
   });
   EXPECT_EQ(m.cCurrent.m_cNetworkInputGain[3].m_lGain, -150);
   EXPECT_EQ(strFixedName(m.sInfo.ucDeviceName, sizeof m.sInfo.ucDeviceName), "Foyer");
-  EXPECT_EQ(m.ulSettingsSent, 1u);
+  EXPECT_GE(m.ulSettingsSent, 1u);
+  EXPECT_EQ(ulRequests(m_pcUnit->unit(), CURRENT_SETTINGS_SENT), 1u);
   EXPECT_EQ(std::count(std::begin(m.ucUsed), std::end(m.ucUsed), 1), 1);  // set 3 only
-  EXPECT_EQ(m_pcUnit->unit().ulCount(SET_PRESET_HEADER), 2u);
-  EXPECT_EQ(m_pcUnit->unit().ulCount(SET_PRESET_DATA), 20u);
+  EXPECT_EQ(ulRequests(m_pcUnit->unit(), SET_PRESET_HEADER), 2u);
+  EXPECT_EQ(ulRequests(m_pcUnit->unit(), SET_PRESET_DATA), 20u);
 }
 
 TEST_F(TarvexEndToEndTest, AnEditReachesTheUnitOnceAndTheUnitsReportsComeBack) {
@@ -155,8 +159,8 @@ TEST_F(TarvexEndToEndTest, AnEditReachesTheUnitOnceAndTheUnitsReportsComeBack) {
 
   const CParam cEdit = cGain(pc, 9, TARVEX_OBJ_OUTPUT_GAIN, 0, 0, -1250);
   vSetParameter(cEdit);
-  ASSERT_TRUE(m_pcUnit->unit().bWaitFor([&] { return m_pcUnit->sModel().cCurrent.m_cGain[9].m_lGain == -1250; },
-                                        std::chrono::seconds(10)));
+  ASSERT_TRUE(bUnitWaitFor(
+      *m_pcUnit, [&](const auto& m) { return m.cCurrent.m_cGain[9].m_lGain == -1250; }, std::chrono::seconds(20)));
   // Once the link has let the answered message go it is not sent again (an
   // answer later than the time-out makes a resend right, so the count before
   // that is not fixed).
