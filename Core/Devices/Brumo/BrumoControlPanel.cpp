@@ -44,14 +44,6 @@ const char* const g_apchImageNames[BRUMO_PANEL_NUM_IMAGES] = {
     "BypassButtonNarrowOn", "TrelisButtonOn",      "FileOpenIcon",         "FileSaveIcon",
     "WarningIcon"};
 
-// The class-wide set; its use count is the panels' instance count.
-CSharedIcons& cImages() {
-  static CSharedIcons c;
-  return c;
-}
-CXPImage* pcImg(const char* pch) { return cImages().pcGet(pch); }
-LONG32 lW(const char* pch) { return cImages().lGetWidth(pch); }
-LONG32 lH(const char* pch) { return cImages().lGetHeight(pch); }
 using PanelLayout::rcSize;
 
 constexpr ULONG32 ALL_PAGES = 0x7F;
@@ -78,14 +70,6 @@ CFilterObj* pcFilter(CBrumoDevice* d, ULONG32 c, ULONG32 f) {
 
 }  // namespace
 
-CXPImage* CBrumoControlPanel::pcGetSharedImage(const char* pchName) { return pcImg(pchName); }
-
-LONG32 CBrumoControlPanel::lGetSharedImageWidth(const char* pchName) { return lW(pchName); }
-
-LONG32 CBrumoControlPanel::lGetSharedImageHeight(const char* pchName) { return lH(pchName); }
-
-ULONG32 CBrumoControlPanel::ulGetImageUseCount() { return static_cast<ULONG32>(cImages().lGetUseCount()); }
-
 const char* CBrumoControlPanel::pchLogoName(CBrumoDevice* d) {
   if (d->bIsTrelisDevice()) return "BrumoLogoTrelis";
   if (d->bIsMarvikDevice()) return "BrumoLogoMarvik";
@@ -106,17 +90,8 @@ bool CBrumoControlPanel::bFirstIconSet() const {
 }
 
 CBrumoControlPanel::CBrumoControlPanel(CBrumoDevice* pcDevice, CCore* pcCore)
-    : CDevicePanelBase(pcCore), m_pcDevice(pcDevice) {
-  vSetPageCount(BRUMO_NUM_PAGES);
-  XP_ASSERT(pcDevice && "pcDevice");
+    : CFamilyPanel(pcDevice, pcCore, BRUMO_NUM_PAGES, g_apchImageNames) {
   m_ulMatrixLimitersView = BRUMO_VIEW_MATRIX;
-  m_ulActiveChannel = 0;
-  m_ulActivePage = 0;
-  const CXPSize cSize(PanelLayout::S(840), PanelLayout::S(700));
-  m_cClientSize = m_cViewSize = m_cReservedSize1 = m_cReservedSize2 = cSize;
-  m_cFont.vSetFont("Helvetica", CXPColour(0xFFFFFFFFu), 8.0f);
-  cImages().vAcquire(std::vector<std::string>(std::begin(g_apchImageNames), std::end(g_apchImageNames)));
-
   m_ulAccentColour = ulGetAccentColour();
   vCreateHeader();
   for (ULONG32 c = 0; c < m_pcDevice->ulGetNumChannels(); ++c) vCreateStrip(c);
@@ -130,10 +105,7 @@ CBrumoControlPanel::CBrumoControlPanel(CBrumoDevice* pcDevice, CCore* pcCore)
   vRebuildFocusControls(BRUMO_VIEW_ROUTING);
 }
 
-CBrumoControlPanel::~CBrumoControlPanel() {
-  vDeleteControls();
-  cImages().vRelease();
-}
+CBrumoControlPanel::~CBrumoControlPanel() { vDeleteControls(); }
 
 void CBrumoControlPanel::vCreateHeader() {
   const ULONG32 id = m_pcDevice->ulGetDeviceID();

@@ -43,14 +43,6 @@ const char* const g_apchImageNames[CORVEL_PANEL_NUM_IMAGES] = {
     "TrelisButtonOn",       "FileOpenIcon",      "FileSaveIcon",        "WarningIcon",
     "TavriButtonOn"};
 
-// The class-wide set; its use count is the panels' instance count.
-CSharedIcons& cImages() {
-  static CSharedIcons c;
-  return c;
-}
-CXPImage* pcImg(const char* pch) { return cImages().pcGet(pch); }
-LONG32 lW(const char* pch) { return cImages().lGetWidth(pch); }
-LONG32 lH(const char* pch) { return cImages().lGetHeight(pch); }
 using PanelLayout::rcSize;
 
 constexpr ULONG32 PG(ULONG32 p) { return 1u << p; }
@@ -71,14 +63,6 @@ CParamRef cDev(ULONG32 id, ULONG32 p, ULONG32 ulIndex = 0, ULONG32 ulSub = 0, UL
 
 const char* const* CCorvelControlPanel::apchSharedImageNames() { return g_apchImageNames; }
 
-CXPImage* CCorvelControlPanel::pcGetSharedImage(const char* pchName) { return pcImg(pchName); }
-
-LONG32 CCorvelControlPanel::lGetSharedImageWidth(const char* pchName) { return lW(pchName); }
-
-LONG32 CCorvelControlPanel::lGetSharedImageHeight(const char* pchName) { return lH(pchName); }
-
-ULONG32 CCorvelControlPanel::ulGetImageUseCount() { return static_cast<ULONG32>(cImages().lGetUseCount()); }
-
 const char* CCorvelControlPanel::pchLogoName(CCorvelDevice* d) {
   return d->bIsTrelisDevice() ? "CorvelLogoTrelis" : "CorvelLogo";
 }
@@ -92,17 +76,7 @@ ULONG32 CCorvelControlPanel::ulGetSecondColour() const {
 }
 
 CCorvelControlPanel::CCorvelControlPanel(CCorvelDevice* pcDevice, CCore* pcCore)
-    : CDevicePanelBase(pcCore), m_pcDevice(pcDevice) {
-  vSetPageCount(CORVEL_PANEL_NUM_PAGES);
-  m_cFont.vSetFont("Helvetica", CXPColour(0xFFFFFFFFu), 8.0f);
-  XP_ASSERT(pcDevice && "pcDevice");
-  m_pcMouseOverControl = nullptr;
-  m_ulActiveChannel = 0;
-  m_ulActivePage = 0;
-  const CXPSize cSize(PanelLayout::S(840), PanelLayout::S(700));
-  m_cClientSize = m_cViewSize = m_cReservedSize1 = m_cReservedSize2 = cSize;
-  cImages().vAcquire(std::vector<std::string>(std::begin(g_apchImageNames), std::end(g_apchImageNames)));
-
+    : CFamilyPanel(pcDevice, pcCore, CORVEL_PANEL_NUM_PAGES, g_apchImageNames) {
   const ULONG32 nIn = m_pcDevice->ulGetNumInputChannels();
   const ULONG32 nOut = m_pcDevice->ulGetNumOutputChannels();
   vCreateHeader();
@@ -119,10 +93,7 @@ CCorvelControlPanel::CCorvelControlPanel(CCorvelDevice* pcDevice, CCore* pcCore)
   vSetActivePage(CORVEL_VIEW_INPUTS);
 }
 
-CCorvelControlPanel::~CCorvelControlPanel() {
-  vDeleteControls();
-  cImages().vRelease();
-}
+CCorvelControlPanel::~CCorvelControlPanel() { vDeleteControls(); }
 
 void CCorvelControlPanel::vCreateHeader() {
   const ULONG32 id = m_pcDevice->ulGetDeviceID();

@@ -39,12 +39,6 @@ const char* const g_apchImageNames[] = {
     "NetworkLogoVertical", "TarvexLogoTrelis", "TarvexLogoMarvik",   "TarvexLogoSendra",
     "TarvexLogoGrelt", "TarvexLogoVelmor",     "TarvexLogo"};
 
-CSharedIcons& cImages() {
-  static CSharedIcons c;
-  return c;
-}
-CXPImage* pcImg(const char* pch) { return cImages().pcGet(pch); }
-LONG32 lW(const char* pch) { return cImages().lGetWidth(pch); }
 using PanelLayout::rcSize;
 
 constexpr ULONG32 PG(ULONG32 p) { return 1u << p; }
@@ -70,30 +64,12 @@ const char* const* CTarvexControlPanel::apchSharedImageNames() { return g_apchIm
 
 ULONG32 CTarvexControlPanel::ulGetNumSharedImages() { return static_cast<ULONG32>(std::size(g_apchImageNames)); }
 
-CXPImage* CTarvexControlPanel::pcGetSharedImage(const char* pchName) { return pcImg(pchName); }
-
-LONG32 CTarvexControlPanel::lGetSharedImageWidth(const char* pchName) { return lW(pchName); }
-
-LONG32 CTarvexControlPanel::lGetSharedImageHeight(const char* pchName) { return cImages().lGetHeight(pchName); }
-
-ULONG32 CTarvexControlPanel::ulGetImageUseCount() { return static_cast<ULONG32>(cImages().lGetUseCount()); }
-
 const char* CTarvexControlPanel::pchLogoName(CTarvexDevice* d) { return d->pchLogoName(); }
 
 bool CTarvexControlPanel::bRestricted(ULONG32 ulBit) const { return m_pcDevice->bLockOptionInForce(ulBit); }
 
 CTarvexControlPanel::CTarvexControlPanel(CTarvexDevice* pcDevice, CCore* pcCore)
-    : CDevicePanelBase(pcCore), m_pcDevice(pcDevice) {
-  vSetPageCount(TARVEX_PANEL_NUM_VIEWS);
-  XP_ASSERT(pcDevice && "pcDevice");
-  m_pcFocusControl = nullptr;
-  m_ulActiveChannel = 0;
-  m_ulActivePage = 0;
-  const CXPSize cSize(PanelLayout::S(840), PanelLayout::S(700));
-  m_cClientSize = m_cViewSize = cSize;
-  m_cFont.vSetFont("Helvetica", CXPColour(0xFFFFFFFFu), 8.0f);
-  cImages().vAcquire(std::vector<std::string>(std::begin(g_apchImageNames), std::end(g_apchImageNames)));
-
+    : CFamilyPanel(pcDevice, pcCore, TARVEX_PANEL_NUM_VIEWS, g_apchImageNames) {
   const ULONG32 nOut = std::min<ULONG32>(m_pcDevice->ulGetNumOutputChannels(), TARVEX_PANEL_OUTPUTS);
   vCreateHeader();
   for (ULONG32 n = 0; n < nOut; ++n) vCreateStrip(n);
@@ -105,10 +81,7 @@ CTarvexControlPanel::CTarvexControlPanel(CTarvexDevice* pcDevice, CCore* pcCore)
   vSetView(TARVEX_VIEW_OUTPUTS_1_8);
 }
 
-CTarvexControlPanel::~CTarvexControlPanel() {
-  vDeleteControls();
-  cImages().vRelease();
-}
+CTarvexControlPanel::~CTarvexControlPanel() { vDeleteControls(); }
 
 void CTarvexControlPanel::vCreateHeader() {
   const ULONG32 id = m_pcDevice->ulGetDeviceID();
@@ -272,7 +245,7 @@ void CTarvexControlPanel::vCreateSystemAndPresets() {
   };
   auto pcIcon = [&](ULONG32 p, const char* pchImage) {
     CXPImage* pc = pcImg(pchImage);
-    return pcAdd(new CButtonControl(this, rcSize(lW(pchImage), cImages().lGetHeight(pchImage)), cDev(id, p), pc, pc,
+    return pcAdd(new CButtonControl(this, rcSize(lW(pchImage), lH(pchImage)), cDev(id, p), pc, pc,
                                     ulColour, 0),
                  P_PRESETS);
   };

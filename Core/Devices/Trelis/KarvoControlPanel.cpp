@@ -44,13 +44,6 @@ const char* const g_apchImageNames[KARVO_PANEL_NUM_IMAGES] = {
     "BypassButtonOn",  "TrelisButtonOn",  "FileOpenIcon",     "FileSaveIcon",
     "WarningIcon"};
 
-CSharedIcons& cImages() {
-  static CSharedIcons c;
-  return c;
-}
-CXPImage* pcImg(const char* pch) { return cImages().pcGet(pch); }
-LONG32 lW(const char* pch) { return cImages().lGetWidth(pch); }
-LONG32 lH(const char* pch) { return cImages().lGetHeight(pch); }
 using PanelLayout::rcSize;
 
 struct STitle {
@@ -85,14 +78,6 @@ const STitle* psTitle(ULONG32 ulType) {
 
 }  // namespace
 
-CXPImage* CKarvoControlPanel::pcGetSharedImage(const char* pchName) { return pcImg(pchName); }
-
-LONG32 CKarvoControlPanel::lGetSharedImageWidth(const char* pchName) { return lW(pchName); }
-
-LONG32 CKarvoControlPanel::lGetSharedImageHeight(const char* pchName) { return lH(pchName); }
-
-ULONG32 CKarvoControlPanel::ulGetImageUseCount() { return static_cast<ULONG32>(cImages().lGetUseCount()); }
-
 const char* CKarvoControlPanel::pchGetModelName(ULONG32 ulDeviceType) {
   const STitle* ps = psTitle(ulDeviceType);
   return ps ? ps->pchModel : "";
@@ -118,18 +103,12 @@ CXPImage* CKarvoControlPanel::pcLogoImage() const {
 }
 
 CKarvoControlPanel::CKarvoControlPanel(CDevice* pcDevice, CCore* pcCore)
-    : CDevicePanelBase(pcCore), m_pcDevice(static_cast<CKarvoDevice*>(pcDevice)) {
-  XP_ASSERT(pcDevice && "pcDevice");
+    : CFamilyPanel(static_cast<CKarvoDevice*>(pcDevice), pcCore, KARVO_NUM_PAGES, g_apchImageNames) {
   // The panel's controls in one block of memory, freed with the panel,
   // sized by what the last panel's controls took.
   static size_t s_ulArenaBytes = 0;
   m_cControlArena.vReserve(s_ulArenaBytes);
   const CControlArena::CScope cArenaScope(m_cControlArena);
-  const CXPSize cSize(840, 700);
-  m_cClientSize = m_cViewSize = m_cReservedSize1 = m_cReservedSize2 = cSize;
-  m_cFont.vSetFont("Helvetica", CXPColour(0xFFFFFFFFu), 8.0f);
-  cImages().vAcquire(std::vector<std::string>(std::begin(g_apchImageNames), std::end(g_apchImageNames)));
-  vSetPageCount(KARVO_NUM_PAGES);
   m_cControls.reserve(1024);  // 922 for the largest models
 
   vCreateHeader();
@@ -143,10 +122,7 @@ CKarvoControlPanel::CKarvoControlPanel(CDevice* pcDevice, CCore* pcCore)
   s_ulArenaBytes = m_cControlArena.ulBytesUsed();
 }
 
-CKarvoControlPanel::~CKarvoControlPanel() {
-  vDeleteControls();
-  cImages().vRelease();
-}
+CKarvoControlPanel::~CKarvoControlPanel() { vDeleteControls(); }
 
 void CKarvoControlPanel::vCreateHeader() {
   const ULONG32 id = m_pcDevice->ulGetDeviceID();
@@ -492,14 +468,8 @@ void CKarvoControlPanel::vOnRightClick(const CXPPoint& pt) {
   if (lChannel >= 0) vOpenChannelMenu(static_cast<ULONG32>(lChannel), pt);
 }
 
-std::function<void(CKarvoDevice*, ULONG32, const CXPPoint&)>& CKarvoControlPanel::fnChannelMenu() {
-  static std::function<void(CKarvoDevice*, ULONG32, const CXPPoint&)> fn;
-  return fn;
-}
-
-void CKarvoControlPanel::vOpenChannelMenu(ULONG32 ulChannel, const CXPPoint& pt) {
-  if (fnChannelMenu()) fnChannelMenu()(m_pcDevice, ulChannel, pt);
-  else m_pcDevice->vOpenChannelMenu(static_cast<LONG32>(ulChannel), pt);
+void CKarvoControlPanel::vShowDeviceChannelMenu(ULONG32 ulChannel, const CXPPoint& pt) {
+  m_pcDevice->vOpenChannelMenu(static_cast<LONG32>(ulChannel), pt);
 }
 
 // --- what the device asks ---

@@ -40,14 +40,6 @@ const char* const g_apchImageNames[SCARN_PANEL_NUM_IMAGES] = {
     "AutoButtonOn",    "BypassButtonOff",   "BypassButtonOn",    "TrelisButtonOn",  "FileOpenIcon",
     "FileSaveIcon",    "WarningIcon"};
 
-// The class-wide set; its use count is the panels' instance count.
-CSharedIcons& cImages() {
-  static CSharedIcons c;
-  return c;
-}
-CXPImage* pcImg(const char* pch) { return cImages().pcGet(pch); }
-LONG32 lW(const char* pch) { return cImages().lGetWidth(pch); }
-LONG32 lH(const char* pch) { return cImages().lGetHeight(pch); }
 using PanelLayout::rcSize;
 
 constexpr ULONG32 MX = 1u << SCARN_VIEW_MIXER;
@@ -66,14 +58,6 @@ bool bSecondIcons(CScarnDevice* d) { return d->bIsOrvaneDevice() || d->bIsFerrow
 }  // namespace
 
 const char* const* CScarnControlPanel::apchSharedImageNames() { return g_apchImageNames; }
-
-CXPImage* CScarnControlPanel::pcGetSharedImage(const char* pchName) { return pcImg(pchName); }
-
-LONG32 CScarnControlPanel::lGetSharedImageWidth(const char* pchName) { return lW(pchName); }
-
-LONG32 CScarnControlPanel::lGetSharedImageHeight(const char* pchName) { return lH(pchName); }
-
-ULONG32 CScarnControlPanel::ulGetImageUseCount() { return static_cast<ULONG32>(cImages().lGetUseCount()); }
 
 const char* CScarnControlPanel::pchLogoName(CScarnDevice* d) {
   if (d->bIsTrelisDevice()) return "ScarnLogoTrelis";
@@ -121,21 +105,13 @@ T* CScarnControlPanel::pcAddTo(T* pcControl, ULONG32 ulViews, bool bMeter) {
 }
 
 CScarnControlPanel::CScarnControlPanel(CScarnDevice* pcDevice, CCore* pcCore)
-    : CDevicePanelBase(pcCore), m_pcDevice(pcDevice) {
-  XP_ASSERT(pcDevice && "pcDevice");
+    : CFamilyPanel(pcDevice, pcCore, SCARN_PANEL_NUM_VIEWS, g_apchImageNames) {
   // The panel's controls in one block of memory, freed with the panel,
   // sized by what the last panel's controls took.
   static size_t s_ulArenaBytes = 0;
   m_cControlArena.vReserve(s_ulArenaBytes);
   const CControlArena::CScope cArenaScope(m_cControlArena);
-  vSetPageCount(SCARN_PANEL_NUM_VIEWS);
   m_cControls.reserve(432);  // 425 on the four-output types
-  m_ulActiveChannel = 0;
-  m_ulActivePage = SCARN_VIEW_MIXER;
-  const CXPSize cSize(PanelLayout::S(840), PanelLayout::S(700));
-  m_cClientSize = m_cViewSize = m_cReservedSize1 = m_cReservedSize2 = cSize;
-  m_cFont.vSetFont("Helvetica", CXPColour(0xFFFFFFFFu), 8.0f);
-  cImages().vAcquire(std::vector<std::string>(std::begin(g_apchImageNames), std::end(g_apchImageNames)));
 
   vCreateHeading();
   for (ULONG32 c = 0; c < m_pcDevice->ulGetNumChannels() && c < SCARN_PANEL_CHANNELS; ++c) vCreateStrip(c);
@@ -149,7 +125,6 @@ CScarnControlPanel::CScarnControlPanel(CScarnDevice* pcDevice, CCore* pcCore)
 CScarnControlPanel::~CScarnControlPanel() {
   vDeleteControls();
   m_cCommonControls.clear();
-  cImages().vRelease();
 }
 
 void CScarnControlPanel::vCreateHeading() {
