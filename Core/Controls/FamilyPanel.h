@@ -58,6 +58,17 @@ class CFamilyPanel : public CDevicePanelBase {
   static LONG32 lW(const char* pchName) { return lGetSharedImageWidth(pchName); }
   static LONG32 lH(const char* pchName) { return lGetSharedImageHeight(pchName); }
 
+  // The Presets page's controls (CDevicePanelBase::sAddPresetControls) with
+  // the family's file icons and its list class TList of ulRows rows.
+  template <class TList>
+  SPresetControls sAddPresetControls(const SPresetParams& s, ULONG32 ulRows, ULONG32 ulColour, ULONG32 ulPages) {
+    const SFileIcons sIcons{pcImg("FileOpenIcon"), lW("FileOpenIcon"), lH("FileOpenIcon"),
+                            pcImg("FileSaveIcon"), lW("FileSaveIcon"), lH("FileSaveIcon")};
+    return CDevicePanelBase::sAddPresetControls(
+        m_pcDevice->ulGetDeviceID(), s, sIcons, ulColour, ulPages,
+        [this, ulRows](const CXPRect& rc, const CParamRef& r) -> CPresetListControl* { return new TList(this, rc, r, ulRows, 0); });
+  }
+
   // The hook's menu when set, else the device's (vShowDeviceChannelMenu).
   void vOpenChannelMenu(ULONG32 ulChannel, const CXPPoint& pt) {
     if (fnChannelMenu()) fnChannelMenu()(m_pcDevice, ulChannel, pt);

@@ -370,12 +370,7 @@ void CBrumoControlPanel::vCreateOtherPages() {
   const ULONG32 ulColour = ulGetPanelColour();
   const ULONG32 P4 = PG(BRUMO_VIEW_PRESETS), P5 = PG(BRUMO_VIEW_SYSTEM);
   auto pcButton = [&](ULONG32 p, LONG32 w, LONG32 h, const char* pch, ULONG32 ulPages) {
-    return pcAdd(pcWithCaption(new CButtonControl(this, rcSize(w, h), cDev(id, p), nullptr, nullptr, ulColour, 0), pch, 8),
-                 ulPages);
-  };
-  auto pcIcon = [&](ULONG32 p, const char* pchImage) {
-    CXPImage* pc = pcImg(pchImage);
-    return pcAdd(new CButtonControl(this, rcSize(lW(pchImage), lH(pchImage)), cDev(id, p), pc, pc, ulColour, 0), P4);
+    return pcAddCaptionButton(id, p, w, h, pch, 8, ulColour, ulPages);
   };
   m_pcLogoImage = pcAdd(new CImageControl(this, CXPRect(), CParamRef(id, 0, 0, 0, 0, 0), pcLogoImage(), 0), ALL_PAGES);
   CTextControl* pcName =
@@ -385,18 +380,21 @@ void CBrumoControlPanel::vCreateOtherPages() {
   m_pcUpgradeFirmwareButton = pcButton(BRUMO_PARAM_UPGRADE_FIRMWARE, 120, 15, "Upgrade Firmware", P5);
   // Its caption is set by the System page's routine.
   m_pcLockButton = pcButton(BRUMO_PARAM_LOCK, 120, 15, "", P5);
-  m_pcPresetStoreButton = pcButton(BRUMO_PARAM_STORE_PRESET, 60, 20, "Store", P4);
-  m_pcPresetRecallButton = pcButton(BRUMO_PARAM_RECALL_PRESET, 60, 20, "Recall", P4);
-  m_pcPresetDeleteButton = pcButton(BRUMO_PARAM_DELETE_PRESET, 60, 20, "Delete", P4);
-  m_pcPresetRenameButton = pcButton(BRUMO_PARAM_RENAME_PRESET, 60, 20, "Rename", P4);
-  m_pcPresetList =
-      pcAdd(new CBrumoPresetControl(this, rcSize(300, 250), cDev(id, BRUMO_PARAM_PRESET_LIST), BRUMO_PANEL_PRESET_ROWS, 0), P4);
-  m_pcPresetList->vSetSelectionColour(CXPColour(ulColour));
-  m_pcPresetFileSaveButton = pcIcon(BRUMO_PARAM_SAVE_PRESET_FILE, "FileSaveIcon");
-  m_pcPresetFileOpenButton = pcIcon(BRUMO_PARAM_OPEN_PRESET_FILE, "FileOpenIcon");
-  m_pcResetSettingsButton = pcButton(BRUMO_PARAM_RESET_SETTINGS, 200, 30, "Reset Current Settings to Default", P4);
-  m_pcLibraryOpenButton = pcIcon(BRUMO_PARAM_OPEN_LIBRARY, "FileOpenIcon");
-  m_pcLibrarySaveButton = pcIcon(BRUMO_PARAM_SAVE_LIBRARY, "FileSaveIcon");
+  const SPresetControls c = sAddPresetControls<CBrumoPresetControl>(
+      {BRUMO_PARAM_STORE_PRESET, BRUMO_PARAM_RECALL_PRESET, BRUMO_PARAM_DELETE_PRESET, BRUMO_PARAM_RENAME_PRESET,
+       BRUMO_PARAM_PRESET_LIST, BRUMO_PARAM_SAVE_PRESET_FILE, BRUMO_PARAM_OPEN_PRESET_FILE, BRUMO_PARAM_RESET_SETTINGS,
+       BRUMO_PARAM_OPEN_LIBRARY, BRUMO_PARAM_SAVE_LIBRARY},
+      BRUMO_PANEL_PRESET_ROWS, ulColour, P4);
+  m_pcPresetStoreButton = c.pcStore;
+  m_pcPresetRecallButton = c.pcRecall;
+  m_pcPresetDeleteButton = c.pcDelete;
+  m_pcPresetRenameButton = c.pcRename;
+  m_pcPresetList = static_cast<CBrumoPresetControl*>(c.pcList);
+  m_pcPresetFileSaveButton = c.pcSaveFile;
+  m_pcPresetFileOpenButton = c.pcOpenFile;
+  m_pcResetSettingsButton = c.pcReset;
+  m_pcLibraryOpenButton = c.pcOpenLibrary;
+  m_pcLibrarySaveButton = c.pcSaveLibrary;
   for (LONG32 k = BRUMO_PANEL_PAIRS - 1; k >= 0; --k) {
     CComboBoxControl* pc = pcAdd(
         new CComboBoxControl(this, rcSize(100, 15), cDev(id, BRUMO_PARAM_AES_MODE, static_cast<ULONG32>(k)), ulColour, 0), P5);

@@ -324,13 +324,7 @@ void CCorvelControlPanel::vCreateSystemAndPresets() {
   const ULONG32 id = m_pcDevice->ulGetDeviceID();
   const ULONG32 ulColour = ulGetPanelColour();
   auto pcButton = [&](ULONG32 p, LONG32 w, LONG32 h, const char* pch, ULONG32 ulPages) {
-    return pcAdd(pcWithCaption(new CButtonControl(this, rcSize(w, h), cDev(id, p), nullptr, nullptr, ulColour, 0), pch, 8),
-                 ulPages);
-  };
-  auto pcIcon = [&](ULONG32 p, const char* pchImage) {
-    CXPImage* pc = pcImg(pchImage);
-    return pcAdd(new CButtonControl(this, rcSize(lW(pchImage), lH(pchImage)), cDev(id, p), pc, pc, ulColour, 0),
-                 P_PRESETS);
+    return pcAddCaptionButton(id, p, w, h, pch, 8, ulColour, ulPages);
   };
   // A quarter of the Trelis logo's size, whichever logo it shows.
   m_pcLogoControl = pcAdd(new CImageControl(this, rcSize(lW("CorvelLogoTrelis") / 4, lH("CorvelLogoTrelis") / 4),
@@ -349,20 +343,21 @@ void CCorvelControlPanel::vCreateSystemAndPresets() {
     pc->vAddItem("Fire Alarm Mute Open", 2);
     m_pcGPIOCombo[n] = pc;
   }
-  m_pcStorePresetButton = pcButton(CORVEL_PARAM_STORE_PRESET, 60, 20, "Store", P_PRESETS);
-  m_pcRecallPresetButton = pcButton(CORVEL_PARAM_RECALL_PRESET, 60, 20, "Recall", P_PRESETS);
-  m_pcDeletePresetButton = pcButton(CORVEL_PARAM_DELETE_PRESET, 60, 20, "Delete", P_PRESETS);
-  m_pcRenamePresetButton = pcButton(CORVEL_PARAM_RENAME_PRESET, 60, 20, "Rename", P_PRESETS);
-  m_pcPresetList = pcAdd(
-      new CBrumoPresetControl(this, rcSize(300, 250), cDev(id, CORVEL_PARAM_PRESET_LIST), CORVEL_PANEL_PRESET_ROWS, 0),
-      P_PRESETS);
-  m_pcPresetList->vSetSelectionColour(CXPColour(ulColour));
-  m_pcSavePresetButton = pcIcon(CORVEL_PARAM_SAVE_PRESET_FILE, "FileSaveIcon");
-  m_pcOpenPresetButton = pcIcon(CORVEL_PARAM_OPEN_PRESET_FILE, "FileOpenIcon");
-  m_pcResetSettingsButton =
-      pcButton(CORVEL_PARAM_RESET_SETTINGS, 200, 30, "Reset Current Settings to Default", P_PRESETS);
-  m_pcOpenLibraryButton = pcIcon(CORVEL_PARAM_OPEN_LIBRARY_FILE, "FileOpenIcon");
-  m_pcSaveLibraryButton = pcIcon(CORVEL_PARAM_SAVE_LIBRARY_FILE, "FileSaveIcon");
+  const SPresetControls c = sAddPresetControls<CBrumoPresetControl>(
+      {CORVEL_PARAM_STORE_PRESET, CORVEL_PARAM_RECALL_PRESET, CORVEL_PARAM_DELETE_PRESET, CORVEL_PARAM_RENAME_PRESET,
+       CORVEL_PARAM_PRESET_LIST, CORVEL_PARAM_SAVE_PRESET_FILE, CORVEL_PARAM_OPEN_PRESET_FILE, CORVEL_PARAM_RESET_SETTINGS,
+       CORVEL_PARAM_OPEN_LIBRARY_FILE, CORVEL_PARAM_SAVE_LIBRARY_FILE},
+      CORVEL_PANEL_PRESET_ROWS, ulColour, P_PRESETS);
+  m_pcStorePresetButton = c.pcStore;
+  m_pcRecallPresetButton = c.pcRecall;
+  m_pcDeletePresetButton = c.pcDelete;
+  m_pcRenamePresetButton = c.pcRename;
+  m_pcPresetList = static_cast<CBrumoPresetControl*>(c.pcList);
+  m_pcSavePresetButton = c.pcSaveFile;
+  m_pcOpenPresetButton = c.pcOpenFile;
+  m_pcResetSettingsButton = c.pcReset;
+  m_pcOpenLibraryButton = c.pcOpenLibrary;
+  m_pcSaveLibraryButton = c.pcSaveLibrary;
 }
 
 // --- colours and title ---

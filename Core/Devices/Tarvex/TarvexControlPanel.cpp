@@ -240,14 +240,7 @@ void CTarvexControlPanel::vCreateSystemAndPresets() {
   const ULONG32 id = m_pcDevice->ulGetDeviceID();
   const ULONG32 ulColour = ulGetPanelColour();
   auto pcButton = [&](ULONG32 p, LONG32 w, LONG32 h, const char* pch, ULONG32 ulViews) {
-    return pcAdd(pcWithCaption(new CButtonControl(this, rcSize(w, h), cDev(id, p), nullptr, nullptr, ulColour, 0), pch, 8),
-                 ulViews);
-  };
-  auto pcIcon = [&](ULONG32 p, const char* pchImage) {
-    CXPImage* pc = pcImg(pchImage);
-    return pcAdd(new CButtonControl(this, rcSize(lW(pchImage), lH(pchImage)), cDev(id, p), pc, pc,
-                                    ulColour, 0),
-                 P_PRESETS);
+    return pcAddCaptionButton(id, p, w, h, pch, 8, ulColour, ulViews);
   };
   // Placed by the layout; created with no size.
   m_pcLogo = pcAdd(new CImageControl(this, CXPRect(0, 0, 0, 0), CParamRef(id, 0, 0, 0, 0, 0), pcImg(pchLogoName(m_pcDevice)), 0),
@@ -264,18 +257,21 @@ void CTarvexControlPanel::vCreateSystemAndPresets() {
     pc->vAddItem("Fire Alarm Mute Open", 2);
     m_pcGPIOCombo[k] = pc;
   }
-  m_pcStoreButton = pcButton(TARVEX_PARAM_STORE_PRESET, 60, 20, "Store", P_PRESETS);
-  m_pcRecallButton = pcButton(TARVEX_PARAM_RECALL_PRESET, 60, 20, "Recall", P_PRESETS);
-  m_pcDeleteButton = pcButton(TARVEX_PARAM_DELETE_PRESET, 60, 20, "Delete", P_PRESETS);
-  m_pcRenameButton = pcButton(TARVEX_PARAM_RENAME_PRESET, 60, 20, "Rename", P_PRESETS);
-  m_pcPresetList = pcAdd(
-      new CBrumoPresetControl(this, rcSize(300, 250), cDev(id, TARVEX_PARAM_PRESET_LIST), TARVEX_PANEL_PRESET_ROWS, 0), P_PRESETS);
-  m_pcPresetList->vSetSelectionColour(CXPColour(ulColour));
-  m_pcSavePresetFileButton = pcIcon(TARVEX_PARAM_SAVE_PRESET_FILE, "FileSaveIcon");
-  m_pcLoadPresetFileButton = pcIcon(TARVEX_PARAM_OPEN_PRESET_FILE, "FileOpenIcon");
-  m_pcResetButton = pcButton(TARVEX_PARAM_RESET_SETTINGS, 200, 30, "Reset Current Settings to Default", P_PRESETS);
-  m_pcLoadLibraryButton = pcIcon(TARVEX_PARAM_OPEN_LIBRARY_FILE, "FileOpenIcon");
-  m_pcSaveLibraryButton = pcIcon(TARVEX_PARAM_SAVE_LIBRARY_FILE, "FileSaveIcon");
+  const SPresetControls c = sAddPresetControls<CBrumoPresetControl>(
+      {TARVEX_PARAM_STORE_PRESET, TARVEX_PARAM_RECALL_PRESET, TARVEX_PARAM_DELETE_PRESET, TARVEX_PARAM_RENAME_PRESET,
+       TARVEX_PARAM_PRESET_LIST, TARVEX_PARAM_SAVE_PRESET_FILE, TARVEX_PARAM_OPEN_PRESET_FILE, TARVEX_PARAM_RESET_SETTINGS,
+       TARVEX_PARAM_OPEN_LIBRARY_FILE, TARVEX_PARAM_SAVE_LIBRARY_FILE},
+      TARVEX_PANEL_PRESET_ROWS, ulColour, P_PRESETS);
+  m_pcStoreButton = c.pcStore;
+  m_pcRecallButton = c.pcRecall;
+  m_pcDeleteButton = c.pcDelete;
+  m_pcRenameButton = c.pcRename;
+  m_pcPresetList = static_cast<CBrumoPresetControl*>(c.pcList);
+  m_pcSavePresetFileButton = c.pcSaveFile;
+  m_pcLoadPresetFileButton = c.pcOpenFile;
+  m_pcResetButton = c.pcReset;
+  m_pcLoadLibraryButton = c.pcOpenLibrary;
+  m_pcSaveLibraryButton = c.pcSaveLibrary;
 }
 
 // --- colours and title ---

@@ -386,12 +386,7 @@ void CKarvoControlPanel::vCreateOtherPages() {
   const ULONG32 ulColour = ulGetPanelColour();
   auto cDev = [id](ULONG32 p, ULONG32 e = 0) { return CParamRef(id, DEVICE_LEVEL_CHANNEL, 0, p, e, 0); };
   auto pcButton = [&](ULONG32 p, LONG32 w, LONG32 h, const char* pch, ULONG32 ulPage) {
-    return pcAdd(pcWithCaption(new CButtonControl(this, rcSize(w, h), cDev(p), nullptr, nullptr, ulColour, 0), pch, 8),
-                 PG(ulPage));
-  };
-  auto pcIcon = [&](ULONG32 p, const char* pchImage) {
-    CXPImage* pc = pcImg(pchImage);
-    return pcAdd(new CButtonControl(this, rcSize(lW(pchImage), lH(pchImage)), cDev(p), pc, pc, ulColour, 0), PG(3));
+    return pcAddCaptionButton(id, p, w, h, pch, 8, ulColour, PG(ulPage));
   };
   m_pcLogoImage = pcAdd(new CImageControl(this, CXPRect(), CParamRef(id, 0, 0, 0), pcLogoImage(), 0), ALL_PAGES);
   CTextControl* pcName = pcAdd(new CTextControl(this, rcSize(500, 25), cDev(7), 0, 0, nullptr, 0x440000), ALL_PAGES);
@@ -400,17 +395,20 @@ void CKarvoControlPanel::vCreateOtherPages() {
   m_pcUpgradeFirmwareButton = pcButton(10, 120, 15, "Upgrade Firmware", 4);
   m_pcSampleRateButton = pcButton(19, 120, 15, "Switch Sample Rate", 4);
   m_pcLockButton = pcButton(31, 120, 15, "Lock Device", 4);
-  m_pcStorePresetButton = pcButton(12, 60, 20, "Store", 3);
-  m_pcRecallPresetButton = pcButton(13, 60, 20, "Recall", 3);
-  m_pcDeletePresetButton = pcButton(14, 60, 20, "Delete", 3);
-  m_pcRenamePresetButton = pcButton(15, 60, 20, "Rename", 3);
-  m_pcPresetList = pcAdd(new CKarvoPresetControl(this, rcSize(300, 250), cDev(17), KARVO_PANEL_PRESET_ROWS, 0), PG(3));
-  m_pcPresetList->vSetSelectionColour(CXPColour(ulColour));
-  m_pcSavePresetButton = pcIcon(24, "FileSaveIcon");
-  m_pcOpenPresetButton = pcIcon(23, "FileOpenIcon");
-  m_pcResetSettingsButton = pcButton(25, 200, 30, "Reset Current Settings to Default", 3);
-  m_pcOpenLibraryButton = pcIcon(28, "FileOpenIcon");
-  m_pcSaveLibraryButton = pcIcon(27, "FileSaveIcon");
+  // Store, recall, delete, rename, the list, preset file save and open,
+  // reset, library open and save.
+  const SPresetControls c =
+      sAddPresetControls<CKarvoPresetControl>({12, 13, 14, 15, 17, 24, 23, 25, 28, 27}, KARVO_PANEL_PRESET_ROWS, ulColour, PG(3));
+  m_pcStorePresetButton = c.pcStore;
+  m_pcRecallPresetButton = c.pcRecall;
+  m_pcDeletePresetButton = c.pcDelete;
+  m_pcRenamePresetButton = c.pcRename;
+  m_pcPresetList = static_cast<CKarvoPresetControl*>(c.pcList);
+  m_pcSavePresetButton = c.pcSaveFile;
+  m_pcOpenPresetButton = c.pcOpenFile;
+  m_pcResetSettingsButton = c.pcReset;
+  m_pcOpenLibraryButton = c.pcOpenLibrary;
+  m_pcSaveLibraryButton = c.pcSaveLibrary;
   for (LONG32 k = 5; k >= 0; --k) {
     CComboBoxControl* pc = pcAdd(new CComboBoxControl(this, rcSize(100, 15), cDev(26, static_cast<ULONG32>(k)), ulColour, 0),
                                  PG(4));

@@ -336,16 +336,6 @@ void CScarnControlPanel::vCreateDEQ() {
 
 void CScarnControlPanel::vCreateTail() {
   const ULONG32 id = m_pcDevice->ulGetDeviceID();
-  auto pcButton = [&](ULONG32 p, LONG32 w, LONG32 h, const char* pch) {
-    return pcAddTo(
-        pcWithCaption(new CButtonControl(this, rcSize(w, h), cDev(id, p), nullptr, nullptr, ulGetPanelColour(), 0), pch, 8),
-        MX);
-  };
-  auto pcIcon = [&](ULONG32 p, const char* pchImage) {
-    CXPImage* pc = pcImg(pchImage);
-    return pcAddTo(
-        new CButtonControl(this, rcSize(lW(pchImage), lH(pchImage)), cDev(id, p), pc, pc, ulGetPanelColour(), 0), MX);
-  };
   // A quarter of the Trelis logo's size, whichever logo it shows.
   m_pcLogoControl = pcAddTo(new CImageControl(this, rcSize(lW("ScarnLogoTrelis") / 4, lH("ScarnLogoTrelis") / 4),
                                               CParamRef(id, 0, 0, 0, 0, 0), pcImg(pchLogoName(m_pcDevice)), 0),
@@ -355,19 +345,25 @@ void CScarnControlPanel::vCreateTail() {
       ALL);
   pcName->m_cFont.vSetFont(pcName->m_cFont.strGetFace(), pcName->m_cFont.cGetColour(), 14.0f);
   m_pcDeviceNameText = pcName;
-  m_pcUpgradeFirmwareButton = pcButton(CScarnDevice::SCARN_PARAM_UPGRADE_FIRMWARE, 120, 15, "Upgrade Firmware");
-  m_pcStorePresetButton = pcButton(CScarnDevice::SCARN_PARAM_STORE_PRESET, 60, 20, "Store");
-  m_pcRecallPresetButton = pcButton(CScarnDevice::SCARN_PARAM_RECALL_PRESET, 60, 20, "Recall");
-  m_pcDeletePresetButton = pcButton(CScarnDevice::SCARN_PARAM_DELETE_PRESET, 60, 20, "Delete");
-  m_pcRenamePresetButton = pcButton(CScarnDevice::SCARN_PARAM_RENAME_PRESET, 60, 20, "Rename");
-  m_pcPresetList = pcAddTo(new CScarnPresetControl(this, rcSize(300, 250), cDev(id, CScarnDevice::SCARN_PARAM_PRESET_LIST),
-                                                   SCARN_PANEL_PRESET_ROWS, 0),
-                           MX);
-  m_pcPresetList->vSetSelectionColour(CXPColour(ulGetPanelColour()));
-  m_pcSavePresetButton = pcIcon(CScarnDevice::SCARN_PARAM_SAVE_PRESET_FILE, "FileSaveIcon");
-  m_pcOpenPresetButton = pcIcon(CScarnDevice::SCARN_PARAM_OPEN_PRESET_FILE, "FileOpenIcon");
-  m_pcOpenLibraryButton = pcIcon(CScarnDevice::SCARN_PARAM_OPEN_LIBRARY_FILE, "FileOpenIcon");
-  m_pcSaveLibraryButton = pcIcon(CScarnDevice::SCARN_PARAM_SAVE_LIBRARY_FILE, "FileSaveIcon");
+  m_pcUpgradeFirmwareButton = pcAddCaptionButton(id, CScarnDevice::SCARN_PARAM_UPGRADE_FIRMWARE, 120, 15, "Upgrade Firmware",
+                                                 8, ulGetPanelColour(), MX);
+  // No Reset button on this family.
+  const SPresetControls c = sAddPresetControls<CScarnPresetControl>(
+      {CScarnDevice::SCARN_PARAM_STORE_PRESET, CScarnDevice::SCARN_PARAM_RECALL_PRESET,
+       CScarnDevice::SCARN_PARAM_DELETE_PRESET, CScarnDevice::SCARN_PARAM_RENAME_PRESET,
+       CScarnDevice::SCARN_PARAM_PRESET_LIST, CScarnDevice::SCARN_PARAM_SAVE_PRESET_FILE,
+       CScarnDevice::SCARN_PARAM_OPEN_PRESET_FILE, NO_PARAM, CScarnDevice::SCARN_PARAM_OPEN_LIBRARY_FILE,
+       CScarnDevice::SCARN_PARAM_SAVE_LIBRARY_FILE},
+      SCARN_PANEL_PRESET_ROWS, ulGetPanelColour(), MX);
+  m_pcStorePresetButton = c.pcStore;
+  m_pcRecallPresetButton = c.pcRecall;
+  m_pcDeletePresetButton = c.pcDelete;
+  m_pcRenamePresetButton = c.pcRename;
+  m_pcPresetList = static_cast<CScarnPresetControl*>(c.pcList);
+  m_pcSavePresetButton = c.pcSaveFile;
+  m_pcOpenPresetButton = c.pcOpenFile;
+  m_pcOpenLibraryButton = c.pcOpenLibrary;
+  m_pcSaveLibraryButton = c.pcSaveLibrary;
 }
 
 // --- colours ---
