@@ -84,6 +84,11 @@ CButtonControl* CDevicePanelBase::pcAddCaptionButton(ULONG32 ulDeviceID, ULONG32
                ulPages);
 }
 
+CTextControl* CDevicePanelBase::pcAddHeaderLine(ULONG32 ulDeviceID, ULONG32 ulParam, ULONG32 ulPages) {
+  const CParamRef r(ulDeviceID, DEVICE_LEVEL_CHANNEL, 0, ulParam, 0, 0);
+  return pcAdd(new CTextControl(this, PanelLayout::rcSize(300, 15), r, 0, 0, nullptr, 0x440004), ulPages);
+}
+
 CButtonControl* CDevicePanelBase::pcAddPictureButton(ULONG32 ulDeviceID, ULONG32 ulParam, CXPImage* pcImage, LONG32 w,
                                                      LONG32 h, ULONG32 ulColour, ULONG32 ulPages) {
   const CParamRef r(ulDeviceID, DEVICE_LEVEL_CHANNEL, 0, ulParam, 0, 0);

@@ -123,6 +123,9 @@ class CDevicePanelBase : public CBaseControlPanel {
   // picture (may be null), added to the pages of ulPages.
   CButtonControl* pcAddCaptionButton(ULONG32 ulDeviceID, ULONG32 ulParam, LONG32 w, LONG32 h, const char* pchCaption,
                                      ULONG32 ulFontSize, ULONG32 ulColour, ULONG32 ulPages, CXPImage* pcOn = nullptr);
+  // A line of the header's text (300 x 15, no background) bound to the
+  // device-level parameter.
+  CTextControl* pcAddHeaderLine(ULONG32 ulDeviceID, ULONG32 ulParam, ULONG32 ulPages);
   // A button showing the picture both ways at w x h.
   CButtonControl* pcAddPictureButton(ULONG32 ulDeviceID, ULONG32 ulParam, CXPImage* pcImage, LONG32 w, LONG32 h,
                                      ULONG32 ulColour, ULONG32 ulPages);

@@ -15,6 +15,24 @@
 #include "Core/XPFont.h"
 #include "Core/XPPoint.h"
 
+// The controls the families' panels hold.
+class CButtonControl;
+class CCompGraphControl;
+class CComboBoxControl;
+class CDEQControl;
+class CEQButtonControl;
+class CEQTypeButtonControl;
+class CFaderControl;
+class CGEQControl;
+class CGRMeterControl;
+class CImageControl;
+class CKnobControl;
+class CMeterControl;
+class CPEQControl;
+class CTextControl;
+class CXoverTypeButtonControl;
+class CXPImage;
+
 template <class TDevice>
 class CFamilyPanel : public CDevicePanelBase {
  public:

@@ -14,22 +14,6 @@
 
 class CBrumoDevice;
 class CBrumoPresetControl;
-class CButtonControl;
-class CCompGraphControl;
-class CComboBoxControl;
-class CDEQControl;
-class CEQButtonControl;
-class CEQTypeButtonControl;
-class CFaderControl;
-class CGEQControl;
-class CGRMeterControl;
-class CImageControl;
-class CKnobControl;
-class CMeterControl;
-class CPEQControl;
-class CTextControl;
-class CXoverTypeButtonControl;
-class CXPImage;
 
 // Pages (the page lists' index) and the two views of page 0.
 enum : ULONG32 {

@@ -100,15 +100,9 @@ void CCorvelControlPanel::vCreateHeader() {
   const ULONG32 ulColour = ulGetPanelColour();
   CXPImage* pcTrelisOn = m_pcDevice->bIsTrelisDevice() ? pcImg("TrelisButtonOn") : nullptr;
   auto pcButton = [&](ULONG32 p, LONG32 w, LONG32 h, CXPImage* pcOn, const char* pch, ULONG32 ulFont,
-                      ULONG32 ulPages) {
-    return pcAdd(
-        pcWithCaption(new CButtonControl(this, rcSize(w, h), cDev(id, p), nullptr, pcOn, ulColour, 0), pch, ulFont),
-        ulPages);
-  };
+                      ULONG32 ulPages) { return pcAddCaptionButton(id, p, w, h, pch, ulFont, ulColour, ulPages, pcOn); };
   auto pcTab = [&](ULONG32 p, const char* pch) { return pcButton(p, 50, 20, pcTrelisOn, pch, 9, ALL_PAGES); };
-  auto pcLine = [&](ULONG32 p) {
-    return pcAdd(new CTextControl(this, rcSize(300, 15), cDev(id, p), 0, 0, nullptr, 0x440004), ALL_PAGES);
-  };
+  auto pcLine = [&](ULONG32 p) { return pcAddHeaderLine(id, p, ALL_PAGES); };
   m_pcFlashIDButton = pcButton(CORVEL_PARAM_FLASH_ID, 50, 20, nullptr, "ID", 9, ALL_PAGES);
   m_pcEQPageButton = pcTab(CORVEL_VIEW_EQ, "EQ");
   m_pcDEQPageButton = pcTab(CORVEL_VIEW_DEQ, "DEQ");

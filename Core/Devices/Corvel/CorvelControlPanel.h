@@ -18,21 +18,6 @@
 
 class CCorvelDevice;
 class CBrumoPresetControl;
-class CButtonControl;
-class CCompGraphControl;
-class CComboBoxControl;
-class CDEQControl;
-class CEQButtonControl;
-class CEQTypeButtonControl;
-class CFaderControl;
-class CGRMeterControl;
-class CImageControl;
-class CKnobControl;
-class CMeterControl;
-class CPEQControl;
-class CTextControl;
-class CXoverTypeButtonControl;
-class CXPImage;
 struct SPanelPainter;
 
 // Pages, numbered like the device-level parameters (0-8) that show them.

@@ -93,9 +93,7 @@ void CTarvexControlPanel::vCreateHeader() {
                  ulViews);
   };
   auto pcTab = [&](ULONG32 p, const char* pch) { return pcButton(cDev(id, p), 65, 20, pcTrelisOn, pch, 9, ALL_VIEWS); };
-  auto pcLine = [&](ULONG32 p) {
-    return pcAdd(new CTextControl(this, rcSize(300, 15), cDev(id, p), 0, 0, nullptr, 0x440004), ALL_VIEWS);
-  };
+  auto pcLine = [&](ULONG32 p) { return pcAddHeaderLine(id, p, ALL_VIEWS); };
   m_pcIdentifyButton = pcButton(cDev(id, TARVEX_PARAM_FLASH_ID), 65, 20, nullptr, "ID", 9, ALL_VIEWS);
   m_pcEQViewButton = pcTab(TARVEX_VIEW_EQ, "EQ");
   m_pcMatrixViewButton = pcTab(TARVEX_VIEW_MATRIX, "Matrix");

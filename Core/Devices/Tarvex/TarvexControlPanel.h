@@ -14,19 +14,6 @@
 
 class CTarvexDevice;
 class CBrumoPresetControl;
-class CButtonControl;
-class CComboBoxControl;
-class CEQButtonControl;
-class CEQTypeButtonControl;
-class CFaderControl;
-class CGRMeterControl;
-class CImageControl;
-class CKnobControl;
-class CMeterControl;
-class CPEQControl;
-class CTextControl;
-class CXoverTypeButtonControl;
-class CXPImage;
 struct SPanelPainter;
 
 // Views, numbered like the device-level parameters (0-6) that select them.

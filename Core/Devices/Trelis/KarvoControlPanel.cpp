@@ -128,31 +128,21 @@ void CKarvoControlPanel::vCreateHeader() {
   const ULONG32 id = m_pcDevice->ulGetDeviceID();
   const ULONG32 ulColour = ulGetPanelColour();
   CXPImage* pcTrelisOn = m_pcDevice->bIsTrelisDevice() ? pcImg("TrelisButtonOn") : nullptr;
-  auto cDev = [id](ULONG32 p, ULONG32 e = 0, ULONG32 s = 0, ULONG32 o = 0) {
-    return CParamRef(id, DEVICE_LEVEL_CHANNEL, o, p, e, s);
-  };
   auto pcTab = [&](ULONG32 p, const char* pch) {
-    return pcAdd(pcWithCaption(new CButtonControl(this, rcSize(50, 20), cDev(p), nullptr, pcTrelisOn, ulColour, 0), pch, 9),
-                 ALL_PAGES);
+    return pcAddCaptionButton(id, p, 50, 20, pch, 9, ulColour, ALL_PAGES, pcTrelisOn);
   };
-  m_pcIdentifyButton =
-      pcAdd(pcWithCaption(new CButtonControl(this, rcSize(50, 20), cDev(11), nullptr, nullptr, ulColour, 0), "ID", 9),
-            ALL_PAGES);
+  m_pcIdentifyButton = pcAddCaptionButton(id, 11, 50, 20, "ID", 9, ulColour, ALL_PAGES);
   m_pcEQPageButton = pcTab(1, "EQ");
   m_pcDEQPageButton = pcTab(2, "DEQ");
   m_pcPresetsPageButton = pcTab(3, "Presets");
   m_pcSystemPageButton = pcTab(4, "System");
   m_pcMonitorPageButton = pcTab(5, "Monitor");
-  m_pcRoutingModeText = pcAdd(new CTextControl(this, rcSize(300, 15), cDev(22), 0, 0, nullptr, 0x440004), ALL_PAGES);
-  m_pcPresetNameText = pcAdd(new CTextControl(this, rcSize(300, 15), cDev(30), 0, 0, nullptr, 0x440004), ALL_PAGES);
+  m_pcRoutingModeText = pcAddHeaderLine(id, 22, ALL_PAGES);
+  m_pcPresetNameText = pcAddHeaderLine(id, 30, ALL_PAGES);
   m_pcRoutingViewButton = pcTab(8, "Routing");
   m_pcLimitersViewButton = pcTab(9, "Limiters");
-  m_pcRoutingWizardButton = pcAdd(
-      pcWithCaption(new CButtonControl(this, rcSize(100, 15), cDev(21), nullptr, nullptr, ulColour, 0), "Routing Wizard", 8),
-      PG(0));
-  m_pcShowGlobalEQButton = pcAdd(
-      pcWithCaption(new CButtonControl(this, rcSize(100, 15), cDev(32), nullptr, pcTrelisOn, ulColour, 0), "Show Global EQ", 8),
-      PG(1));
+  m_pcRoutingWizardButton = pcAddCaptionButton(id, 21, 100, 15, "Routing Wizard", 8, ulColour, PG(0));
+  m_pcShowGlobalEQButton = pcAddCaptionButton(id, 32, 100, 15, "Show Global EQ", 8, ulColour, PG(1), pcTrelisOn);
 }
 
 void CKarvoControlPanel::vCreateStrip(ULONG32 c) {

@@ -12,23 +12,8 @@
 #include "Core/Controls/FamilyPanel.h"
 #include "Core/Devices/Trelis/KarvoDevice.h"
 
-class CButtonControl;
-class CCompGraphControl;
-class CComboBoxControl;
-class CDEQControl;
-class CEQButtonControl;
-class CEQTypeButtonControl;
-class CFaderControl;
-class CGRMeterControl;
-class CImageControl;
 class CKarvoDevice;
 class CKarvoPresetControl;
-class CKnobControl;
-class CMeterControl;
-class CPEQControl;
-class CTextControl;
-class CXoverTypeButtonControl;
-class CXPImage;
 
 enum : ULONG32 {
   KARVO_VIEW_MAIN = 0,
