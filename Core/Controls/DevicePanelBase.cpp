@@ -119,6 +119,24 @@ CDevicePanelBase::SPresetControls CDevicePanelBase::sAddPresetControls(
   return c;
 }
 
+void CDevicePanelBase::vAddDEQBands(ULONG32 ulDeviceID, ULONG32 ulBands, const SDEQBandLook& s,
+                                    const SDEQBandArrays& a) {
+  for (ULONG32 b = 0; b < ulBands; ++b) {
+    const SDEQBand c = sAddDEQBand(ulDeviceID, b, s);
+    a.ppcType[b] = c.pcType;
+    a.ppcMaxEffect[b] = c.pcMaxEffect;
+    a.ppcFreq[b] = c.pcFreq;
+    a.ppcQ[b] = c.pcQ;
+    a.ppcBypass[b] = c.pcBypass;
+    a.ppcThreshold[b] = c.pcThreshold;
+    a.ppcAttack[b] = c.pcAttack;
+    a.ppcRelease[b] = c.pcRelease;
+    a.ppcRatio[b] = c.pcRatio;
+    a.ppcGraph[b] = c.pcGraph;
+    a.ppcMode[b] = c.pcMode;
+  }
+}
+
 void CDevicePanelBase::vShowPageOverOthers(ULONG32 ulPage, std::span<const ULONG32> cHidden,
                                            const std::function<void(ULONG32, bool)>& fnShow) {
   for (ULONG32 p : cHidden) fnShow(p, false);

@@ -118,6 +118,23 @@ class CDevicePanelBase : public CBaseControlPanel {
     CComboBoxControl* pcMode;
   };
   SDEQBand sAddDEQBand(ULONG32 ulDeviceID, ULONG32 ulBand, const SDEQBandLook& s);
+  // Where a family keeps its DEQ bands' controls: arrays of at least the
+  // band count, one per kind.
+  struct SDEQBandArrays {
+    CEQTypeButtonControl** ppcType;
+    CTextControl** ppcMaxEffect;
+    CTextControl** ppcFreq;
+    CTextControl** ppcQ;
+    CButtonControl** ppcBypass;
+    CTextControl** ppcThreshold;
+    CTextControl** ppcAttack;
+    CTextControl** ppcRelease;
+    CTextControl** ppcRatio;
+    CCompGraphControl** ppcGraph;
+    CComboBoxControl** ppcMode;
+  };
+  // Bands 0 to ulBands - 1 in turn, each made by sAddDEQBand, into the arrays.
+  void vAddDEQBands(ULONG32 ulDeviceID, ULONG32 ulBands, const SDEQBandLook& s, const SDEQBandArrays& a);
   // A button of w x h layout units bound to the device-level parameter,
   // captioned in ulFontSize points, in the colour, with pcOn as its "on"
   // picture (may be null), added to the pages of ulPages.

@@ -327,20 +327,10 @@ void CBrumoControlPanel::vCreateDEQPage() {
   vSetGraphLook(m_pcDEQGraph, m_ulAccentColour, ulGetPanelAltColour());
   const SDEQBandLook sLook{P2, ulColour, bFirstIconSet() ? 0x6000u : 0x5000u, t, m_ulAccentColour, pcGainBack,
                            pcImg("BypassButtonOff"), pcImg("BypassButtonOn")};
-  for (ULONG32 b = 0; b < BRUMO_PANEL_DEQ_BANDS; ++b) {
-    const SDEQBand c = sAddDEQBand(id, b, sLook);
-    m_pcDEQTypeButton[b] = c.pcType;
-    m_pcDEQMaxEffectText[b] = c.pcMaxEffect;
-    m_pcDEQFreqText[b] = c.pcFreq;
-    m_pcDEQQText[b] = c.pcQ;
-    m_pcDEQBypassButton[b] = c.pcBypass;
-    m_pcDEQThresholdText[b] = c.pcThreshold;
-    m_pcDEQAttackText[b] = c.pcAttack;
-    m_pcDEQReleaseText[b] = c.pcRelease;
-    m_pcDEQRatioText[b] = c.pcRatio;
-    m_pcDEQCompGraph[b] = c.pcGraph;
-    m_pcDEQModeCombo[b] = c.pcMode;
-  }
+  vAddDEQBands(id, BRUMO_PANEL_DEQ_BANDS, sLook,
+               {m_pcDEQTypeButton, m_pcDEQMaxEffectText, m_pcDEQFreqText, m_pcDEQQText, m_pcDEQBypassButton,
+                m_pcDEQThresholdText, m_pcDEQAttackText, m_pcDEQReleaseText, m_pcDEQRatioText, m_pcDEQCompGraph,
+                m_pcDEQModeCombo});
 }
 
 void CBrumoControlPanel::vCreateGEQPage() {

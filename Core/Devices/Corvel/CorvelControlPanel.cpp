@@ -276,20 +276,10 @@ void CCorvelControlPanel::vCreateDEQPage() {
   // The value boxes have no background picture.
   const SDEQBandLook sLook{P_DEQ, ulColour, d->ulGetDeviceType() == 501 ? 0x6000u : 0x5000u, t, ulGetFirstColour(),
                            nullptr, pcImg("BypassButtonOff"), pcImg("BypassButtonOn")};
-  for (ULONG32 b = 0; b < CORVEL_PANEL_DEQ_BANDS; ++b) {
-    const SDEQBand c = sAddDEQBand(id, b, sLook);
-    m_pcDEQTypeButton[b] = c.pcType;
-    m_pcDEQRangeText[b] = c.pcMaxEffect;
-    m_pcDEQFreqText[b] = c.pcFreq;
-    m_pcDEQQText[b] = c.pcQ;
-    m_pcDEQBypassButton[b] = c.pcBypass;
-    m_pcDEQThresholdText[b] = c.pcThreshold;
-    m_pcDEQAttackText[b] = c.pcAttack;
-    m_pcDEQReleaseText[b] = c.pcRelease;
-    m_pcDEQRatioText[b] = c.pcRatio;
-    m_pcDEQCompGraph[b] = c.pcGraph;
-    m_pcDEQModeCombo[b] = c.pcMode;
-  }
+  vAddDEQBands(id, CORVEL_PANEL_DEQ_BANDS, sLook,
+               {m_pcDEQTypeButton, m_pcDEQRangeText, m_pcDEQFreqText, m_pcDEQQText, m_pcDEQBypassButton,
+                m_pcDEQThresholdText, m_pcDEQAttackText, m_pcDEQReleaseText, m_pcDEQRatioText, m_pcDEQCompGraph,
+                m_pcDEQModeCombo});
 }
 
 void CCorvelControlPanel::vCreateMatrices() {

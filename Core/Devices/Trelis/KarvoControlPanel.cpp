@@ -355,20 +355,10 @@ void CKarvoControlPanel::vCreateDEQPage() {
   const SDEQBandLook sLook{PG(2), ulColour, bFirstIcons ? 0x6000u : 0x5000u, t, m_ulAccentColour, pcGainBack,
                            pcImg("BypassButtonOff"), pcImg("BypassButtonOn")};
   for (ULONG32 s = 0; s < 2; ++s)
-    for (ULONG32 b = 0; b < 2; ++b) {
-      const SDEQBand c = sAddDEQBand(id, b, sLook);
-      m_pcDEQTypeButtons[s][b] = c.pcType;
-      m_pcDEQMaxEffectTexts[s][b] = c.pcMaxEffect;
-      m_pcDEQFreqTexts[s][b] = c.pcFreq;
-      m_pcDEQQTexts[s][b] = c.pcQ;
-      m_pcDEQBypassButtons[s][b] = c.pcBypass;
-      m_pcDEQThresholdTexts[s][b] = c.pcThreshold;
-      m_pcDEQAttackTexts[s][b] = c.pcAttack;
-      m_pcDEQReleaseTexts[s][b] = c.pcRelease;
-      m_pcDEQRatioTexts[s][b] = c.pcRatio;
-      m_pcDEQCompGraphs[s][b] = c.pcGraph;
-      m_pcDEQModeCombos[s][b] = c.pcMode;
-    }
+    vAddDEQBands(id, 2, sLook,
+                 {m_pcDEQTypeButtons[s], m_pcDEQMaxEffectTexts[s], m_pcDEQFreqTexts[s], m_pcDEQQTexts[s],
+                  m_pcDEQBypassButtons[s], m_pcDEQThresholdTexts[s], m_pcDEQAttackTexts[s], m_pcDEQReleaseTexts[s],
+                  m_pcDEQRatioTexts[s], m_pcDEQCompGraphs[s], m_pcDEQModeCombos[s]});
 }
 
 void CKarvoControlPanel::vCreateOtherPages() {

@@ -318,20 +318,10 @@ void CScarnControlPanel::vCreateDEQ() {
                      pcImg("BypassButtonOn")};
   sLook.lSpan = t + 3000;
   for (ULONG32 s = 0; s < SCARN_PANEL_DEQ_SETS; ++s)
-    for (ULONG32 b = 0; b < SCARN_PANEL_DEQ_BANDS; ++b) {
-      const SDEQBand c = sAddDEQBand(id, b, sLook);
-      m_pcDEQTypeButton[s][b] = c.pcType;
-      m_pcDEQRangeText[s][b] = c.pcMaxEffect;
-      m_pcDEQFreqText[s][b] = c.pcFreq;
-      m_pcDEQQText[s][b] = c.pcQ;
-      m_pcDEQBypassButton[s][b] = c.pcBypass;
-      m_pcDEQThresholdText[s][b] = c.pcThreshold;
-      m_pcDEQAttackText[s][b] = c.pcAttack;
-      m_pcDEQReleaseText[s][b] = c.pcRelease;
-      m_pcDEQRatioText[s][b] = c.pcRatio;
-      m_pcDEQCompGraph[s][b] = c.pcGraph;
-      m_pcDEQModeCombo[s][b] = c.pcMode;
-    }
+    vAddDEQBands(id, SCARN_PANEL_DEQ_BANDS, sLook,
+                 {m_pcDEQTypeButton[s], m_pcDEQRangeText[s], m_pcDEQFreqText[s], m_pcDEQQText[s], m_pcDEQBypassButton[s],
+                  m_pcDEQThresholdText[s], m_pcDEQAttackText[s], m_pcDEQReleaseText[s], m_pcDEQRatioText[s],
+                  m_pcDEQCompGraph[s], m_pcDEQModeCombo[s]});
 }
 
 void CScarnControlPanel::vCreateTail() {
