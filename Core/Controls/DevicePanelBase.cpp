@@ -8,6 +8,7 @@
 #include "Core/Controls/CompGraphControl.h"
 #include "Core/Controls/ControlPlatform.h"
 #include "Core/Controls/EQTypeButtonControl.h"
+#include "Core/Controls/PresetListControl.h"
 #include "Core/Controls/PanelToolkit.h"
 #include "Core/Controls/TextControl.h"
 #include "Core/Core.h"
@@ -72,6 +73,68 @@ CDevicePanelBase::SDEQBand CDevicePanelBase::sAddDEQBand(ULONG32 ulDeviceID, ULO
   c.pcMode->vAddItem("Boost Below", 4);
   c.pcMode->vAddItem("Cut Below", 8);
   return c;
+}
+
+CButtonControl* CDevicePanelBase::pcAddCaptionButton(ULONG32 ulDeviceID, ULONG32 ulParam, LONG32 w, LONG32 h,
+                                                     const char* pchCaption, ULONG32 ulFontSize, ULONG32 ulColour,
+                                                     ULONG32 ulPages, CXPImage* pcOn) {
+  const CParamRef r(ulDeviceID, DEVICE_LEVEL_CHANNEL, 0, ulParam, 0, 0);
+  return pcAdd(pcWithCaption(new CButtonControl(this, PanelLayout::rcSize(w, h), r, nullptr, pcOn, ulColour, 0), pchCaption,
+                             ulFontSize),
+               ulPages);
+}
+
+CTextControl* CDevicePanelBase::pcAddHeaderLine(ULONG32 ulDeviceID, ULONG32 ulParam, ULONG32 ulPages) {
+  const CParamRef r(ulDeviceID, DEVICE_LEVEL_CHANNEL, 0, ulParam, 0, 0);
+  return pcAdd(new CTextControl(this, PanelLayout::rcSize(300, 15), r, 0, 0, nullptr, 0x440004), ulPages);
+}
+
+CButtonControl* CDevicePanelBase::pcAddPictureButton(ULONG32 ulDeviceID, ULONG32 ulParam, CXPImage* pcImage, LONG32 w,
+                                                     LONG32 h, ULONG32 ulColour, ULONG32 ulPages) {
+  const CParamRef r(ulDeviceID, DEVICE_LEVEL_CHANNEL, 0, ulParam, 0, 0);
+  return pcAdd(new CButtonControl(this, PanelLayout::rcSize(w, h), r, pcImage, pcImage, ulColour, 0), ulPages);
+}
+
+CDevicePanelBase::SPresetControls CDevicePanelBase::sAddPresetControls(
+    ULONG32 ulDeviceID, const SPresetParams& s, const SFileIcons& sIcons, ULONG32 ulColour, ULONG32 ulPages,
+    const std::function<CPresetListControl*(const CXPRect&, const CParamRef&)>& fnMakeList) {
+  auto pcButton = [&](ULONG32 p, LONG32 w, LONG32 h, const char* pch) {
+    return pcAddCaptionButton(ulDeviceID, p, w, h, pch, 8, ulColour, ulPages);
+  };
+  auto pcOpen = [&](ULONG32 p) { return pcAddPictureButton(ulDeviceID, p, sIcons.pcOpen, sIcons.lOpenW, sIcons.lOpenH, ulColour, ulPages); };
+  auto pcSave = [&](ULONG32 p) { return pcAddPictureButton(ulDeviceID, p, sIcons.pcSave, sIcons.lSaveW, sIcons.lSaveH, ulColour, ulPages); };
+  SPresetControls c{};
+  c.pcStore = pcButton(s.ulStore, 60, 20, "Store");
+  c.pcRecall = pcButton(s.ulRecall, 60, 20, "Recall");
+  c.pcDelete = pcButton(s.ulDelete, 60, 20, "Delete");
+  c.pcRename = pcButton(s.ulRename, 60, 20, "Rename");
+  c.pcList = pcAdd(fnMakeList(PanelLayout::rcSize(300, 250), CParamRef(ulDeviceID, DEVICE_LEVEL_CHANNEL, 0, s.ulList, 0, 0)),
+                   ulPages);
+  c.pcList->vSetSelectionColour(CXPColour(ulColour));
+  c.pcSaveFile = pcSave(s.ulSaveFile);
+  c.pcOpenFile = pcOpen(s.ulOpenFile);
+  if (s.ulReset != NO_PARAM) c.pcReset = pcButton(s.ulReset, 200, 30, "Reset Current Settings to Default");
+  c.pcOpenLibrary = pcOpen(s.ulOpenLibrary);
+  c.pcSaveLibrary = pcSave(s.ulSaveLibrary);
+  return c;
+}
+
+void CDevicePanelBase::vAddDEQBands(ULONG32 ulDeviceID, ULONG32 ulBands, const SDEQBandLook& s,
+                                    const SDEQBandArrays& a) {
+  for (ULONG32 b = 0; b < ulBands; ++b) {
+    const SDEQBand c = sAddDEQBand(ulDeviceID, b, s);
+    a.ppcType[b] = c.pcType;
+    a.ppcMaxEffect[b] = c.pcMaxEffect;
+    a.ppcFreq[b] = c.pcFreq;
+    a.ppcQ[b] = c.pcQ;
+    a.ppcBypass[b] = c.pcBypass;
+    a.ppcThreshold[b] = c.pcThreshold;
+    a.ppcAttack[b] = c.pcAttack;
+    a.ppcRelease[b] = c.pcRelease;
+    a.ppcRatio[b] = c.pcRatio;
+    a.ppcGraph[b] = c.pcGraph;
+    a.ppcMode[b] = c.pcMode;
+  }
 }
 
 void CDevicePanelBase::vShowPageOverOthers(ULONG32 ulPage, std::span<const ULONG32> cHidden,

@@ -19,6 +19,7 @@ class CButtonControl;
 class CComboBoxControl;
 class CCompGraphControl;
 class CEQTypeButtonControl;
+class CPresetListControl;
 class CTextControl;
 class CXPImage;
 
@@ -117,6 +118,67 @@ class CDevicePanelBase : public CBaseControlPanel {
     CComboBoxControl* pcMode;
   };
   SDEQBand sAddDEQBand(ULONG32 ulDeviceID, ULONG32 ulBand, const SDEQBandLook& s);
+  // Where a family keeps its DEQ bands' controls: arrays of at least the
+  // band count, one per kind.
+  struct SDEQBandArrays {
+    CEQTypeButtonControl** ppcType;
+    CTextControl** ppcMaxEffect;
+    CTextControl** ppcFreq;
+    CTextControl** ppcQ;
+    CButtonControl** ppcBypass;
+    CTextControl** ppcThreshold;
+    CTextControl** ppcAttack;
+    CTextControl** ppcRelease;
+    CTextControl** ppcRatio;
+    CCompGraphControl** ppcGraph;
+    CComboBoxControl** ppcMode;
+  };
+  // Bands 0 to ulBands - 1 in turn, each made by sAddDEQBand, into the arrays.
+  void vAddDEQBands(ULONG32 ulDeviceID, ULONG32 ulBands, const SDEQBandLook& s, const SDEQBandArrays& a);
+  // A button of w x h layout units bound to the device-level parameter,
+  // captioned in ulFontSize points, in the colour, with pcOn as its "on"
+  // picture (may be null), added to the pages of ulPages.
+  CButtonControl* pcAddCaptionButton(ULONG32 ulDeviceID, ULONG32 ulParam, LONG32 w, LONG32 h, const char* pchCaption,
+                                     ULONG32 ulFontSize, ULONG32 ulColour, ULONG32 ulPages, CXPImage* pcOn = nullptr);
+  // A line of the header's text (300 x 15, no background) bound to the
+  // device-level parameter.
+  CTextControl* pcAddHeaderLine(ULONG32 ulDeviceID, ULONG32 ulParam, ULONG32 ulPages);
+  // A button showing the picture both ways at w x h.
+  CButtonControl* pcAddPictureButton(ULONG32 ulDeviceID, ULONG32 ulParam, CXPImage* pcImage, LONG32 w, LONG32 h,
+                                     ULONG32 ulColour, ULONG32 ulPages);
+  // The preset controls of a family's Presets page, by their device-level
+  // parameters; ulReset NO_PARAM for a family without the Reset button.
+  static constexpr ULONG32 NO_PARAM = ~0u;
+  struct SPresetParams {
+    ULONG32 ulStore, ulRecall, ulDelete, ulRename, ulList, ulSaveFile, ulOpenFile, ulReset, ulOpenLibrary,
+        ulSaveLibrary;
+  };
+  struct SPresetControls {
+    CButtonControl* pcStore;
+    CButtonControl* pcRecall;
+    CButtonControl* pcDelete;
+    CButtonControl* pcRename;
+    CPresetListControl* pcList;
+    CButtonControl* pcSaveFile;
+    CButtonControl* pcOpenFile;
+    CButtonControl* pcReset;  // null without one
+    CButtonControl* pcOpenLibrary;
+    CButtonControl* pcSaveLibrary;
+  };
+  // The open and save icons of the file buttons, with their sizes.
+  struct SFileIcons {
+    CXPImage* pcOpen;
+    LONG32 lOpenW, lOpenH;
+    CXPImage* pcSave;
+    LONG32 lSaveW, lSaveH;
+  };
+  // In their creation order: Store, Recall, Delete and Rename (60 x 20),
+  // the list fnMakeList makes (300 x 250, selection in the colour), the
+  // preset file's save and open icons, Reset (200 x 30), the library's open
+  // and save icons; all on the pages of ulPages in the colour.
+  SPresetControls sAddPresetControls(ULONG32 ulDeviceID, const SPresetParams& s, const SFileIcons& sIcons,
+                                     ULONG32 ulColour, ULONG32 ulPages,
+                                     const std::function<CPresetListControl*(const CXPRect&, const CParamRef&)>& fnMakeList);
   // Shows or hides every control of the page.
   void vSetPageList(ULONG32 ulPage, bool bShow);
   // The page switch's last steps: the family's page routine fnShow hides

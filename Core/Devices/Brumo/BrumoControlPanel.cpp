@@ -44,14 +44,6 @@ const char* const g_apchImageNames[BRUMO_PANEL_NUM_IMAGES] = {
     "BypassButtonNarrowOn", "TrelisButtonOn",      "FileOpenIcon",         "FileSaveIcon",
     "WarningIcon"};
 
-// The class-wide set; its use count is the panels' instance count.
-CSharedIcons& cImages() {
-  static CSharedIcons c;
-  return c;
-}
-CXPImage* pcImg(const char* pch) { return cImages().pcGet(pch); }
-LONG32 lW(const char* pch) { return cImages().lGetWidth(pch); }
-LONG32 lH(const char* pch) { return cImages().lGetHeight(pch); }
 using PanelLayout::rcSize;
 
 constexpr ULONG32 ALL_PAGES = 0x7F;
@@ -78,14 +70,6 @@ CFilterObj* pcFilter(CBrumoDevice* d, ULONG32 c, ULONG32 f) {
 
 }  // namespace
 
-CXPImage* CBrumoControlPanel::pcGetSharedImage(const char* pchName) { return pcImg(pchName); }
-
-LONG32 CBrumoControlPanel::lGetSharedImageWidth(const char* pchName) { return lW(pchName); }
-
-LONG32 CBrumoControlPanel::lGetSharedImageHeight(const char* pchName) { return lH(pchName); }
-
-ULONG32 CBrumoControlPanel::ulGetImageUseCount() { return static_cast<ULONG32>(cImages().lGetUseCount()); }
-
 const char* CBrumoControlPanel::pchLogoName(CBrumoDevice* d) {
   if (d->bIsTrelisDevice()) return "BrumoLogoTrelis";
   if (d->bIsMarvikDevice()) return "BrumoLogoMarvik";
@@ -106,17 +90,8 @@ bool CBrumoControlPanel::bFirstIconSet() const {
 }
 
 CBrumoControlPanel::CBrumoControlPanel(CBrumoDevice* pcDevice, CCore* pcCore)
-    : CDevicePanelBase(pcCore), m_pcDevice(pcDevice) {
-  vSetPageCount(BRUMO_NUM_PAGES);
-  XP_ASSERT(pcDevice && "pcDevice");
+    : CFamilyPanel(pcDevice, pcCore, BRUMO_NUM_PAGES, g_apchImageNames) {
   m_ulMatrixLimitersView = BRUMO_VIEW_MATRIX;
-  m_ulActiveChannel = 0;
-  m_ulActivePage = 0;
-  const CXPSize cSize(PanelLayout::S(840), PanelLayout::S(700));
-  m_cClientSize = m_cViewSize = m_cReservedSize1 = m_cReservedSize2 = cSize;
-  m_cFont.vSetFont("Helvetica", CXPColour(0xFFFFFFFFu), 8.0f);
-  cImages().vAcquire(std::vector<std::string>(std::begin(g_apchImageNames), std::end(g_apchImageNames)));
-
   m_ulAccentColour = ulGetAccentColour();
   vCreateHeader();
   for (ULONG32 c = 0; c < m_pcDevice->ulGetNumChannels(); ++c) vCreateStrip(c);
@@ -130,23 +105,17 @@ CBrumoControlPanel::CBrumoControlPanel(CBrumoDevice* pcDevice, CCore* pcCore)
   vRebuildFocusControls(BRUMO_VIEW_ROUTING);
 }
 
-CBrumoControlPanel::~CBrumoControlPanel() {
-  vDeleteControls();
-  cImages().vRelease();
-}
+CBrumoControlPanel::~CBrumoControlPanel() { vDeleteControls(); }
 
 void CBrumoControlPanel::vCreateHeader() {
   const ULONG32 id = m_pcDevice->ulGetDeviceID();
   const ULONG32 ulColour = ulGetPanelColour();
   CXPImage* pcTrelisOn = m_pcDevice->bIsTrelisDevice() ? pcImg("TrelisButtonOn") : nullptr;
   auto pcButton = [&](ULONG32 p, LONG32 w, LONG32 h, CXPImage* pcOn, const char* pch, ULONG32 ulFont, ULONG32 ulPages) {
-    return pcAdd(pcWithCaption(new CButtonControl(this, rcSize(w, h), cDev(id, p), nullptr, pcOn, ulColour, 0), pch, ulFont),
-                 ulPages);
+    return pcAddCaptionButton(id, p, w, h, pch, ulFont, ulColour, ulPages, pcOn);
   };
   auto pcTab = [&](ULONG32 p, const char* pch) { return pcButton(p, 50, 20, pcTrelisOn, pch, 9, ALL_PAGES); };
-  auto pcLine = [&](ULONG32 p) {
-    return pcAdd(new CTextControl(this, rcSize(300, 15), cDev(id, p), 0, 0, nullptr, 0x440004), ALL_PAGES);
-  };
+  auto pcLine = [&](ULONG32 p) { return pcAddHeaderLine(id, p, ALL_PAGES); };
   m_pcIdentifyButton = pcButton(BRUMO_PARAM_IDENTIFY, 50, 20, nullptr, "ID", 9, ALL_PAGES);
   m_pcEQPageButton = pcTab(BRUMO_PARAM_PAGE_EQ, "EQ");
   m_pcDEQPageButton = pcTab(BRUMO_PARAM_PAGE_DEQ, "DEQ");
@@ -358,20 +327,10 @@ void CBrumoControlPanel::vCreateDEQPage() {
   vSetGraphLook(m_pcDEQGraph, m_ulAccentColour, ulGetPanelAltColour());
   const SDEQBandLook sLook{P2, ulColour, bFirstIconSet() ? 0x6000u : 0x5000u, t, m_ulAccentColour, pcGainBack,
                            pcImg("BypassButtonOff"), pcImg("BypassButtonOn")};
-  for (ULONG32 b = 0; b < BRUMO_PANEL_DEQ_BANDS; ++b) {
-    const SDEQBand c = sAddDEQBand(id, b, sLook);
-    m_pcDEQTypeButton[b] = c.pcType;
-    m_pcDEQMaxEffectText[b] = c.pcMaxEffect;
-    m_pcDEQFreqText[b] = c.pcFreq;
-    m_pcDEQQText[b] = c.pcQ;
-    m_pcDEQBypassButton[b] = c.pcBypass;
-    m_pcDEQThresholdText[b] = c.pcThreshold;
-    m_pcDEQAttackText[b] = c.pcAttack;
-    m_pcDEQReleaseText[b] = c.pcRelease;
-    m_pcDEQRatioText[b] = c.pcRatio;
-    m_pcDEQCompGraph[b] = c.pcGraph;
-    m_pcDEQModeCombo[b] = c.pcMode;
-  }
+  vAddDEQBands(id, BRUMO_PANEL_DEQ_BANDS, sLook,
+               {m_pcDEQTypeButton, m_pcDEQMaxEffectText, m_pcDEQFreqText, m_pcDEQQText, m_pcDEQBypassButton,
+                m_pcDEQThresholdText, m_pcDEQAttackText, m_pcDEQReleaseText, m_pcDEQRatioText, m_pcDEQCompGraph,
+                m_pcDEQModeCombo});
 }
 
 void CBrumoControlPanel::vCreateGEQPage() {
@@ -398,12 +357,7 @@ void CBrumoControlPanel::vCreateOtherPages() {
   const ULONG32 ulColour = ulGetPanelColour();
   const ULONG32 P4 = PG(BRUMO_VIEW_PRESETS), P5 = PG(BRUMO_VIEW_SYSTEM);
   auto pcButton = [&](ULONG32 p, LONG32 w, LONG32 h, const char* pch, ULONG32 ulPages) {
-    return pcAdd(pcWithCaption(new CButtonControl(this, rcSize(w, h), cDev(id, p), nullptr, nullptr, ulColour, 0), pch, 8),
-                 ulPages);
-  };
-  auto pcIcon = [&](ULONG32 p, const char* pchImage) {
-    CXPImage* pc = pcImg(pchImage);
-    return pcAdd(new CButtonControl(this, rcSize(lW(pchImage), lH(pchImage)), cDev(id, p), pc, pc, ulColour, 0), P4);
+    return pcAddCaptionButton(id, p, w, h, pch, 8, ulColour, ulPages);
   };
   m_pcLogoImage = pcAdd(new CImageControl(this, CXPRect(), CParamRef(id, 0, 0, 0, 0, 0), pcLogoImage(), 0), ALL_PAGES);
   CTextControl* pcName =
@@ -413,18 +367,21 @@ void CBrumoControlPanel::vCreateOtherPages() {
   m_pcUpgradeFirmwareButton = pcButton(BRUMO_PARAM_UPGRADE_FIRMWARE, 120, 15, "Upgrade Firmware", P5);
   // Its caption is set by the System page's routine.
   m_pcLockButton = pcButton(BRUMO_PARAM_LOCK, 120, 15, "", P5);
-  m_pcPresetStoreButton = pcButton(BRUMO_PARAM_STORE_PRESET, 60, 20, "Store", P4);
-  m_pcPresetRecallButton = pcButton(BRUMO_PARAM_RECALL_PRESET, 60, 20, "Recall", P4);
-  m_pcPresetDeleteButton = pcButton(BRUMO_PARAM_DELETE_PRESET, 60, 20, "Delete", P4);
-  m_pcPresetRenameButton = pcButton(BRUMO_PARAM_RENAME_PRESET, 60, 20, "Rename", P4);
-  m_pcPresetList =
-      pcAdd(new CBrumoPresetControl(this, rcSize(300, 250), cDev(id, BRUMO_PARAM_PRESET_LIST), BRUMO_PANEL_PRESET_ROWS, 0), P4);
-  m_pcPresetList->vSetSelectionColour(CXPColour(ulColour));
-  m_pcPresetFileSaveButton = pcIcon(BRUMO_PARAM_SAVE_PRESET_FILE, "FileSaveIcon");
-  m_pcPresetFileOpenButton = pcIcon(BRUMO_PARAM_OPEN_PRESET_FILE, "FileOpenIcon");
-  m_pcResetSettingsButton = pcButton(BRUMO_PARAM_RESET_SETTINGS, 200, 30, "Reset Current Settings to Default", P4);
-  m_pcLibraryOpenButton = pcIcon(BRUMO_PARAM_OPEN_LIBRARY, "FileOpenIcon");
-  m_pcLibrarySaveButton = pcIcon(BRUMO_PARAM_SAVE_LIBRARY, "FileSaveIcon");
+  const SPresetControls c = sAddPresetControls<CBrumoPresetControl>(
+      {BRUMO_PARAM_STORE_PRESET, BRUMO_PARAM_RECALL_PRESET, BRUMO_PARAM_DELETE_PRESET, BRUMO_PARAM_RENAME_PRESET,
+       BRUMO_PARAM_PRESET_LIST, BRUMO_PARAM_SAVE_PRESET_FILE, BRUMO_PARAM_OPEN_PRESET_FILE, BRUMO_PARAM_RESET_SETTINGS,
+       BRUMO_PARAM_OPEN_LIBRARY, BRUMO_PARAM_SAVE_LIBRARY},
+      BRUMO_PANEL_PRESET_ROWS, ulColour, P4);
+  m_pcPresetStoreButton = c.pcStore;
+  m_pcPresetRecallButton = c.pcRecall;
+  m_pcPresetDeleteButton = c.pcDelete;
+  m_pcPresetRenameButton = c.pcRename;
+  m_pcPresetList = static_cast<CBrumoPresetControl*>(c.pcList);
+  m_pcPresetFileSaveButton = c.pcSaveFile;
+  m_pcPresetFileOpenButton = c.pcOpenFile;
+  m_pcResetSettingsButton = c.pcReset;
+  m_pcLibraryOpenButton = c.pcOpenLibrary;
+  m_pcLibrarySaveButton = c.pcSaveLibrary;
   for (LONG32 k = BRUMO_PANEL_PAIRS - 1; k >= 0; --k) {
     CComboBoxControl* pc = pcAdd(
         new CComboBoxControl(this, rcSize(100, 15), cDev(id, BRUMO_PARAM_AES_MODE, static_cast<ULONG32>(k)), ulColour, 0), P5);

@@ -9,28 +9,11 @@
 #include <functional>
 #include <string>
 
-#include "Core/Controls/DevicePanelBase.h"
-#include "Core/XPFont.h"
+#include "Core/Controls/FamilyPanel.h"
 #include "Core/XPPoint.h"
 
 class CBrumoDevice;
 class CBrumoPresetControl;
-class CButtonControl;
-class CCompGraphControl;
-class CComboBoxControl;
-class CDEQControl;
-class CEQButtonControl;
-class CEQTypeButtonControl;
-class CFaderControl;
-class CGEQControl;
-class CGRMeterControl;
-class CImageControl;
-class CKnobControl;
-class CMeterControl;
-class CPEQControl;
-class CTextControl;
-class CXoverTypeButtonControl;
-class CXPImage;
 
 // Pages (the page lists' index) and the two views of page 0.
 enum : ULONG32 {
@@ -93,7 +76,7 @@ bool bEQPageLocked(CBrumoDevice* pcDevice);
 // (after the family is registered) and by tests.
 void vRegisterBrumoControlPanel();
 
-class CBrumoControlPanel : public CDevicePanelBase {
+class CBrumoControlPanel : public CFamilyPanel<CBrumoDevice> {
  public:
   // A null device is a programming error.
   CBrumoControlPanel(CBrumoDevice* pcDevice, CCore* pcCore);
@@ -188,22 +171,11 @@ class CBrumoControlPanel : public CDevicePanelBase {
 
   // The brand accent colour of the compressor graphs.
   ULONG32 ulGetAccentColour() const;
-  // The shared pictures of every Brumo panel and their use count.
-  static ULONG32 ulGetImageUseCount();
-  static CXPImage* pcGetSharedImage(const char* pchName);
-  // 0 for a picture not loaded.
-  static LONG32 lGetSharedImageWidth(const char* pchName);
-  static LONG32 lGetSharedImageHeight(const char* pchName);
   // The picture name of the device's brand logo.
   static const char* pchLogoName(CBrumoDevice* pcDevice);
-  // Where a right-click on a channel goes when set (device channel and
-  // point); otherwise to the device's channel menu.
-  static std::function<void(CBrumoDevice*, ULONG32, const CXPPoint&)>& fnChannelMenu();
 
-  CBrumoDevice* m_pcDevice;
   // The view of page 0: BRUMO_VIEW_MATRIX or BRUMO_VIEW_LIMITERS.
   ULONG32 m_ulMatrixLimitersView = BRUMO_VIEW_MATRIX;
-  CXPFont m_cFont;
 
   // Header and tab row.
   CImageControl* m_pcLogoImage = nullptr;
@@ -346,7 +318,7 @@ class CBrumoControlPanel : public CDevicePanelBase {
   // A right click on a strip (pages 0 and 6) or below the active channel's
   // EQ graph (page 1) opens that channel's menu.
   void vOnRightClick(const CXPPoint& pt) override;
-  void vOpenChannelMenu(ULONG32 ulChannel, const CXPPoint& pt);
+  void vShowDeviceChannelMenu(ULONG32 ulChannel, const CXPPoint& pt) override;
 
   ULONG32 m_ulAccentColour = 0;
 };

@@ -376,12 +376,6 @@ void CBrumoControlPanel::vOnRightClick(const CXPPoint& pt) {
   if (lChannel >= 0) vOpenChannelMenu(static_cast<ULONG32>(lChannel), pt);
 }
 
-std::function<void(CBrumoDevice*, ULONG32, const CXPPoint&)>& CBrumoControlPanel::fnChannelMenu() {
-  static std::function<void(CBrumoDevice*, ULONG32, const CXPPoint&)> fn;
-  return fn;
-}
-
-void CBrumoControlPanel::vOpenChannelMenu(ULONG32 ulChannel, const CXPPoint& pt) {
-  if (fnChannelMenu()) fnChannelMenu()(m_pcDevice, ulChannel, pt);
-  else m_pcDevice->vShowChannelMenu(ulChannel, pt);
+void CBrumoControlPanel::vShowDeviceChannelMenu(ULONG32 ulChannel, const CXPPoint& pt) {
+  m_pcDevice->vShowChannelMenu(ulChannel, pt);
 }

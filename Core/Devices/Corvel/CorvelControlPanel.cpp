@@ -43,14 +43,6 @@ const char* const g_apchImageNames[CORVEL_PANEL_NUM_IMAGES] = {
     "TrelisButtonOn",       "FileOpenIcon",      "FileSaveIcon",        "WarningIcon",
     "TavriButtonOn"};
 
-// The class-wide set; its use count is the panels' instance count.
-CSharedIcons& cImages() {
-  static CSharedIcons c;
-  return c;
-}
-CXPImage* pcImg(const char* pch) { return cImages().pcGet(pch); }
-LONG32 lW(const char* pch) { return cImages().lGetWidth(pch); }
-LONG32 lH(const char* pch) { return cImages().lGetHeight(pch); }
 using PanelLayout::rcSize;
 
 constexpr ULONG32 PG(ULONG32 p) { return 1u << p; }
@@ -71,14 +63,6 @@ CParamRef cDev(ULONG32 id, ULONG32 p, ULONG32 ulIndex = 0, ULONG32 ulSub = 0, UL
 
 const char* const* CCorvelControlPanel::apchSharedImageNames() { return g_apchImageNames; }
 
-CXPImage* CCorvelControlPanel::pcGetSharedImage(const char* pchName) { return pcImg(pchName); }
-
-LONG32 CCorvelControlPanel::lGetSharedImageWidth(const char* pchName) { return lW(pchName); }
-
-LONG32 CCorvelControlPanel::lGetSharedImageHeight(const char* pchName) { return lH(pchName); }
-
-ULONG32 CCorvelControlPanel::ulGetImageUseCount() { return static_cast<ULONG32>(cImages().lGetUseCount()); }
-
 const char* CCorvelControlPanel::pchLogoName(CCorvelDevice* d) {
   return d->bIsTrelisDevice() ? "CorvelLogoTrelis" : "CorvelLogo";
 }
@@ -92,17 +76,7 @@ ULONG32 CCorvelControlPanel::ulGetSecondColour() const {
 }
 
 CCorvelControlPanel::CCorvelControlPanel(CCorvelDevice* pcDevice, CCore* pcCore)
-    : CDevicePanelBase(pcCore), m_pcDevice(pcDevice) {
-  vSetPageCount(CORVEL_PANEL_NUM_PAGES);
-  m_cFont.vSetFont("Helvetica", CXPColour(0xFFFFFFFFu), 8.0f);
-  XP_ASSERT(pcDevice && "pcDevice");
-  m_pcMouseOverControl = nullptr;
-  m_ulActiveChannel = 0;
-  m_ulActivePage = 0;
-  const CXPSize cSize(PanelLayout::S(840), PanelLayout::S(700));
-  m_cClientSize = m_cViewSize = m_cReservedSize1 = m_cReservedSize2 = cSize;
-  cImages().vAcquire(std::vector<std::string>(std::begin(g_apchImageNames), std::end(g_apchImageNames)));
-
+    : CFamilyPanel(pcDevice, pcCore, CORVEL_PANEL_NUM_PAGES, g_apchImageNames) {
   const ULONG32 nIn = m_pcDevice->ulGetNumInputChannels();
   const ULONG32 nOut = m_pcDevice->ulGetNumOutputChannels();
   vCreateHeader();
@@ -119,25 +93,16 @@ CCorvelControlPanel::CCorvelControlPanel(CCorvelDevice* pcDevice, CCore* pcCore)
   vSetActivePage(CORVEL_VIEW_INPUTS);
 }
 
-CCorvelControlPanel::~CCorvelControlPanel() {
-  vDeleteControls();
-  cImages().vRelease();
-}
+CCorvelControlPanel::~CCorvelControlPanel() { vDeleteControls(); }
 
 void CCorvelControlPanel::vCreateHeader() {
   const ULONG32 id = m_pcDevice->ulGetDeviceID();
   const ULONG32 ulColour = ulGetPanelColour();
   CXPImage* pcTrelisOn = m_pcDevice->bIsTrelisDevice() ? pcImg("TrelisButtonOn") : nullptr;
   auto pcButton = [&](ULONG32 p, LONG32 w, LONG32 h, CXPImage* pcOn, const char* pch, ULONG32 ulFont,
-                      ULONG32 ulPages) {
-    return pcAdd(
-        pcWithCaption(new CButtonControl(this, rcSize(w, h), cDev(id, p), nullptr, pcOn, ulColour, 0), pch, ulFont),
-        ulPages);
-  };
+                      ULONG32 ulPages) { return pcAddCaptionButton(id, p, w, h, pch, ulFont, ulColour, ulPages, pcOn); };
   auto pcTab = [&](ULONG32 p, const char* pch) { return pcButton(p, 50, 20, pcTrelisOn, pch, 9, ALL_PAGES); };
-  auto pcLine = [&](ULONG32 p) {
-    return pcAdd(new CTextControl(this, rcSize(300, 15), cDev(id, p), 0, 0, nullptr, 0x440004), ALL_PAGES);
-  };
+  auto pcLine = [&](ULONG32 p) { return pcAddHeaderLine(id, p, ALL_PAGES); };
   m_pcFlashIDButton = pcButton(CORVEL_PARAM_FLASH_ID, 50, 20, nullptr, "ID", 9, ALL_PAGES);
   m_pcEQPageButton = pcTab(CORVEL_VIEW_EQ, "EQ");
   m_pcDEQPageButton = pcTab(CORVEL_VIEW_DEQ, "DEQ");
@@ -311,20 +276,10 @@ void CCorvelControlPanel::vCreateDEQPage() {
   // The value boxes have no background picture.
   const SDEQBandLook sLook{P_DEQ, ulColour, d->ulGetDeviceType() == 501 ? 0x6000u : 0x5000u, t, ulGetFirstColour(),
                            nullptr, pcImg("BypassButtonOff"), pcImg("BypassButtonOn")};
-  for (ULONG32 b = 0; b < CORVEL_PANEL_DEQ_BANDS; ++b) {
-    const SDEQBand c = sAddDEQBand(id, b, sLook);
-    m_pcDEQTypeButton[b] = c.pcType;
-    m_pcDEQRangeText[b] = c.pcMaxEffect;
-    m_pcDEQFreqText[b] = c.pcFreq;
-    m_pcDEQQText[b] = c.pcQ;
-    m_pcDEQBypassButton[b] = c.pcBypass;
-    m_pcDEQThresholdText[b] = c.pcThreshold;
-    m_pcDEQAttackText[b] = c.pcAttack;
-    m_pcDEQReleaseText[b] = c.pcRelease;
-    m_pcDEQRatioText[b] = c.pcRatio;
-    m_pcDEQCompGraph[b] = c.pcGraph;
-    m_pcDEQModeCombo[b] = c.pcMode;
-  }
+  vAddDEQBands(id, CORVEL_PANEL_DEQ_BANDS, sLook,
+               {m_pcDEQTypeButton, m_pcDEQRangeText, m_pcDEQFreqText, m_pcDEQQText, m_pcDEQBypassButton,
+                m_pcDEQThresholdText, m_pcDEQAttackText, m_pcDEQReleaseText, m_pcDEQRatioText, m_pcDEQCompGraph,
+                m_pcDEQModeCombo});
 }
 
 void CCorvelControlPanel::vCreateMatrices() {
@@ -353,13 +308,7 @@ void CCorvelControlPanel::vCreateSystemAndPresets() {
   const ULONG32 id = m_pcDevice->ulGetDeviceID();
   const ULONG32 ulColour = ulGetPanelColour();
   auto pcButton = [&](ULONG32 p, LONG32 w, LONG32 h, const char* pch, ULONG32 ulPages) {
-    return pcAdd(pcWithCaption(new CButtonControl(this, rcSize(w, h), cDev(id, p), nullptr, nullptr, ulColour, 0), pch, 8),
-                 ulPages);
-  };
-  auto pcIcon = [&](ULONG32 p, const char* pchImage) {
-    CXPImage* pc = pcImg(pchImage);
-    return pcAdd(new CButtonControl(this, rcSize(lW(pchImage), lH(pchImage)), cDev(id, p), pc, pc, ulColour, 0),
-                 P_PRESETS);
+    return pcAddCaptionButton(id, p, w, h, pch, 8, ulColour, ulPages);
   };
   // A quarter of the Trelis logo's size, whichever logo it shows.
   m_pcLogoControl = pcAdd(new CImageControl(this, rcSize(lW("CorvelLogoTrelis") / 4, lH("CorvelLogoTrelis") / 4),
@@ -378,20 +327,21 @@ void CCorvelControlPanel::vCreateSystemAndPresets() {
     pc->vAddItem("Fire Alarm Mute Open", 2);
     m_pcGPIOCombo[n] = pc;
   }
-  m_pcStorePresetButton = pcButton(CORVEL_PARAM_STORE_PRESET, 60, 20, "Store", P_PRESETS);
-  m_pcRecallPresetButton = pcButton(CORVEL_PARAM_RECALL_PRESET, 60, 20, "Recall", P_PRESETS);
-  m_pcDeletePresetButton = pcButton(CORVEL_PARAM_DELETE_PRESET, 60, 20, "Delete", P_PRESETS);
-  m_pcRenamePresetButton = pcButton(CORVEL_PARAM_RENAME_PRESET, 60, 20, "Rename", P_PRESETS);
-  m_pcPresetList = pcAdd(
-      new CBrumoPresetControl(this, rcSize(300, 250), cDev(id, CORVEL_PARAM_PRESET_LIST), CORVEL_PANEL_PRESET_ROWS, 0),
-      P_PRESETS);
-  m_pcPresetList->vSetSelectionColour(CXPColour(ulColour));
-  m_pcSavePresetButton = pcIcon(CORVEL_PARAM_SAVE_PRESET_FILE, "FileSaveIcon");
-  m_pcOpenPresetButton = pcIcon(CORVEL_PARAM_OPEN_PRESET_FILE, "FileOpenIcon");
-  m_pcResetSettingsButton =
-      pcButton(CORVEL_PARAM_RESET_SETTINGS, 200, 30, "Reset Current Settings to Default", P_PRESETS);
-  m_pcOpenLibraryButton = pcIcon(CORVEL_PARAM_OPEN_LIBRARY_FILE, "FileOpenIcon");
-  m_pcSaveLibraryButton = pcIcon(CORVEL_PARAM_SAVE_LIBRARY_FILE, "FileSaveIcon");
+  const SPresetControls c = sAddPresetControls<CBrumoPresetControl>(
+      {CORVEL_PARAM_STORE_PRESET, CORVEL_PARAM_RECALL_PRESET, CORVEL_PARAM_DELETE_PRESET, CORVEL_PARAM_RENAME_PRESET,
+       CORVEL_PARAM_PRESET_LIST, CORVEL_PARAM_SAVE_PRESET_FILE, CORVEL_PARAM_OPEN_PRESET_FILE, CORVEL_PARAM_RESET_SETTINGS,
+       CORVEL_PARAM_OPEN_LIBRARY_FILE, CORVEL_PARAM_SAVE_LIBRARY_FILE},
+      CORVEL_PANEL_PRESET_ROWS, ulColour, P_PRESETS);
+  m_pcStorePresetButton = c.pcStore;
+  m_pcRecallPresetButton = c.pcRecall;
+  m_pcDeletePresetButton = c.pcDelete;
+  m_pcRenamePresetButton = c.pcRename;
+  m_pcPresetList = static_cast<CBrumoPresetControl*>(c.pcList);
+  m_pcSavePresetButton = c.pcSaveFile;
+  m_pcOpenPresetButton = c.pcOpenFile;
+  m_pcResetSettingsButton = c.pcReset;
+  m_pcOpenLibraryButton = c.pcOpenLibrary;
+  m_pcSaveLibraryButton = c.pcSaveLibrary;
 }
 
 // --- colours and title ---

@@ -12,28 +12,12 @@
 #include <functional>
 #include <string>
 
-#include "Core/Controls/DevicePanelBase.h"
+#include "Core/Controls/FamilyPanel.h"
 #include "Core/Devices/Corvel/CorvelParams.h"
-#include "Core/XPFont.h"
 #include "Core/XPPoint.h"
 
 class CCorvelDevice;
 class CBrumoPresetControl;
-class CButtonControl;
-class CCompGraphControl;
-class CComboBoxControl;
-class CDEQControl;
-class CEQButtonControl;
-class CEQTypeButtonControl;
-class CFaderControl;
-class CGRMeterControl;
-class CImageControl;
-class CKnobControl;
-class CMeterControl;
-class CPEQControl;
-class CTextControl;
-class CXoverTypeButtonControl;
-class CXPImage;
 struct SPanelPainter;
 
 // Pages, numbered like the device-level parameters (0-8) that show them.
@@ -95,7 +79,7 @@ bool bIsEQPageLocked(CCorvelDevice* pcDevice);
 // start (after the family is registered) and by tests.
 void vRegisterCorvelControlPanel();
 
-class CCorvelControlPanel : public CDevicePanelBase {
+class CCorvelControlPanel : public CFamilyPanel<CCorvelDevice> {
  public:
   // A null device is a programming error.
   CCorvelControlPanel(CCorvelDevice* pcDevice, CCore* pcCore);
@@ -166,9 +150,6 @@ class CCorvelControlPanel : public CDevicePanelBase {
   void vInvalidateAll() override;
   // The model's name drawn under the logo: type 501's, "" for the others.
   static const char* pchModelCaption(ULONG32 ulDeviceType);
-  // Where a right-click on a channel goes when set (device, slot, point);
-  // otherwise to the device's channel menu.
-  static std::function<void(CCorvelDevice*, ULONG32, const CXPPoint&)>& fnChannelMenu();
 
  private:
   bool bSkipsBackground(const CXPRect& rcDirty) override;
@@ -176,6 +157,7 @@ class CCorvelControlPanel : public CDevicePanelBase {
   std::string strBackgroundKey() override;
   // A right click on a strip (pages 0 and 1) or below the EQ graph (page 2).
   void vOnRightClick(const CXPPoint& pt) override;
+  void vShowDeviceChannelMenu(ULONG32 ulSlot, const CXPPoint& pt) override;
   void vBackgroundInputs(const SPanelPainter& p);
   void vBackgroundOutputs(const SPanelPainter& p);
   void vBackgroundEQ(const SPanelPainter& p);
@@ -193,20 +175,12 @@ class CCorvelControlPanel : public CDevicePanelBase {
   // --- the shared pictures (CorvelControlPanel.cpp) ---
   // The 32 names in their load order.
   static const char* const* apchSharedImageNames();
-  static ULONG32 ulGetImageUseCount();
-  // Null, or 0, for a picture not loaded.
-  static CXPImage* pcGetSharedImage(const char* pchName);
-  static LONG32 lGetSharedImageWidth(const char* pchName);
-  static LONG32 lGetSharedImageHeight(const char* pchName);
   // The picture name of the panel's logo: Trelis on Trelis units, else the
   // maker's own.
   static const char* pchLogoName(CCorvelDevice* pcDevice);
   // The brand colour pair: the graphs' plot area and the EQ phase curve.
   ULONG32 ulGetFirstColour() const;
   ULONG32 ulGetSecondColour() const;
-
-  CCorvelDevice* m_pcDevice;
-  CXPFont m_cFont;
 
   // Header and tab row.
   CImageControl* m_pcLogoControl = nullptr;

@@ -343,12 +343,9 @@ void CCorvelControlPanel::vOnRightClick(const CXPPoint& pt) {
       break;
     default: break;
   }
-  if (lSlot < 0) return;
-  if (fnChannelMenu()) fnChannelMenu()(m_pcDevice, static_cast<ULONG32>(lSlot), pt);
-  else m_pcDevice->vShowChannelMenu(static_cast<ULONG32>(lSlot), pt);
+  if (lSlot >= 0) vOpenChannelMenu(static_cast<ULONG32>(lSlot), pt);
 }
 
-std::function<void(CCorvelDevice*, ULONG32, const CXPPoint&)>& CCorvelControlPanel::fnChannelMenu() {
-  static std::function<void(CCorvelDevice*, ULONG32, const CXPPoint&)> fn;
-  return fn;
+void CCorvelControlPanel::vShowDeviceChannelMenu(ULONG32 ulSlot, const CXPPoint& pt) {
+  m_pcDevice->vShowChannelMenu(ulSlot, pt);
 }

@@ -39,12 +39,6 @@ const char* const g_apchImageNames[] = {
     "NetworkLogoVertical", "TarvexLogoTrelis", "TarvexLogoMarvik",   "TarvexLogoSendra",
     "TarvexLogoGrelt", "TarvexLogoVelmor",     "TarvexLogo"};
 
-CSharedIcons& cImages() {
-  static CSharedIcons c;
-  return c;
-}
-CXPImage* pcImg(const char* pch) { return cImages().pcGet(pch); }
-LONG32 lW(const char* pch) { return cImages().lGetWidth(pch); }
 using PanelLayout::rcSize;
 
 constexpr ULONG32 PG(ULONG32 p) { return 1u << p; }
@@ -70,30 +64,12 @@ const char* const* CTarvexControlPanel::apchSharedImageNames() { return g_apchIm
 
 ULONG32 CTarvexControlPanel::ulGetNumSharedImages() { return static_cast<ULONG32>(std::size(g_apchImageNames)); }
 
-CXPImage* CTarvexControlPanel::pcGetSharedImage(const char* pchName) { return pcImg(pchName); }
-
-LONG32 CTarvexControlPanel::lGetSharedImageWidth(const char* pchName) { return lW(pchName); }
-
-LONG32 CTarvexControlPanel::lGetSharedImageHeight(const char* pchName) { return cImages().lGetHeight(pchName); }
-
-ULONG32 CTarvexControlPanel::ulGetImageUseCount() { return static_cast<ULONG32>(cImages().lGetUseCount()); }
-
 const char* CTarvexControlPanel::pchLogoName(CTarvexDevice* d) { return d->pchLogoName(); }
 
 bool CTarvexControlPanel::bRestricted(ULONG32 ulBit) const { return m_pcDevice->bLockOptionInForce(ulBit); }
 
 CTarvexControlPanel::CTarvexControlPanel(CTarvexDevice* pcDevice, CCore* pcCore)
-    : CDevicePanelBase(pcCore), m_pcDevice(pcDevice) {
-  vSetPageCount(TARVEX_PANEL_NUM_VIEWS);
-  XP_ASSERT(pcDevice && "pcDevice");
-  m_pcFocusControl = nullptr;
-  m_ulActiveChannel = 0;
-  m_ulActivePage = 0;
-  const CXPSize cSize(PanelLayout::S(840), PanelLayout::S(700));
-  m_cClientSize = m_cViewSize = cSize;
-  m_cFont.vSetFont("Helvetica", CXPColour(0xFFFFFFFFu), 8.0f);
-  cImages().vAcquire(std::vector<std::string>(std::begin(g_apchImageNames), std::end(g_apchImageNames)));
-
+    : CFamilyPanel(pcDevice, pcCore, TARVEX_PANEL_NUM_VIEWS, g_apchImageNames) {
   const ULONG32 nOut = std::min<ULONG32>(m_pcDevice->ulGetNumOutputChannels(), TARVEX_PANEL_OUTPUTS);
   vCreateHeader();
   for (ULONG32 n = 0; n < nOut; ++n) vCreateStrip(n);
@@ -105,10 +81,7 @@ CTarvexControlPanel::CTarvexControlPanel(CTarvexDevice* pcDevice, CCore* pcCore)
   vSetView(TARVEX_VIEW_OUTPUTS_1_8);
 }
 
-CTarvexControlPanel::~CTarvexControlPanel() {
-  vDeleteControls();
-  cImages().vRelease();
-}
+CTarvexControlPanel::~CTarvexControlPanel() { vDeleteControls(); }
 
 void CTarvexControlPanel::vCreateHeader() {
   const ULONG32 id = m_pcDevice->ulGetDeviceID();
@@ -120,9 +93,7 @@ void CTarvexControlPanel::vCreateHeader() {
                  ulViews);
   };
   auto pcTab = [&](ULONG32 p, const char* pch) { return pcButton(cDev(id, p), 65, 20, pcTrelisOn, pch, 9, ALL_VIEWS); };
-  auto pcLine = [&](ULONG32 p) {
-    return pcAdd(new CTextControl(this, rcSize(300, 15), cDev(id, p), 0, 0, nullptr, 0x440004), ALL_VIEWS);
-  };
+  auto pcLine = [&](ULONG32 p) { return pcAddHeaderLine(id, p, ALL_VIEWS); };
   m_pcIdentifyButton = pcButton(cDev(id, TARVEX_PARAM_FLASH_ID), 65, 20, nullptr, "ID", 9, ALL_VIEWS);
   m_pcEQViewButton = pcTab(TARVEX_VIEW_EQ, "EQ");
   m_pcMatrixViewButton = pcTab(TARVEX_VIEW_MATRIX, "Matrix");
@@ -267,14 +238,7 @@ void CTarvexControlPanel::vCreateSystemAndPresets() {
   const ULONG32 id = m_pcDevice->ulGetDeviceID();
   const ULONG32 ulColour = ulGetPanelColour();
   auto pcButton = [&](ULONG32 p, LONG32 w, LONG32 h, const char* pch, ULONG32 ulViews) {
-    return pcAdd(pcWithCaption(new CButtonControl(this, rcSize(w, h), cDev(id, p), nullptr, nullptr, ulColour, 0), pch, 8),
-                 ulViews);
-  };
-  auto pcIcon = [&](ULONG32 p, const char* pchImage) {
-    CXPImage* pc = pcImg(pchImage);
-    return pcAdd(new CButtonControl(this, rcSize(lW(pchImage), cImages().lGetHeight(pchImage)), cDev(id, p), pc, pc,
-                                    ulColour, 0),
-                 P_PRESETS);
+    return pcAddCaptionButton(id, p, w, h, pch, 8, ulColour, ulViews);
   };
   // Placed by the layout; created with no size.
   m_pcLogo = pcAdd(new CImageControl(this, CXPRect(0, 0, 0, 0), CParamRef(id, 0, 0, 0, 0, 0), pcImg(pchLogoName(m_pcDevice)), 0),
@@ -291,18 +255,21 @@ void CTarvexControlPanel::vCreateSystemAndPresets() {
     pc->vAddItem("Fire Alarm Mute Open", 2);
     m_pcGPIOCombo[k] = pc;
   }
-  m_pcStoreButton = pcButton(TARVEX_PARAM_STORE_PRESET, 60, 20, "Store", P_PRESETS);
-  m_pcRecallButton = pcButton(TARVEX_PARAM_RECALL_PRESET, 60, 20, "Recall", P_PRESETS);
-  m_pcDeleteButton = pcButton(TARVEX_PARAM_DELETE_PRESET, 60, 20, "Delete", P_PRESETS);
-  m_pcRenameButton = pcButton(TARVEX_PARAM_RENAME_PRESET, 60, 20, "Rename", P_PRESETS);
-  m_pcPresetList = pcAdd(
-      new CBrumoPresetControl(this, rcSize(300, 250), cDev(id, TARVEX_PARAM_PRESET_LIST), TARVEX_PANEL_PRESET_ROWS, 0), P_PRESETS);
-  m_pcPresetList->vSetSelectionColour(CXPColour(ulColour));
-  m_pcSavePresetFileButton = pcIcon(TARVEX_PARAM_SAVE_PRESET_FILE, "FileSaveIcon");
-  m_pcLoadPresetFileButton = pcIcon(TARVEX_PARAM_OPEN_PRESET_FILE, "FileOpenIcon");
-  m_pcResetButton = pcButton(TARVEX_PARAM_RESET_SETTINGS, 200, 30, "Reset Current Settings to Default", P_PRESETS);
-  m_pcLoadLibraryButton = pcIcon(TARVEX_PARAM_OPEN_LIBRARY_FILE, "FileOpenIcon");
-  m_pcSaveLibraryButton = pcIcon(TARVEX_PARAM_SAVE_LIBRARY_FILE, "FileSaveIcon");
+  const SPresetControls c = sAddPresetControls<CBrumoPresetControl>(
+      {TARVEX_PARAM_STORE_PRESET, TARVEX_PARAM_RECALL_PRESET, TARVEX_PARAM_DELETE_PRESET, TARVEX_PARAM_RENAME_PRESET,
+       TARVEX_PARAM_PRESET_LIST, TARVEX_PARAM_SAVE_PRESET_FILE, TARVEX_PARAM_OPEN_PRESET_FILE, TARVEX_PARAM_RESET_SETTINGS,
+       TARVEX_PARAM_OPEN_LIBRARY_FILE, TARVEX_PARAM_SAVE_LIBRARY_FILE},
+      TARVEX_PANEL_PRESET_ROWS, ulColour, P_PRESETS);
+  m_pcStoreButton = c.pcStore;
+  m_pcRecallButton = c.pcRecall;
+  m_pcDeleteButton = c.pcDelete;
+  m_pcRenameButton = c.pcRename;
+  m_pcPresetList = static_cast<CBrumoPresetControl*>(c.pcList);
+  m_pcSavePresetFileButton = c.pcSaveFile;
+  m_pcLoadPresetFileButton = c.pcOpenFile;
+  m_pcResetButton = c.pcReset;
+  m_pcLoadLibraryButton = c.pcOpenLibrary;
+  m_pcSaveLibraryButton = c.pcSaveLibrary;
 }
 
 // --- colours and title ---

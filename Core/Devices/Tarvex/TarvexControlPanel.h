@@ -9,25 +9,11 @@
 #include <functional>
 #include <string>
 
-#include "Core/Controls/DevicePanelBase.h"
-#include "Core/XPFont.h"
+#include "Core/Controls/FamilyPanel.h"
 #include "Core/XPPoint.h"
 
 class CTarvexDevice;
 class CBrumoPresetControl;
-class CButtonControl;
-class CComboBoxControl;
-class CEQButtonControl;
-class CEQTypeButtonControl;
-class CFaderControl;
-class CGRMeterControl;
-class CImageControl;
-class CKnobControl;
-class CMeterControl;
-class CPEQControl;
-class CTextControl;
-class CXoverTypeButtonControl;
-class CXPImage;
 struct SPanelPainter;
 
 // Views, numbered like the device-level parameters (0-6) that select them.
@@ -72,7 +58,7 @@ enum : ULONG32 {
 // (after the family is registered) and by tests.
 void vRegisterTarvexControlPanel();
 
-class CTarvexControlPanel : public CDevicePanelBase {
+class CTarvexControlPanel : public CFamilyPanel<CTarvexDevice> {
  public:
   // A null device is a programming error.
   CTarvexControlPanel(CTarvexDevice* pcDevice, CCore* pcCore);
@@ -132,26 +118,15 @@ class CTarvexControlPanel : public CDevicePanelBase {
   void vInvalidateAll() override;
   // The model's name drawn under the logo: type 502's, "" for the others.
   static const char* pchModelCaption(ULONG32 ulDeviceType);
-  // Where a right-click on an output goes when set (device, output, point);
-  // otherwise to the device's channel menu.
-  static std::function<void(CTarvexDevice*, ULONG32, const CXPPoint&)>& fnChannelMenu();
 
   // --- the shared pictures (TarvexControlPanel.cpp) ---
   static const char* const* apchSharedImageNames();
   static ULONG32 ulGetNumSharedImages();
-  static ULONG32 ulGetImageUseCount();
-  // Null, or 0, for a picture not loaded.
-  static CXPImage* pcGetSharedImage(const char* pchName);
-  static LONG32 lGetSharedImageWidth(const char* pchName);
-  static LONG32 lGetSharedImageHeight(const char* pchName);
   // The picture name of the panel's logo by brand group: Trelis, Marvik,
   // Sendra, Grelt, type 216, else the maker's own.
   static const char* pchLogoName(CTarvexDevice* pcDevice);
   // Lock-option bit n is in force for this panel's device.
   bool bRestricted(ULONG32 ulBit) const;
-
-  CTarvexDevice* m_pcDevice;
-  CXPFont m_cFont;
 
   // Header and tab row.
   CImageControl* m_pcLogo = nullptr;
@@ -227,6 +202,8 @@ class CTarvexControlPanel : public CDevicePanelBase {
   std::string strBackgroundKey() override;
   // A right click on a strip (views 0 and 1) or below the EQ graph (view 2).
   void vOnRightClick(const CXPPoint& pt) override;
+  // The device's menu has no point: it opens where the pointer is.
+  void vShowDeviceChannelMenu(ULONG32 ulOutput, const CXPPoint& pt) override;
   void vBackgroundStrips(const SPanelPainter& p, ULONG32 ulFirst);
   void vBackgroundEQ(const SPanelPainter& p);
   void vBackgroundMatrix(const SPanelPainter& p);

@@ -244,11 +244,6 @@ void CTarvexControlPanel::vShowAllOutputsView(bool bShow) {
 
 // --- the right-click ---
 
-std::function<void(CTarvexDevice*, ULONG32, const CXPPoint&)>& CTarvexControlPanel::fnChannelMenu() {
-  static std::function<void(CTarvexDevice*, ULONG32, const CXPPoint&)> fn;
-  return fn;
-}
-
 void CTarvexControlPanel::vOnRightClick(const CXPPoint& pt) {
   const ULONG32 N = std::min<ULONG32>(m_pcDevice->ulGetNumOutputChannels(), TARVEX_PANEL_OUTPUTS);
   const ULONG32 ulHalf = m_pcDevice->ulGetNumChannels() / 2;
@@ -263,7 +258,9 @@ void CTarvexControlPanel::vOnRightClick(const CXPPoint& pt) {
       break;
     default: break;
   }
-  if (lOutput < 0) return;
-  if (fnChannelMenu()) fnChannelMenu()(m_pcDevice, static_cast<ULONG32>(lOutput), pt);
-  else m_pcDevice->vShowChannelMenu(static_cast<ULONG32>(lOutput));
+  if (lOutput >= 0) vOpenChannelMenu(static_cast<ULONG32>(lOutput), pt);
+}
+
+void CTarvexControlPanel::vShowDeviceChannelMenu(ULONG32 ulOutput, const CXPPoint& /*pt*/) {
+  m_pcDevice->vShowChannelMenu(ulOutput);
 }

@@ -44,13 +44,6 @@ const char* const g_apchImageNames[KARVO_PANEL_NUM_IMAGES] = {
     "BypassButtonOn",  "TrelisButtonOn",  "FileOpenIcon",     "FileSaveIcon",
     "WarningIcon"};
 
-CSharedIcons& cImages() {
-  static CSharedIcons c;
-  return c;
-}
-CXPImage* pcImg(const char* pch) { return cImages().pcGet(pch); }
-LONG32 lW(const char* pch) { return cImages().lGetWidth(pch); }
-LONG32 lH(const char* pch) { return cImages().lGetHeight(pch); }
 using PanelLayout::rcSize;
 
 struct STitle {
@@ -85,14 +78,6 @@ const STitle* psTitle(ULONG32 ulType) {
 
 }  // namespace
 
-CXPImage* CKarvoControlPanel::pcGetSharedImage(const char* pchName) { return pcImg(pchName); }
-
-LONG32 CKarvoControlPanel::lGetSharedImageWidth(const char* pchName) { return lW(pchName); }
-
-LONG32 CKarvoControlPanel::lGetSharedImageHeight(const char* pchName) { return lH(pchName); }
-
-ULONG32 CKarvoControlPanel::ulGetImageUseCount() { return static_cast<ULONG32>(cImages().lGetUseCount()); }
-
 const char* CKarvoControlPanel::pchGetModelName(ULONG32 ulDeviceType) {
   const STitle* ps = psTitle(ulDeviceType);
   return ps ? ps->pchModel : "";
@@ -118,18 +103,12 @@ CXPImage* CKarvoControlPanel::pcLogoImage() const {
 }
 
 CKarvoControlPanel::CKarvoControlPanel(CDevice* pcDevice, CCore* pcCore)
-    : CDevicePanelBase(pcCore), m_pcDevice(static_cast<CKarvoDevice*>(pcDevice)) {
-  XP_ASSERT(pcDevice && "pcDevice");
+    : CFamilyPanel(static_cast<CKarvoDevice*>(pcDevice), pcCore, KARVO_NUM_PAGES, g_apchImageNames) {
   // The panel's controls in one block of memory, freed with the panel,
   // sized by what the last panel's controls took.
   static size_t s_ulArenaBytes = 0;
   m_cControlArena.vReserve(s_ulArenaBytes);
   const CControlArena::CScope cArenaScope(m_cControlArena);
-  const CXPSize cSize(840, 700);
-  m_cClientSize = m_cViewSize = m_cReservedSize1 = m_cReservedSize2 = cSize;
-  m_cFont.vSetFont("Helvetica", CXPColour(0xFFFFFFFFu), 8.0f);
-  cImages().vAcquire(std::vector<std::string>(std::begin(g_apchImageNames), std::end(g_apchImageNames)));
-  vSetPageCount(KARVO_NUM_PAGES);
   m_cControls.reserve(1024);  // 922 for the largest models
 
   vCreateHeader();
@@ -143,40 +122,27 @@ CKarvoControlPanel::CKarvoControlPanel(CDevice* pcDevice, CCore* pcCore)
   s_ulArenaBytes = m_cControlArena.ulBytesUsed();
 }
 
-CKarvoControlPanel::~CKarvoControlPanel() {
-  vDeleteControls();
-  cImages().vRelease();
-}
+CKarvoControlPanel::~CKarvoControlPanel() { vDeleteControls(); }
 
 void CKarvoControlPanel::vCreateHeader() {
   const ULONG32 id = m_pcDevice->ulGetDeviceID();
   const ULONG32 ulColour = ulGetPanelColour();
   CXPImage* pcTrelisOn = m_pcDevice->bIsTrelisDevice() ? pcImg("TrelisButtonOn") : nullptr;
-  auto cDev = [id](ULONG32 p, ULONG32 e = 0, ULONG32 s = 0, ULONG32 o = 0) {
-    return CParamRef(id, DEVICE_LEVEL_CHANNEL, o, p, e, s);
-  };
   auto pcTab = [&](ULONG32 p, const char* pch) {
-    return pcAdd(pcWithCaption(new CButtonControl(this, rcSize(50, 20), cDev(p), nullptr, pcTrelisOn, ulColour, 0), pch, 9),
-                 ALL_PAGES);
+    return pcAddCaptionButton(id, p, 50, 20, pch, 9, ulColour, ALL_PAGES, pcTrelisOn);
   };
-  m_pcIdentifyButton =
-      pcAdd(pcWithCaption(new CButtonControl(this, rcSize(50, 20), cDev(11), nullptr, nullptr, ulColour, 0), "ID", 9),
-            ALL_PAGES);
+  m_pcIdentifyButton = pcAddCaptionButton(id, 11, 50, 20, "ID", 9, ulColour, ALL_PAGES);
   m_pcEQPageButton = pcTab(1, "EQ");
   m_pcDEQPageButton = pcTab(2, "DEQ");
   m_pcPresetsPageButton = pcTab(3, "Presets");
   m_pcSystemPageButton = pcTab(4, "System");
   m_pcMonitorPageButton = pcTab(5, "Monitor");
-  m_pcRoutingModeText = pcAdd(new CTextControl(this, rcSize(300, 15), cDev(22), 0, 0, nullptr, 0x440004), ALL_PAGES);
-  m_pcPresetNameText = pcAdd(new CTextControl(this, rcSize(300, 15), cDev(30), 0, 0, nullptr, 0x440004), ALL_PAGES);
+  m_pcRoutingModeText = pcAddHeaderLine(id, 22, ALL_PAGES);
+  m_pcPresetNameText = pcAddHeaderLine(id, 30, ALL_PAGES);
   m_pcRoutingViewButton = pcTab(8, "Routing");
   m_pcLimitersViewButton = pcTab(9, "Limiters");
-  m_pcRoutingWizardButton = pcAdd(
-      pcWithCaption(new CButtonControl(this, rcSize(100, 15), cDev(21), nullptr, nullptr, ulColour, 0), "Routing Wizard", 8),
-      PG(0));
-  m_pcShowGlobalEQButton = pcAdd(
-      pcWithCaption(new CButtonControl(this, rcSize(100, 15), cDev(32), nullptr, pcTrelisOn, ulColour, 0), "Show Global EQ", 8),
-      PG(1));
+  m_pcRoutingWizardButton = pcAddCaptionButton(id, 21, 100, 15, "Routing Wizard", 8, ulColour, PG(0));
+  m_pcShowGlobalEQButton = pcAddCaptionButton(id, 32, 100, 15, "Show Global EQ", 8, ulColour, PG(1), pcTrelisOn);
 }
 
 void CKarvoControlPanel::vCreateStrip(ULONG32 c) {
@@ -389,20 +355,10 @@ void CKarvoControlPanel::vCreateDEQPage() {
   const SDEQBandLook sLook{PG(2), ulColour, bFirstIcons ? 0x6000u : 0x5000u, t, m_ulAccentColour, pcGainBack,
                            pcImg("BypassButtonOff"), pcImg("BypassButtonOn")};
   for (ULONG32 s = 0; s < 2; ++s)
-    for (ULONG32 b = 0; b < 2; ++b) {
-      const SDEQBand c = sAddDEQBand(id, b, sLook);
-      m_pcDEQTypeButtons[s][b] = c.pcType;
-      m_pcDEQMaxEffectTexts[s][b] = c.pcMaxEffect;
-      m_pcDEQFreqTexts[s][b] = c.pcFreq;
-      m_pcDEQQTexts[s][b] = c.pcQ;
-      m_pcDEQBypassButtons[s][b] = c.pcBypass;
-      m_pcDEQThresholdTexts[s][b] = c.pcThreshold;
-      m_pcDEQAttackTexts[s][b] = c.pcAttack;
-      m_pcDEQReleaseTexts[s][b] = c.pcRelease;
-      m_pcDEQRatioTexts[s][b] = c.pcRatio;
-      m_pcDEQCompGraphs[s][b] = c.pcGraph;
-      m_pcDEQModeCombos[s][b] = c.pcMode;
-    }
+    vAddDEQBands(id, 2, sLook,
+                 {m_pcDEQTypeButtons[s], m_pcDEQMaxEffectTexts[s], m_pcDEQFreqTexts[s], m_pcDEQQTexts[s],
+                  m_pcDEQBypassButtons[s], m_pcDEQThresholdTexts[s], m_pcDEQAttackTexts[s], m_pcDEQReleaseTexts[s],
+                  m_pcDEQRatioTexts[s], m_pcDEQCompGraphs[s], m_pcDEQModeCombos[s]});
 }
 
 void CKarvoControlPanel::vCreateOtherPages() {
@@ -410,12 +366,7 @@ void CKarvoControlPanel::vCreateOtherPages() {
   const ULONG32 ulColour = ulGetPanelColour();
   auto cDev = [id](ULONG32 p, ULONG32 e = 0) { return CParamRef(id, DEVICE_LEVEL_CHANNEL, 0, p, e, 0); };
   auto pcButton = [&](ULONG32 p, LONG32 w, LONG32 h, const char* pch, ULONG32 ulPage) {
-    return pcAdd(pcWithCaption(new CButtonControl(this, rcSize(w, h), cDev(p), nullptr, nullptr, ulColour, 0), pch, 8),
-                 PG(ulPage));
-  };
-  auto pcIcon = [&](ULONG32 p, const char* pchImage) {
-    CXPImage* pc = pcImg(pchImage);
-    return pcAdd(new CButtonControl(this, rcSize(lW(pchImage), lH(pchImage)), cDev(p), pc, pc, ulColour, 0), PG(3));
+    return pcAddCaptionButton(id, p, w, h, pch, 8, ulColour, PG(ulPage));
   };
   m_pcLogoImage = pcAdd(new CImageControl(this, CXPRect(), CParamRef(id, 0, 0, 0), pcLogoImage(), 0), ALL_PAGES);
   CTextControl* pcName = pcAdd(new CTextControl(this, rcSize(500, 25), cDev(7), 0, 0, nullptr, 0x440000), ALL_PAGES);
@@ -424,17 +375,20 @@ void CKarvoControlPanel::vCreateOtherPages() {
   m_pcUpgradeFirmwareButton = pcButton(10, 120, 15, "Upgrade Firmware", 4);
   m_pcSampleRateButton = pcButton(19, 120, 15, "Switch Sample Rate", 4);
   m_pcLockButton = pcButton(31, 120, 15, "Lock Device", 4);
-  m_pcStorePresetButton = pcButton(12, 60, 20, "Store", 3);
-  m_pcRecallPresetButton = pcButton(13, 60, 20, "Recall", 3);
-  m_pcDeletePresetButton = pcButton(14, 60, 20, "Delete", 3);
-  m_pcRenamePresetButton = pcButton(15, 60, 20, "Rename", 3);
-  m_pcPresetList = pcAdd(new CKarvoPresetControl(this, rcSize(300, 250), cDev(17), KARVO_PANEL_PRESET_ROWS, 0), PG(3));
-  m_pcPresetList->vSetSelectionColour(CXPColour(ulColour));
-  m_pcSavePresetButton = pcIcon(24, "FileSaveIcon");
-  m_pcOpenPresetButton = pcIcon(23, "FileOpenIcon");
-  m_pcResetSettingsButton = pcButton(25, 200, 30, "Reset Current Settings to Default", 3);
-  m_pcOpenLibraryButton = pcIcon(28, "FileOpenIcon");
-  m_pcSaveLibraryButton = pcIcon(27, "FileSaveIcon");
+  // Store, recall, delete, rename, the list, preset file save and open,
+  // reset, library open and save.
+  const SPresetControls c =
+      sAddPresetControls<CKarvoPresetControl>({12, 13, 14, 15, 17, 24, 23, 25, 28, 27}, KARVO_PANEL_PRESET_ROWS, ulColour, PG(3));
+  m_pcStorePresetButton = c.pcStore;
+  m_pcRecallPresetButton = c.pcRecall;
+  m_pcDeletePresetButton = c.pcDelete;
+  m_pcRenamePresetButton = c.pcRename;
+  m_pcPresetList = static_cast<CKarvoPresetControl*>(c.pcList);
+  m_pcSavePresetButton = c.pcSaveFile;
+  m_pcOpenPresetButton = c.pcOpenFile;
+  m_pcResetSettingsButton = c.pcReset;
+  m_pcOpenLibraryButton = c.pcOpenLibrary;
+  m_pcSaveLibraryButton = c.pcSaveLibrary;
   for (LONG32 k = 5; k >= 0; --k) {
     CComboBoxControl* pc = pcAdd(new CComboBoxControl(this, rcSize(100, 15), cDev(26, static_cast<ULONG32>(k)), ulColour, 0),
                                  PG(4));
@@ -492,14 +446,8 @@ void CKarvoControlPanel::vOnRightClick(const CXPPoint& pt) {
   if (lChannel >= 0) vOpenChannelMenu(static_cast<ULONG32>(lChannel), pt);
 }
 
-std::function<void(CKarvoDevice*, ULONG32, const CXPPoint&)>& CKarvoControlPanel::fnChannelMenu() {
-  static std::function<void(CKarvoDevice*, ULONG32, const CXPPoint&)> fn;
-  return fn;
-}
-
-void CKarvoControlPanel::vOpenChannelMenu(ULONG32 ulChannel, const CXPPoint& pt) {
-  if (fnChannelMenu()) fnChannelMenu()(m_pcDevice, ulChannel, pt);
-  else m_pcDevice->vOpenChannelMenu(static_cast<LONG32>(ulChannel), pt);
+void CKarvoControlPanel::vShowDeviceChannelMenu(ULONG32 ulChannel, const CXPPoint& pt) {
+  m_pcDevice->vOpenChannelMenu(static_cast<LONG32>(ulChannel), pt);
 }
 
 // --- what the device asks ---

@@ -9,27 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "Core/Controls/DevicePanelBase.h"
+#include "Core/Controls/FamilyPanel.h"
 #include "Core/Devices/Trelis/KarvoDevice.h"
-#include "Core/XPFont.h"
 
-class CButtonControl;
-class CCompGraphControl;
-class CComboBoxControl;
-class CDEQControl;
-class CEQButtonControl;
-class CEQTypeButtonControl;
-class CFaderControl;
-class CGRMeterControl;
-class CImageControl;
 class CKarvoDevice;
 class CKarvoPresetControl;
-class CKnobControl;
-class CMeterControl;
-class CPEQControl;
-class CTextControl;
-class CXoverTypeButtonControl;
-class CXPImage;
 
 enum : ULONG32 {
   KARVO_VIEW_MAIN = 0,
@@ -71,7 +55,7 @@ bool bKarvoLockBitInForce(CKarvoDevice* pcDevice, ULONG32 ulBit);
 // and by tests.
 void vRegisterKarvoControlPanel();
 
-class CKarvoControlPanel : public CDevicePanelBase {
+class CKarvoControlPanel : public CFamilyPanel<CKarvoDevice> {
  public:
   CKarvoControlPanel(CDevice* pcDevice, CCore* pcCore);
   ~CKarvoControlPanel() override;
@@ -124,22 +108,11 @@ class CKarvoControlPanel : public CDevicePanelBase {
   ULONG32 ulGetAccentColour() const;
   // The short model name drawn under the logo; empty when none.
   static const char* pchGetModelName(ULONG32 ulDeviceType);
-  // The shared images and their use count.
-  static ULONG32 ulGetImageUseCount();
-  static CXPImage* pcGetSharedImage(const char* pchName);
-  // 0 for a picture not loaded.
-  static LONG32 lGetSharedImageWidth(const char* pchName);
-  static LONG32 lGetSharedImageHeight(const char* pchName);
-  // Where a right-click on a channel goes when set (device channel number
-  // and point); otherwise to the device's channel menu.
-  static std::function<void(CKarvoDevice*, ULONG32, const CXPPoint&)>& fnChannelMenu();
 
-  CKarvoDevice* m_pcDevice;
   // What page 0 shows in the output strips: the device parameter that
   // selects it, KARVO_PARAM_VIEW_ROUTING (8, the matrix) or
   // KARVO_PARAM_VIEW_LIMITERS (9).
   ULONG32 m_ulMatrixLimitersView = KARVO_PARAM_VIEW_ROUTING;
-  CXPFont m_cFont;
 
   // Header and tabs.
   CButtonControl* m_pcIdentifyButton = nullptr;
@@ -258,7 +231,7 @@ class CKarvoControlPanel : public CDevicePanelBase {
   // A right click on a channel strip (main and Monitor pages) or below the
   // EQ graph opens the channel's menu.
   void vOnRightClick(const CXPPoint& pt) override;
-  void vOpenChannelMenu(ULONG32 ulChannel, const CXPPoint& pt);
+  void vShowDeviceChannelMenu(ULONG32 ulChannel, const CXPPoint& pt) override;
 
   ULONG32 m_ulAccentColour = 0;
   ULONG32 m_ulLayoutCount = 0;  // moves with every layout

@@ -40,14 +40,6 @@ const char* const g_apchImageNames[SCARN_PANEL_NUM_IMAGES] = {
     "AutoButtonOn",    "BypassButtonOff",   "BypassButtonOn",    "TrelisButtonOn",  "FileOpenIcon",
     "FileSaveIcon",    "WarningIcon"};
 
-// The class-wide set; its use count is the panels' instance count.
-CSharedIcons& cImages() {
-  static CSharedIcons c;
-  return c;
-}
-CXPImage* pcImg(const char* pch) { return cImages().pcGet(pch); }
-LONG32 lW(const char* pch) { return cImages().lGetWidth(pch); }
-LONG32 lH(const char* pch) { return cImages().lGetHeight(pch); }
 using PanelLayout::rcSize;
 
 constexpr ULONG32 MX = 1u << SCARN_VIEW_MIXER;
@@ -66,14 +58,6 @@ bool bSecondIcons(CScarnDevice* d) { return d->bIsOrvaneDevice() || d->bIsFerrow
 }  // namespace
 
 const char* const* CScarnControlPanel::apchSharedImageNames() { return g_apchImageNames; }
-
-CXPImage* CScarnControlPanel::pcGetSharedImage(const char* pchName) { return pcImg(pchName); }
-
-LONG32 CScarnControlPanel::lGetSharedImageWidth(const char* pchName) { return lW(pchName); }
-
-LONG32 CScarnControlPanel::lGetSharedImageHeight(const char* pchName) { return lH(pchName); }
-
-ULONG32 CScarnControlPanel::ulGetImageUseCount() { return static_cast<ULONG32>(cImages().lGetUseCount()); }
 
 const char* CScarnControlPanel::pchLogoName(CScarnDevice* d) {
   if (d->bIsTrelisDevice()) return "ScarnLogoTrelis";
@@ -121,21 +105,13 @@ T* CScarnControlPanel::pcAddTo(T* pcControl, ULONG32 ulViews, bool bMeter) {
 }
 
 CScarnControlPanel::CScarnControlPanel(CScarnDevice* pcDevice, CCore* pcCore)
-    : CDevicePanelBase(pcCore), m_pcDevice(pcDevice) {
-  XP_ASSERT(pcDevice && "pcDevice");
+    : CFamilyPanel(pcDevice, pcCore, SCARN_PANEL_NUM_VIEWS, g_apchImageNames) {
   // The panel's controls in one block of memory, freed with the panel,
   // sized by what the last panel's controls took.
   static size_t s_ulArenaBytes = 0;
   m_cControlArena.vReserve(s_ulArenaBytes);
   const CControlArena::CScope cArenaScope(m_cControlArena);
-  vSetPageCount(SCARN_PANEL_NUM_VIEWS);
   m_cControls.reserve(432);  // 425 on the four-output types
-  m_ulActiveChannel = 0;
-  m_ulActivePage = SCARN_VIEW_MIXER;
-  const CXPSize cSize(PanelLayout::S(840), PanelLayout::S(700));
-  m_cClientSize = m_cViewSize = m_cReservedSize1 = m_cReservedSize2 = cSize;
-  m_cFont.vSetFont("Helvetica", CXPColour(0xFFFFFFFFu), 8.0f);
-  cImages().vAcquire(std::vector<std::string>(std::begin(g_apchImageNames), std::end(g_apchImageNames)));
 
   vCreateHeading();
   for (ULONG32 c = 0; c < m_pcDevice->ulGetNumChannels() && c < SCARN_PANEL_CHANNELS; ++c) vCreateStrip(c);
@@ -149,7 +125,6 @@ CScarnControlPanel::CScarnControlPanel(CScarnDevice* pcDevice, CCore* pcCore)
 CScarnControlPanel::~CScarnControlPanel() {
   vDeleteControls();
   m_cCommonControls.clear();
-  cImages().vRelease();
 }
 
 void CScarnControlPanel::vCreateHeading() {
@@ -343,34 +318,14 @@ void CScarnControlPanel::vCreateDEQ() {
                      pcImg("BypassButtonOn")};
   sLook.lSpan = t + 3000;
   for (ULONG32 s = 0; s < SCARN_PANEL_DEQ_SETS; ++s)
-    for (ULONG32 b = 0; b < SCARN_PANEL_DEQ_BANDS; ++b) {
-      const SDEQBand c = sAddDEQBand(id, b, sLook);
-      m_pcDEQTypeButton[s][b] = c.pcType;
-      m_pcDEQRangeText[s][b] = c.pcMaxEffect;
-      m_pcDEQFreqText[s][b] = c.pcFreq;
-      m_pcDEQQText[s][b] = c.pcQ;
-      m_pcDEQBypassButton[s][b] = c.pcBypass;
-      m_pcDEQThresholdText[s][b] = c.pcThreshold;
-      m_pcDEQAttackText[s][b] = c.pcAttack;
-      m_pcDEQReleaseText[s][b] = c.pcRelease;
-      m_pcDEQRatioText[s][b] = c.pcRatio;
-      m_pcDEQCompGraph[s][b] = c.pcGraph;
-      m_pcDEQModeCombo[s][b] = c.pcMode;
-    }
+    vAddDEQBands(id, SCARN_PANEL_DEQ_BANDS, sLook,
+                 {m_pcDEQTypeButton[s], m_pcDEQRangeText[s], m_pcDEQFreqText[s], m_pcDEQQText[s], m_pcDEQBypassButton[s],
+                  m_pcDEQThresholdText[s], m_pcDEQAttackText[s], m_pcDEQReleaseText[s], m_pcDEQRatioText[s],
+                  m_pcDEQCompGraph[s], m_pcDEQModeCombo[s]});
 }
 
 void CScarnControlPanel::vCreateTail() {
   const ULONG32 id = m_pcDevice->ulGetDeviceID();
-  auto pcButton = [&](ULONG32 p, LONG32 w, LONG32 h, const char* pch) {
-    return pcAddTo(
-        pcWithCaption(new CButtonControl(this, rcSize(w, h), cDev(id, p), nullptr, nullptr, ulGetPanelColour(), 0), pch, 8),
-        MX);
-  };
-  auto pcIcon = [&](ULONG32 p, const char* pchImage) {
-    CXPImage* pc = pcImg(pchImage);
-    return pcAddTo(
-        new CButtonControl(this, rcSize(lW(pchImage), lH(pchImage)), cDev(id, p), pc, pc, ulGetPanelColour(), 0), MX);
-  };
   // A quarter of the Trelis logo's size, whichever logo it shows.
   m_pcLogoControl = pcAddTo(new CImageControl(this, rcSize(lW("ScarnLogoTrelis") / 4, lH("ScarnLogoTrelis") / 4),
                                               CParamRef(id, 0, 0, 0, 0, 0), pcImg(pchLogoName(m_pcDevice)), 0),
@@ -380,19 +335,25 @@ void CScarnControlPanel::vCreateTail() {
       ALL);
   pcName->m_cFont.vSetFont(pcName->m_cFont.strGetFace(), pcName->m_cFont.cGetColour(), 14.0f);
   m_pcDeviceNameText = pcName;
-  m_pcUpgradeFirmwareButton = pcButton(CScarnDevice::SCARN_PARAM_UPGRADE_FIRMWARE, 120, 15, "Upgrade Firmware");
-  m_pcStorePresetButton = pcButton(CScarnDevice::SCARN_PARAM_STORE_PRESET, 60, 20, "Store");
-  m_pcRecallPresetButton = pcButton(CScarnDevice::SCARN_PARAM_RECALL_PRESET, 60, 20, "Recall");
-  m_pcDeletePresetButton = pcButton(CScarnDevice::SCARN_PARAM_DELETE_PRESET, 60, 20, "Delete");
-  m_pcRenamePresetButton = pcButton(CScarnDevice::SCARN_PARAM_RENAME_PRESET, 60, 20, "Rename");
-  m_pcPresetList = pcAddTo(new CScarnPresetControl(this, rcSize(300, 250), cDev(id, CScarnDevice::SCARN_PARAM_PRESET_LIST),
-                                                   SCARN_PANEL_PRESET_ROWS, 0),
-                           MX);
-  m_pcPresetList->vSetSelectionColour(CXPColour(ulGetPanelColour()));
-  m_pcSavePresetButton = pcIcon(CScarnDevice::SCARN_PARAM_SAVE_PRESET_FILE, "FileSaveIcon");
-  m_pcOpenPresetButton = pcIcon(CScarnDevice::SCARN_PARAM_OPEN_PRESET_FILE, "FileOpenIcon");
-  m_pcOpenLibraryButton = pcIcon(CScarnDevice::SCARN_PARAM_OPEN_LIBRARY_FILE, "FileOpenIcon");
-  m_pcSaveLibraryButton = pcIcon(CScarnDevice::SCARN_PARAM_SAVE_LIBRARY_FILE, "FileSaveIcon");
+  m_pcUpgradeFirmwareButton = pcAddCaptionButton(id, CScarnDevice::SCARN_PARAM_UPGRADE_FIRMWARE, 120, 15, "Upgrade Firmware",
+                                                 8, ulGetPanelColour(), MX);
+  // No Reset button on this family.
+  const SPresetControls c = sAddPresetControls<CScarnPresetControl>(
+      {CScarnDevice::SCARN_PARAM_STORE_PRESET, CScarnDevice::SCARN_PARAM_RECALL_PRESET,
+       CScarnDevice::SCARN_PARAM_DELETE_PRESET, CScarnDevice::SCARN_PARAM_RENAME_PRESET,
+       CScarnDevice::SCARN_PARAM_PRESET_LIST, CScarnDevice::SCARN_PARAM_SAVE_PRESET_FILE,
+       CScarnDevice::SCARN_PARAM_OPEN_PRESET_FILE, NO_PARAM, CScarnDevice::SCARN_PARAM_OPEN_LIBRARY_FILE,
+       CScarnDevice::SCARN_PARAM_SAVE_LIBRARY_FILE},
+      SCARN_PANEL_PRESET_ROWS, ulGetPanelColour(), MX);
+  m_pcStorePresetButton = c.pcStore;
+  m_pcRecallPresetButton = c.pcRecall;
+  m_pcDeletePresetButton = c.pcDelete;
+  m_pcRenamePresetButton = c.pcRename;
+  m_pcPresetList = static_cast<CScarnPresetControl*>(c.pcList);
+  m_pcSavePresetButton = c.pcSaveFile;
+  m_pcOpenPresetButton = c.pcOpenFile;
+  m_pcOpenLibraryButton = c.pcOpenLibrary;
+  m_pcSaveLibraryButton = c.pcSaveLibrary;
 }
 
 // --- colours ---

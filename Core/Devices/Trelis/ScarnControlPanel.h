@@ -14,26 +14,10 @@
 #include <string>
 #include <vector>
 
-#include "Core/Controls/DevicePanelBase.h"
-#include "Core/XPFont.h"
+#include "Core/Controls/FamilyPanel.h"
 
 class CScarnDevice;
 class CScarnPresetControl;
-class CButtonControl;
-class CCompGraphControl;
-class CComboBoxControl;
-class CDEQControl;
-class CEQButtonControl;
-class CEQTypeButtonControl;
-class CFaderControl;
-class CGRMeterControl;
-class CImageControl;
-class CKnobControl;
-class CMeterControl;
-class CPEQControl;
-class CTextControl;
-class CXoverTypeButtonControl;
-class CXPImage;
 struct SPanelPainter;
 
 // Views, numbered like the device-level parameters (0-2) that show them.
@@ -60,7 +44,7 @@ enum : ULONG32 {
 // (after the family is registered) and by tests.
 void vRegisterScarnControlPanel();
 
-class CScarnControlPanel : public CDevicePanelBase {
+class CScarnControlPanel : public CFamilyPanel<CScarnDevice> {
  public:
   // -------------------------------------------------------------------------
   // Construction and refresh (scpanel)
@@ -124,11 +108,6 @@ class CScarnControlPanel : public CDevicePanelBase {
   // --- the shared pictures ---
   // The 25 names in their load order.
   static const char* const* apchSharedImageNames();
-  static ULONG32 ulGetImageUseCount();
-  // Null, or 0, for a picture not loaded.
-  static CXPImage* pcGetSharedImage(const char* pchName);
-  static LONG32 lGetSharedImageWidth(const char* pchName);
-  static LONG32 lGetSharedImageHeight(const char* pchName);
   // The picture name of the panel's logo for the device's brand group.
   static const char* pchLogoName(CScarnDevice* pcDevice);
   // The brand colours: the compressor graphs' fill (B), the EQ graphs' plot
@@ -138,10 +117,8 @@ class CScarnControlPanel : public CDevicePanelBase {
   ULONG32 ulGetPhaseColour() const;
   ULONG32 ulGetDEQPlotColour() const;
 
-  CScarnDevice* m_pcDevice;
   // The controls every view has (the heading).
   CControlList m_cCommonControls;
-  CXPFont m_cFont;
 
   CImageControl* m_pcLogoControl = nullptr;
   CButtonControl* m_pcFlashIDButton = nullptr;

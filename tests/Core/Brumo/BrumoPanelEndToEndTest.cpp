@@ -12,24 +12,13 @@
 #include "Core/Devices/Brumo/BrumoDevice.h"
 #include "support/PanelEdit.h"
 #include "support/UnitChecks.h"
+#include "support/PanelOnlineFixture.h"
 
 namespace vantor_test {
 namespace {
 
-class BrumoPanelEndToEndTest : public CBrumoCommsFixture {
- protected:
-  void SetUp() override {
-    vAddBrumoPanelImages(m_cImages);
-    vRegisterBrumoControlPanel();
-    CBrumoCommsFixture::SetUp();
-  }
-  void TearDown() override {
-    CBrumoCommsFixture::TearDown();
-    CBrumoDevice::sHooks() = CBrumoDevice::SHooks();
-  }
-
-  CTestImageLoader m_cImages{true};
-};
+class BrumoPanelEndToEndTest : public CPanelOnlineFixture<CBrumoCommsFixture, CBrumoDevice, CBrumoControlPanel,
+                                                           vRegisterBrumoControlPanel, vAddBrumoPanelImages> {};
 
 TEST_F(BrumoPanelEndToEndTest, KnobDragReachesTheUnitAndUndoBringsItBack) {
   m_pcUnit->vEdit([](SBrumoUnitModel& m) { m.cCurrent.m_cMatrixGain[1][2].m_lGain = -1000; });

@@ -3,34 +3,17 @@
 // 301 (the maker's own brand, offline) and its control panel; pictures of
 // the sizes of resources/ for the ones the layout reads, grey squares for
 // the rest.
-#include <gtest/gtest.h>
 
 #include <initializer_list>
-#include <memory>
 #include <mutex>
 
 #include "Core/Controls/BrumoPresetControl.h"
-#include "Core/Controls/ButtonControl.h"
-#include "Core/Controls/ComboBoxControl.h"
 #include "Core/Controls/CompGraphControl.h"
 #include "Core/Controls/DEQControl.h"
-#include "Core/Controls/EQButtonControl.h"
-#include "Core/Controls/EQTypeButtonControl.h"
-#include "Core/Controls/FaderControl.h"
 #include "Core/Controls/GEQControl.h"
-#include "Core/Controls/ImageControl.h"
-#include "Core/Controls/KnobControl.h"
-#include "Core/Controls/MeterControl.h"
-#include "Core/Controls/PEQControl.h"
-#include "Core/Controls/TextControl.h"
-#include "Core/Controls/XoverTypeButtonControl.h"
-#include "Core/Core.h"
 #include "Core/Devices/Brumo/BrumoControlPanel.h"
 #include "Core/Devices/Brumo/BrumoDevice.h"
-#include "support/RecordingPlatform.h"
-#include "support/ScriptedControlPlatform.h"
-#include "support/TestImages.h"
-#include "support/XPPrinters.h"
+#include "support/PanelFixture.h"
 
 namespace vantor_test {
 
@@ -49,41 +32,9 @@ inline void vAddBrumoPanelImages(CTestImageLoader& c) {
   for (const auto& s : as) c.vAddNamed(s.pch, cMakeSolidPixels(s.w, s.h, 0xFF808080u));
 }
 
-class CBrumoPanelFixture : public ::testing::Test {
+class CBrumoPanelFixture : public CPanelFixture<CBrumoDevice, CBrumoControlPanel, vRegisterBrumoFamily,
+                                                vRegisterBrumoControlPanel, vAddBrumoPanelImages, 301> {
  protected:
-  void SetUp() override {
-    vAddBrumoPanelImages(m_cImages);
-    vRegisterBrumoFamily();
-    vRegisterBrumoControlPanel();
-    m_pcCore = std::make_unique<CCore>(&m_cPlatform);
-    m_pcDevice = pcAdd(301);
-    m_pcPanel = pcPanel(m_pcDevice);
-  }
-  void TearDown() override {
-    m_cPlatform.ulDrain();
-    m_pcCore.reset();
-    m_cPlatform.ulDrain();
-    CBrumoDevice::sHooks() = CBrumoDevice::SHooks();
-    CBrumoControlPanel::fnChannelMenu() = nullptr;
-  }
-
-  CBrumoDevice* pcAdd(ULONG32 ulType) {
-    auto* pc = static_cast<CBrumoDevice*>(m_pcCore->pcCreateAndAddDevice(ulType, ""));
-    EXPECT_TRUE(pc);
-    m_cPlatform.ulDrain();  // the panel's first refresh
-    return pc;
-  }
-  void vRemove(CBrumoDevice* pc) {
-    m_pcCore->vDeleteDevice(pc->ulGetDeviceID(), false);
-    CDevice::vDestroy(pc);
-    m_cPlatform.ulDrain();
-  }
-  // The panel, drawing its background layer directly.
-  static CBrumoControlPanel* pcPanel(CBrumoDevice* pc) {
-    auto* pcPanel = static_cast<CBrumoControlPanel*>(pc->m_pcControlPanel);
-    pcPanel->m_bCacheBackground = false;
-    return pcPanel;
-  }
   // Locked (PIN 1234) with the lock mode and the given lock-option bits.
   void vLock(CBrumoDevice* pc, ULONG32 ulMode, std::initializer_list<ULONG32> cBits) {
     std::lock_guard<std::mutex> cLock(pc->m_cMutex);
@@ -92,13 +43,6 @@ class CBrumoPanelFixture : public ::testing::Test {
     for (ULONG32 b : cBits) pc->m_sDeviceInfo.ulRestrictionFlags |= 1u << b;
   }
   void vRestrict(std::initializer_list<ULONG32> cBits) { vLock(m_pcDevice, BRUMO_LOCK_RESTRICTED_PANEL, cBits); }
-
-  CTestImageLoader m_cImages{true};
-  CScriptedControlPlatform m_cControlPlatform;
-  CRecordingPlatform m_cPlatform;
-  std::unique_ptr<CCore> m_pcCore;
-  CBrumoDevice* m_pcDevice = nullptr;
-  CBrumoControlPanel* m_pcPanel = nullptr;
 };
 
 }  // namespace vantor_test

@@ -10,24 +10,13 @@
 #include "CorvelPanelFixture.h"
 #include "support/PanelEdit.h"
 #include "support/UnitChecks.h"
+#include "support/PanelOnlineFixture.h"
 
 namespace vantor_test {
 namespace {
 
-class CorvelPanelEndToEndTest : public CCorvelCommsFixture {
- protected:
-  void SetUp() override {
-    vAddCorvelPanelImages(m_cImages);
-    vRegisterCorvelControlPanel();
-    CCorvelCommsFixture::SetUp();
-  }
-  void TearDown() override {
-    CCorvelCommsFixture::TearDown();
-    CCorvelDevice::sHooks() = CCorvelDevice::SHooks();
-  }
-
-  CTestImageLoader m_cImages{true};
-};
+class CorvelPanelEndToEndTest : public CPanelOnlineFixture<CCorvelCommsFixture, CCorvelDevice, CCorvelControlPanel,
+                                                            vRegisterCorvelControlPanel, vAddCorvelPanelImages> {};
 
 TEST_F(CorvelPanelEndToEndTest, KnobDragReachesTheUnitAndUndoBringsItBack) {
   // An open crosspoint (a muted knob takes no drag).

@@ -3,33 +3,16 @@
 // 501 (eight inputs, the maker's own brand, offline) and its control panel;
 // every picture a grey square of its resource's size where the layout reads
 // it.
-#include <gtest/gtest.h>
 
 #include <initializer_list>
-#include <memory>
 #include <mutex>
 
 #include "Core/Controls/BrumoPresetControl.h"
-#include "Core/Controls/ButtonControl.h"
-#include "Core/Controls/ComboBoxControl.h"
 #include "Core/Controls/CompGraphControl.h"
 #include "Core/Controls/DEQControl.h"
-#include "Core/Controls/EQButtonControl.h"
-#include "Core/Controls/EQTypeButtonControl.h"
-#include "Core/Controls/FaderControl.h"
-#include "Core/Controls/ImageControl.h"
-#include "Core/Controls/KnobControl.h"
-#include "Core/Controls/MeterControl.h"
-#include "Core/Controls/PEQControl.h"
-#include "Core/Controls/TextControl.h"
-#include "Core/Controls/XoverTypeButtonControl.h"
-#include "Core/Core.h"
 #include "Core/Devices/Corvel/CorvelControlPanel.h"
 #include "Core/Devices/Corvel/CorvelDevice.h"
-#include "support/RecordingPlatform.h"
-#include "support/ScriptedControlPlatform.h"
-#include "support/TestImages.h"
-#include "support/XPPrinters.h"
+#include "support/PanelFixture.h"
 
 namespace vantor_test {
 
@@ -47,39 +30,9 @@ inline void vAddCorvelPanelImages(CTestImageLoader& c) {
   for (const auto& s : as) c.vAddNamed(s.pch, cMakeSolidPixels(s.w, s.h, 0xFF808080u));
 }
 
-class CCorvelPanelFixture : public ::testing::Test {
+class CCorvelPanelFixture : public CPanelFixture<CCorvelDevice, CCorvelControlPanel, vRegisterCorvelFamily,
+                                                 vRegisterCorvelControlPanel, vAddCorvelPanelImages, 501> {
  protected:
-  void SetUp() override {
-    vAddCorvelPanelImages(m_cImages);
-    vRegisterCorvelFamily();
-    vRegisterCorvelControlPanel();
-    m_pcCore = std::make_unique<CCore>(&m_cPlatform);
-    m_pcDevice = pcAdd(501);
-    m_pcPanel = pcPanel(m_pcDevice);
-  }
-  void TearDown() override {
-    m_cPlatform.ulDrain();
-    m_pcCore.reset();
-    m_cPlatform.ulDrain();
-    CCorvelDevice::sHooks() = CCorvelDevice::SHooks();
-  }
-
-  CCorvelDevice* pcAdd(ULONG32 ulType) {
-    auto* pc = static_cast<CCorvelDevice*>(m_pcCore->pcCreateAndAddDevice(ulType, ""));
-    EXPECT_TRUE(pc);
-    m_cPlatform.ulDrain();
-    return pc;
-  }
-  void vRemove(CCorvelDevice* pc) {
-    m_pcCore->vDeleteDevice(pc->ulGetDeviceID(), false);
-    CDevice::vDestroy(pc);
-    m_cPlatform.ulDrain();
-  }
-  static CCorvelControlPanel* pcPanel(CCorvelDevice* pc) {
-    auto* pcPanel = static_cast<CCorvelControlPanel*>(pc->pcGetControlPanel());
-    pcPanel->m_bCacheBackground = false;
-    return pcPanel;
-  }
   CCorvelControlPanel* pcAddPanel(ULONG32 ulType) { return pcPanel(pcAdd(ulType)); }
   // Locked (PIN 1234) with the lock mode bits and the given option bits.
   static void vLock(CCorvelDevice* pc, ULONG32 ulMode, std::initializer_list<ULONG32> cBits) {
@@ -101,13 +54,6 @@ class CCorvelPanelFixture : public ::testing::Test {
     for (CBaseControl* pc : c) n += pc->bIsVisible() ? 1 : 0;
     return n;
   }
-
-  CTestImageLoader m_cImages{true};
-  CScriptedControlPlatform m_cControlPlatform;
-  CRecordingPlatform m_cPlatform;
-  std::unique_ptr<CCore> m_pcCore;
-  CCorvelDevice* m_pcDevice = nullptr;
-  CCorvelControlPanel* m_pcPanel = nullptr;
 };
 
 }  // namespace vantor_test

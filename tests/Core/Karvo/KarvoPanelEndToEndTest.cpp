@@ -12,23 +12,16 @@
 #include "Core/Devices/Trelis/KarvoDevice.h"
 #include "KarvoPanelFixture.h"
 #include "support/PanelEdit.h"
+#include "support/PanelOnlineFixture.h"
 #include "support/SimulatedKarvoUnit.h"
 #include "support/UnitChecks.h"
 
 namespace vantor_test {
 namespace {
 
-class KarvoPanelEndToEndTest : public CKarvoCommsFixture {
+class KarvoPanelEndToEndTest : public CPanelOnlineFixture<CKarvoCommsFixture, CKarvoDevice, CKarvoControlPanel,
+                                                           vRegisterKarvoControlPanel, vAddKarvoPanelImages> {
  protected:
-  void SetUp() override {
-    vAddKarvoPanelImages(m_cImages);
-    vRegisterKarvoControlPanel();
-    CKarvoCommsFixture::SetUp();
-  }
-  void TearDown() override {
-    CKarvoCommsFixture::TearDown();
-    CKarvoDevice::sHooks() = CKarvoDevice::SHooks();
-  }
 
   // The device's panel opened, then online taking the unit's settings.
   CKarvoControlPanel* pcGoOnlineWithPanel(CKarvoDevice* pc) {
@@ -37,8 +30,6 @@ class KarvoPanelEndToEndTest : public CKarvoCommsFixture {
     vGoOnline(0);
     return pcPanel;
   }
-
-  CTestImageLoader m_cImages{true};
 };
 
 TEST_F(KarvoPanelEndToEndTest, KnobDragReachesTheUnitAndUndoBringsItBack) {

@@ -16,31 +16,14 @@
 #include "Core/Devices/Trelis/ScarnControlPanel.h"
 #include "ScarnCommsFixture.h"
 #include "support/PanelEdit.h"
+#include "support/PanelOnlineFixture.h"
 #include "support/TestImages.h"
 
 namespace vantor_test {
 namespace {
 
-class ScarnPanelEndToEndTest : public CScarnCommsFixture {
- protected:
-  void SetUp() override {
-    vRegisterScarnControlPanel();
-    CScarnCommsFixture::SetUp();
-  }
-  void TearDown() override {
-    CScarnCommsFixture::TearDown();
-    CScarnDevice::sHooks() = CScarnDevice::SHooks();
-  }
-  CScarnControlPanel* pcOpenPanel(CScarnDevice* pc) {
-    auto* pcPanel = static_cast<CScarnControlPanel*>(pc->pcGetControlPanel());
-    if (!pcPanel) return nullptr;
-    m_pcCore->ulAddOpenPanel(pcPanel);
-    pcPanel->vOnSize(CXPRect(0, 0, 840, 700));
-    return pcPanel;
-  }
-
-  CTestImageLoader m_cImages{true};
-};
+class ScarnPanelEndToEndTest
+    : public CPanelOnlineFixture<CScarnCommsFixture, CScarnDevice, CScarnControlPanel, vRegisterScarnControlPanel> {};
 
 // A text box of a panel, found again in the reopened one.
 using FBox = std::function<CTextControl*(CScarnControlPanel*)>;

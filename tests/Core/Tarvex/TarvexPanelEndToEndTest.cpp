@@ -8,24 +8,13 @@
 #include "TarvexPanelFixture.h"
 #include "support/PanelEdit.h"
 #include "support/UnitChecks.h"
+#include "support/PanelOnlineFixture.h"
 
 namespace vantor_test {
 namespace {
 
-class TarvexPanelEndToEndTest : public CTarvexCommsFixture {
- protected:
-  void SetUp() override {
-    vAddTarvexPanelImages(m_cImages);
-    vRegisterTarvexControlPanel();
-    CTarvexCommsFixture::SetUp();
-  }
-  void TearDown() override {
-    CTarvexCommsFixture::TearDown();
-    CTarvexDevice::sHooks() = CTarvexDevice::SHooks();
-  }
-
-  CTestImageLoader m_cImages{true};
-};
+class TarvexPanelEndToEndTest : public CPanelOnlineFixture<CTarvexCommsFixture, CTarvexDevice, CTarvexControlPanel,
+                                                            vRegisterTarvexControlPanel, vAddTarvexPanelImages> {};
 
 TEST_F(TarvexPanelEndToEndTest, KnobDragReachesTheUnitAndUndoBringsItBack) {
   // An open crosspoint (a muted knob takes no drag): network input 2 into output 3.

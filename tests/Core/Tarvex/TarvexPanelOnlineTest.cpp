@@ -19,31 +19,13 @@
 #include "TarvexCommsFixture.h"
 #include "TarvexPanelFixture.h"
 #include "support/PanelEdit.h"
+#include "support/PanelOnlineFixture.h"
 
 namespace vantor_test {
 namespace {
 
-class TarvexPanelOnlineTest : public CTarvexCommsFixture {
- protected:
-  void SetUp() override {
-    vAddTarvexPanelImages(m_cImages);
-    vRegisterTarvexControlPanel();
-    CTarvexCommsFixture::SetUp();
-  }
-  void TearDown() override {
-    CTarvexCommsFixture::TearDown();
-    CTarvexDevice::sHooks() = CTarvexDevice::SHooks();
-  }
-  CTarvexControlPanel* pcOpenPanel(CTarvexDevice* pc) {
-    auto* pcPanel = static_cast<CTarvexControlPanel*>(pc->pcGetControlPanel());
-    if (!pcPanel) return nullptr;
-    m_pcCore->ulAddOpenPanel(pcPanel);
-    pcPanel->vOnSize(CXPRect(0, 0, 840, 700));
-    return pcPanel;
-  }
-
-  CTestImageLoader m_cImages{true};
-};
+class TarvexPanelOnlineTest : public CPanelOnlineFixture<CTarvexCommsFixture, CTarvexDevice, CTarvexControlPanel,
+                                                          vRegisterTarvexControlPanel, vAddTarvexPanelImages> {};
 
 using FBox = std::function<CTextControl*(CTarvexControlPanel*)>;
 
