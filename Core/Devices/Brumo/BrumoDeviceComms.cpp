@@ -147,14 +147,6 @@ CDSPDevice::SDSPFirmwareLayout CBrumoDevice::sFirmwareLayout() {
   return s;
 }
 
-std::function<void(ULONG32)> CBrumoDevice::fnFirmwareProgress() {
-  CBrumoDevice* pcDevice = this;
-  CCore* pcCore = m_pcCore;
-  return [pcDevice, pcCore](ULONG32 ulProgress) {
-    if (sHooks().fnFirmwareProgress && pcCore->bContainsDevice(pcDevice)) sHooks().fnFirmwareProgress(pcDevice, ulProgress);
-  };
-}
-
 void CBrumoDevice::vPostUnitValues(std::vector<CParam> cParams) {
   // A wall panel's changes are commands: they reach the unit (send flag),
   // and a pending edit does not drop them.

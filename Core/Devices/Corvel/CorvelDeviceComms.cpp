@@ -156,14 +156,6 @@ void CCorvelDevice::vPostPanelGraphsAndRedrawAll() {
   });
 }
 
-std::function<void(ULONG32)> CCorvelDevice::fnFirmwareProgress() {
-  CCorvelDevice* pcDevice = this;
-  CCore* pcCore = m_pcCore;
-  return [pcDevice, pcCore](ULONG32 ulProgress) {
-    if (sHooks().fnFirmwareProgress && pcCore->bContainsDevice(pcDevice)) sHooks().fnFirmwareProgress(pcDevice, ulProgress);
-  };
-}
-
 void CCorvelDevice::vApplyReportedParameters(std::vector<CParam>& cParams, ULONG32 ulFlags) {
   vApplyReportedWithFlags(cParams, (ulFlags & REPORTED_UNIT_SETTINGS) != 0,
                           (ulFlags & REPORTED_CROSSPOINTS_KEEP_MODE) != 0, m_bUpdatingFromDevice, m_bRoutingWizardOpen);

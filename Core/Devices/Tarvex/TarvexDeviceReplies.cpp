@@ -48,14 +48,6 @@ bool CTarvexDevice::bPanelOnView(ULONG32 ulView) const {
   return bPanelOpen() && m_pcControlPanel->m_ulActivePage == ulView;
 }
 
-std::function<void(ULONG32)> CTarvexDevice::fnFirmwareProgress() {
-  CTarvexDevice* pcDevice = this;
-  CCore* pcCore = m_pcCore;
-  return [pcDevice, pcCore](ULONG32 ulProgress) {
-    if (sHooks().fnFirmwareProgress && pcCore->bContainsDevice(pcDevice)) sHooks().fnFirmwareProgress(pcDevice, ulProgress);
-  };
-}
-
 void CTarvexDevice::vPostCurrentPresetNameUpdate() {
   if (!m_pcControlPanel) return;
   CCore* pcCore = m_pcCore;

@@ -190,14 +190,6 @@ bool CScarnDevice::bPanelOnView(ULONG32 ulView) const {
   return bPanelOpen() && m_pcControlPanel->m_ulActivePage == ulView;
 }
 
-std::function<void(ULONG32)> CScarnDevice::fnFirmwareProgress() {
-  CScarnDevice* pcDevice = this;
-  CCore* pcCore = m_pcCore;
-  return [pcDevice, pcCore](ULONG32 ulProgress) {
-    if (sHooks().fnFirmwareProgress && pcCore->bContainsDevice(pcDevice)) sHooks().fnFirmwareProgress(pcDevice, ulProgress);
-  };
-}
-
 CDSPDevice::SDSPFirmwareLayout CScarnDevice::sFirmwareLayout() {
   SDSPFirmwareLayout s;
   // The family's requests keep their time-outs on every link.
