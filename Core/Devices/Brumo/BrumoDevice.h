@@ -201,11 +201,11 @@ class CBrumoDevice : public TDSPFamilyDevice<CBrumoDevice, CBrumoProcObjs, Brumo
   void vPostUnitValues(std::vector<CParam> cParams) override;
 
  private:
-  void vHandleMeters(ULONG32 ulLength, const UCHAR* puc);
-  void vHandlePresetEvent(ULONG32 ulMessageID, ULONG32 ulLength, const UCHAR* puc);
+  void vHandleMeters(ULONG32 ulLength, const UCHAR* puc) override;
+  void vHandlePresetEvent(ULONG32 ulMessageID, ULONG32 ulLength, const UCHAR* puc) override;
   void vHandlePresetStatus(ULONG32 ulLength, const UCHAR* puc);
-  void vHandlePresetInfo(ULONG32 ulLength, const UCHAR* puc);
-  void vHandlePresetData(ULONG32 ulLength, const UCHAR* puc);
+  void vHandlePresetInfo(ULONG32 ulLength, const UCHAR* puc) override;
+  void vHandlePresetData(ULONG32 ulLength, const UCHAR* puc) override;
   void vHandleLibraryProgress(ULONG32 ulLength, const UCHAR* puc);
   // Firmware 1 to BRUMO_LOCKED_SETTINGS_MIN_FIRMWARE cannot hold locked settings.
   bool bLockedFirmware() const;

@@ -145,11 +145,11 @@ class CCorvelDevice : public TDSPFamilyDevice<CCorvelDevice, CCorvelProcObjs, Co
   void vApplyPresetRecall(ULONG32 ulSlot) override { vApplyRecalledPreset(ulSlot); }
 
  private:
-  void vHandleMeters(ULONG32 ulLength, const UCHAR* puc);
-  void vHandlePresetEvent(ULONG32 ulMessageID, ULONG32 ulLength, const UCHAR* puc);
+  void vHandleMeters(ULONG32 ulLength, const UCHAR* puc) override;
+  void vHandlePresetEvent(ULONG32 ulMessageID, ULONG32 ulLength, const UCHAR* puc) override;
   void vHandlePresetStatus(ULONG32 ulLength, const UCHAR* puc);
-  void vHandlePresetInfo(ULONG32 ulLength, const UCHAR* puc);
-  void vHandlePresetData(ULONG32 ulLength, const UCHAR* puc);
+  void vHandlePresetInfo(ULONG32 ulLength, const UCHAR* puc) override;
+  void vHandlePresetData(ULONG32 ulLength, const UCHAR* puc) override;
   void vHandleCurrentSection(ULONG32 ulLength, const UCHAR* puc);
   void vHandleDeviceOptions(ULONG32 ulLength, const UCHAR* puc);
   void vHandleLibraryProgress(ULONG32 ulLength, const UCHAR* puc);

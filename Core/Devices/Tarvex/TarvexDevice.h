@@ -277,10 +277,10 @@ class CTarvexDevice : public TDSPFamilyDevice<CTarvexDevice, CTarvexProcObjs, Ta
 
  private:
   void vHandleDeviceInfo(ULONG32 ulLength, const UCHAR* puc);
-  void vHandleMeters(ULONG32 ulLength, const UCHAR* puc);
-  void vHandlePresetEvent(ULONG32 ulMessageID, ULONG32 ulLength, const UCHAR* puc);
-  void vHandlePresetInfo(ULONG32 ulLength, const UCHAR* puc);
-  void vHandlePresetData(ULONG32 ulLength, const UCHAR* puc);
+  void vHandleMeters(ULONG32 ulLength, const UCHAR* puc) override;
+  void vHandlePresetEvent(ULONG32 ulMessageID, ULONG32 ulLength, const UCHAR* puc) override;
+  void vHandlePresetInfo(ULONG32 ulLength, const UCHAR* puc) override;
+  void vHandlePresetData(ULONG32 ulLength, const UCHAR* puc) override;
   void vHandleCurrentSection(ULONG32 ulLength, const UCHAR* puc);
   // The panel is open on view ulView (read on either thread).
   bool bPanelOnView(ULONG32 ulView) const;

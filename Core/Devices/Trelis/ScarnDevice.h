@@ -138,10 +138,10 @@ class CScarnDevice : public TDSPFamilyDevice<CScarnDevice, CScarnProcObjs, Scarn
 
  private:
   void vHandleDeviceInfo(ULONG32 ulLength, const UCHAR* puc);
-  void vHandleMeters(ULONG32 ulLength, const UCHAR* puc);
+  void vHandleMeters(ULONG32 ulLength, const UCHAR* puc) override;
   void vHandlePresetStatus(ULONG32 ulLength, const UCHAR* puc);
-  void vHandlePresetInfo(ULONG32 ulLength, const UCHAR* puc);
-  void vHandlePresetData(ULONG32 ulLength, const UCHAR* puc);
+  void vHandlePresetInfo(ULONG32 ulLength, const UCHAR* puc) override;
+  void vHandlePresetData(ULONG32 ulLength, const UCHAR* puc) override;
   // The panel is open on view ulView (read on either thread).
   bool bPanelOnView(ULONG32 ulView) const;
 

@@ -201,17 +201,8 @@ CDSPDevice::SDSPFirmwareLayout CScarnDevice::sFirmwareLayout() {
 void CScarnDevice::vHandleDeviceMessage(ULONG32 ulMessageID, ULONG32 ulLength, const UCHAR* puc) {
   if (!puc) ulLength = 0;
   switch (ulMessageID) {
-    case START_FIRMWARE_LOAD:
-    case SEND_FIRMWARE_BLOCK:
-    case END_FIRMWARE_LOAD:
-    case FIRMWARE_LOAD_ERROR:
-      vHandleFirmwareReply(ulMessageID, ulLength, puc);
-      break;
     case GET_DEVICE_INFO:
       vHandleDeviceInfo(ulLength, puc);
-      break;
-    case METER_DATA:
-      vHandleMeters(ulLength, puc);
       break;
     case GET_PRESET_STATUS:
       vHandlePresetStatus(ulLength, puc);
@@ -233,6 +224,7 @@ void CScarnDevice::vHandleDeviceMessage(ULONG32 ulMessageID, ULONG32 ulLength, c
       break;
     }
     default:
+      bHandleSharedDeviceMessage(ulMessageID, ulLength, puc);
       break;
   }
 }
