@@ -110,6 +110,11 @@ class TDSPFamilyDevice : public CDSPDevice {
   // The end of the family's constructor: the device counted, the panel made
   // by the hook and its first refresh posted.
   void vFamilyConstructed(CCore* pcCore);
+  // m_cMutex held: sHeader and cObjs (without their locks with bClearLocks)
+  // become the current settings and are queued as preset 0; Bypass All EQ
+  // and the current preset are cleared. A recalled snapshot and a loaded
+  // preset file end here.
+  void vMakeCurrent(const THeader& sHeader, const TObjs& cObjs, bool bClearLocks);
   // The start of the family's destructor, while its model still stands:
   // the logo and the panel go, and with the last device the shared icon.
   void vFamilyDestroying();

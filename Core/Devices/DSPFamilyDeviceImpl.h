@@ -151,20 +151,29 @@ template <class TDevice, class TObjs, class TInfo, class THeader, class TPresets
 void TDSPFamilyDevice<TDevice, TObjs, TInfo, THeader, TPresets>::vRecallSnapshot(CDeviceSnapshotData* pcData) {
   const SDSPFamilyLayout& sLayout = TDevice::sFamilyLayout(m_ulDeviceType);
   TModel s = cSelf().sFamilyModel();
+  // Read over copies: a damaged block leaves the settings as they are.
   THeader sHeader;
   std::unique_ptr<TObjs> pcObjs =
       pcReadDSPSnapshot(pcData, m_cMutex, s.sRecord.sCurrentHeader, s.sRecord.cCurrent, sHeader, sLayout.lSnapshotVersion);
   if (!pcObjs) return;
   {
     std::lock_guard<std::mutex> cLock(m_cMutex);
-    s.sRecord.sCurrentHeader = sHeader;
-    s.sRecord.cCurrent = *pcObjs;
-    std::fill(s.cBypassAllEQ.begin(), s.cBypassAllEQ.end(), false);
-    std::fill(s.cBypassAllEQBands.begin(), s.cBypassAllEQBands.end(), 0u);
-    vSendPreset(0);
-    s.sRecord.sInfo.ucCurrentPreset = sLayout.ucNoCurrentPreset;
+    vMakeCurrent(sHeader, *pcObjs, false);
   }
   vPostPanelRedrawAll();
+}
+
+template <class TDevice, class TObjs, class TInfo, class THeader, class TPresets>
+void TDSPFamilyDevice<TDevice, TObjs, TInfo, THeader, TPresets>::vMakeCurrent(const THeader& sHeader,
+                                                                             const TObjs& cObjs, bool bClearLocks) {
+  TModel s = cSelf().sFamilyModel();
+  s.sRecord.sCurrentHeader = sHeader;
+  s.sRecord.cCurrent = cObjs;
+  if (bClearLocks) s.sRecord.cCurrent.vClearLocks();
+  std::fill(s.cBypassAllEQ.begin(), s.cBypassAllEQ.end(), false);
+  std::fill(s.cBypassAllEQBands.begin(), s.cBypassAllEQBands.end(), 0u);
+  vSendPreset(0);
+  s.sRecord.sInfo.ucCurrentPreset = TDevice::sFamilyLayout(m_ulDeviceType).ucNoCurrentPreset;
 }
 
 // --- panel work ---

@@ -121,13 +121,7 @@ void CBrumoDevice::vCommitLoadedPreset(const BrumoDeviceMemoryInfo& sInfo, const
                                        bool bClearLocks) {
   {
     std::lock_guard<std::mutex> cLock(m_cMutex);
-    m_sCurrentMemoryInfo = sInfo;
-    m_cCurrentSettings = cObjs;
-    if (bClearLocks) m_cCurrentSettings.vClearLocks();
-    std::memset(m_abEQBypassAll, 0, sizeof(m_abEQBypassAll));
-    std::memset(m_aulEQBypassMask, 0, sizeof(m_aulEQBypassMask));
-    vSendPreset(0);
-    m_sDeviceInfo.ucCurrentPreset = 0;
+    vMakeCurrent(sInfo, cObjs, bClearLocks);
   }
   vRefreshPanel(BRUMO_GRAPH_PEQ | BRUMO_GRAPH_DEQ | BRUMO_GRAPH_GEQ | BRUMO_GRAPH_COMPRESSOR);
 }

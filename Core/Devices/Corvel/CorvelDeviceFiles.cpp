@@ -84,13 +84,7 @@ void CCorvelDevice::vCommitLoadedPreset(const CorvelDeviceMemoryInfo& sInfo, con
                                         bool bClearLocks) {
   {
     std::lock_guard<std::mutex> cLock(m_cMutex);
-    m_sCurrentMemoryInfo = sInfo;
-    m_cProcObjs = cObjs;
-    if (bClearLocks) m_cProcObjs.vClearLocks();
-    std::memset(m_bBypassAllEQ, 0, sizeof(m_bBypassAllEQ));
-    std::memset(m_ulBypassAllEQBands, 0, sizeof(m_ulBypassAllEQBands));
-    vSendPreset(0);
-    m_sDeviceInfo.ucCurrentPreset = 0;
+    vMakeCurrent(sInfo, cObjs, bClearLocks);
   }
   vRefreshPanel(PANEL_GRAPHS_ALL);
 }

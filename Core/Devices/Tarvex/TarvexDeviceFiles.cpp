@@ -70,14 +70,8 @@ void CTarvexDevice::vCommitLoadedPreset(const TarvexDeviceMemoryInfo& sInfo, con
                                         bool bClearLocks) {
   {
     std::lock_guard<std::mutex> cLock(m_cMutex);
-    m_cCurrentMemoryInfo = sInfo;
-    m_cCurrentProcObjs = cObjs;
-    if (bClearLocks) m_cCurrentProcObjs.vClearLocks();
-    std::memset(m_bEQBypassed, 0, sizeof(m_bEQBypassed));
-    std::memset(m_ulEQBypassedBands, 0, sizeof(m_ulEQBypassedBands));
     vNoteLocalModelWrite();
-    vSendPreset(0);
-    m_cInfo.ucCurrentPreset = 0;
+    vMakeCurrent(sInfo, cObjs, bClearLocks);
   }
   vRefreshPanel(true);
 }

@@ -94,12 +94,8 @@ void CScarnDevice::vCommitLoadedPreset(const ScarnDeviceMemoryInfo& sInfo, const
                                        bool bClearLocks) {
   {
     std::lock_guard<std::mutex> cLock(m_cMutex);
-    m_sCurrentMemoryInfo = sInfo;
-    m_cProcObjs = cObjs;
-    if (bClearLocks) m_cProcObjs.vClearLocks();
-    vSendPreset(0);
     // The current settings no longer come from a stored preset.
-    m_sDeviceInfo.ucCurrentPreset = SCARN_NO_CURRENT_PRESET;
+    vMakeCurrent(sInfo, cObjs, bClearLocks);
   }
   if (CDevicePanelBase* pcPanel = CDevicePanelBase::pcPanelOf(this)) pcPanel->vRecomputeGraphs(0xFFFFFFFF);
   vPostPanelRedrawAll();
