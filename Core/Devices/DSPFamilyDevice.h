@@ -46,6 +46,8 @@ struct SDSPFamilyLayout {
   // The firmware slot of the family's newest image (FIRMWARE_NUM_SLOTS or
   // more: none is offered).
   ULONG32 ulFirmwareSlot = 0;
+  // A locked preset loaded as stored wipes the password field it read.
+  bool bWipeUnreadLockedField = false;
 };
 
 template <class TDevice, class TObjs, class TInfo, class THeader, class TPresets = TObjs*>
@@ -91,6 +93,16 @@ class TDSPFamilyDevice : public CDSPDevice {
   bool bFirmwareUpdateAvailable() override;
   // The unit's sample rate, read under m_cMutex (replies write it).
   ULONG32 ulGetUnitSampleRate();
+
+  // --- preset files (main thread), over the family's strReadPresetFile and
+  // vCommitLoadedPreset: read whole into scratch and checked first, so a
+  // file that fails changes nothing and the user is told why ---
+  // A preset, or with bLocked a locked preset with its locks (no password
+  // asked).
+  bool bLoadPresetFileAsStored(const std::wstring& strPath, bool bLocked);
+  // A locked preset opened with its password (the password sheet): a right
+  // password loads it without its locks.
+  bool bLoadLockedPresetWithPassword(const std::wstring& strPath);
 
   // --- panel work, posted to the main thread when a panel exists ---
   bool bPanelOpen() const;

@@ -9,6 +9,8 @@
 
 #include "Core/Controls/DevicePanelBase.h"
 #include "Core/Core.h"
+#include "Core/Devices/DSPDeviceFiles.h"
+#include "Core/Devices/DSPGlue.h"
 #include "Core/Devices/DSPFamilyDevice.h"
 #include "Core/FirmwareImage.h"
 #include "Core/SystemSnapshot.h"
@@ -191,4 +193,33 @@ void TDSPFamilyDevice<TDevice, TObjs, TInfo, THeader, TPresets>::vPostPanelRefre
 template <class TDevice, class TObjs, class TInfo, class THeader, class TPresets>
 void TDSPFamilyDevice<TDevice, TObjs, TInfo, THeader, TPresets>::vPostPanelRedrawAll() {
   CDevicePanelBase::vPostPanelWork(this, CORE_MSG_REDRAW_PANEL_ALL);
+}
+
+// --- preset files ---
+
+template <class TDevice, class TObjs, class TInfo, class THeader, class TPresets>
+bool TDSPFamilyDevice<TDevice, TObjs, TInfo, THeader, TPresets>::bLoadPresetFileAsStored(const std::wstring& strPath,
+                                                                                        bool bLocked) {
+  THeader sInfo;
+  auto pcObjs = std::make_unique<TObjs>();
+  SDSPLockedField sField;
+  const std::string strError = cSelf().strReadPresetFile(strPath, sInfo, *pcObjs, bLocked ? &sField : nullptr);
+  // The password is not asked here: its field is let go unread.
+  if (bLocked && TDevice::sFamilyLayout(m_ulDeviceType).bWipeUnreadLockedField) vWipePassword(sField.strField);
+  if (!strError.empty()) {
+    vWarn(strError);
+    return false;
+  }
+  cSelf().vCommitLoadedPreset(sInfo, *pcObjs, false);
+  return true;
+}
+
+template <class TDevice, class TObjs, class TInfo, class THeader, class TPresets>
+bool TDSPFamilyDevice<TDevice, TObjs, TInfo, THeader, TPresets>::bLoadLockedPresetWithPassword(
+    const std::wstring& strPath) {
+  THeader sInfo;
+  auto pcObjs = std::make_unique<TObjs>();
+  return bDSPLoadLockedPresetWithPassword(
+      [&](SDSPLockedField& sField) { return cSelf().strReadPresetFile(strPath, sInfo, *pcObjs, &sField); },
+      [&] { cSelf().vCommitLoadedPreset(sInfo, *pcObjs, true); });
 }

@@ -412,11 +412,10 @@ class CBrumoDevice : public TDSPFamilyDevice<CBrumoDevice, CBrumoProcObjs, Brumo
   // the others cleared on the unit.
   template <class TObjs, class FConvert>
   void vCommitLibrary(TDSPLibraryScratch<TObjs>& s, FConvert fnConvert);
-  // Checked output records into the channel's link group, then sections 3,
-  // 4 and 2 queued.
-  bool bLoadPresetFile(const std::wstring& strPath, bool bLocked);
   // An output-channel file of the family or of Karvo (8 PEQ bands).
   bool bLoadOutputChannelFile(ULONG32 ulChannel, const std::wstring& strPath, bool bKarvo);
+  // Checked output records into the channel's link group, then sections 3,
+  // 4 and 2 queued.
   void vCommitOutputChannel(ULONG32 ulChannel, const CBrumoProcObjs& cScratch, bool bKarvoBands);
   void vRefreshPanel(ULONG32 ulGraphs);
 

@@ -132,22 +132,9 @@ std::string CBrumoDevice::strReadPresetFile(const std::wstring& strPath, BrumoDe
   return strReadDSPPresetFile(strPath, sInfo, cObjs, psLocked);
 }
 
-bool CBrumoDevice::bLoadPresetFile(const std::wstring& strPath, bool bLocked) {
-  BrumoDeviceMemoryInfo sInfo;
-  auto pcObjs = std::make_unique<CBrumoProcObjs>();
-  SDSPLockedField sField;
-  const std::string strError = strReadPresetFile(strPath, sInfo, *pcObjs, bLocked ? &sField : nullptr);
-  if (!strError.empty()) {
-    vWarn(strError);
-    return false;
-  }
-  vCommitLoadedPreset(sInfo, *pcObjs, false);
-  return true;
-}
+bool CBrumoDevice::vLoadPreset(const std::wstring& strPath) { return bLoadPresetFileAsStored(strPath, false); }
 
-bool CBrumoDevice::vLoadPreset(const std::wstring& strPath) { return bLoadPresetFile(strPath, false); }
-
-bool CBrumoDevice::vLoadLockedPreset(const std::wstring& strPath) { return bLoadPresetFile(strPath, true); }
+bool CBrumoDevice::vLoadLockedPreset(const std::wstring& strPath) { return bLoadPresetFileAsStored(strPath, true); }
 
 bool CBrumoDevice::vLoadPresetFromKarvo(const std::wstring& strPath) {
   BrumoDeviceMemoryInfo sInfo;

@@ -322,10 +322,8 @@ class CCorvelDevice : public TDSPFamilyDevice<CCorvelDevice, CCorvelProcObjs, Co
   bool vSavePreset(const std::wstring& strPath);
   // A locked preset as stored, locks included, no password asked.
   bool vLoadLockedPreset(const std::wstring& strPath);
-  // A locked preset opened with its password (the password sheet): the
-  // file is read and checked first; a right password loads it without its
-  // locks. The typed password is wiped after the check and never logged.
-  bool bLoadLockedPresetWithPassword(const std::wstring& strPath);
+  // (bLoadLockedPresetWithPassword is the family base's: the typed
+  // password is wiped after the check and never logged.)
   // Shift held (the control platform's bIsShiftKeyDown): with the password,
   // else as stored.
   bool bOpenLockedPresetFile(const std::wstring& strPath);
@@ -350,7 +348,6 @@ class CCorvelDevice : public TDSPFamilyDevice<CCorvelDevice, CCorvelProcObjs, Co
   void vCommitLoadedPreset(const CorvelDeviceMemoryInfo& sInfo, const CCorvelProcObjs& cObjs, bool bClearLocks);
 
  private:
-  bool bLoadPresetFile(const std::wstring& strPath, bool bLocked);
   bool bLoadOutputChannelFile(ULONG32 ulChannel, const std::wstring& strPath, bool bKarvo);
 
  public:

@@ -75,7 +75,7 @@ class CTarvexDevice : public TDSPFamilyDevice<CTarvexDevice, CTarvexProcObjs, Ta
             m_ulEQBypassedBands};
   }
   static SDSPFamilyLayout sFamilyLayout(ULONG32 /*ulType*/) {
-    return {TARVEX_RECORD_VERSION, TARVEX_RECORD_VERSION, true, 0, 0, FIRMWARE_SLOT_TARVEX};
+    return {TARVEX_RECORD_VERSION, TARVEX_RECORD_VERSION, true, 0, 0, FIRMWARE_SLOT_TARVEX, true};
   }
 
   // --- model (m_cMutex guards every change once the device may be online) ---
@@ -347,9 +347,7 @@ class CTarvexDevice : public TDSPFamilyDevice<CTarvexDevice, CTarvexProcObjs, Ta
   bool vLoadPresetFile(const std::wstring& strPath);
   // A locked preset with its locks (the password is not asked).
   bool vLoadLockedPreset(const std::wstring& strPath);
-  // Checked before the password is asked; the right one loads the preset
-  // without its locks.
-  bool bLoadLockedPresetWithPassword(const std::wstring& strPath);
+  // (bLoadLockedPresetWithPassword is the family base's.)
   // Output c's records, or the file's into c and every output linked to it.
   bool vSaveOutputChannel(ULONG32 ulOutput, const std::wstring& strPath);
   bool vLoadOutputChannel(ULONG32 ulOutput, const std::wstring& strPath);
@@ -365,6 +363,7 @@ class CTarvexDevice : public TDSPFamilyDevice<CTarvexDevice, CTarvexProcObjs, Ta
   void vPasteOutput(ULONG32 ulTag, ULONG32 ulOutput);
   void vPasteDevice();
   void vCopyToBuffer(ULONG32 ulState, ULONG32 ulOutput);
+  friend TDSPFamilyDevice;  // its preset-file loads read and commit here
   std::string strReadPresetFile(const std::wstring& strPath, TarvexDeviceMemoryInfo& sInfo, CTarvexProcObjs& cObjs,
                                 struct SDSPLockedField* psLocked);
   void vCommitLoadedPreset(const TarvexDeviceMemoryInfo& sInfo, const CTarvexProcObjs& cObjs, bool bClearLocks);

@@ -85,40 +85,9 @@ bool CTarvexDevice::vSavePresetFile(const std::wstring& strPath) {
   return bWriteFileImage(strPath, strImage);
 }
 
-bool CTarvexDevice::vLoadPresetFile(const std::wstring& strPath) {
-  TarvexDeviceMemoryInfo sInfo;
-  auto pcObjs = std::make_unique<CTarvexProcObjs>();
-  const std::string strError = strReadPresetFile(strPath, sInfo, *pcObjs, nullptr);
-  if (!strError.empty()) {
-    vWarn(strError);
-    return false;
-  }
-  vCommitLoadedPreset(sInfo, *pcObjs, false);
-  return true;
-}
+bool CTarvexDevice::vLoadPresetFile(const std::wstring& strPath) { return bLoadPresetFileAsStored(strPath, false); }
 
-bool CTarvexDevice::vLoadLockedPreset(const std::wstring& strPath) {
-  TarvexDeviceMemoryInfo sInfo;
-  auto pcObjs = std::make_unique<CTarvexProcObjs>();
-  SDSPLockedField sField;
-  const std::string strError = strReadPresetFile(strPath, sInfo, *pcObjs, &sField);
-  // The password is not asked here: its field is let go unread.
-  vWipePassword(sField.strField);
-  if (!strError.empty()) {
-    vWarn(strError);
-    return false;
-  }
-  vCommitLoadedPreset(sInfo, *pcObjs, false);
-  return true;
-}
-
-bool CTarvexDevice::bLoadLockedPresetWithPassword(const std::wstring& strPath) {
-  TarvexDeviceMemoryInfo sInfo;
-  auto pcObjs = std::make_unique<CTarvexProcObjs>();
-  return bDSPLoadLockedPresetWithPassword(
-      [&](SDSPLockedField& sField) { return strReadPresetFile(strPath, sInfo, *pcObjs, &sField); },
-      [&] { vCommitLoadedPreset(sInfo, *pcObjs, true); });
-}
+bool CTarvexDevice::vLoadLockedPreset(const std::wstring& strPath) { return bLoadPresetFileAsStored(strPath, true); }
 
 // --- output channels ---
 

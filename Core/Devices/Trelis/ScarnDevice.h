@@ -318,14 +318,14 @@ class CScarnDevice : public TDSPFamilyDevice<CScarnDevice, CScarnProcObjs, Scarn
   // (file bytes); nothing written when no salt could be had.
   bool vWriteLockedPresetFile(const std::wstring& strPath, const CScarnProcObjs& cObjs,
                               const ScarnDeviceMemoryInfo& sInfo, const std::string& strPassword);
-  // Asks the password (after the file was read and checked) and loads the
-  // settings without their locks; each failure is shown as an alert.
-  bool bLoadLockedPresetWithPassword(const std::wstring& strPath);
+  // (bLoadLockedPresetWithPassword is the family base's: it asks the
+  // password after the file was read and checked, and shows each failure.)
   // The scratch a file is read into: the family's defaults, crossovers
   // included, under the name.
   void vSetScratchDefaults(CScarnProcObjs& cObjs, ScarnDeviceMemoryInfo& sInfo, const std::string& strName);
 
  private:
+  friend TDSPFamilyDevice;  // its preset-file loads read and commit here
   // Reads a preset (psLocked null) or locked preset into scratch: "" or the
   // failure to show.
   std::string strReadPresetFile(const std::wstring& strPath, ScarnDeviceMemoryInfo& sInfo, CScarnProcObjs& cObjs,

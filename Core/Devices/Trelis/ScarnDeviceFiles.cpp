@@ -101,17 +101,7 @@ void CScarnDevice::vCommitLoadedPreset(const ScarnDeviceMemoryInfo& sInfo, const
   vPostPanelRedrawAll();
 }
 
-bool CScarnDevice::vLoadPreset(const std::wstring& strPath) {
-  ScarnDeviceMemoryInfo sInfo;
-  auto pcObjs = std::make_unique<CScarnProcObjs>();
-  const std::string strError = strReadPresetFile(strPath, sInfo, *pcObjs, nullptr);
-  if (!strError.empty()) {
-    vWarn(strError);
-    return false;
-  }
-  vCommitLoadedPreset(sInfo, *pcObjs, false);
-  return true;
-}
+bool CScarnDevice::vLoadPreset(const std::wstring& strPath) { return bLoadPresetFileAsStored(strPath, false); }
 
 bool CScarnDevice::vSavePreset(const std::wstring& strPath) {
   std::string strImage;
@@ -122,26 +112,7 @@ bool CScarnDevice::vSavePreset(const std::wstring& strPath) {
   return bWriteFileImage(strPath, strImage);
 }
 
-bool CScarnDevice::vLoadLockedPreset(const std::wstring& strPath) {
-  ScarnDeviceMemoryInfo sInfo;
-  auto pcObjs = std::make_unique<CScarnProcObjs>();
-  SDSPLockedField sField;
-  const std::string strError = strReadPresetFile(strPath, sInfo, *pcObjs, &sField);
-  if (!strError.empty()) {
-    vWarn(strError);
-    return false;
-  }
-  vCommitLoadedPreset(sInfo, *pcObjs, false);
-  return true;
-}
-
-bool CScarnDevice::bLoadLockedPresetWithPassword(const std::wstring& strPath) {
-  ScarnDeviceMemoryInfo sInfo;
-  auto pcObjs = std::make_unique<CScarnProcObjs>();
-  return bDSPLoadLockedPresetWithPassword(
-      [&](SDSPLockedField& sField) { return strReadPresetFile(strPath, sInfo, *pcObjs, &sField); },
-      [&] { vCommitLoadedPreset(sInfo, *pcObjs, true); });
-}
+bool CScarnDevice::vLoadLockedPreset(const std::wstring& strPath) { return bLoadPresetFileAsStored(strPath, true); }
 
 bool CScarnDevice::vWriteLockedPresetFile(const std::wstring& strPath, const CScarnProcObjs& cObjs,
                                           const ScarnDeviceMemoryInfo& sInfo, const std::string& strPassword) {
