@@ -40,7 +40,11 @@ bool CCommsMessage::bInitFromFrame(const UCHAR* pucData, ULONG32 ulAvailable, UL
 }
 
 bool CCommsMessage::bIsRepeatOf(const CCommsMessage* pcIncoming) const {
-  if (m_bKeep || m_lChannel != pcIncoming->m_lChannel || m_lSubIndex != pcIncoming->m_lSubIndex ||
+  return !m_bKeep && bAddressesSameAs(pcIncoming);
+}
+
+bool CCommsMessage::bAddressesSameAs(const CCommsMessage* pcIncoming) const {
+  if (m_lChannel != pcIncoming->m_lChannel || m_lSubIndex != pcIncoming->m_lSubIndex ||
       m_ulMessageID != pcIncoming->m_ulMessageID || m_ulPayloadLength != pcIncoming->m_ulPayloadLength)
     return false;
   if (m_ulAddressOffset != pcIncoming->m_ulAddressOffset || m_ulAddressLength != pcIncoming->m_ulAddressLength)

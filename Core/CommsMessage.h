@@ -109,6 +109,8 @@ class CCommsMessage {
   // range and the same bytes in it) and this (queued) message is not marked
   // to keep.
   bool bIsRepeatOf(const CCommsMessage* pcIncoming) const;
+  // The same object parameter, kept or not.
+  bool bAddressesSameAs(const CCommsMessage* pcOther) const;
 
   // Names the payload bytes that say which part of an object a message is
   // for (a band, a crosspoint's input): two messages that differ there set

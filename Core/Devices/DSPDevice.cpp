@@ -18,7 +18,8 @@ void CDSPDevice::vAddCommsMessage(CCommsMessage* pcMessage) {
   }
   vRemoveRepeatsOf(pcMessage);
   if (m_sGetSetPresetInfo.bBusy && !m_cCommsMessages.empty() && !bIsTransferRequest(pcMessage))
-    m_cCommsMessages.insert(m_cCommsMessages.begin() + 1, pcMessage);
+    m_cCommsMessages.insert(
+        m_cCommsMessages.begin() + static_cast<std::ptrdiff_t>(ulBehindHeadPosition(pcMessage)), pcMessage);
   else
     m_cCommsMessages.push_back(pcMessage);
   vWakeIdleLink();

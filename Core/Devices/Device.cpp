@@ -220,12 +220,17 @@ void CDevice::vRemoveRepeatsOf(const CCommsMessage* pcMessage) {
   }
 }
 
+size_t CDevice::ulBehindHeadPosition(const CCommsMessage* pcMessage) const {
+  size_t ulAt = std::min<size_t>(1, m_cCommsMessages.size());
+  for (size_t i = m_cCommsMessages.size(); i > ulAt; --i)
+    if (m_cCommsMessages[i - 1]->bAddressesSameAs(pcMessage)) return i;
+  return ulAt;
+}
+
 void CDevice::vAddCommsMessage(CCommsMessage* pcMessage) {
   vRemoveRepeatsOf(pcMessage);
-  if (m_cCommsMessages.empty())
-    m_cCommsMessages.push_back(pcMessage);
-  else
-    m_cCommsMessages.insert(m_cCommsMessages.begin() + 1, pcMessage);
+  m_cCommsMessages.insert(m_cCommsMessages.begin() + static_cast<std::ptrdiff_t>(ulBehindHeadPosition(pcMessage)),
+                          pcMessage);
   vWakeIdleLink();
 }
 

@@ -260,6 +260,10 @@ class CDevice : public CObjectProperties {
   // Removes and frees every queued message the new one repeats (traced);
   // caller holds m_cMutex.
   void vRemoveRepeatsOf(const CCommsMessage* pcMessage);
+  // Where a message goes "behind the head": position 1, or after the last
+  // queued (kept) message to the same object parameter, so that two writes
+  // to one target reach the unit in the order they were made.
+  size_t ulBehindHeadPosition(const CCommsMessage* pcMessage) const;
 
   // The datagram parser of the link, callable without a socket (tests, fuzzing).
   // Caller holds m_cMutex.

@@ -63,6 +63,23 @@ TEST_F(DeviceLinkTest, KeptMessageSurvivesAnIdenticalOne) {
   EXPECT_EQ(m_pcDevice->ulGetQueueLength(), 3u);
 }
 
+TEST_F(DeviceLinkTest, WritesKeptToOneTargetStayInTheOrderMade) {
+  // Each behind the head alone, a second kept write to C would overtake the
+  // first and leave the unit with the older value.
+  std::lock_guard<std::mutex> cLock(m_pcDevice->m_cMutex);
+  m_pcDevice->vAddCommsMessage(pcMessage(0, 0, 0xA, 1));
+  for (ULONG32 ul : {1u, 2u}) {
+    CCommsMessage* pc = pcMessage(0, 0, 0xC, ul);
+    pc->vSetKeep(true);
+    m_pcDevice->vAddCommsMessage(pc);
+  }
+  m_pcDevice->vAddCommsMessage(pcMessage(0, 0, 0xC, 3));  // not kept, still after the kept ones
+  m_pcDevice->vAddCommsMessage(pcMessage(0, 0, 0xD, 1));  // another target: behind the head
+  EXPECT_EQ(cQueueIDs(), (std::vector<ULONG32>{0xA, 0xD, 0xC, 0xC, 0xC}));
+  for (size_t i = 2; i < 5; ++i)
+    EXPECT_EQ(ulXPGetULONG32(m_pcDevice->pcGetQueuedMessage(i)->pchGetPayload()), i - 1);
+}
+
 TEST_F(DeviceLinkTest, ReplyMatchingAndAcknowledgements) {
   struct SCase {
     const char* pchName;
