@@ -19,18 +19,6 @@ class CBrumoCommsFixture : public TUnitOnlineFixture<CSimulatedBrumoUnit> {
     vSetUpUnit(BRUMO_TYPE);
   }
   CBrumoDevice* pcAddBrumo() { return pcAddBound<CBrumoDevice>(); }
-  // Reads the device under its mutex.
-  template <class F>
-  auto tRead(CBrumoDevice* pc, F fn) {
-    std::lock_guard<std::mutex> cLock(pc->m_cMutex);
-    return fn(*pc);
-  }
-  // Connected, and every request of the pull answered.
-  bool bSettled(CBrumoDevice* pc) {
-    return pc->bIsConnected() && tRead(pc, [](CBrumoDevice& d) {
-             return !d.sGetPresetTransfer().bBusy && d.ulGetQueueLength() == 0 && d.pcGetCurrentMessage() == nullptr;
-           });
-  }
 };
 
 }  // namespace vantor_test

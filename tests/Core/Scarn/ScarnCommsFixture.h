@@ -40,21 +40,6 @@ class CScarnCommsFixture : public TUnitOnlineFixture<CSimulatedScarnUnit> {
     vSetUpUnit(SCARN_TYPE);
   }
   CScarnDevice* pcAdd() { return pcAddBound<CScarnDevice>(); }
-  template <class F>
-  auto tRead(CScarnDevice* pc, F fn) {
-    std::lock_guard<std::mutex> cLock(pc->m_cMutex);
-    return fn(*pc);
-  }
-  // Connected, and every request of the transfer answered.
-  bool bSettled(CScarnDevice* pc) {
-    return pc->bIsConnected() && tRead(pc, [](CScarnDevice& d) {
-             return !d.sPresetTransfer().bBusy && d.ulGetQueueLength() == 0 && d.pcGetCurrentMessage() == nullptr;
-           });
-  }
-  void vSetParameter(CParam c) {
-    std::vector<CXPRect> cRects;
-    m_pcCore->vSetParameter(&c, cRects, nullptr, true, false, true);
-  }
 };
 
 }  // namespace vantor_test
