@@ -235,6 +235,36 @@ void CDSPDevice::vApplyOnMainThread(std::function<void()> fnApply) {
   });
 }
 
+bool CDSPDevice::bHandleSharedDeviceMessage(ULONG32 ulMessageID, ULONG32 ulLength, const UCHAR* puc) {
+  switch (ulMessageID) {
+    case START_FIRMWARE_LOAD:
+    case SEND_FIRMWARE_BLOCK:
+    case END_FIRMWARE_LOAD:
+    case FIRMWARE_LOAD_ERROR:
+      vHandleFirmwareReply(ulMessageID, ulLength, puc);
+      return true;
+    case METER_DATA:
+      vHandleMeters(ulLength, puc);
+      return true;
+    case STORE_PRESET:
+    case RECALL_PRESET:
+    case CLEAR_PRESET:
+    case SET_PRESET_NAME:
+      vHandlePresetEvent(ulMessageID, ulLength, puc);
+      return true;
+    case GET_PRESET_INFO:
+      vHandlePresetInfo(ulLength, puc);
+      vEndPresetTransferIfDone();
+      return true;
+    case GET_PRESET_DATA:
+      vHandlePresetData(ulLength, puc);
+      vEndPresetTransferIfDone();
+      return true;
+    default:
+      return false;
+  }
+}
+
 void CDSPDevice::vEndPresetTransferIfDone() {
   if (!m_sGetSetPresetInfo.bBusy) return;
   auto bTransfer = [](const CCommsMessage* pc) {

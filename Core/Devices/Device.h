@@ -749,6 +749,18 @@ class CDSPDevice : public CDevice {
                        std::function<void(const std::string&)> fnWarning);
   // GET_DEVICE_INFO of each channel (its whole-channel report).
   void vQueueChannelReports();
+  // The device-level frames the processor families answer alike (m_cMutex
+  // held; a family's own switch passes on what it does not take): the
+  // firmware exchange, meters, the unit's word on a slot (114-117), and the
+  // preset headers and sections of a pull, each followed by the end of the
+  // transfer once nothing of it is left. False, doing nothing, for another
+  // frame. The handlers are the family's; a family without one ignores
+  // those frames.
+  bool bHandleSharedDeviceMessage(ULONG32 ulMessageID, ULONG32 ulLength, const UCHAR* puc);
+  virtual void vHandleMeters(ULONG32 /*ulLength*/, const UCHAR* /*puc*/) {}
+  virtual void vHandlePresetEvent(ULONG32 /*ulMessageID*/, ULONG32 /*ulLength*/, const UCHAR* /*puc*/) {}
+  virtual void vHandlePresetInfo(ULONG32 /*ulLength*/, const UCHAR* /*puc*/) {}
+  virtual void vHandlePresetData(ULONG32 /*ulLength*/, const UCHAR* /*puc*/) {}
   // The unit's preset table (118: ulSlots, then a used flag per slot) into
   // pucUsed; asks GET_PRESET_INFO of each used slot among the first
   // ulAskedSlots (keep flag) and, with bStartTransfer, starts the transfer

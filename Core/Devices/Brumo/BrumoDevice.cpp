@@ -1,5 +1,5 @@
-// The Brumo model: factory registration, construction and defaults, the
-// system-file record and snapshot block, and the small device slots.
+// The Brumo model: factory registration, construction and defaults, and
+// the small device slots (the record and snapshot are the family base's).
 #include "Core/Devices/Brumo/BrumoDevice.h"
 
 #include <algorithm>
@@ -12,15 +12,14 @@
 #include "Core/Core.h"
 #include "Core/DeviceFactory.h"
 #include "Core/Devices/Brumo/BrumoSections.h"
-#include "Core/Devices/DSPModelRecord.h"
+#include "Core/Devices/DSPFamilyDeviceImpl.h"
 #include "Core/FirmwareImage.h"
 #include "Core/SystemSnapshot.h"
 #include "Core/XPArchive.h"
 #include "Core/XPGraphics.h"
 #include "Core/XPImage.h"
 
-ULONG32 CBrumoDevice::s_ulDeviceCount = 0;
-CXPImage* CBrumoDevice::s_pcWarningIcon = nullptr;
+template class TDSPFamilyDevice<CBrumoDevice, CBrumoProcObjs, BrumoDeviceInfo, BrumoDeviceMemoryInfo>;
 
 void vRegisterBrumoFamily() {
   for (ULONG32 ulType : cBrumoDeviceTypes()) {
@@ -32,16 +31,11 @@ void vRegisterBrumoFamily() {
   }
 }
 
-CBrumoDevice::SHooks& CBrumoDevice::sHooks() {
-  static SHooks s;
-  return s;
-}
-
 // --- construction ---
 
 CBrumoDevice::CBrumoDevice(CCore* pcCore, ULONG32 ulDeviceType, ULONG32 ulDeviceID, const std::string& strName,
                            const CXPMACAddress& cMACAddress, void* pvExternalLink)
-    : CDSPDevice(pcCore, ulDeviceType, ulDeviceID, strName, cMACAddress) {
+    : TDSPFamilyDevice(pcCore, ulDeviceType, ulDeviceID, strName, cMACAddress) {
   m_pvExternalLink = pvExternalLink;
   m_ulInternalTimeoutMs = BRUMO_TIMEOUT_MS;
   m_eQueueRule = EQueueRule::AT_END_EXCEPT_DURING_TRANSFER;
@@ -57,22 +51,10 @@ CBrumoDevice::CBrumoDevice(CCore* pcCore, ULONG32 ulDeviceType, ULONG32 ulDevice
     vInitialiseBrumoSettings(m_cPresetSettings[n], n < BRUMO_NUM_SAVED_PRESETS ? m_sPresetMemoryInfo[n] : sUnnamed,
                              "Preset " + std::to_string(n + 1));
   }
-  // The logo and the warning icon are loaded by name by the drawing code,
-  // when first drawn; the count tells it when the shared icon can go.
-  ++s_ulDeviceCount;
-  if (sHooks().fnMakePanel) m_pcControlPanel = sHooks().fnMakePanel(this, pcCore);
-  if (m_pcControlPanel) vPostPanelRefresh();
+  vFamilyConstructed(pcCore);
 }
 
-CBrumoDevice::~CBrumoDevice() {
-  --s_ulDeviceCount;
-  delete m_piLogoImage;
-  delete m_pcControlPanel;
-  if (s_ulDeviceCount == 0) {
-    delete s_pcWarningIcon;
-    s_pcWarningIcon = nullptr;
-  }
-}
+CBrumoDevice::~CBrumoDevice() { vFamilyDestroying(); }
 
 // --- small slots ---
 
@@ -96,32 +78,9 @@ bool CBrumoDevice::bHasSelectableOutputPairs() const {
   return ps && ps->bSelectableOutputPairs;
 }
 
-CBaseControlPanel* CBrumoDevice::pcGetControlPanel() { return m_pcControlPanel; }
-
-void CBrumoDevice::vGoOffline() {
-  CDevice::vGoOffline();
-  if (m_pcControlPanel && m_pcControlPanel->m_bInWindow)
-    m_pcCore->vPostUIMessage(CORE_MSG_REDRAW_DEVICE_PANEL, reinterpret_cast<uintptr_t>(m_pcControlPanel));
-}
-
-ULONG32 CBrumoDevice::ulGetFirmwareVersion() {
-  std::lock_guard<std::mutex> cLock(m_cMutex);
-  return m_sDeviceInfo.ulFirmwareVersion;
-}
-
-bool CBrumoDevice::bFirmwareUpdateAvailable() {
-  const ULONG32 ulVersion = ulGetFirmwareVersion();
-  return ulVersion != 0 && ulVersion < m_pcCore->cGetFirmwareInfo(FIRMWARE_SLOT_BRUMO).ulVersion;
-}
-
 void CBrumoDevice::vEndRoutingWizard() {
   std::lock_guard<std::mutex> cLock(m_cMutex);
   m_bRoutingWizardOpen = false;
-}
-
-ULONG32 CBrumoDevice::ulGetUnitSampleRate() {
-  std::lock_guard<std::mutex> cLock(m_cMutex);
-  return m_sDeviceInfo.ulSampleRate;
 }
 
 float CBrumoDevice::fGetChannelMeterLevel(ULONG32 ulChannel) {
@@ -172,66 +131,6 @@ void CBrumoDevice::vSetLock(ULONG32 ulLockCode, ULONG32 ulRestrictionFlags) {
   m_sDeviceInfo.ulLockCode = ulLockCode;
   m_sDeviceInfo.ulRestrictionFlags = ulRestrictionFlags;
 }
-
-// --- system-file record ---
-
-void CBrumoDevice::vXPSerialise(CXPArchive* pcArchive) {
-  CDevice::vXPSerialise(pcArchive);
-  if (pcArchive->bFailed()) return;
-  {
-    std::lock_guard<std::mutex> cLock(m_cMutex);
-    // The device's MAC address (bound by discovery or the match sheet) is
-    // what the record's MAC words carry, so a reload keeps the binding.
-    if (pcArchive->bIsStoring()) m_sDeviceInfo.vSetMAC(m_cMACAddress.m_ucAddress);
-    vSerialiseDSPModel<CBrumoProcObjs, CBrumoProcObjs*>(
-        pcArchive,
-        {m_sDeviceInfo, m_cCurrentSettings, m_sCurrentMemoryInfo, m_ucPresetUsed, m_sPresetMemoryInfo,
-         m_cPresetSettings, BRUMO_MAX_NUM_PRESETS, BRUMO_NUM_SAVED_PRESETS},
-        BRUMO_RECORD_VERSION);
-    if (pcArchive->bIsStoring() || pcArchive->bFailed()) return;
-    UCHAR aucMAC[6];
-    m_sDeviceInfo.vGetMAC(aucMAC);
-    vSetMACAddress(CXPMACAddress(aucMAC));
-  }
-  // A loaded device's panel starts on its first page (no mutex held).
-  if (m_pcControlPanel) {
-    m_pcControlPanel->vShowDevicePage(BRUMO_PARAM_PAGE_ROUTING);
-    vPostPanelRefresh();
-  }
-}
-
-// --- snapshots ---
-
-CDeviceSnapshotData* CBrumoDevice::pcCreateSnapshotData() {
-  return pcMakeDSPSnapshot(m_ulDeviceID, m_cMutex, m_sCurrentMemoryInfo, m_cCurrentSettings, BRUMO_SNAPSHOT_VERSION, false);
-}
-
-void CBrumoDevice::vRecallSnapshot(CDeviceSnapshotData* pcData) {
-  // Read over copies: a damaged block leaves the settings as they are.
-  BrumoDeviceMemoryInfo sHeader;
-  std::unique_ptr<CBrumoProcObjs> pcObjs =
-      pcReadDSPSnapshot(pcData, m_cMutex, m_sCurrentMemoryInfo, m_cCurrentSettings, sHeader, BRUMO_SNAPSHOT_VERSION);
-  if (!pcObjs) return;
-  const CBrumoProcObjs& cObjs = *pcObjs;
-  {
-    std::lock_guard<std::mutex> cLock(m_cMutex);
-    m_sCurrentMemoryInfo = sHeader;
-    m_cCurrentSettings = cObjs;
-    std::memset(m_abEQBypassAll, 0, sizeof(m_abEQBypassAll));
-    std::memset(m_aulEQBypassMask, 0, sizeof(m_aulEQBypassMask));
-    vSendPreset(0);
-    m_sDeviceInfo.ucCurrentPreset = 0;
-  }
-  vPostPanelRedrawAll();
-}
-
-// --- panel work ---
-
-bool CBrumoDevice::bPanelOpen() const { return m_pcControlPanel && m_pcControlPanel->bIsOpen(); }
-
-void CBrumoDevice::vPostPanelRefresh() { CDevicePanelBase::vPostPanelWork(this, CORE_MSG_REDRAW_DEVICE_PANEL); }
-
-void CBrumoDevice::vPostPanelRedrawAll() { CDevicePanelBase::vPostPanelWork(this, CORE_MSG_REDRAW_PANEL_ALL); }
 
 void CBrumoDevice::vPostPanelRedraw() {
   if (bPanelOpen())

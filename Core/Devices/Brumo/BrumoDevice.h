@@ -19,6 +19,7 @@
 #include "Core/Devices/Brumo/BrumoChannelMenu.h"
 #include "Core/Devices/Brumo/BrumoDeviceHelper.h"
 #include "Core/Devices/DSPDeviceFiles.h"
+#include "Core/Devices/DSPFamilyDevice.h"
 #include "Core/Devices/DSPRouting.h"
 #include "Core/Devices/Device.h"
 #include "Core/XPPoint.h"
@@ -87,24 +88,9 @@ enum : ULONG32 {
 // from the static library.
 void vRegisterBrumoFamily();
 
-class CBrumoDevice : public CDSPDevice {
+class CBrumoDevice : public TDSPFamilyDevice<CBrumoDevice, CBrumoProcObjs, BrumoDeviceInfo, BrumoDeviceMemoryInfo> {
  public:
-  // What the control panel's and the platform glue's code plug in. Until they
-  // are set, devices have no panel and the glue's reports go nowhere. What
-  // the device asks of its panel is CDevicePanelBase's virtuals.
-  struct SHooks {
-    // A new control panel for the device (owned by the device), or null.
-    std::function<CDevicePanelBase*(CBrumoDevice*, CCore*)> fnMakePanel;
-    // Main thread, posted: firmware upload progress in 1/100 % (10000 done).
-    std::function<void(CBrumoDevice*, ULONG32)> fnFirmwareProgress;
-    // Main thread, posted: a warning for the user (no question is asked
-    // under the device mutex or from the communications thread).
-    std::function<void(const std::string&)> fnWarning;
-    // Main thread, posted: a library load of this device moved on (percent).
-    std::function<void(CBrumoDevice*, ULONG32)> fnLibraryProgress;
-  };
-  static SHooks& sHooks();
-
+  // What the device asks of its panel is CDevicePanelBase's virtuals.
   CBrumoDevice(CCore* pcCore, ULONG32 ulDeviceType, ULONG32 ulDeviceID, const std::string& strName,
                const CXPMACAddress& cMACAddress, void* pvExternalLink = nullptr);
   ~CBrumoDevice() override;
@@ -113,16 +99,9 @@ class CBrumoDevice : public CDSPDevice {
   // Model and record (BrumoDevice.cpp)
   // -------------------------------------------------------------------------
   // --- device slots ---
-  void vXPSerialise(CXPArchive* pcArchive) override;
-  CDeviceSnapshotData* pcCreateSnapshotData() override;
-  void vRecallSnapshot(CDeviceSnapshotData* pcData) override;
   ULONG32 ulGetNumChannels() override { return ulGetNumInputChannels() + ulGetNumOutputChannels(); }
   ULONG32 ulGetNumInputChannels() override;
   ULONG32 ulGetNumOutputChannels() override;
-  CBaseControlPanel* pcGetControlPanel() override;
-  void vGoOffline() override;
-  ULONG32 ulGetFirmwareVersion() override;
-  bool bFirmwareUpdateAvailable() override;
   void vEndRoutingWizard() override;
   ULONG32 ulGetDeviceFamily() override { return DEVICE_FAMILY_BRUMO; }
   CXPRect rcGetSystemMetersRect(const CXPRect& rcStrip) override;
@@ -138,20 +117,22 @@ class CBrumoDevice : public CDSPDevice {
   // The pairs A&B and C&D, and 1&2 .. 7&8, switch between analogue and AES.
   bool bHasSelectableInputPairs() const;
   bool bHasSelectableOutputPairs() const;
-  // The unit's sample rate, read under m_cMutex (replies write it).
-  ULONG32 ulGetUnitSampleRate();
 
-  // --- panel work, posted to the main thread when a panel exists ---
-  bool bPanelOpen() const;
-  void vPostPanelRefresh();
-  void vPostPanelRedrawAll();
+  // --- panel work (the family base posts the refresh and the redraw) ---
   // Only a redraw of the open panel, no new layout.
   void vPostPanelRedraw();
 
-  // Class-wide: live Brumo devices and the warning icon they share (loaded
-  // by whoever draws it first, freed with the last device).
-  static ULONG32 ulGetInstanceCount() { return s_ulDeviceCount; }
-  static CXPImage*& pcWarningIcon() { return s_pcWarningIcon; }
+  // What the family base reads and writes of the model, and its layout: a
+  // loaded device's panel starts on its routing page.
+  TModel sFamilyModel() {
+    return {{m_sDeviceInfo, m_cCurrentSettings, m_sCurrentMemoryInfo, m_ucPresetUsed, m_sPresetMemoryInfo,
+             m_cPresetSettings, BRUMO_MAX_NUM_PRESETS, BRUMO_NUM_SAVED_PRESETS},
+            m_abEQBypassAll,
+            m_aulEQBypassMask};
+  }
+  static SDSPFamilyLayout sFamilyLayout(ULONG32 /*ulType*/) {
+    return {BRUMO_RECORD_VERSION, BRUMO_SNAPSHOT_VERSION, false, BRUMO_PARAM_PAGE_ROUTING, 0, FIRMWARE_SLOT_BRUMO};
+  }
 
   // --- model (m_cMutex guards every change once the device may be online) ---
   bool m_bApplyingPreset = false;  // values not from user edits: no preset marked modified
@@ -164,13 +145,11 @@ class CBrumoDevice : public CDSPDevice {
   BrumoCalInfo m_sCalInfo;
   bool m_abEQBypassAll[BRUMO_NUM_CHANNELS] = {};
   ULONG32 m_aulEQBypassMask[BRUMO_NUM_CHANNELS] = {};
-  CDevicePanelBase* m_pcControlPanel = nullptr;  // owned
   bool m_bRoutingWizardOpen = false;
   bool m_bShowGlobalEQ = false;
   ULONG32 m_ulMeterStatus = 0;
   std::wstring m_strFirmwarePath;
   CBrumoProcObjs m_cCurrentSettings;
-  CXPImage* m_piLogoImage = nullptr;  // owned
   // end of the model block
 
 
@@ -218,16 +197,15 @@ class CBrumoDevice : public CDSPDevice {
   LoadLibraryInfo& sLibraryLoad() { return m_sLoadLibraryInfo; }
 
  protected:
-  std::function<void(ULONG32)> fnFirmwareProgress() override;
   // Wall-panel changes are the user's: written with the send flag.
   void vPostUnitValues(std::vector<CParam> cParams) override;
 
  private:
-  void vHandleMeters(ULONG32 ulLength, const UCHAR* puc);
-  void vHandlePresetEvent(ULONG32 ulMessageID, ULONG32 ulLength, const UCHAR* puc);
+  void vHandleMeters(ULONG32 ulLength, const UCHAR* puc) override;
+  void vHandlePresetEvent(ULONG32 ulMessageID, ULONG32 ulLength, const UCHAR* puc) override;
   void vHandlePresetStatus(ULONG32 ulLength, const UCHAR* puc);
-  void vHandlePresetInfo(ULONG32 ulLength, const UCHAR* puc);
-  void vHandlePresetData(ULONG32 ulLength, const UCHAR* puc);
+  void vHandlePresetInfo(ULONG32 ulLength, const UCHAR* puc) override;
+  void vHandlePresetData(ULONG32 ulLength, const UCHAR* puc) override;
   void vHandleLibraryProgress(ULONG32 ulLength, const UCHAR* puc);
   // Firmware 1 to BRUMO_LOCKED_SETTINGS_MIN_FIRMWARE cannot hold locked settings.
   bool bLockedFirmware() const;
@@ -434,11 +412,10 @@ class CBrumoDevice : public CDSPDevice {
   // the others cleared on the unit.
   template <class TObjs, class FConvert>
   void vCommitLibrary(TDSPLibraryScratch<TObjs>& s, FConvert fnConvert);
-  // Checked output records into the channel's link group, then sections 3,
-  // 4 and 2 queued.
-  bool bLoadPresetFile(const std::wstring& strPath, bool bLocked);
   // An output-channel file of the family or of Karvo (8 PEQ bands).
   bool bLoadOutputChannelFile(ULONG32 ulChannel, const std::wstring& strPath, bool bKarvo);
+  // Checked output records into the channel's link group, then sections 3,
+  // 4 and 2 queued.
   void vCommitOutputChannel(ULONG32 ulChannel, const CBrumoProcObjs& cScratch, bool bKarvoBands);
   void vRefreshPanel(ULONG32 ulGraphs);
 
@@ -515,9 +492,4 @@ class CBrumoDevice : public CDSPDevice {
   SDSPStripChannel sReadStripChannel(ULONG32 ulMeter) override;
   // end of the drawing block
 
-
-
- private:
-  static ULONG32 s_ulDeviceCount;
-  static CXPImage* s_pcWarningIcon;
 };

@@ -147,14 +147,6 @@ CDSPDevice::SDSPFirmwareLayout CBrumoDevice::sFirmwareLayout() {
   return s;
 }
 
-std::function<void(ULONG32)> CBrumoDevice::fnFirmwareProgress() {
-  CBrumoDevice* pcDevice = this;
-  CCore* pcCore = m_pcCore;
-  return [pcDevice, pcCore](ULONG32 ulProgress) {
-    if (sHooks().fnFirmwareProgress && pcCore->bContainsDevice(pcDevice)) sHooks().fnFirmwareProgress(pcDevice, ulProgress);
-  };
-}
-
 void CBrumoDevice::vPostUnitValues(std::vector<CParam> cParams) {
   // A wall panel's changes are commands: they reach the unit (send flag),
   // and a pending edit does not drop them.
@@ -180,12 +172,6 @@ void CBrumoDevice::vSetCalInfo(const BrumoCalInfo& sInfo) {
 void CBrumoDevice::vHandleDeviceMessage(ULONG32 ulMessageID, ULONG32 ulLength, const UCHAR* puc) {
   if (!puc) ulLength = 0;
   switch (ulMessageID) {
-    case START_FIRMWARE_LOAD:
-    case SEND_FIRMWARE_BLOCK:
-    case END_FIRMWARE_LOAD:
-    case FIRMWARE_LOAD_ERROR:
-      vHandleFirmwareReply(ulMessageID, ulLength, puc);
-      break;
     case GET_DEVICE_INFO: {
       const ULONG32 ulOldRate = m_sDeviceInfo.ulSampleRate;
       if (!bTakeDeviceInfo(m_sDeviceInfo, ulLength, puc, "Brumo")) {
@@ -196,25 +182,8 @@ void CBrumoDevice::vHandleDeviceMessage(ULONG32 ulMessageID, ULONG32 ulLength, c
       if (m_sDeviceInfo.ulSampleRate != ulOldRate) vPostPanelRefresh();
       break;
     }
-    case METER_DATA:
-      vHandleMeters(ulLength, puc);
-      break;
-    case STORE_PRESET:
-    case RECALL_PRESET:
-    case CLEAR_PRESET:
-    case SET_PRESET_NAME:
-      vHandlePresetEvent(ulMessageID, ulLength, puc);
-      break;
     case GET_PRESET_STATUS:
       vHandlePresetStatus(ulLength, puc);
-      break;
-    case GET_PRESET_INFO:
-      vHandlePresetInfo(ulLength, puc);
-      vEndPresetTransferIfDone();
-      break;
-    case GET_PRESET_DATA:
-      vHandlePresetData(ulLength, puc);
-      vEndPresetTransferIfDone();
       break;
     case SET_PRESET_DATA:
       vHandleLibraryProgress(ulLength, puc);
@@ -238,6 +207,7 @@ void CBrumoDevice::vHandleDeviceMessage(ULONG32 ulMessageID, ULONG32 ulLength, c
       vHandleItemEvent(ulLength, puc);
       break;
     default:
+      bHandleSharedDeviceMessage(ulMessageID, ulLength, puc);
       break;
   }
 }

@@ -121,13 +121,7 @@ void CBrumoDevice::vCommitLoadedPreset(const BrumoDeviceMemoryInfo& sInfo, const
                                        bool bClearLocks) {
   {
     std::lock_guard<std::mutex> cLock(m_cMutex);
-    m_sCurrentMemoryInfo = sInfo;
-    m_cCurrentSettings = cObjs;
-    if (bClearLocks) m_cCurrentSettings.vClearLocks();
-    std::memset(m_abEQBypassAll, 0, sizeof(m_abEQBypassAll));
-    std::memset(m_aulEQBypassMask, 0, sizeof(m_aulEQBypassMask));
-    vSendPreset(0);
-    m_sDeviceInfo.ucCurrentPreset = 0;
+    vMakeCurrent(sInfo, cObjs, bClearLocks);
   }
   vRefreshPanel(BRUMO_GRAPH_PEQ | BRUMO_GRAPH_DEQ | BRUMO_GRAPH_GEQ | BRUMO_GRAPH_COMPRESSOR);
 }
@@ -138,22 +132,9 @@ std::string CBrumoDevice::strReadPresetFile(const std::wstring& strPath, BrumoDe
   return strReadDSPPresetFile(strPath, sInfo, cObjs, psLocked);
 }
 
-bool CBrumoDevice::bLoadPresetFile(const std::wstring& strPath, bool bLocked) {
-  BrumoDeviceMemoryInfo sInfo;
-  auto pcObjs = std::make_unique<CBrumoProcObjs>();
-  SDSPLockedField sField;
-  const std::string strError = strReadPresetFile(strPath, sInfo, *pcObjs, bLocked ? &sField : nullptr);
-  if (!strError.empty()) {
-    vWarn(strError);
-    return false;
-  }
-  vCommitLoadedPreset(sInfo, *pcObjs, false);
-  return true;
-}
+bool CBrumoDevice::vLoadPreset(const std::wstring& strPath) { return bLoadPresetFileAsStored(strPath, false); }
 
-bool CBrumoDevice::vLoadPreset(const std::wstring& strPath) { return bLoadPresetFile(strPath, false); }
-
-bool CBrumoDevice::vLoadLockedPreset(const std::wstring& strPath) { return bLoadPresetFile(strPath, true); }
+bool CBrumoDevice::vLoadLockedPreset(const std::wstring& strPath) { return bLoadPresetFileAsStored(strPath, true); }
 
 bool CBrumoDevice::vLoadPresetFromKarvo(const std::wstring& strPath) {
   BrumoDeviceMemoryInfo sInfo;

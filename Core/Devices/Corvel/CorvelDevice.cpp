@@ -1,5 +1,5 @@
-// The Corvel model: factory registration, construction and defaults, the
-// system-file record and snapshot block, and the small device slots.
+// The Corvel model: factory registration, construction and defaults, and
+// the small device slots (the record and snapshot are the family base's).
 #include "Core/Devices/Corvel/CorvelDevice.h"
 
 #include <cstdio>
@@ -10,14 +10,13 @@
 #include "Core/Controls/DevicePanelBase.h"
 #include "Core/Core.h"
 #include "Core/DeviceFactory.h"
-#include "Core/Devices/DSPModelRecord.h"
+#include "Core/Devices/DSPFamilyDeviceImpl.h"
 #include "Core/FirmwareImage.h"
 #include "Core/SystemSnapshot.h"
 #include "Core/XPArchive.h"
 #include "Core/XPImage.h"
 
-ULONG32 CCorvelDevice::s_ulInstanceCount = 0;
-CXPImage* CCorvelDevice::s_pcWarningIcon = nullptr;
+template class TDSPFamilyDevice<CCorvelDevice, CCorvelProcObjs, CorvelDeviceInfo, CorvelDeviceMemoryInfo>;
 
 void vRegisterCorvelFamily() {
   ULONG32 ulCount = 0;
@@ -25,16 +24,11 @@ void vRegisterCorvelFamily() {
   CDeviceFactory::cInstance().vRegisterFamily<CCorvelDevice>(pulTypes, ulCount, DEVICE_FAMILY_CORVEL);
 }
 
-CCorvelDevice::SHooks& CCorvelDevice::sHooks() {
-  static SHooks s;
-  return s;
-}
-
 // --- construction ---
 
 CCorvelDevice::CCorvelDevice(CCore* pcCore, ULONG32 ulDeviceType, ULONG32 ulDeviceID, const std::string& strName,
                              const CXPMACAddress& cMACAddress)
-    : CDSPDevice(pcCore, ulDeviceType, ulDeviceID, strName, cMACAddress) {
+    : TDSPFamilyDevice(pcCore, ulDeviceType, ulDeviceID, strName, cMACAddress) {
   m_eQueueRule = EQueueRule::AT_END_EXCEPT_DURING_TRANSFER;
   // The information and every header start at the records' defaults. The
   // blocks are set in place: assignment would keep a constructed block's
@@ -47,22 +41,10 @@ CCorvelDevice::CCorvelDevice(CCore* pcCore, ULONG32 ulDeviceType, ULONG32 ulDevi
     vSetDefaultSettings(m_cPresetProcObjs[n], n < CORVEL_NUM_NAMED_PRESETS ? m_sMemoryInfo[n] : sUnnamed,
                         "Preset " + std::to_string(n + 1));
   }
-  // The logo and the warning icon are loaded by name by the drawing code
-  // when first drawn; the count tells it when the shared icon can go.
-  ++s_ulInstanceCount;
-  if (sHooks().fnMakePanel) m_pcControlPanel = sHooks().fnMakePanel(this, pcCore);
-  if (m_pcControlPanel) vPostPanelRefresh();
+  vFamilyConstructed(pcCore);
 }
 
-CCorvelDevice::~CCorvelDevice() {
-  --s_ulInstanceCount;
-  delete m_piLogoImage;
-  delete m_pcControlPanel;
-  if (s_ulInstanceCount == 0) {
-    delete s_pcWarningIcon;
-    s_pcWarningIcon = nullptr;
-  }
-}
+CCorvelDevice::~CCorvelDevice() { vFamilyDestroying(); }
 
 void CCorvelDevice::vSetDefaultSettings(CCorvelProcObjs& c, CorvelDeviceMemoryInfo& s, const std::string& strName) {
   for (ULONG32 k = 0; k < CORVEL_NUM_CHANNELS; ++k) {
@@ -121,32 +103,9 @@ ULONG32 CCorvelDevice::ulGetNumInputChannels() { return ulCorvelInputs(m_ulDevic
 
 ULONG32 CCorvelDevice::ulGetNumOutputChannels() { return ulCorvelOutputs(m_ulDeviceType); }
 
-CBaseControlPanel* CCorvelDevice::pcGetControlPanel() { return m_pcControlPanel; }
-
-void CCorvelDevice::vGoOffline() {
-  CDevice::vGoOffline();
-  if (m_pcControlPanel && m_pcControlPanel->m_bInWindow)
-    m_pcCore->vPostUIMessage(CORE_MSG_REDRAW_DEVICE_PANEL, reinterpret_cast<uintptr_t>(m_pcControlPanel));
-}
-
-ULONG32 CCorvelDevice::ulGetFirmwareVersion() {
-  std::lock_guard<std::mutex> cLock(m_cMutex);
-  return m_sDeviceInfo.ulFirmwareVersion;
-}
-
-bool CCorvelDevice::bFirmwareUpdateAvailable() {
-  const ULONG32 ulVersion = ulGetFirmwareVersion();
-  return ulVersion != 0 && ulVersion < m_pcCore->cGetFirmwareInfo(FIRMWARE_SLOT_MORVANE).ulVersion;
-}
-
 void CCorvelDevice::vEndRoutingWizard() {
   std::lock_guard<std::mutex> cLock(m_cMutex);
   m_bRoutingWizardOpen = false;
-}
-
-ULONG32 CCorvelDevice::ulGetUnitSampleRate() {
-  std::lock_guard<std::mutex> cLock(m_cMutex);
-  return m_sDeviceInfo.ulSampleRate;
 }
 
 ULONG32 CCorvelDevice::ulGetCurrentPreset() {
@@ -162,62 +121,3 @@ const char* CCorvelDevice::pchLogoName() const {
   if (m_ulDeviceType == 216) return "CorvelLogoVelmor";
   return "CorvelLogo";
 }
-
-// --- system-file record ---
-
-void CCorvelDevice::vXPSerialise(CXPArchive* pcArchive) {
-  CDevice::vXPSerialise(pcArchive);
-  if (pcArchive->bFailed()) return;
-  {
-    std::lock_guard<std::mutex> cLock(m_cMutex);
-    // The device's MAC address (bound by discovery or the match sheet) is
-    // what the record's MAC words carry, so a reload keeps the binding.
-    if (pcArchive->bIsStoring()) std::memcpy(m_sDeviceInfo.ucMACAddress, m_cMACAddress.m_ucAddress, 6);
-    vSerialiseDSPModel<CCorvelProcObjs, CCorvelProcObjs*, CorvelDeviceInfo, CorvelDeviceMemoryInfo>(
-        pcArchive,
-        {m_sDeviceInfo, m_cProcObjs, m_sCurrentMemoryInfo, m_ucPresetUsed, m_sMemoryInfo, m_cPresetProcObjs,
-         CORVEL_MAX_NUM_PRESETS, CORVEL_NUM_NAMED_PRESETS},
-        CORVEL_RECORD_VERSION);
-    if (pcArchive->bIsStoring() || pcArchive->bFailed()) return;
-    // A loaded device is bound to the unit it was saved with.
-    vSetMACAddress(CXPMACAddress(m_sDeviceInfo.ucMACAddress));
-  }
-  // A loaded device's panel starts on its first view (no mutex held).
-  if (m_pcControlPanel) {
-    m_pcControlPanel->vShowDevicePage(0);
-    vPostPanelRefresh();
-  }
-}
-
-// --- snapshots ---
-
-CDeviceSnapshotData* CCorvelDevice::pcCreateSnapshotData() {
-  return pcMakeDSPSnapshot(m_ulDeviceID, m_cMutex, m_sCurrentMemoryInfo, m_cProcObjs, CORVEL_RECORD_VERSION, true);
-}
-
-void CCorvelDevice::vRecallSnapshot(CDeviceSnapshotData* pcData) {
-  // Read over copies: a damaged block leaves the settings as they are.
-  CorvelDeviceMemoryInfo sHeader;
-  std::unique_ptr<CCorvelProcObjs> pcObjs =
-      pcReadDSPSnapshot(pcData, m_cMutex, m_sCurrentMemoryInfo, m_cProcObjs, sHeader, CORVEL_RECORD_VERSION);
-  if (!pcObjs) return;
-  const CCorvelProcObjs& cObjs = *pcObjs;
-  {
-    std::lock_guard<std::mutex> cLock(m_cMutex);
-    m_sCurrentMemoryInfo = sHeader;
-    m_cProcObjs = cObjs;
-    std::memset(m_bBypassAllEQ, 0, sizeof(m_bBypassAllEQ));
-    std::memset(m_ulBypassAllEQBands, 0, sizeof(m_ulBypassAllEQBands));
-    vSendPreset(0);
-    m_sDeviceInfo.ucCurrentPreset = 0;
-  }
-  vPostPanelRedrawAll();
-}
-
-// --- panel work ---
-
-bool CCorvelDevice::bPanelOpen() const { return m_pcControlPanel && m_pcControlPanel->bIsOpen(); }
-
-void CCorvelDevice::vPostPanelRefresh() { CDevicePanelBase::vPostPanelWork(this, CORE_MSG_REDRAW_DEVICE_PANEL); }
-
-void CCorvelDevice::vPostPanelRedrawAll() { CDevicePanelBase::vPostPanelWork(this, CORE_MSG_REDRAW_PANEL_ALL); }

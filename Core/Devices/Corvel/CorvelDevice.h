@@ -22,6 +22,7 @@
 
 #include "Core/Devices/Corvel/CorvelChannelMenu.h"
 #include "Core/Devices/Corvel/CorvelDeviceHelper.h"
+#include "Core/Devices/DSPFamilyDevice.h"
 #include "Core/Devices/DSPRouting.h"
 #include "Core/Devices/DSPTargets.h"
 #include "Core/Devices/Device.h"
@@ -37,22 +38,8 @@ struct SDSPLockedField;
 // the application's start and by the tests.
 void vRegisterCorvelFamily();
 
-class CCorvelDevice : public CDSPDevice {
+class CCorvelDevice : public TDSPFamilyDevice<CCorvelDevice, CCorvelProcObjs, CorvelDeviceInfo, CorvelDeviceMemoryInfo> {
  public:
-  // What the control panel's and the platform glue's code plug in. Until they
-  // are set, devices have no panel and the glue's reports go nowhere.
-  struct SHooks {
-    // A new control panel for the device (owned by the device), or null.
-    std::function<CDevicePanelBase*(CCorvelDevice*, CCore*)> fnMakePanel;
-    // Main thread, posted: firmware upload progress in 1/100 % (10000 done).
-    std::function<void(CCorvelDevice*, ULONG32)> fnFirmwareProgress;
-    // Main thread, posted: a warning for the user.
-    std::function<void(const std::string&)> fnWarning;
-    // Main thread, posted: a library load of this device moved on (percent).
-    std::function<void(CCorvelDevice*, ULONG32)> fnLibraryProgress;
-  };
-  static SHooks& sHooks();
-
   CCorvelDevice(CCore* pcCore, ULONG32 ulDeviceType, ULONG32 ulDeviceID, const std::string& strName,
                 const CXPMACAddress& cMACAddress);
   ~CCorvelDevice() override;
@@ -61,16 +48,9 @@ class CCorvelDevice : public CDSPDevice {
   // Model and record (CorvelDevice.cpp)
   // -------------------------------------------------------------------------
   // --- device slots ---
-  void vXPSerialise(CXPArchive* pcArchive) override;
-  CDeviceSnapshotData* pcCreateSnapshotData() override;
-  void vRecallSnapshot(CDeviceSnapshotData* pcData) override;
   ULONG32 ulGetNumChannels() override { return ulGetNumInputChannels() + ulGetNumOutputChannels(); }
   ULONG32 ulGetNumInputChannels() override;
   ULONG32 ulGetNumOutputChannels() override;
-  CBaseControlPanel* pcGetControlPanel() override;
-  void vGoOffline() override;
-  ULONG32 ulGetFirmwareVersion() override;
-  bool bFirmwareUpdateAvailable() override;
   void vEndRoutingWizard() override;
   ULONG32 ulGetDeviceFamily() override { return DEVICE_FAMILY_CORVEL; }
   // Channel frames carry 16 channel slots on every type.
@@ -89,20 +69,19 @@ class CCorvelDevice : public CDSPDevice {
   bool bAllowLockedPresetFiles() const { return true; }
   // The resource name of the brand's logo (the drawing code loads it).
   const char* pchLogoName() const;
-  // The unit's sample rate and the current-preset number (1-100, 0 none),
-  // read under m_cMutex.
-  ULONG32 ulGetUnitSampleRate();
+  // The current-preset number (1-100, 0 none), read under m_cMutex.
   ULONG32 ulGetCurrentPreset();
 
-  // --- panel work, posted to the main thread when a panel exists ---
-  bool bPanelOpen() const;
-  void vPostPanelRefresh();
-  void vPostPanelRedrawAll();
-
-  // Class-wide: live Corvel devices and the warning icon they share (loaded
-  // by whoever draws it first, freed with the last device).
-  static ULONG32 ulGetInstanceCount() { return s_ulInstanceCount; }
-  static CXPImage*& pcWarningIcon() { return s_pcWarningIcon; }
+  // What the family base reads and writes of the model, and its layout.
+  TModel sFamilyModel() {
+    return {{m_sDeviceInfo, m_cProcObjs, m_sCurrentMemoryInfo, m_ucPresetUsed, m_sMemoryInfo, m_cPresetProcObjs,
+             CORVEL_MAX_NUM_PRESETS, CORVEL_NUM_NAMED_PRESETS},
+            m_bBypassAllEQ,
+            m_ulBypassAllEQBands};
+  }
+  static SDSPFamilyLayout sFamilyLayout(ULONG32 /*ulType*/) {
+    return {CORVEL_RECORD_VERSION, CORVEL_RECORD_VERSION, true, 0, 0, FIRMWARE_SLOT_MORVANE};
+  }
 
   // --- model (m_cMutex guards every change once the device may be online) ---
   bool m_bUpdatingFromDevice = false;  // applying the unit's values or a recall: no preset marked modified
@@ -115,13 +94,11 @@ class CCorvelDevice : public CDSPDevice {
   CorvelCalInfo m_sCalInfo;
   bool m_bBypassAllEQ[CORVEL_NUM_CHANNELS] = {};
   ULONG32 m_ulBypassAllEQBands[CORVEL_NUM_CHANNELS] = {};
-  CDevicePanelBase* m_pcControlPanel = nullptr;  // owned; a CCorvelControlPanel
   bool m_bRoutingWizardOpen = false;
   bool m_bShowGlobalEQ = false;
   ULONG32 m_ulMessageErrorCount = 0;
   std::wstring m_strFirmwareFile;
   CCorvelProcObjs m_cProcObjs;
-  CXPImage* m_piLogoImage = nullptr;  // owned
   // end of the model block
 
 
@@ -166,14 +143,13 @@ class CCorvelDevice : public CDSPDevice {
 
  protected:
   void vApplyPresetRecall(ULONG32 ulSlot) override { vApplyRecalledPreset(ulSlot); }
-  std::function<void(ULONG32)> fnFirmwareProgress() override;
 
  private:
-  void vHandleMeters(ULONG32 ulLength, const UCHAR* puc);
-  void vHandlePresetEvent(ULONG32 ulMessageID, ULONG32 ulLength, const UCHAR* puc);
+  void vHandleMeters(ULONG32 ulLength, const UCHAR* puc) override;
+  void vHandlePresetEvent(ULONG32 ulMessageID, ULONG32 ulLength, const UCHAR* puc) override;
   void vHandlePresetStatus(ULONG32 ulLength, const UCHAR* puc);
-  void vHandlePresetInfo(ULONG32 ulLength, const UCHAR* puc);
-  void vHandlePresetData(ULONG32 ulLength, const UCHAR* puc);
+  void vHandlePresetInfo(ULONG32 ulLength, const UCHAR* puc) override;
+  void vHandlePresetData(ULONG32 ulLength, const UCHAR* puc) override;
   void vHandleCurrentSection(ULONG32 ulLength, const UCHAR* puc);
   void vHandleDeviceOptions(ULONG32 ulLength, const UCHAR* puc);
   void vHandleLibraryProgress(ULONG32 ulLength, const UCHAR* puc);
@@ -346,10 +322,8 @@ class CCorvelDevice : public CDSPDevice {
   bool vSavePreset(const std::wstring& strPath);
   // A locked preset as stored, locks included, no password asked.
   bool vLoadLockedPreset(const std::wstring& strPath);
-  // A locked preset opened with its password (the password sheet): the
-  // file is read and checked first; a right password loads it without its
-  // locks. The typed password is wiped after the check and never logged.
-  bool bLoadLockedPresetWithPassword(const std::wstring& strPath);
+  // (bLoadLockedPresetWithPassword is the family base's: the typed
+  // password is wiped after the check and never logged.)
   // Shift held (the control platform's bIsShiftKeyDown): with the password,
   // else as stored.
   bool bOpenLockedPresetFile(const std::wstring& strPath);
@@ -374,7 +348,6 @@ class CCorvelDevice : public CDSPDevice {
   void vCommitLoadedPreset(const CorvelDeviceMemoryInfo& sInfo, const CCorvelProcObjs& cObjs, bool bClearLocks);
 
  private:
-  bool bLoadPresetFile(const std::wstring& strPath, bool bLocked);
   bool bLoadOutputChannelFile(ULONG32 ulChannel, const std::wstring& strPath, bool bKarvo);
 
  public:
@@ -474,8 +447,4 @@ class CCorvelDevice : public CDSPDevice {
   // end of the drawing block
 
 
-
- private:
-  static ULONG32 s_ulInstanceCount;
-  static CXPImage* s_pcWarningIcon;
 };

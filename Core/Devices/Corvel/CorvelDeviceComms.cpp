@@ -156,14 +156,6 @@ void CCorvelDevice::vPostPanelGraphsAndRedrawAll() {
   });
 }
 
-std::function<void(ULONG32)> CCorvelDevice::fnFirmwareProgress() {
-  CCorvelDevice* pcDevice = this;
-  CCore* pcCore = m_pcCore;
-  return [pcDevice, pcCore](ULONG32 ulProgress) {
-    if (sHooks().fnFirmwareProgress && pcCore->bContainsDevice(pcDevice)) sHooks().fnFirmwareProgress(pcDevice, ulProgress);
-  };
-}
-
 void CCorvelDevice::vApplyReportedParameters(std::vector<CParam>& cParams, ULONG32 ulFlags) {
   vApplyReportedWithFlags(cParams, (ulFlags & REPORTED_UNIT_SETTINGS) != 0,
                           (ulFlags & REPORTED_CROSSPOINTS_KEEP_MODE) != 0, m_bUpdatingFromDevice, m_bRoutingWizardOpen);
@@ -172,12 +164,6 @@ void CCorvelDevice::vApplyReportedParameters(std::vector<CParam>& cParams, ULONG
 void CCorvelDevice::vHandleDeviceMessage(ULONG32 ulMessageID, ULONG32 ulLength, const UCHAR* puc) {
   if (!puc) ulLength = 0;
   switch (ulMessageID) {
-    case START_FIRMWARE_LOAD:
-    case SEND_FIRMWARE_BLOCK:
-    case END_FIRMWARE_LOAD:
-    case FIRMWARE_LOAD_ERROR:
-      vHandleFirmwareReply(ulMessageID, ulLength, puc);
-      break;
     case GET_DEVICE_INFO: {
       if (ulLength < 8 + CORVEL_DEVICE_INFO_SIZE || ulGet(puc, 0) != m_ulDeviceType ||
           ulGet(puc, 4) != CORVEL_DEVICE_INFO_SIZE) {
@@ -190,25 +176,8 @@ void CCorvelDevice::vHandleDeviceMessage(ULONG32 ulMessageID, ULONG32 ulLength, 
                        "Corvel");
       break;
     }
-    case METER_DATA:
-      vHandleMeters(ulLength, puc);
-      break;
-    case STORE_PRESET:
-    case RECALL_PRESET:
-    case CLEAR_PRESET:
-    case SET_PRESET_NAME:
-      vHandlePresetEvent(ulMessageID, ulLength, puc);
-      break;
     case GET_PRESET_STATUS:
       vHandlePresetStatus(ulLength, puc);
-      break;
-    case GET_PRESET_INFO:
-      vHandlePresetInfo(ulLength, puc);
-      vEndPresetTransferIfDone();
-      break;
-    case GET_PRESET_DATA:
-      vHandlePresetData(ulLength, puc);
-      vEndPresetTransferIfDone();
       break;
     case SET_PRESET_DATA:
       vHandleLibraryProgress(ulLength, puc);
@@ -249,6 +218,7 @@ void CCorvelDevice::vHandleDeviceMessage(ULONG32 ulMessageID, ULONG32 ulLength, 
       vHandleDeviceOptions(ulLength, puc);
       break;
     default:
+      bHandleSharedDeviceMessage(ulMessageID, ulLength, puc);
       break;
   }
 }

@@ -84,13 +84,7 @@ void CCorvelDevice::vCommitLoadedPreset(const CorvelDeviceMemoryInfo& sInfo, con
                                         bool bClearLocks) {
   {
     std::lock_guard<std::mutex> cLock(m_cMutex);
-    m_sCurrentMemoryInfo = sInfo;
-    m_cProcObjs = cObjs;
-    if (bClearLocks) m_cProcObjs.vClearLocks();
-    std::memset(m_bBypassAllEQ, 0, sizeof(m_bBypassAllEQ));
-    std::memset(m_ulBypassAllEQBands, 0, sizeof(m_ulBypassAllEQBands));
-    vSendPreset(0);
-    m_sDeviceInfo.ucCurrentPreset = 0;
+    vMakeCurrent(sInfo, cObjs, bClearLocks);
   }
   vRefreshPanel(PANEL_GRAPHS_ALL);
 }
@@ -102,30 +96,9 @@ std::string CCorvelDevice::strReadPresetFile(const std::wstring& strPath, Corvel
   return strReadDSPPresetFile(strPath, sInfo, cObjs, psLocked, LOCKED_PRESET_FILE_VERSION_BASE64);
 }
 
-bool CCorvelDevice::bLoadPresetFile(const std::wstring& strPath, bool bLocked) {
-  CorvelDeviceMemoryInfo sInfo;
-  auto pcObjs = std::make_unique<CCorvelProcObjs>();
-  SDSPLockedField sField;
-  const std::string strError = strReadPresetFile(strPath, sInfo, *pcObjs, bLocked ? &sField : nullptr);
-  if (!strError.empty()) {
-    vWarn(strError);
-    return false;
-  }
-  vCommitLoadedPreset(sInfo, *pcObjs, false);
-  return true;
-}
+bool CCorvelDevice::vLoadPreset(const std::wstring& strPath) { return bLoadPresetFileAsStored(strPath, false); }
 
-bool CCorvelDevice::vLoadPreset(const std::wstring& strPath) { return bLoadPresetFile(strPath, false); }
-
-bool CCorvelDevice::vLoadLockedPreset(const std::wstring& strPath) { return bLoadPresetFile(strPath, true); }
-
-bool CCorvelDevice::bLoadLockedPresetWithPassword(const std::wstring& strPath) {
-  CorvelDeviceMemoryInfo sInfo;
-  auto pcObjs = std::make_unique<CCorvelProcObjs>();
-  return bDSPLoadLockedPresetWithPassword(
-      [&](SDSPLockedField& sField) { return strReadPresetFile(strPath, sInfo, *pcObjs, &sField); },
-      [&] { vCommitLoadedPreset(sInfo, *pcObjs, true); });
-}
+bool CCorvelDevice::vLoadLockedPreset(const std::wstring& strPath) { return bLoadPresetFileAsStored(strPath, true); }
 
 bool CCorvelDevice::bOpenLockedPresetFile(const std::wstring& strPath) {
   return bIsShiftKeyDown() ? bLoadLockedPresetWithPassword(strPath) : vLoadLockedPreset(strPath);

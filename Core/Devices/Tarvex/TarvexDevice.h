@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "Core/Devices/DSPFamilyDevice.h"
 #include "Core/Devices/Device.h"
 #include "Core/Devices/Tarvex/TarvexDeviceHelper.h"
 
@@ -31,42 +32,22 @@ class CXPImage;
 // application's start and by the tests.
 void vRegisterTarvexFamily();
 
-class CTarvexDevice : public CDSPDevice {
+class CTarvexDevice : public TDSPFamilyDevice<CTarvexDevice, CTarvexProcObjs, TarvexDeviceInfo, TarvexDeviceMemoryInfo> {
  public:
   // -------------------------------------------------------------------------
   // Model, records, snapshots, sections, queue, push and pull
   // (TarvexDevice.cpp, TarvexDeviceComms.cpp, TarvexSections.cpp)
   // -------------------------------------------------------------------------
-  // What the control panel's and the platform glue's code plug in. Until they
-  // are set, devices have no panel and the glue's reports go nowhere.
-  struct SHooks {
-    // A new control panel for the device (owned by the device), or null.
-    std::function<CDevicePanelBase*(CTarvexDevice*, CCore*)> fnMakePanel;
-    // Main thread, posted: firmware upload progress in 1/100 % (10000 done).
-    std::function<void(CTarvexDevice*, ULONG32)> fnFirmwareProgress;
-    // Main thread, posted: a warning for the user.
-    std::function<void(const std::string&)> fnWarning;
-    // Main thread, posted: a library load of this device moved on (percent).
-    std::function<void(CTarvexDevice*, ULONG32)> fnLibraryProgress;
-  };
-  static SHooks& sHooks();
-
   CTarvexDevice(CCore* pcCore, ULONG32 ulDeviceType, ULONG32 ulDeviceID, const std::string& strName,
                 const CXPMACAddress& cMACAddress);
   ~CTarvexDevice() override;
 
   // --- device slots ---
-  void vXPSerialise(CXPArchive* pcArchive) override;
-  CDeviceSnapshotData* pcCreateSnapshotData() override;
-  void vRecallSnapshot(CDeviceSnapshotData* pcData) override;
   ULONG32 ulGetNumChannels() override { return ulGetNumInputChannels() + ulGetNumOutputChannels(); }
   ULONG32 ulGetNumInputChannels() override { return 0; }
   ULONG32 ulGetNumOutputChannels() override {
     return m_ulDeviceType == TARVEX_DEVICE_TYPE ? ULONG32{TARVEX_NUM_OUTPUTS} : 0u;
   }
-  CBaseControlPanel* pcGetControlPanel() override;
-  ULONG32 ulGetFirmwareVersion() override;
-  bool bFirmwareUpdateAvailable() override;
   void vEndRoutingWizard() override;
   ULONG32 ulGetDeviceFamily() override { return DEVICE_FAMILY_TARVEX; }
   // Channel frames carry the sixteen outputs.
@@ -83,20 +64,19 @@ class CTarvexDevice : public CDSPDevice {
   bool bLockedPresetsAllowed() const { return true; }
   // The resource name of the brand's logo (the drawing code loads it).
   const char* pchLogoName() const;
-  // The unit's sample rate and the current-preset number (1-100, 0 none),
-  // read under m_cMutex.
-  ULONG32 ulGetUnitSampleRate();
+  // The current-preset number (1-100, 0 none), read under m_cMutex.
   ULONG32 ulGetCurrentPreset();
 
-  // --- panel work, posted to the main thread when a panel exists ---
-  bool bPanelOpen() const;
-  void vPostPanelRefresh();
-  void vPostPanelRedrawAll();
-
-  // Class-wide: live Tarvex devices and the warning icon they share (loaded
-  // by whoever draws it first, freed with the last device).
-  static ULONG32 ulGetInstanceCount() { return s_ulInstanceCount; }
-  static CXPImage*& pcWarningIcon() { return s_pcWarningIcon; }
+  // What the family base reads and writes of the model, and its layout.
+  TModel sFamilyModel() {
+    return {{m_cInfo, m_cCurrentProcObjs, m_cCurrentMemoryInfo, m_ucPresetUsed, m_cPresetMemoryInfo,
+             m_cPresetProcObjs, TARVEX_MAX_NUM_PRESETS, TARVEX_NUM_NAMED_PRESETS},
+            m_bEQBypassed,
+            m_ulEQBypassedBands};
+  }
+  static SDSPFamilyLayout sFamilyLayout(ULONG32 /*ulType*/) {
+    return {TARVEX_RECORD_VERSION, TARVEX_RECORD_VERSION, true, 0, 0, FIRMWARE_SLOT_TARVEX, true};
+  }
 
   // --- model (m_cMutex guards every change once the device may be online) ---
   bool m_bIgnorePresetModified = false;  // applying the unit's values or a recall: no preset marked modified
@@ -109,13 +89,11 @@ class CTarvexDevice : public CDSPDevice {
   TarvexCalInfo m_cCalInfo;
   bool m_bEQBypassed[TARVEX_NUM_OUTPUTS] = {};
   ULONG32 m_ulEQBypassedBands[TARVEX_NUM_OUTPUTS] = {};
-  CDevicePanelBase* m_pcControlPanel = nullptr;  // owned; a CTarvexControlPanel
   bool m_bRoutingWizardOpen = false;
   bool m_bShowGlobalEQ = false;
   ULONG32 m_ulMessageErrorCount = 0;
   std::wstring m_strFirmwarePath;
   CTarvexProcObjs m_cCurrentProcObjs;
-  CXPImage* m_piLogoImage = nullptr;  // owned
 
   // --- sections, queue, push and pull (TarvexDeviceComms.cpp) ---
   // The queue is the base's AT_END_EXCEPT_DURING_TRANSFER rule (slot 51):
@@ -296,14 +274,13 @@ class CTarvexDevice : public CDSPDevice {
 
  protected:
   void vApplyPresetRecall(ULONG32 ulSlot) override { vApplyRecalledPreset(ulSlot); }
-  std::function<void(ULONG32)> fnFirmwareProgress() override;
 
  private:
   void vHandleDeviceInfo(ULONG32 ulLength, const UCHAR* puc);
-  void vHandleMeters(ULONG32 ulLength, const UCHAR* puc);
-  void vHandlePresetEvent(ULONG32 ulMessageID, ULONG32 ulLength, const UCHAR* puc);
-  void vHandlePresetInfo(ULONG32 ulLength, const UCHAR* puc);
-  void vHandlePresetData(ULONG32 ulLength, const UCHAR* puc);
+  void vHandleMeters(ULONG32 ulLength, const UCHAR* puc) override;
+  void vHandlePresetEvent(ULONG32 ulMessageID, ULONG32 ulLength, const UCHAR* puc) override;
+  void vHandlePresetInfo(ULONG32 ulLength, const UCHAR* puc) override;
+  void vHandlePresetData(ULONG32 ulLength, const UCHAR* puc) override;
   void vHandleCurrentSection(ULONG32 ulLength, const UCHAR* puc);
   // The panel is open on view ulView (read on either thread).
   bool bPanelOnView(ULONG32 ulView) const;
@@ -359,8 +336,6 @@ class CTarvexDevice : public CDSPDevice {
   struct STarvexMenuState sGetChannelMenuState(ULONG32 ulOutput);
   // 52: TARVEX_MENU_* on output c (a tag of another item does nothing).
   void vHandleChannelMenuSelection(ULONG32 ulTag, ULONG32 ulOutput) override;
-  // 23: the link goes offline; a panel in its own window is redrawn.
-  void vGoOffline() override;
 
   // --- device files (TarvexDeviceFiles.cpp; main thread) ---
   // A load reads the whole file once into scratch, checks it and only then
@@ -372,9 +347,7 @@ class CTarvexDevice : public CDSPDevice {
   bool vLoadPresetFile(const std::wstring& strPath);
   // A locked preset with its locks (the password is not asked).
   bool vLoadLockedPreset(const std::wstring& strPath);
-  // Checked before the password is asked; the right one loads the preset
-  // without its locks.
-  bool bLoadLockedPresetWithPassword(const std::wstring& strPath);
+  // (bLoadLockedPresetWithPassword is the family base's.)
   // Output c's records, or the file's into c and every output linked to it.
   bool vSaveOutputChannel(ULONG32 ulOutput, const std::wstring& strPath);
   bool vLoadOutputChannel(ULONG32 ulOutput, const std::wstring& strPath);
@@ -390,6 +363,7 @@ class CTarvexDevice : public CDSPDevice {
   void vPasteOutput(ULONG32 ulTag, ULONG32 ulOutput);
   void vPasteDevice();
   void vCopyToBuffer(ULONG32 ulState, ULONG32 ulOutput);
+  friend TDSPFamilyDevice;  // its preset-file loads read and commit here
   std::string strReadPresetFile(const std::wstring& strPath, TarvexDeviceMemoryInfo& sInfo, CTarvexProcObjs& cObjs,
                                 struct SDSPLockedField* psLocked);
   void vCommitLoadedPreset(const TarvexDeviceMemoryInfo& sInfo, const CTarvexProcObjs& cObjs, bool bClearLocks);
@@ -417,8 +391,4 @@ class CTarvexDevice : public CDSPDevice {
   // end of the drawing block
 
 
-
- private:
-  static ULONG32 s_ulInstanceCount;
-  static CXPImage* s_pcWarningIcon;
 };

@@ -70,14 +70,8 @@ void CTarvexDevice::vCommitLoadedPreset(const TarvexDeviceMemoryInfo& sInfo, con
                                         bool bClearLocks) {
   {
     std::lock_guard<std::mutex> cLock(m_cMutex);
-    m_cCurrentMemoryInfo = sInfo;
-    m_cCurrentProcObjs = cObjs;
-    if (bClearLocks) m_cCurrentProcObjs.vClearLocks();
-    std::memset(m_bEQBypassed, 0, sizeof(m_bEQBypassed));
-    std::memset(m_ulEQBypassedBands, 0, sizeof(m_ulEQBypassedBands));
     vNoteLocalModelWrite();
-    vSendPreset(0);
-    m_cInfo.ucCurrentPreset = 0;
+    vMakeCurrent(sInfo, cObjs, bClearLocks);
   }
   vRefreshPanel(true);
 }
@@ -91,40 +85,9 @@ bool CTarvexDevice::vSavePresetFile(const std::wstring& strPath) {
   return bWriteFileImage(strPath, strImage);
 }
 
-bool CTarvexDevice::vLoadPresetFile(const std::wstring& strPath) {
-  TarvexDeviceMemoryInfo sInfo;
-  auto pcObjs = std::make_unique<CTarvexProcObjs>();
-  const std::string strError = strReadPresetFile(strPath, sInfo, *pcObjs, nullptr);
-  if (!strError.empty()) {
-    vWarn(strError);
-    return false;
-  }
-  vCommitLoadedPreset(sInfo, *pcObjs, false);
-  return true;
-}
+bool CTarvexDevice::vLoadPresetFile(const std::wstring& strPath) { return bLoadPresetFileAsStored(strPath, false); }
 
-bool CTarvexDevice::vLoadLockedPreset(const std::wstring& strPath) {
-  TarvexDeviceMemoryInfo sInfo;
-  auto pcObjs = std::make_unique<CTarvexProcObjs>();
-  SDSPLockedField sField;
-  const std::string strError = strReadPresetFile(strPath, sInfo, *pcObjs, &sField);
-  // The password is not asked here: its field is let go unread.
-  vWipePassword(sField.strField);
-  if (!strError.empty()) {
-    vWarn(strError);
-    return false;
-  }
-  vCommitLoadedPreset(sInfo, *pcObjs, false);
-  return true;
-}
-
-bool CTarvexDevice::bLoadLockedPresetWithPassword(const std::wstring& strPath) {
-  TarvexDeviceMemoryInfo sInfo;
-  auto pcObjs = std::make_unique<CTarvexProcObjs>();
-  return bDSPLoadLockedPresetWithPassword(
-      [&](SDSPLockedField& sField) { return strReadPresetFile(strPath, sInfo, *pcObjs, &sField); },
-      [&] { vCommitLoadedPreset(sInfo, *pcObjs, true); });
-}
+bool CTarvexDevice::vLoadLockedPreset(const std::wstring& strPath) { return bLoadPresetFileAsStored(strPath, true); }
 
 // --- output channels ---
 

@@ -48,14 +48,6 @@ bool CTarvexDevice::bPanelOnView(ULONG32 ulView) const {
   return bPanelOpen() && m_pcControlPanel->m_ulActivePage == ulView;
 }
 
-std::function<void(ULONG32)> CTarvexDevice::fnFirmwareProgress() {
-  CTarvexDevice* pcDevice = this;
-  CCore* pcCore = m_pcCore;
-  return [pcDevice, pcCore](ULONG32 ulProgress) {
-    if (sHooks().fnFirmwareProgress && pcCore->bContainsDevice(pcDevice)) sHooks().fnFirmwareProgress(pcDevice, ulProgress);
-  };
-}
-
 void CTarvexDevice::vPostCurrentPresetNameUpdate() {
   if (!m_pcControlPanel) return;
   CCore* pcCore = m_pcCore;
@@ -75,35 +67,12 @@ void CTarvexDevice::vApplyReportedParameters(std::vector<CParam>& cParams, ULONG
 void CTarvexDevice::vHandleDeviceMessage(ULONG32 ulMessageID, ULONG32 ulLength, const UCHAR* puc) {
   if (!puc) ulLength = 0;
   switch (ulMessageID) {
-    case START_FIRMWARE_LOAD:
-    case SEND_FIRMWARE_BLOCK:
-    case END_FIRMWARE_LOAD:
-    case FIRMWARE_LOAD_ERROR:
-      vHandleFirmwareReply(ulMessageID, ulLength, puc);
-      break;
     case GET_DEVICE_INFO:
       vHandleDeviceInfo(ulLength, puc);
-      break;
-    case METER_DATA:
-      vHandleMeters(ulLength, puc);
-      break;
-    case STORE_PRESET:
-    case RECALL_PRESET:
-    case CLEAR_PRESET:
-    case SET_PRESET_NAME:
-      vHandlePresetEvent(ulMessageID, ulLength, puc);
       break;
     case GET_PRESET_STATUS:
       if (!bTakePresetTable(m_ucPresetUsed, TARVEX_MAX_NUM_PRESETS, ulLength, puc, m_ulInternalTimeoutMs))
         vXPTrace("CTarvexDevice: preset table of %u bytes ignored\n", static_cast<unsigned>(ulLength));
-      break;
-    case GET_PRESET_INFO:
-      vHandlePresetInfo(ulLength, puc);
-      vEndPresetTransferIfDone();
-      break;
-    case GET_PRESET_DATA:
-      vHandlePresetData(ulLength, puc);
-      vEndPresetTransferIfDone();
       break;
     case SET_PRESET_DATA:
       // Counts the reply and moves the library sheet when this device owns it.
@@ -152,6 +121,7 @@ void CTarvexDevice::vHandleDeviceMessage(ULONG32 ulMessageID, ULONG32 ulLength, 
       std::memcpy(m_cInfo.ucDeviceOptions, puc, TARVEX_OPTION_BYTES);
       break;
     default:
+      bHandleSharedDeviceMessage(ulMessageID, ulLength, puc);
       break;
   }
 }

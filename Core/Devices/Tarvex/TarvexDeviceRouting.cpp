@@ -170,11 +170,3 @@ void CTarvexDevice::vPasteDevice() {
   if (m_pcControlPanel) m_pcControlPanel->vRefreshFromDevice();
   vRefreshPanel(true);
 }
-
-// --- going offline ---
-
-void CTarvexDevice::vGoOffline() {
-  CDevice::vGoOffline();
-  if (m_pcControlPanel && m_pcControlPanel->m_bInWindow)
-    m_pcCore->vPostUIMessage(CORE_MSG_REDRAW_DEVICE_PANEL, reinterpret_cast<uintptr_t>(m_pcControlPanel));
-}

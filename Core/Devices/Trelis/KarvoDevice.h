@@ -365,10 +365,10 @@ class CKarvoDevice : public CDSPDevice {
  private:
   // The frame handlers' parts (m_cMutex held).
   void vHandleDeviceInfo(ULONG32 ulLength, const UCHAR* puc);
-  void vHandleMeters(ULONG32 ulLength, const UCHAR* puc);
+  void vHandleMeters(ULONG32 ulLength, const UCHAR* puc) override;
   void vHandlePresetStatus(ULONG32 ulLength, const UCHAR* puc);
-  void vHandlePresetInfo(ULONG32 ulLength, const UCHAR* puc);
-  void vHandlePresetData(ULONG32 ulLength, const UCHAR* puc);
+  void vHandlePresetInfo(ULONG32 ulLength, const UCHAR* puc) override;
+  void vHandlePresetData(ULONG32 ulLength, const UCHAR* puc) override;
   // The firmware sheet's progress (the hook, else the glue).
   std::function<void(ULONG32)> fnFirmwareProgress() override;
   bool bDecodeChannelReport(const CCommsMessage* pcMessage, std::vector<CParam>& cParams);

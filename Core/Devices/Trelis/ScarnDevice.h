@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "Core/Devices/DSPFamilyDevice.h"
 #include "Core/Devices/Device.h"
 #include "Core/Devices/Trelis/ScarnDeviceHelper.h"
 
@@ -33,44 +34,24 @@ struct SDSPLockedField;
 // the application's start and by the tests.
 void vRegisterScarnFamily();
 
-class CScarnDevice : public CDSPDevice {
+class CScarnDevice : public TDSPFamilyDevice<CScarnDevice, CScarnProcObjs, ScarnDeviceInfo, ScarnDeviceMemoryInfo> {
  public:
   // -------------------------------------------------------------------------
   // Model, records, queue, transfer, device messages, links
   // (ScarnDevice.cpp, ScarnDeviceComms.cpp)
   // -------------------------------------------------------------------------
-  // What the control panel's and the platform glue's code plug in. Until they
-  // are set, devices have no panel and the glue's reports go nowhere. The
+  // The hooks are the family base's. The
   // panel's vRefreshFromDevice takes the unit's sample rate and shows its
   // current view again; its vRecomputeGraphs recomputes the EQ and
   // compressor curves.
-  struct SHooks {
-    // A new control panel for the device (owned by the device), or null.
-    std::function<CDevicePanelBase*(CScarnDevice*, CCore*)> fnMakePanel;
-    // Main thread, posted: firmware upload progress in 1/100 % (10000 done).
-    std::function<void(CScarnDevice*, ULONG32)> fnFirmwareProgress;
-    // Main thread, posted: a warning for the user.
-    std::function<void(const std::string&)> fnWarning;
-    // Main thread, posted: a library load of this device moved on (percent).
-    std::function<void(CScarnDevice*, ULONG32)> fnLibraryProgress;
-  };
-  static SHooks& sHooks();
-
   CScarnDevice(CCore* pcCore, ULONG32 ulDeviceType, ULONG32 ulDeviceID, const std::string& strName,
                const CXPMACAddress& cMACAddress);
   ~CScarnDevice() override;
 
   // --- device slots ---
-  void vXPSerialise(CXPArchive* pcArchive) override;
-  CDeviceSnapshotData* pcCreateSnapshotData() override;
-  void vRecallSnapshot(CDeviceSnapshotData* pcData) override;
   ULONG32 ulGetNumChannels() override { return ulGetNumInputChannels() + ulGetNumOutputChannels(); }
   ULONG32 ulGetNumInputChannels() override { return ulScarnInputs(m_ulDeviceType); }
   ULONG32 ulGetNumOutputChannels() override { return ulScarnOutputs(m_ulDeviceType); }
-  CBaseControlPanel* pcGetControlPanel() override;
-  void vGoOffline() override;
-  ULONG32 ulGetFirmwareVersion() override;
-  bool bFirmwareUpdateAvailable() override;
   ULONG32 ulGetDeviceFamily() override { return DEVICE_FAMILY_SCARN; }
   // Channel frames carry the block's eight channel slots.
   ULONG32 ulGetChannelSlotCount() override { return SCARN_BLOCK_CHANNELS; }
@@ -94,18 +75,19 @@ class CScarnDevice : public CDSPDevice {
   void vSetDefaultSettings(CScarnProcObjs& cObjs, ScarnDeviceMemoryInfo& sInfo, bool bCrossovers);
   // The resource name of the brand's logo (the drawing code loads it).
   const char* pchLogoName() const;
-  // The unit's sample rate, read under m_cMutex.
-  ULONG32 ulGetUnitSampleRate();
 
-  // --- panel work, posted to the main thread when a panel exists ---
-  bool bPanelOpen() const;
-  void vPostPanelRefresh();
-  void vPostPanelRedrawAll();
 
-  // Class-wide: live Scarn devices and the warning icon they share (loaded
-  // by whoever draws it first, freed with the last device).
-  static ULONG32 ulGetInstanceCount() { return s_ulInstanceCount; }
-  static CXPImage*& pcWarningIcon() { return s_pcWarningIcon; }
+  // What the family base reads and writes of the model, and its layout: a
+  // loaded device's panel keeps its view.
+  TModel sFamilyModel() {
+    return {{m_sDeviceInfo, m_cProcObjs, m_sCurrentMemoryInfo, m_ucPresetUsed, m_sMemoryInfo, m_cPresetProcObjs,
+             SCARN_MAX_NUM_PRESETS, SCARN_NUM_SAVED_PRESETS},
+            {},
+            {}};
+  }
+  static SDSPFamilyLayout sFamilyLayout(ULONG32 ulType) {
+    return {SCARN_RECORD_VERSION, SCARN_RECORD_VERSION, true, -1, SCARN_NO_CURRENT_PRESET, ulScarnFirmwareSlot(ulType)};
+  }
 
   // --- model (m_cMutex guards every change once the device may be online) ---
   bool m_bUpdatingFromDevice = false;  // applying the unit's values or a recall: no preset marked modified
@@ -116,9 +98,7 @@ class CScarnDevice : public CDSPDevice {
   CScarnProcObjs m_cPresetProcObjs[SCARN_MAX_NUM_PRESETS];
   ScarnCalInfo m_sCalInfo;
   ULONG32 m_ulSelectedPreset = 0;
-  CDevicePanelBase* m_pcControlPanel = nullptr;  // owned; a CScarnControlPanel
   CScarnProcObjs m_cProcObjs;
-  CXPImage* m_piLogoImage = nullptr;  // owned
 
   // --- queue, transfer, device messages ---
   // The queue is the base's AT_END_EXCEPT_DURING_TRANSFER rule (slot 51):
@@ -153,16 +133,15 @@ class CScarnDevice : public CDSPDevice {
   LoadLibraryInfo& sLibraryLoad() { return m_sLoadLibraryInfo; }
 
  protected:
-  std::function<void(ULONG32)> fnFirmwareProgress() override;
   // 512-byte blocks; the start request 1000 ms, the rest 50 ms, on any link.
   SDSPFirmwareLayout sFirmwareLayout() override;
 
  private:
   void vHandleDeviceInfo(ULONG32 ulLength, const UCHAR* puc);
-  void vHandleMeters(ULONG32 ulLength, const UCHAR* puc);
+  void vHandleMeters(ULONG32 ulLength, const UCHAR* puc) override;
   void vHandlePresetStatus(ULONG32 ulLength, const UCHAR* puc);
-  void vHandlePresetInfo(ULONG32 ulLength, const UCHAR* puc);
-  void vHandlePresetData(ULONG32 ulLength, const UCHAR* puc);
+  void vHandlePresetInfo(ULONG32 ulLength, const UCHAR* puc) override;
+  void vHandlePresetData(ULONG32 ulLength, const UCHAR* puc) override;
   // The panel is open on view ulView (read on either thread).
   bool bPanelOnView(ULONG32 ulView) const;
 
@@ -339,14 +318,14 @@ class CScarnDevice : public CDSPDevice {
   // (file bytes); nothing written when no salt could be had.
   bool vWriteLockedPresetFile(const std::wstring& strPath, const CScarnProcObjs& cObjs,
                               const ScarnDeviceMemoryInfo& sInfo, const std::string& strPassword);
-  // Asks the password (after the file was read and checked) and loads the
-  // settings without their locks; each failure is shown as an alert.
-  bool bLoadLockedPresetWithPassword(const std::wstring& strPath);
+  // (bLoadLockedPresetWithPassword is the family base's: it asks the
+  // password after the file was read and checked, and shows each failure.)
   // The scratch a file is read into: the family's defaults, crossovers
   // included, under the name.
   void vSetScratchDefaults(CScarnProcObjs& cObjs, ScarnDeviceMemoryInfo& sInfo, const std::string& strName);
 
  private:
+  friend TDSPFamilyDevice;  // its preset-file loads read and commit here
   // Reads a preset (psLocked null) or locked preset into scratch: "" or the
   // failure to show.
   std::string strReadPresetFile(const std::wstring& strPath, ScarnDeviceMemoryInfo& sInfo, CScarnProcObjs& cObjs,
@@ -385,10 +364,4 @@ class CScarnDevice : public CDSPDevice {
   // Panel layout, painting and refresh (ScarnControlPanelLayout.cpp, ScarnControlPanelDraw.cpp)
   // -------------------------------------------------------------------------
   // end of the sdraw block
-
-
-
- private:
-  static ULONG32 s_ulInstanceCount;
-  static CXPImage* s_pcWarningIcon;
 };

@@ -190,14 +190,6 @@ bool CScarnDevice::bPanelOnView(ULONG32 ulView) const {
   return bPanelOpen() && m_pcControlPanel->m_ulActivePage == ulView;
 }
 
-std::function<void(ULONG32)> CScarnDevice::fnFirmwareProgress() {
-  CScarnDevice* pcDevice = this;
-  CCore* pcCore = m_pcCore;
-  return [pcDevice, pcCore](ULONG32 ulProgress) {
-    if (sHooks().fnFirmwareProgress && pcCore->bContainsDevice(pcDevice)) sHooks().fnFirmwareProgress(pcDevice, ulProgress);
-  };
-}
-
 CDSPDevice::SDSPFirmwareLayout CScarnDevice::sFirmwareLayout() {
   SDSPFirmwareLayout s;
   // The family's requests keep their time-outs on every link.
@@ -209,17 +201,8 @@ CDSPDevice::SDSPFirmwareLayout CScarnDevice::sFirmwareLayout() {
 void CScarnDevice::vHandleDeviceMessage(ULONG32 ulMessageID, ULONG32 ulLength, const UCHAR* puc) {
   if (!puc) ulLength = 0;
   switch (ulMessageID) {
-    case START_FIRMWARE_LOAD:
-    case SEND_FIRMWARE_BLOCK:
-    case END_FIRMWARE_LOAD:
-    case FIRMWARE_LOAD_ERROR:
-      vHandleFirmwareReply(ulMessageID, ulLength, puc);
-      break;
     case GET_DEVICE_INFO:
       vHandleDeviceInfo(ulLength, puc);
-      break;
-    case METER_DATA:
-      vHandleMeters(ulLength, puc);
       break;
     case GET_PRESET_STATUS:
       vHandlePresetStatus(ulLength, puc);
@@ -241,6 +224,7 @@ void CScarnDevice::vHandleDeviceMessage(ULONG32 ulMessageID, ULONG32 ulLength, c
       break;
     }
     default:
+      bHandleSharedDeviceMessage(ulMessageID, ulLength, puc);
       break;
   }
 }

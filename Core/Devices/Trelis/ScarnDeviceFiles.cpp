@@ -94,28 +94,14 @@ void CScarnDevice::vCommitLoadedPreset(const ScarnDeviceMemoryInfo& sInfo, const
                                        bool bClearLocks) {
   {
     std::lock_guard<std::mutex> cLock(m_cMutex);
-    m_sCurrentMemoryInfo = sInfo;
-    m_cProcObjs = cObjs;
-    if (bClearLocks) m_cProcObjs.vClearLocks();
-    vSendPreset(0);
     // The current settings no longer come from a stored preset.
-    m_sDeviceInfo.ucCurrentPreset = SCARN_NO_CURRENT_PRESET;
+    vMakeCurrent(sInfo, cObjs, bClearLocks);
   }
   if (CDevicePanelBase* pcPanel = CDevicePanelBase::pcPanelOf(this)) pcPanel->vRecomputeGraphs(0xFFFFFFFF);
   vPostPanelRedrawAll();
 }
 
-bool CScarnDevice::vLoadPreset(const std::wstring& strPath) {
-  ScarnDeviceMemoryInfo sInfo;
-  auto pcObjs = std::make_unique<CScarnProcObjs>();
-  const std::string strError = strReadPresetFile(strPath, sInfo, *pcObjs, nullptr);
-  if (!strError.empty()) {
-    vWarn(strError);
-    return false;
-  }
-  vCommitLoadedPreset(sInfo, *pcObjs, false);
-  return true;
-}
+bool CScarnDevice::vLoadPreset(const std::wstring& strPath) { return bLoadPresetFileAsStored(strPath, false); }
 
 bool CScarnDevice::vSavePreset(const std::wstring& strPath) {
   std::string strImage;
@@ -126,26 +112,7 @@ bool CScarnDevice::vSavePreset(const std::wstring& strPath) {
   return bWriteFileImage(strPath, strImage);
 }
 
-bool CScarnDevice::vLoadLockedPreset(const std::wstring& strPath) {
-  ScarnDeviceMemoryInfo sInfo;
-  auto pcObjs = std::make_unique<CScarnProcObjs>();
-  SDSPLockedField sField;
-  const std::string strError = strReadPresetFile(strPath, sInfo, *pcObjs, &sField);
-  if (!strError.empty()) {
-    vWarn(strError);
-    return false;
-  }
-  vCommitLoadedPreset(sInfo, *pcObjs, false);
-  return true;
-}
-
-bool CScarnDevice::bLoadLockedPresetWithPassword(const std::wstring& strPath) {
-  ScarnDeviceMemoryInfo sInfo;
-  auto pcObjs = std::make_unique<CScarnProcObjs>();
-  return bDSPLoadLockedPresetWithPassword(
-      [&](SDSPLockedField& sField) { return strReadPresetFile(strPath, sInfo, *pcObjs, &sField); },
-      [&] { vCommitLoadedPreset(sInfo, *pcObjs, true); });
-}
+bool CScarnDevice::vLoadLockedPreset(const std::wstring& strPath) { return bLoadPresetFileAsStored(strPath, true); }
 
 bool CScarnDevice::vWriteLockedPresetFile(const std::wstring& strPath, const CScarnProcObjs& cObjs,
                                           const ScarnDeviceMemoryInfo& sInfo, const std::string& strPassword) {

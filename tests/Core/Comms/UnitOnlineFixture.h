@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include "Core/Comms/CommsFixture.h"
@@ -33,6 +34,25 @@ class TUnitOnlineFixture : public CCommsFixture {
     EXPECT_TRUE(pc);
     if (pc) pc->vSetMACAddress(cMAC(UNIT_MAC_LAST));
     return static_cast<TDevice*>(pc);
+  }
+  // Reads the device under its mutex.
+  template <class TDevice, class F>
+  auto tRead(TDevice* pc, F fn) {
+    std::lock_guard<std::mutex> cLock(pc->m_cMutex);
+    return fn(*pc);
+  }
+  // Connected, and every request of the transfer answered, seen at one moment
+  // under the mutex: a link lost meanwhile has emptied the queue.
+  bool bSettled(CDevice* pc) {
+    return tRead(pc, [](CDevice& d) {
+      return d.bIsConnected() && !d.sGetPresetTransfer().bBusy && d.ulGetQueueLength() == 0 &&
+             d.pcGetCurrentMessage() == nullptr;
+    });
+  }
+  // A value written through the routing with the send flag, links applied.
+  void vSetParameter(CParam c) {
+    std::vector<CXPRect> cRects;
+    m_pcCore->vSetParameter(&c, cRects, nullptr, true, false, true);
   }
   void vGoOnline(ULONG32 ulSyncMode) {
     m_pcCore->cGetAppPrefsRef().m_ulGoOnlineDefault = ulSyncMode;

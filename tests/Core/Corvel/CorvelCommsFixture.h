@@ -22,20 +22,6 @@ class CCorvelCommsFixture : public TUnitOnlineFixture<CSimulatedCorvelUnit> {
   }
   virtual ULONG32 ulUnitType() const { return CORVEL_TYPE; }
   CCorvelDevice* pcAddCorvel() { return pcAddBound<CCorvelDevice>(); }
-  // Reads the device under its mutex.
-  template <class F>
-  auto tRead(CCorvelDevice* pc, F fn) {
-    std::lock_guard<std::mutex> cLock(pc->m_cMutex);
-    return fn(*pc);
-  }
-  // Connected, and every request of the transfer answered, seen at one moment
-  // under the mutex: a link lost meanwhile has emptied the queue.
-  bool bSettled(CCorvelDevice* pc) {
-    return tRead(pc, [](CCorvelDevice& d) {
-             return d.bIsConnected() && !d.sGetPresetTransfer().bBusy && d.ulGetQueueLength() == 0 &&
-                    d.pcGetCurrentMessage() == nullptr;
-           });
-  }
   // What a unit stores of a block and its header, as bytes: the seven
   // sections and the header record.
   static std::string strStored(const CCorvelProcObjs& c, const CorvelDeviceMemoryInfo& h) {
@@ -48,10 +34,6 @@ class CCorvelCommsFixture : public TUnitOnlineFixture<CSimulatedCorvelUnit> {
     h.vWrite(auc);
     str.append(reinterpret_cast<const char*>(auc), sizeof auc);
     return str;
-  }
-  void vSetParameter(CParam c) {
-    std::vector<CXPRect> cRects;
-    m_pcCore->vSetParameter(&c, cRects, nullptr, true, false, true);
   }
 };
 

@@ -16,12 +16,6 @@ class CKarvoCommsFixture : public TUnitOnlineFixture<CSimulatedKarvoUnit> {
     vSetUpUnit(201);
   }
   CKarvoDevice* pcAddKarvo() { return pcAddBound<CKarvoDevice>(); }
-  // Reads the device under its mutex.
-  template <class F>
-  auto tRead(CKarvoDevice* pc, F fn) {
-    std::lock_guard<std::mutex> cLock(pc->m_cMutex);
-    return fn(*pc);
-  }
 };
 
 }  // namespace vantor_test

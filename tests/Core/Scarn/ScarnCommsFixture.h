@@ -40,23 +40,6 @@ class CScarnCommsFixture : public TUnitOnlineFixture<CSimulatedScarnUnit> {
     vSetUpUnit(SCARN_TYPE);
   }
   CScarnDevice* pcAdd() { return pcAddBound<CScarnDevice>(); }
-  template <class F>
-  auto tRead(CScarnDevice* pc, F fn) {
-    std::lock_guard<std::mutex> cLock(pc->m_cMutex);
-    return fn(*pc);
-  }
-  // Connected, and every request of the transfer answered, seen at one moment
-  // under the mutex: a link lost meanwhile has emptied the queue.
-  bool bSettled(CScarnDevice* pc) {
-    return tRead(pc, [](CScarnDevice& d) {
-             return d.bIsConnected() && !d.sPresetTransfer().bBusy && d.ulGetQueueLength() == 0 &&
-                    d.pcGetCurrentMessage() == nullptr;
-           });
-  }
-  void vSetParameter(CParam c) {
-    std::vector<CXPRect> cRects;
-    m_pcCore->vSetParameter(&c, cRects, nullptr, true, false, true);
-  }
 };
 
 }  // namespace vantor_test

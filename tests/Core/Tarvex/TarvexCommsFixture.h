@@ -19,20 +19,6 @@ class CTarvexCommsFixture : public TUnitOnlineFixture<CSimulatedTarvexUnit> {
     vSetUpUnit(TARVEX_DEVICE_TYPE);
   }
   CTarvexDevice* pcAddTarvex() { return pcAddBound<CTarvexDevice>(); }
-  // Reads the device under its mutex.
-  template <class F>
-  auto tRead(CTarvexDevice* pc, F fn) {
-    std::lock_guard<std::mutex> cLock(pc->m_cMutex);
-    return fn(*pc);
-  }
-  // Connected, and every request of the transfer answered, seen at one moment
-  // under the mutex: a link lost meanwhile has emptied the queue.
-  bool bSettled(CTarvexDevice* pc) {
-    return tRead(pc, [](CTarvexDevice& d) {
-             return d.bIsConnected() && !d.sPresetTransfer().bBusy && d.ulGetQueueLength() == 0 &&
-                    d.pcGetCurrentMessage() == nullptr;
-           });
-  }
   // What a unit stores of a block and its header, as bytes: the ten
   // sections and the header record.
   static std::string strStored(const CTarvexProcObjs& c, const TarvexDeviceMemoryInfo& h) {
@@ -45,10 +31,6 @@ class CTarvexCommsFixture : public TUnitOnlineFixture<CSimulatedTarvexUnit> {
     h.vWrite(auc);
     str.append(reinterpret_cast<const char*>(auc), sizeof auc);
     return str;
-  }
-  void vSetParameter(CParam c) {
-    std::vector<CXPRect> cRects;
-    m_pcCore->vSetParameter(&c, cRects, nullptr, true, false, true);
   }
 };
 
