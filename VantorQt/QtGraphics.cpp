@@ -1,12 +1,19 @@
 #include "VantorQt/QtGraphics.h"
 
+#include <QCoreApplication>
 #include <QFontMetricsF>
+#include <QGlyphRun>
+#include <QTextLayout>
+#include <QThread>
 #include <QLinearGradient>
 #include <QPaintDevice>
 #include <QRadialGradient>
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <mutex>
+#include <string>
+#include <unordered_map>
 
 #include "Core/XPImage.h"
 #include "VantorQt/QtImageLoader.h"
@@ -76,7 +83,6 @@ void vInstallFontSubstitutes() {
 void CQtGraphicsContext::vInit() {
   vInstallFontSubstitutes();
   m_pcPainter->setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
-  m_cState.m_cFont = QFont(QStringLiteral("Helvetica"));
   m_cPath.setFillRule(Qt::WindingFill);
 }
 
@@ -495,31 +501,221 @@ void CQtGraphicsContext::vDrawRadialGradient(const CXPGradient& cGradient, doubl
 
 // --- text ---
 
-void CQtGraphicsContext::vSelectFont(const CXPString& strFace, double dSize) {
-  QFont cFont(qstrFromXPString(strFace));
-  // A face the system lacks falls back to its sans-serif face.
-  cFont.setStyleHint(QFont::SansSerif);
-  m_cState.m_bFont = dSize > 0.0;
-  if (m_cState.m_bFont) {
-    // The size is in panel units, as the em of a Core Graphics font is.
-    const int iDpi = m_pcPainter->device() ? m_pcPainter->device()->logicalDpiY() : 72;
-    cFont.setPointSizeF(dSize * 72.0 / (iDpi > 0 ? iDpi : 72));
+// Qt looks a new QFont's engine up in its font database, and shapes a string
+// again for every measure and every draw. The panels draw a few faces and
+// sizes, and many of the same strings, at every paint: a font is kept per
+// face, size and resolution, and with it each string's width and glyph runs
+// (drawn as drawText draws them, pixel for pixel).
+struct SQtFontEntry {
+  struct SShaped {
+    double dWidth = 0.0;
+    QPointF ptOrigin;  // the layout's top left from the baseline's start
+    QList<QGlyphRun> cRuns;
+    QString qstrDrawn;  // a text with control characters, left to drawText
+  };
+  QFont cFont;
+  std::string strKey;  // face, size and resolution
+  std::unordered_map<std::string, SShaped> cTexts;
+
+  const SShaped& sShape(const std::string& str, QPaintDevice* pcDevice) {
+    auto it = cTexts.find(str);
+    if (it != cTexts.end()) return it->second;
+    // Values come and go (a level, a frequency): the kept texts are
+    // dropped together now and then rather than counted per use.
+    if (cTexts.size() >= 2048) cTexts.clear();
+    SShaped s;
+    const QString qstr = QString::fromUtf8(str.data(), static_cast<qsizetype>(str.size()));
+    s.dWidth = QFontMetricsF(cFont, pcDevice).horizontalAdvance(qstr);
+    // A line feed or the like would end the layout's one line.
+    if (std::any_of(str.begin(), str.end(), [](char ch) { return static_cast<unsigned char>(ch) < 0x20; }) ||
+        qstr.contains(QChar::LineSeparator) || qstr.contains(QChar::ParagraphSeparator)) {
+      s.qstrDrawn = qstr;
+      return cTexts.emplace(str, std::move(s)).first->second;
+    }
+    QTextLayout cLayout(qstr, cFont, pcDevice);
+    cLayout.beginLayout();
+    QTextLine cLine = cLayout.createLine();
+    if (cLine.isValid()) {
+      cLine.setLineWidth(1e9);
+      s.ptOrigin = QPointF(0.0, -cLine.ascent());
+    }
+    cLayout.endLayout();
+    s.cRuns = cLayout.glyphRuns();
+    return cTexts.emplace(str, std::move(s)).first->second;
   }
-  m_cState.m_cFont = cFont;
+};
+
+namespace {
+
+// What the main thread's contexts keep between paints: the fonts (with
+// their texts) and the rounded boxes' pictures. Emptied as the application
+// object goes, before Qt's fonts do; other threads keep nothing between
+// contexts.
+struct SPaintCache {
+  std::unordered_map<std::string, std::unique_ptr<SQtFontEntry>> cFonts;
+  std::unordered_map<std::string, QImage> cBoxes;
+};
+SPaintCache* g_pcPaintCache = nullptr;
+
+SPaintCache* pcMainThreadCache() {
+  QCoreApplication* pcApp = QCoreApplication::instance();
+  if (!pcApp || QThread::currentThread() != pcApp->thread()) return nullptr;
+  if (!g_pcPaintCache) {
+    g_pcPaintCache = new SPaintCache;
+    qAddPostRoutine([] {
+      delete g_pcPaintCache;
+      g_pcPaintCache = nullptr;
+    });
+  }
+  return g_pcPaintCache;
+}
+
+}  // namespace
+
+void CQtGraphicsContext::vSelectFont(const CXPString& strFace, double dSize) {
+  if (!(dSize > 0.0)) {
+    m_cState.m_pcFont = nullptr;
+    return;
+  }
+  // The size is in panel units, as the em of a Core Graphics font is.
+  const int iDevice = m_pcPainter->device() ? m_pcPainter->device()->logicalDpiY() : 72;
+  const int iDpi = iDevice > 0 ? iDevice : 72;
+  char achSize[48];
+  std::snprintf(achSize, sizeof(achSize), "\n%a\n%d", dSize, iDpi);
+  std::string strKey = strFace.strRef() + achSize;
+  auto fnMake = [&] {
+    auto pc = std::make_unique<SQtFontEntry>();
+    QFont cFont(qstrFromXPString(strFace));
+    // A face the system lacks falls back to its sans-serif face.
+    cFont.setStyleHint(QFont::SansSerif);
+    cFont.setPointSizeF(dSize * 72.0 / iDpi);
+    // Already at the device's resolution, so measuring and shaping in it
+    // find its engine loaded.
+    pc->cFont = m_pcPainter->device() ? QFont(cFont, m_pcPainter->device()) : cFont;
+    pc->strKey = strKey;
+    return pc;
+  };
+  SPaintCache* pcCache = pcMainThreadCache();
+  if (!pcCache) {
+    auto itOwn = std::find_if(m_vecOwnFonts.begin(), m_vecOwnFonts.end(),
+                              [&](const std::unique_ptr<SQtFontEntry>& pc) { return pc->strKey == strKey; });
+    if (itOwn == m_vecOwnFonts.end()) itOwn = m_vecOwnFonts.insert(m_vecOwnFonts.end(), fnMake());
+    m_cState.m_pcFont = itOwn->get();
+    return;
+  }
+  auto it = pcCache->cFonts.find(strKey);
+  if (it == pcCache->cFonts.end()) {
+    std::unique_ptr<SQtFontEntry> pc = fnMake();
+    it = pcCache->cFonts.emplace(std::move(strKey), std::move(pc)).first;
+  }
+  m_cState.m_pcFont = it->second.get();
 }
 
 double CQtGraphicsContext::dGetTextWidth(const CXPString& strText) {
-  if (!m_cState.m_bFont) return 0.0;
-  return QFontMetricsF(m_cState.m_cFont, m_pcPainter->device()).horizontalAdvance(qstrFromXPString(strText));
+  if (!m_cState.m_pcFont) return 0.0;
+  return m_cState.m_pcFont->sShape(strText.strRef(), m_pcPainter->device()).dWidth;
 }
 
 void CQtGraphicsContext::vShowTextAt(double dX, double dY, const CXPString& strText) {
-  if (!m_cState.m_bFont || strText.bIsEmpty()) return;
-  m_pcPainter->save();
-  m_pcPainter->setFont(m_cState.m_cFont);
+  if (!m_cState.m_pcFont || strText.bIsEmpty()) return;
+  const SQtFontEntry::SShaped& s = m_cState.m_pcFont->sShape(strText.strRef(), m_pcPainter->device());
+  // Only the pen is the painter's own state that the runs take.
+  const QPen cOld = m_pcPainter->pen();
   m_pcPainter->setPen(QPen(m_cState.m_cFill));
-  m_pcPainter->drawText(QPointF(dX, dY), qstrFromXPString(strText));
-  m_pcPainter->restore();
+  if (!s.qstrDrawn.isEmpty()) {
+    const QFont cOldFont = m_pcPainter->font();
+    m_pcPainter->setFont(m_cState.m_pcFont->cFont);
+    m_pcPainter->drawText(QPointF(dX, dY), s.qstrDrawn);
+    m_pcPainter->setFont(cOldFont);
+  } else {
+    const QPointF pt(dX + s.ptOrigin.x(), dY + s.ptOrigin.y());
+    for (const QGlyphRun& r : s.cRuns) m_pcPainter->drawGlyphRun(pt, r);
+  }
+  m_pcPainter->setPen(cOld);
+}
+
+void CQtGraphicsContext::vDrawText(const CXPRect& rc, const CXPString& strFace, LONG32 lSize,
+                                   const CXPString& strText, ULONG32 ulAlign, const CXPColour& cColour) {
+  SQtFontEntry* pcFont = m_cState.m_pcFont;
+  const QColor cFill = m_cState.m_cFill;
+  vSelectFont(strFace, lSize * 1.1);
+  const LONG32 lWidth = static_cast<LONG32>(dGetTextWidth(strText));
+  vSetFillColour(cXPTextColour(cColour));
+  vShowTextAt(lXPTextX(rc, lSize, lWidth, ulAlign), lXPTextBaseline(rc, lSize, ulAlign), strText);
+  m_cState.m_pcFont = pcFont;
+  m_cState.m_cFill = cFill;
+}
+
+// --- rounded boxes ---
+
+bool CQtGraphicsContext::bRoundedRectFromImage(const CXPRect& rc, ULONG32 ulRadius, bool bStroke) {
+  if (!m_cPath.isEmpty() || m_pcPainter->compositionMode() != QPainter::CompositionMode_SourceOver) return false;
+  const QTransform cWorld = m_pcPainter->worldTransform();
+  if (cWorld.type() > QTransform::TxScale || cWorld.m11() <= 0.0 || cWorld.m22() <= 0.0) return false;
+  SPaintCache* pcCache = pcMainThreadCache();
+  if (!pcCache) return false;
+  // The path reaches half a unit right and down of the rectangle, a stroke
+  // half its width beyond, the antialiasing a pixel more.
+  const LONG32 m = static_cast<LONG32>(std::ceil(bStroke ? m_cState.m_dLineWidth / 2.0 : 0.0)) + 2;
+  const CXPRect rcImage(rc.left - m, rc.top - m, rc.right + m, rc.bottom + m);
+  const qreal dRatio = m_pcPainter->device()->devicePixelRatioF();
+  const double sx = cWorld.m11() * dRatio, sy = cWorld.m22() * dRatio;
+  const QPointF ptDevice = cWorld.map(QPointF(rcImage.left, rcImage.top)) * dRatio;
+  const double dW = rcImage.lGetWidth() * sx, dH = rcImage.lGetHeight() * sy;
+  // Only whole pixels copy as the path paints; a large box is painted once
+  // into a panel's background anyway.
+  if (ptDevice.x() != std::floor(ptDevice.x()) || ptDevice.y() != std::floor(ptDevice.y()) ||
+      dW != std::floor(dW) || dH != std::floor(dH) || rc.lGetWidth() <= 0 || rc.lGetHeight() <= 0 ||
+      dW * dH > 96.0 * 96.0 || dH > 64.0)
+    return false;
+  const QColor& c = bStroke ? m_cState.m_cStroke : m_cState.m_cFill;
+  char achKey[160];
+  std::snprintf(achKey, sizeof(achKey), "%c %d %d %u %a %a %a %08x %d %d", bStroke ? 's' : 'f',
+                static_cast<int>(rc.lGetWidth()), static_cast<int>(rc.lGetHeight()), static_cast<unsigned>(ulRadius),
+                bStroke ? m_cState.m_dLineWidth : 0.0, sx, sy, static_cast<unsigned>(c.rgba()),
+                bStroke ? static_cast<int>(m_cState.m_eCap) : 0, bStroke ? static_cast<int>(m_cState.m_eJoin) : 0);
+  auto it = pcCache->cBoxes.find(achKey);
+  if (it == pcCache->cBoxes.end()) {
+    if (pcCache->cBoxes.size() >= 1024) pcCache->cBoxes.clear();
+    CQtGraphicsContext cShape(static_cast<ULONG32>(dW), static_cast<ULONG32>(dH));
+    cShape.m_cState = m_cState;
+    cShape.m_cState.m_pcFont = nullptr;
+    cShape.vScale(sx, sy);
+    cShape.vTranslate(-rcImage.left, -rcImage.top);
+    if (bStroke)
+      cShape.CXPGraphicsContext::vStrokeRoundedRect(rc, ulRadius, static_cast<ULONG32>(m_cState.m_dLineWidth));
+    else
+      cShape.CXPGraphicsContext::vFillRoundedRect(rc, ulRadius);
+    cShape.m_pcOwnPainter->end();
+    QImage cImage = *cShape.m_pcImage;
+    cImage.setDevicePixelRatio(dRatio);
+    it = pcCache->cBoxes.emplace(achKey, std::move(cImage)).first;
+  }
+  // The image has the device's pixels: drawn with the world scale undone.
+  m_pcPainter->setWorldTransform(QTransform::fromTranslate(ptDevice.x() / dRatio, ptDevice.y() / dRatio));
+  m_pcPainter->drawImage(QPointF(0, 0), it->second);
+  m_pcPainter->setWorldTransform(cWorld);
+  return true;
+}
+
+void CQtGraphicsContext::vFillRoundedRect(const CXPRect& rc, ULONG32 ulRadius) {
+  if (!bRoundedRectFromImage(rc, ulRadius, false)) CXPGraphicsContext::vFillRoundedRect(rc, ulRadius);
+}
+
+void CQtGraphicsContext::vFillRoundedRectColour(const CXPRect& rc, ULONG32 ulRadius, const CXPColour& cColour) {
+  vSetFillColour(CXPContextColour(cColour));
+  vFillRoundedRect(rc, ulRadius);
+}
+
+void CQtGraphicsContext::vFillRoundedRectRGBA(const CXPRect& rc, ULONG32 ulRadius, float fRed, float fGreen,
+                                              float fBlue, float fAlpha) {
+  vSetFillColour(CXPContextColour(fRed, fGreen, fBlue, fAlpha));
+  vFillRoundedRect(rc, ulRadius);
+}
+
+void CQtGraphicsContext::vStrokeRoundedRect(const CXPRect& rc, ULONG32 ulRadius, ULONG32 ulLineWidth) {
+  vSetLineWidth(ulLineWidth);
+  if (!bRoundedRectFromImage(rc, ulRadius, true)) CXPGraphicsContext::vStrokeRoundedRect(rc, ulRadius, ulLineWidth);
 }
 
 // --- images ---

@@ -13,6 +13,9 @@
 
 #include "Core/XPGraphics.h"
 
+// A font as selected, and what was measured and shaped in it (QtGraphics.cpp).
+struct SQtFontEntry;
+
 class CQtGraphicsContext : public CXPGraphicsContext {
  public:
   // Over a painter the caller owns and keeps active.
@@ -73,6 +76,17 @@ class CQtGraphicsContext : public CXPGraphicsContext {
   void vSelectFont(const CXPString& strFace, double dSize) override;
   double dGetTextWidth(const CXPString& strText) override;
   void vShowTextAt(double dX, double dY, const CXPString& strText) override;
+  // As the base draws it, without a save and restore of the painter.
+  void vDrawText(const CXPRect& rc, const CXPString& strFace, LONG32 lSize, const CXPString& strText, ULONG32 ulAlign,
+                 const CXPColour& cColour) override;
+  // A small rounded box on whole device pixels is copied from an image of
+  // its shape kept per look (a value box, a button), painted as the path
+  // would be; anything else is painted as a path.
+  void vFillRoundedRect(const CXPRect& rc, ULONG32 ulRadius) override;
+  void vFillRoundedRectColour(const CXPRect& rc, ULONG32 ulRadius, const CXPColour& cColour) override;
+  void vFillRoundedRectRGBA(const CXPRect& rc, ULONG32 ulRadius, float fRed, float fGreen, float fBlue,
+                            float fAlpha) override;
+  void vStrokeRoundedRect(const CXPRect& rc, ULONG32 ulRadius, ULONG32 ulLineWidth) override;
   void vDrawImage(const CXPImage& cImage, double dX, double dY, double dWidth, double dHeight,
                   double dAlpha) override;
   CXPGraphicsContext* pcCreateOffscreenContext(ULONG32 ulWidth, ULONG32 ulHeight) override;
@@ -86,12 +100,17 @@ class CQtGraphicsContext : public CXPGraphicsContext {
     double m_dLineWidth = 1.0;
     Qt::PenCapStyle m_eCap = Qt::FlatCap;
     Qt::PenJoinStyle m_eJoin = Qt::MiterJoin;
-    QFont m_cFont;
-    bool m_bFont = false;  // a font with a size above 0 was selected
+    // The font selected, with the texts shaped in it; null when none with
+    // a size above 0 was.
+    SQtFontEntry* m_pcFont = nullptr;
   };
 
   void vInit();
   QPen cPen() const;
+  // The rounded box from a kept image of its shape; false when it cannot be
+  // (a turned or fractional place, a large box, a path begun, another
+  // composition mode), and nothing is painted.
+  bool bRoundedRectFromImage(const CXPRect& rc, ULONG32 ulRadius, bool bStroke);
   // The current path (kept in device units) in today's user units.
   bool bUserPath(QPainterPath& cPath) const;
   QPointF cToDevice(double dX, double dY) const;
@@ -118,4 +137,6 @@ class CQtGraphicsContext : public CXPGraphicsContext {
     QBrush cBrush;
   };
   std::unique_ptr<SGradientBrush> m_pcGradientBrush;
+  // Fonts selected off the main thread, kept for this context only.
+  std::vector<std::unique_ptr<SQtFontEntry>> m_vecOwnFonts;
 };

@@ -19,9 +19,13 @@
 #include "Core/Controls/BaseControl.h"
 #include "Core/Controls/BaseControlPanel.h"
 #include "Core/Core.h"
+#include "Core/Devices/Corvel/CorvelControlPanel.h"
+#include "Core/Devices/Corvel/CorvelDevice.h"
 #include "Core/Devices/Device.h"
+#include "CorvelDemo.h"
 #include "VantorQt/QtGraphics.h"
 #include "support/RecordingPlatform.h"
+#include "support/SimulatedCorvelUnit.h"
 #include "support/SimulatedUnit.h"
 
 namespace bench {
@@ -202,6 +206,33 @@ inline void vSaveRackAndStrip(CCore& cCore, CDevice* pcUnit, const std::vector<U
   }
   cRack.save(QString::fromStdString(strDir + "/" + strFamily + "_rack.png"));
   std::printf("wrote %s/%s_sysmon_strip.png and %s_rack.png\n", strDir.c_str(), strFamily.c_str(), strFamily.c_str());
+}
+
+// The family panel benches' baseline in the same run, so that a loaded
+// machine shows in it too: the Corvel panel's Inputs page at rcAll, online
+// against its own simulated unit on 127.0.0.3, its full paint and its meter
+// tick. Registers the Corvel family and panel; their hooks are cleared after.
+inline void vCorvelInputsBaseline(QImage& img, const CXPRect& rcAll, int iRounds) {
+  vRegisterCorvelFamily();
+  vRegisterCorvelControlPanel();
+  {
+    const unsigned short usUnit = vantor_test::usFreeUdpPort(), usDiscovery = vantor_test::usFreeUdpPort();
+    SOnlinePanel s;  // first: the simulated unit takes a new device's settings from its system object
+    vantor_test::CSimulatedCorvelUnit cUnit("127.0.0.3", usUnit, usDiscovery, 501, cCorvelDemoMAC());
+    cUnit.vEdit(vCorvelDemoSettings);
+    const bool bOnline = s.bStart(cUnit, "127.0.0.3", usUnit, usDiscovery, 501, cCorvelDemoMAC());
+    std::printf("Corvel panel (baseline), online against the simulated unit: %s\n", bOnline ? "yes" : "NO (drawn offline)");
+    cUnit.bSendMeterWords(cCorvelDemoMeterWords(0.0));
+    s.cPlatform.bDrainUntil([] { return false; }, 30);
+    s.pcPanel->vOnSize(rcAll);
+    s.vPress(CORVEL_VIEW_INPUTS);
+    sFullPaint(img, s.pcPanel, rcAll, iRounds, "Corvel inputs");
+    bMeterTick(img, s.cCore, s.pcPanel, iRounds, "Corvel inputs", [](CBaseControl* pc) {
+      return cMeterRefOf(pc, CORVEL_OBJ_COMPRESSOR, CORVEL_OBJ_INPUT_METER2, CORVEL_OBJ_DEQ, CORVEL_OBJ_DEQ_METER);
+    });
+    s.vStop();
+  }
+  CCorvelDevice::sHooks() = CCorvelDevice::SHooks();
 }
 
 // The arguments of the family panel benches: [rounds=50] [--png DIR]

@@ -19,11 +19,8 @@
 
 #include "BenchTiming.h"
 #include "Core/Core.h"
-#include "Core/Devices/Corvel/CorvelControlPanel.h"
-#include "Core/Devices/Corvel/CorvelDevice.h"
 #include "Core/Devices/Trelis/ScarnControlPanel.h"
 #include "Core/Devices/Trelis/ScarnDevice.h"
-#include "CorvelDemo.h"
 #include "PanelBench.h"
 #include "ScarnDemo.h"
 #include "VantorQt/QtImageLoader.h"
@@ -41,10 +38,6 @@ CParamRef cScarnMeterRef(CBaseControl* pc) {
                             CScarnDevice::SCARN_OBJ_DEQ, CScarnDevice::SCARN_OBJ_DEQ_METER);
 }
 
-CParamRef cCorvelMeterRef(CBaseControl* pc) {
-  return bench::cMeterRefOf(pc, CORVEL_OBJ_COMPRESSOR, CORVEL_OBJ_INPUT_METER2, CORVEL_OBJ_DEQ, CORVEL_OBJ_DEQ_METER);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -55,8 +48,6 @@ int main(int argc, char** argv) {
   const double dScale = sArgs.dScale;
   CQtImageLoader cLoader(VANTOR_RESOURCE_DIR);
   pcXPSetImageLoader(&cLoader);
-  vRegisterCorvelFamily();
-  vRegisterCorvelControlPanel();
   vRegisterScarnFamily();
   vRegisterScarnControlPanel();
   bench::vPrintLoad();
@@ -124,23 +115,8 @@ int main(int argc, char** argv) {
     s.vStop();
   }
 
-  {
-    // The baseline: the Corvel panel's Inputs page, online the same way.
-    const unsigned short usUnit = usFreeUdpPort(), usDiscovery = usFreeUdpPort();
-    bench::SOnlinePanel s;
-    CSimulatedCorvelUnit cUnit("127.0.0.3", usUnit, usDiscovery, 501, bench::cCorvelDemoMAC());
-    cUnit.vEdit(bench::vCorvelDemoSettings);
-    const bool bOnline = s.bStart(cUnit, "127.0.0.3", usUnit, usDiscovery, 501, bench::cCorvelDemoMAC());
-    std::printf("Corvel panel, online against the simulated unit: %s\n", bOnline ? "yes" : "NO (drawn offline)");
-    cUnit.bSendMeterWords(bench::cCorvelDemoMeterWords(0.0));
-    s.cPlatform.bDrainUntil([&] { return false; }, 30);
-    s.pcPanel->vOnSize(kAll);
-    s.vPress(CORVEL_VIEW_INPUTS);
-    bench::sFullPaint(img, s.pcPanel, kAll, iRounds, "Corvel inputs");
-    bench::bMeterTick(img, s.cCore, s.pcPanel, iRounds, "Corvel inputs", cCorvelMeterRef);
-    s.vStop();
-  }
-  CCorvelDevice::sHooks() = CCorvelDevice::SHooks();
+  // The baseline: the Corvel panel's Inputs page, online the same way.
+  bench::vCorvelInputsBaseline(img, kAll, iRounds);
   CScarnDevice::sHooks() = CScarnDevice::SHooks();
   fnXPSetBackingScaleFactorSource(nullptr);
   pcXPSetImageLoader(nullptr);

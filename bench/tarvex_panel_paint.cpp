@@ -1,9 +1,10 @@
 // Paint times of the Tarvex control panel at 840 x 700 offscreen, online
-// against a simulated Tarvex unit on loopback: a full paint of each view,
-// and the meter tick of the two strip views (every meter of the view
-// changes, and only the meters' rectangles are repainted, as the view does
-// for meter updates), beside the 16.7 ms of a 60 Hz frame. Figures are
-// medians over the rounds, with the main thread's CPU time.
+// against a simulated Tarvex unit on loopback, beside the Corvel panel's
+// Inputs page online against its own simulated unit in the same run: a full
+// paint of each view, and the meter tick of the two strip views (every
+// meter of the view changes, and only the meters' rectangles are repainted,
+// as the view does for meter updates), beside the 16.7 ms of a 60 Hz frame.
+// Figures are medians over the rounds, with the main thread's CPU time.
 // Usage: bench_tarvex_panel_paint [rounds=50] [--png DIR] [--save-system FILE.r5t] [--scale F]
 // (DIR gets a picture of every view, the rack item and the system-monitor
 // strip; FILE gets a system of Tarvex devices, the first the demo unit's,
@@ -105,6 +106,8 @@ int main(int argc, char** argv) {
     }
     s.vStop();
   }
+  // The baseline: the Corvel panel's Inputs page, online the same way.
+  bench::vCorvelInputsBaseline(img, kAll, iRounds);
   CTarvexDevice::sHooks() = CTarvexDevice::SHooks();
   fnXPSetBackingScaleFactorSource(nullptr);
   pcXPSetImageLoader(nullptr);

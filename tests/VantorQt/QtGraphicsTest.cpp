@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
+#include <algorithm>
 #include <cmath>
 #include <memory>
+#include <thread>
 
 #include "Core/XPGraphics.h"
 #include "Core/XPImage.h"
@@ -300,6 +303,14 @@ TEST_F(QtRender, OffscreenContextIsDrawnScaledIntoARectangle) {
   EXPECT_EQ(img.pixelColor(150, 50).alpha(), 0);
 }
 
+// An opaque blue-grey image of w x h units at the ratio's pixels a unit.
+QImage cBlueGrey(int w, int h, double dRatio) {
+  QImage img(static_cast<int>(w * dRatio), static_cast<int>(h * dRatio), QImage::Format_ARGB32_Premultiplied);
+  img.setDevicePixelRatio(dRatio);
+  img.fill(QColor(40, 80, 120));
+  return img;
+}
+
 // An image that falls pixel for pixel on the device is copied in bands of
 // rows; the bands must meet without a seam or a shift, also at a backing
 // scale of 2 and under a translation.
@@ -324,12 +335,7 @@ TEST(QtOffscreenCopy, BandedCopyMatchesOneWholeCopy) {
         const int a = (x * 7 + y * 13) % 256;  // translucent, different on every row
         cSource.setPixel(x, y, qPremultiply(qRgba((x * 31) % 256, (y * 17) % 256, 128, a)));
       }
-    auto cTarget = [&] {
-      QImage img(static_cast<int>(120 * s.dRatio), static_cast<int>(230 * s.dRatio), QImage::Format_ARGB32_Premultiplied);
-      img.setDevicePixelRatio(s.dRatio);
-      img.fill(QColor(40, 80, 120));
-      return img;
-    };
+    auto cTarget = [&] { return cBlueGrey(120, 230, s.dRatio); };
     QImage cBanded = cTarget(), cWhole = cTarget();
     {
       QPainter p(&cBanded);
@@ -347,6 +353,129 @@ TEST(QtOffscreenCopy, BandedCopyMatchesOneWholeCopy) {
     for (int y = 0; y < cBanded.height(); ++y)
       for (int x = 0; x < cBanded.width(); ++x) iDiffer += cBanded.pixel(x, y) != cWhole.pixel(x, y) ? 1 : 0;
     EXPECT_EQ(iDiffer, 0);
+  }
+}
+
+// Texts are shaped once per font and kept: drawn again, and measured, they
+// come out as QPainter's own drawText makes them, pixel for pixel, also at
+// a backing scale of 2, turned, and for a text with a line feed.
+TEST(QtKeptText, DrawsAsDrawTextDoes) {
+  struct SCase {
+    const char* pchWhat;
+    const char* pchText;
+    double dRatio, dX, dY, dDegrees;
+  };
+  const SCase asCases[] = {
+      {"a value", "-12.5 dB", 1, 10, 30, 0},
+      {"again, elsewhere", "-12.5 dB", 1, 57, 41, 0},
+      {"at a backing scale of 2", "Threshold", 2, 10, 30, 0},
+      {"turned", "Network Input Channels", 1, 60, 90, 270},
+      {"with a line feed", "Clip\nRelease", 1, 10, 30, 0},
+  };
+  for (const SCase& s : asCases) {
+    SCOPED_TRACE(s.pchWhat);
+    auto cTarget = [&] { return cBlueGrey(160, 100, s.dRatio); };
+    QImage cKept = cTarget(), cQt = cTarget();
+    double dWidth = 0;
+    for (int k = 0; k < 2; ++k) {  // the second time from what was kept
+      cKept = cTarget();
+      QPainter p(&cKept);
+      CQtGraphicsContext c(&p);
+      c.vTranslate(s.dX, s.dY);
+      c.vRotate(s.dDegrees * PI / 180);
+      c.vSelectFont("Helvetica", 9 * 1.1);
+      c.vSetFillColour(1, 1, 1, 1);
+      c.vShowTextAt(0, 0, s.pchText);
+      dWidth = c.dGetTextWidth(s.pchText);
+    }
+    QFont cFont("Helvetica");
+    cFont.setStyleHint(QFont::SansSerif);
+    cFont.setPointSizeF(9 * 1.1 * 72.0 / cQt.logicalDpiY());
+    {
+      QPainter p(&cQt);
+      p.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
+      p.translate(s.dX, s.dY);
+      p.rotate(s.dDegrees * PI / 180 * 180.0 / PI);  // as the context turns
+      p.setFont(cFont);
+      p.setPen(QColor(255, 255, 255));
+      p.drawText(QPointF(0, 0), QString::fromUtf8(s.pchText));
+    }
+    EXPECT_NE(cKept, cTarget());
+    EXPECT_EQ(cKept, cQt);
+    EXPECT_DOUBLE_EQ(dWidth, QFontMetricsF(cFont, &cQt).horizontalAdvance(QString::fromUtf8(s.pchText)));
+  }
+}
+
+// Off the main thread a context keeps its fonts for itself: its texts come
+// out as the main thread's.
+TEST(QtKeptText, PaintsTheSameOffTheMainThread) {
+  auto cPaint = [] {
+    QImage img = cBlueGrey(160, 40, 1);
+    QPainter p(&img);
+    CQtGraphicsContext c(&p);
+    for (const CXPRect& rc : {CXPRect(0, 0, 80, 20), CXPRect(0, 20, 80, 40)})
+      vDrawText(&c, rc, "Helvetica", 9, "-12.5 dB", XP_TEXT_LEFT | XP_TEXT_VCENTRE, CXPColour(0xFFFFFFFF));
+    p.end();
+    return img;
+  };
+  const QImage cMain = cPaint();
+  QImage cWorker;
+  std::thread([&] { cWorker = cPaint(); }).join();
+  EXPECT_NE(cMain, cBlueGrey(160, 40, 1));
+  EXPECT_EQ(cMain, cWorker);
+}
+
+// A small rounded box on whole pixels is copied from a kept picture of its
+// shape: within a unit of rounding of what its path paints, also stroked,
+// translucent and at a backing scale of 2; a box with a path begun, or off
+// whole pixels, is painted as the path, the begun part included.
+TEST(QtKeptBoxes, PaintWhatThePathPaints) {
+  struct SCase {
+    const char* pchWhat;
+    double dRatio, dShift;
+    bool bStroke, bPathBegun;
+    CXPColour cColour;
+  };
+  const SCase asCases[] = {
+      {"filled", 1, 0, false, false, CXPColour(255, 200, 30, 30)},
+      {"translucent", 1, 0, false, false, CXPColour(176, 0, 0, 0)},
+      {"stroked", 1, 0, true, false, CXPColour(255, 0, 156, 190)},
+      {"at a backing scale of 2", 2, 0, true, false, CXPColour(255, 255, 255, 255)},
+      {"off whole pixels", 1, 0.5, false, false, CXPColour(255, 200, 30, 30)},
+      {"with a path begun", 1, 0, false, true, CXPColour(255, 200, 30, 30)},
+  };
+  for (const SCase& s : asCases) {
+    SCOPED_TRACE(s.pchWhat);
+    auto cPaint = [&](bool bKept) {
+      QImage img = cBlueGrey(120, 60, s.dRatio);
+      QPainter p(&img);
+      CQtGraphicsContext c(&p);
+      c.vTranslate(s.dShift, 0);
+      if (s.bPathBegun) c.vAddRect(2, 2, 5, 5);
+      for (const CXPRect& rc : {CXPRect(10, 10, 48, 25), CXPRect(60, 30, 98, 45)}) {  // the second from the kept one
+        if (s.bStroke && bKept) c.vStrokeRoundedRectColour(rc, 4, 2, s.cColour);
+        if (s.bStroke && !bKept) c.CXPGraphicsContext::vStrokeRoundedRectColour(rc, 4, 2, s.cColour);
+        if (!s.bStroke && bKept) c.vFillRoundedRectColour(rc, 4, s.cColour);
+        if (!s.bStroke && !bKept) c.CXPGraphicsContext::vFillRoundedRectColour(rc, 4, s.cColour);
+      }
+      // What the box left selected holds for what follows.
+      c.vFillRect(110, 50, 5, 5);
+      c.vStrokeRect(100, 50, 5, 5);
+      p.end();
+      return img;
+    };
+    const QImage cKept = cPaint(true), cPath = cPaint(false);
+    int iMost = 0;
+    for (int y = 0; y < cKept.height(); ++y)
+      for (int x = 0; x < cKept.width(); ++x) {
+        const QRgb a = cKept.pixel(x, y), b = cPath.pixel(x, y);
+        iMost = std::max({iMost, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                          std::abs(qBlue(a) - qBlue(b)), std::abs(qAlpha(a) - qAlpha(b))});
+      }
+    EXPECT_LE(iMost, 1);
+    EXPECT_NE(cKept.pixel(static_cast<int>(30 * s.dRatio), static_cast<int>((s.bStroke ? 10 : 17) * s.dRatio)),
+              QColor(40, 80, 120).rgb());
+    if (s.bPathBegun) EXPECT_NE(cKept.pixel(4, 4), QColor(40, 80, 120).rgb());
   }
 }
 

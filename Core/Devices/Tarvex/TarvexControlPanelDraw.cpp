@@ -130,15 +130,22 @@ void CTarvexControlPanel::vBackgroundStrips(const SPanelPainter& p, ULONG32 ulFi
     const LONG32 x0 = S(6) + static_cast<LONG32>(k) * SP;
     auto rcRow = [&](LONG32 y, LONG32 h = 10) { return rcLTRB(x0 + S(3), S(y), x0 + SP, S(y + h)); };
     p.vFrame(rcLTRB(x0 + S(3), S(70), x0 + SP, H - S(6)), g_cOwnBrand);
-    p.vBox(rcLTRB(x0 + S(6), S(82), x0 + SP - S(3), S(345)), 5, 0.5f, 0.5f, 0.5f, 0.5f);
+    // The limiter backdrop ends 10 below the last limiter box (345 with a
+    // 20-high "Auto" picture), so the "EQ" caption stays below it.
+    const LONG32 lLimiterBottom = m_pcLimiterText[TARVEX_PANEL_LIMITER_BOXES - 1][n]->rcGetRect().bottom;
+    p.vBox(rcLTRB(x0 + S(6), S(82), x0 + SP - S(3), lLimiterBottom + S(10)), 5, 0.5f, 0.5f, 0.5f, 0.5f);
     p.vText(rcRow(71, 12), 12, std::to_string(n + 1), CT);
     if (bLimiters) {
+      p.vText(rcRow(88), 8, "Limiter", CM);
+      // Each box's caption right above it: the boxes follow the "Auto"
+      // picture's height, and fixed rows fit only a 20-high one.
       const struct {
-        LONG32 y;
-        const char* pch;
-      } as[] = {{88, "Limiter"}, {148, "Threshold"}, {183, "Attack"}, {218, "Release"}, {258, "Clip"},
-                {268, "Threshold"}, {298, "Clip"}, {308, "Release"}};
-      for (const auto& s : as) p.vText(rcRow(s.y), 8, s.pch, CM);
+        ULONG32 ulBox;
+        const char *pchFirst, *pchSecond;
+      } as[] = {{0, "Threshold", nullptr}, {1, "Attack", nullptr}, {2, "Release", nullptr}, {3, "Clip", "Threshold"},
+                {4, "Clip", "Release"}};
+      for (const auto& s : as)
+        p.vCaptionAbove(x0 + S(3), x0 + SP, m_pcLimiterText[s.ulBox][n]->rcGetRect().top, s.pchFirst, s.pchSecond);
     }
     if (bEQ) p.vText(rcCaptionAbove(m_pcEQButton[n], S(10)), 8, "EQ", CM);
     if (bDelay) p.vText(rcCaptionAbove(m_pcDelayText[n], S(12)), 8, "Delay", CM);

@@ -147,7 +147,9 @@ void CTarvexControlPanel::vOnSize(const CXPRect& rcView) {
       vRect(m_pcLinkedChannelsText[c], S(16), S(68), lNamesRight, S(94));
       vRect(m_pcPEQGraph[c], S(6), S(110), W - S(6), H - S(206));
       const LONG32 gb = m_pcPEQGraph[c]->rcGetRect().bottom;
-      vRect(m_pcForceFlatButton[c], S(12), gb + S(4), S(12) + Bw, gb + S(4) + Bh);
+      // "Force Flat" keeps its own width (its caption does not fit the
+      // bypass picture's) at the bypass picture's height.
+      vRect(m_pcForceFlatButton[c], S(12), gb + S(4), S(12) + lWidth(m_pcForceFlatButton[c]), gb + S(4) + Bh);
       vRect(m_pcBypassAllEQButton[c], W - S(12) - Bw, gb + S(4), W - S(12), gb + S(4) + Bh);
       vBox(m_pcEQGainText[c], m_pcForceFlatButton[c]->rcGetRect().right + S(100), gb + S(4), S(50), S(15));
       for (LONG32 b = 0; b < static_cast<LONG32>(TARVEX_PANEL_BANDS); ++b) {

@@ -166,6 +166,52 @@ TEST_F(TarvexPanelDrawTest, WhereTheStripsAndColumnsStand) {
   EXPECT_EQ(CXPRect(11 + 17 * 46, 520, 47 + 17 * 46, 532), cEQ.pcFindDrawText("LPF")->m_rc);
 }
 
+// The limiter boxes follow the "Auto" picture's height: with the product's
+// 15-high one, captions in fixed rows ran into their boxes, and the fixed
+// backdrop into the "EQ" caption.
+TEST_F(TarvexPanelDrawTest, LimiterCaptionsStayClearOfTheirBoxes) {
+  for (LONG32 lAutoHeight : {20, 15}) {
+    SCOPED_TRACE(lAutoHeight);
+    vRemove(m_pcDevice);
+    m_cImages.vAddNamed("AutoButtonOff", cMakeSolidPixels(40, lAutoHeight, 0xFF808080u));
+    m_pcDevice = pcAdd();
+    m_pcPanel = pcPanel(m_pcDevice);
+    m_pcPanel->vOnSize(CXPRect(0, 0, 840, 700));
+    const CXPRecordingGraphicsContext c = cBackground(m_pcPanel, CXPRect(0, 0, 840, 700));
+    const std::vector<const CXPDrawOp*> vecTexts = c.vecFind(XP_OP_DRAW_TEXT, true);
+    std::vector<CXPRect> vecBackdrops, vecEQ;
+    for (const CXPDrawOp* pc : c.vecFind(XP_OP_FILL_ROUNDED_RECT_RGBA, true))
+      if (pc->m_rc.top == 82) vecBackdrops.push_back(pc->m_rc);
+    for (const CXPDrawOp* pc : vecTexts)
+      if (pc->m_strText.strRef() == "EQ") vecEQ.push_back(pc->m_rc);
+    ASSERT_EQ(8u, vecBackdrops.size());
+    ASSERT_EQ(8u, vecEQ.size());
+    for (ULONG32 n = 0; n < 8; ++n) {
+      EXPECT_EQ(m_pcPanel->m_pcLimiterText[4][n]->rcGetRect().bottom + 10, vecBackdrops[n].bottom);
+      EXPECT_LE(vecBackdrops[n].bottom, vecEQ[n].top);
+      std::vector<CXPRect> vecBoxes;
+      for (ULONG32 b = 0; b < TARVEX_PANEL_LIMITER_BOXES; ++b)
+        vecBoxes.push_back(m_pcPanel->m_pcLimiterText[b][n]->rcGetRect());
+      // Each box has its last caption line 2 above it, in its strip.
+      for (const CXPRect& rb : vecBoxes) {
+        const bool bCaptioned = std::any_of(vecTexts.begin(), vecTexts.end(), [&](const CXPDrawOp* pc) {
+          return pc->m_rc.bottom == rb.top - 2 && pc->m_rc.left < rb.left && pc->m_rc.right > rb.right;
+        });
+        EXPECT_TRUE(bCaptioned) << "output " << n + 1 << " box at " << rb.top;
+      }
+      for (const CXPDrawOp* pc : vecTexts) {
+        const std::string& str = pc->m_strText.strRef();
+        if (str != "Threshold" && str != "Attack" && str != "Release" && str != "Clip") continue;
+        for (const CXPRect& rb : vecBoxes) {
+          CXPRect rcMeet;
+          EXPECT_FALSE(bIntersectRect(rcMeet, pc->m_rc, rb))
+              << str << " at " << pc->m_rc.top << " meets the box at " << rb.top;
+        }
+      }
+    }
+  }
+}
+
 TEST_F(TarvexPanelDrawTest, LockedCaptionsAreLeftOut) {
   CTarvexControlPanel* p = m_pcPanel;
   vRestrict(m_pcDevice, {9, 3, 7});

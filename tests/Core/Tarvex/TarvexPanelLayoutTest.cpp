@@ -51,9 +51,11 @@ TEST_F(TarvexPanelLayoutTest, WorkedNumbersAt840By700) {
   EXPECT_EQ(CXPRect(809, 71, 834, 91), rc(p->m_pcChannelButton[15]));
   EXPECT_EQ(CXPRect(16, 68, 339, 94), rc(p->m_pcLinkedChannelsText[7]));
   EXPECT_EQ(CXPRect(6, 110, 834, 494), rc(p->m_pcPEQGraph[7]));
-  EXPECT_EQ(CXPRect(12, 498, 52, 518), rc(p->m_pcForceFlatButton[7]));
+  // "Force Flat" keeps its own 65 units of width, at the bypass picture's
+  // height; the EQ gain box stays 100 right of it.
+  EXPECT_EQ(CXPRect(12, 498, 77, 518), rc(p->m_pcForceFlatButton[7]));
   EXPECT_EQ(CXPRect(788, 498, 828, 518), rc(p->m_pcBypassAllEQButton[7]));
-  EXPECT_EQ(CXPRect(152, 498, 202, 513), rc(p->m_pcEQGainText[7]));
+  EXPECT_EQ(CXPRect(177, 498, 227, 513), rc(p->m_pcEQGainText[7]));
   EXPECT_EQ(CXPRect(60, 548, 90, 578), rc(p->m_pcBandTypeButton[7][0]));
   EXPECT_EQ(CXPRect(57, 591, 93, 606), rc(p->m_pcBandGainText[7][0]));
   EXPECT_EQ(CXPRect(57, 619, 93, 634), rc(p->m_pcBandQText[7][0]));
