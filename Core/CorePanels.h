@@ -22,6 +22,9 @@ class CSysMonPanel : public CBaseControlPanel {
   // panel. Asked on the communications thread for every meter frame: reads
   // only what it keeps for the purpose, never blocks.
   virtual bool bShowsDevice(const CDevice* /*pcDevice*/) const { return true; }
+  // The part of the panel its view shows (a scroll area's viewport), in
+  // panel coordinates.
+  virtual void vSetShownRect(const CXPRect& /*rc*/) {}
 };
 class CSystemSnapshotPanel : public CBaseControlPanel {
  public:

@@ -121,25 +121,6 @@ CXPArchive& CXPArchive::operator<<(char c) {
   vWriteBytes(&c, 1);
   return *this;
 }
-CXPArchive& CXPArchive::operator>>(bool& b) {
-  unsigned char c = 0;
-  bool bWasFailed = m_bFailed;
-  vReadBytes(&c, 1);
-  if (!m_bFailed && !bWasFailed) b = c != 0;
-  return *this;
-}
-CXPArchive& CXPArchive::operator>>(UCHAR& uc) {
-  UCHAR c = uc;
-  vReadBytes(&c, 1);
-  if (!m_bFailed) uc = c;
-  return *this;
-}
-CXPArchive& CXPArchive::operator>>(char& c) {
-  char ch = c;
-  vReadBytes(&ch, 1);
-  if (!m_bFailed) c = ch;
-  return *this;
-}
 void CXPArchive::vWrite(const void* pData, ULONG32 ulCount) {
   XP_ASSERT(bIsStoring());
   if (ulCount) vWriteBytes(pData, ulCount);

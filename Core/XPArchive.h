@@ -99,6 +99,8 @@ class CXPArchive {
     }
     vWriteSlow(pData, ulCount);
   }
+  // One byte, or the archive fails (and c stays as it was).
+  bool bReadByte(char& c);
   void vReadBytes(void* pData, ULONG32 ulCount) {
     XP_ASSERT(bIsLoading());
     if (!m_bFailed && ulCount <= static_cast<size_t>(m_pchInEnd - m_pchIn)) {
@@ -157,6 +159,30 @@ inline CXPArchive& CXPArchive::operator>>(ULONG32& ul) {
   } else {
     m_bFailed = true;
   }
+  return *this;
+}
+// The byte reads are inline too: a settings record is mostly single bytes.
+inline bool CXPArchive::bReadByte(char& c) {
+  XP_ASSERT(bIsLoading());
+  if (m_bFailed || m_pchIn == m_pchInEnd) {
+    m_bFailed = true;
+    return false;
+  }
+  c = *m_pchIn++;
+  return true;
+}
+inline CXPArchive& CXPArchive::operator>>(UCHAR& uc) {
+  char c;
+  if (bReadByte(c)) uc = static_cast<UCHAR>(c);
+  return *this;
+}
+inline CXPArchive& CXPArchive::operator>>(char& c) {
+  bReadByte(c);
+  return *this;
+}
+inline CXPArchive& CXPArchive::operator>>(bool& b) {
+  char c;
+  if (bReadByte(c)) b = c != 0;
   return *this;
 }
 inline CXPArchive& CXPArchive::operator>>(LONG32& l) {

@@ -16,6 +16,7 @@
 #include <cmath>
 #include <memory>
 
+#include "Core/CorePanels.h"
 #include "VantorQt/QtControlPlatform.h"
 #include "VantorQt/QtGraphics.h"
 #include "VantorQt/QtStrings.h"
@@ -77,6 +78,7 @@ void CQtPanelView::vSetPanel(CBaseControlPanel* pcPanel) {
   if (m_pcPanel) {
     m_pcPanel->vSetParent(this);
     m_pcPanel->vOnSize(CXPRect(0, 0, width(), height()));
+    if (!m_rcShown.isNull()) vSetShownRect(m_rcShown);
   }
   update();
   if (m_fnContentChanged) m_fnContentChanged();
@@ -116,6 +118,11 @@ void CQtPanelView::vHandleSysMonMeterUpdate(CDevice* pcDevice, bool bFull) {
   if (rc.lGetWidth() == 0 || rc.lGetHeight() == 0) return;
   if (std::find(m_cSysMonRects.begin(), m_cSysMonRects.end(), rc) == m_cSysMonRects.end()) m_cSysMonRects.push_back(rc);
   if (!m_cSysMonFrame.isActive()) m_cSysMonFrame.start();
+}
+
+void CQtPanelView::vSetShownRect(const QRect& rc) {
+  m_rcShown = rc;
+  if (auto* pcSysMon = dynamic_cast<CSysMonPanel*>(m_pcPanel)) pcSysMon->vSetShownRect(rcFrom(rc));
 }
 
 void CQtPanelView::vCloseWindow() {
@@ -278,6 +285,11 @@ CQtPanelScrollArea::CQtPanelScrollArea(CQtPanelView* pcView, QWidget* pcParent)
     std::unique_ptr<QWheelEvent> pcCopy(pcEvent->clone());
     QCoreApplication::sendEvent(verticalScrollBar(), pcCopy.get());
   };
+  QObject::connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { vTellShown(); });
+}
+
+void CQtPanelScrollArea::vTellShown() {
+  m_pcView->vSetShownRect(QRect(0, verticalScrollBar()->value(), viewport()->width(), viewport()->height()));
 }
 
 void CQtPanelScrollArea::vFit() {
@@ -286,6 +298,7 @@ void CQtPanelScrollArea::vFit() {
   if (CBaseControlPanel* pc = m_pcView->pcGetPanel())
     iContent = std::max(iHeight, static_cast<int>(pc->cSetViewSize(CXPSize(iWidth, iHeight)).cy));
   if (m_pcView->size() != QSize(iWidth, iContent)) m_pcView->resize(iWidth, iContent);
+  vTellShown();
 }
 
 void CQtPanelScrollArea::vFollowSelection() {

@@ -59,6 +59,9 @@ class CQtPanelView : public QWidget, public CXPPanelView {
   // The device's meters (its whole strip with bFull) as the panel places
   // them; nothing for a panel that shows no meters.
   void vHandleSysMonMeterUpdate(CDevice* pcDevice, bool bFull);
+  // The part of the view its scroll area shows; a system monitor panel is
+  // told it (now and when installed), so that only devices in view post meters.
+  void vSetShownRect(const QRect& rc);
 
   // Key codes of the panels for a Qt key; 0 for keys that are not passed.
   static ULONG32 ulPanelKey(int iQtKey);
@@ -104,6 +107,7 @@ class CQtPanelView : public QWidget, public CXPPanelView {
   std::vector<CXPRect> m_cSysMonRects;
   int m_iWheelRemainder = 0;  // eighths of a degree not yet passed
   QWindow* m_pcWatchedWindow = nullptr;  // whose screen changes repaint the view
+  QRect m_rcShown;  // null until a scroll area sets it
 };
 
 // A panel view that scrolls vertically: the view is as wide as the viewport
@@ -118,6 +122,8 @@ class CQtPanelScrollArea : public QScrollArea {
   // Scrolls only when the selected item is another than the last one seen,
   // so a redraw never takes away a place the user scrolled to.
   void vFollowSelection();
+  // Tells the view which part of it the viewport shows.
+  void vTellShown();
 
  protected:
   bool viewportEvent(QEvent* pcEvent) override;

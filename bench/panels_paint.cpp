@@ -9,7 +9,8 @@
 // the device's meters at its strip). Medians over the rounds, with the main
 // thread's CPU time; tick and baseline run interleaved, and their ratio is
 // reported per round (median, quartiles, range).
-// Usage: bench_panels_paint [rounds=20] [--png DIR]  (DIR gets a picture of each panel)
+// Usage: bench_panels_paint [rounds=20] [--png DIR] [--karvo N]  (DIR gets a picture of each panel;
+// --karvo N: only the system monitor of N Karvo devices, e.g. under callgrind)
 #include <QApplication>
 #include <QImage>
 #include <QLinearGradient>
@@ -115,10 +116,13 @@ void vRunKarvo(ULONG32 n, int iRounds) {
 
   // The tick as the view paints it: each device a meter update names (the
   // message carries the device) has its rectangle looked up, and each shown
-  // one is clipped and repainted by the panel's meter-only drawing.
+  // one is clipped and repainted by the panel's meter-only drawing. Updates
+  // come from the devices the monitor says it shows (asked by the
+  // communications thread for every meter frame, before anything is posted).
   std::vector<CDevice*> vecUpdated;
-  for (ULONG32 i = 0; i < cCore.ulGetNumDevices(); ++i) vecUpdated.push_back(cCore.pcGetDevice(i));
-  const auto vTick = [&] {
+  for (ULONG32 i = 0; i < cCore.ulGetNumDevices(); ++i)
+    if (pcSysMon->bShowsDevice(cCore.pcGetDevice(i))) vecUpdated.push_back(cCore.pcGetDevice(i));
+  const auto vTick = [&]() __attribute__((noinline)) {
     QPainter cPainter(&img);
     CQtGraphicsContext cContext(&cPainter);
     for (CDevice* pcDevice : vecUpdated) {
@@ -131,7 +135,7 @@ void vRunKarvo(ULONG32 n, int iRounds) {
     }
   };
   CXPImage* pcLogo = pcSysMon->m_pcLogo;
-  const auto vBase = [&] {
+  const auto vBase = [&]() __attribute__((noinline)) {
     QPainter cPainter(&img);
     CQtGraphicsContext cContext(&cPainter);
     QLinearGradient cGradient(0, 0, 0, kHeight);
@@ -173,7 +177,8 @@ void vRunKarvo(ULONG32 n, int iRounds) {
     std::sort(vec.begin(), vec.end());
     return vec.empty() ? 0.0 : vec[static_cast<size_t>(q * static_cast<double>(vec.size() - 1) + 0.5)];
   };
-  std::printf("system monitor, %u Karvo devices in %u racks: %zu strips shown\n", n, ulRacks, vecShown.size());
+  std::printf("system monitor, %u Karvo devices in %u racks: %zu strips shown, %zu devices post meters\n", n, ulRacks,
+              vecShown.size(), vecUpdated.size());
   bench::vPrint("  full paint", sFull);
   bench::vPrint("  meter tick", sTick);
   bench::vPrint("  baseline, layout known", sBase);
@@ -199,9 +204,12 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   int iRounds = 20;
   std::string strPngDir;
+  ULONG32 ulOnlyKarvo = 0;
   for (int i = 1; i < argc; ++i) {
     if (!std::strcmp(argv[i], "--png") && i + 1 < argc)
       strPngDir = argv[++i];
+    else if (!std::strcmp(argv[i], "--karvo") && i + 1 < argc)
+      ulOnlyKarvo = static_cast<ULONG32>(std::max(1, std::atoi(argv[++i])));
     else
       iRounds = std::max(1, std::atoi(argv[i]));
   }
@@ -209,6 +217,12 @@ int main(int argc, char** argv) {
   CQtImageLoader cLoader(VANTOR_RESOURCE_DIR);
   pcXPSetImageLoader(&cLoader);
   bench::vPrintLoad();
+  if (ulOnlyKarvo) {
+    vRegisterKarvoFamily();
+    vRunKarvo(ulOnlyKarvo, iRounds);
+    pcXPSetImageLoader(nullptr);
+    return 0;
+  }
   {
     CFakeFamilyRegistration cFamily;
     CRecordingPlatform cPlatform;

@@ -42,6 +42,50 @@ bool CSysMonPanelImpl::bLayoutMatches() {
 
 void CSysMonPanelImpl::vUpdateLayout() {
   if (!bLayoutMatches()) vBuildLayout();
+  if (m_bShownStale || m_ulShownStamp != m_ulLastStamp) vPublishShown();
+}
+
+CXPRect CSysMonPanelImpl::rcShownArea() const {
+  return m_bShownRectSet ? m_rcShown : CXPRect(0, 0, m_cClientSize.cx, m_cClientSize.cy);
+}
+
+void CSysMonPanelImpl::vPublishShown() {
+  const CXPRect rcArea = rcShownArea();
+  std::vector<const CDevice*> vec;
+  size_t ulFrom = 0, ulTo = 0;
+  if (!rcArea.bIsEmpty()) vLaidOutRowItems(rcArea, ulFrom, ulTo);
+  for (size_t i = ulFrom; i < ulTo; ++i)
+    if (m_vecItems[i].pcDevice && bMeets(m_vecItems[i].rc, rcArea)) vec.push_back(m_vecItems[i].pcDevice);
+  std::sort(vec.begin(), vec.end());
+  m_bShownStale = false;
+  std::lock_guard<std::mutex> cLock(m_cShownMutex);
+  m_vecShown.swap(vec);
+  m_ulShownStamp = m_ulLastStamp;
+  m_ulShownWidthChanges = m_ulWidthChanges;
+  m_bShownKnown = true;
+}
+
+bool CSysMonPanelImpl::bShowsDevice(const CDevice* pcDevice) const {
+  std::unique_lock<std::mutex> cLock(m_cShownMutex, std::try_to_lock);
+  if (!cLock.owns_lock() || !m_bShownKnown) return true;
+  if (m_ulShownStamp != CRackObject::ulGetLastListStamp() ||
+      m_ulShownWidthChanges != CDevice::sm_ulStripWidthChanges.load(std::memory_order_relaxed))
+    return true;
+  return std::binary_search(m_vecShown.begin(), m_vecShown.end(), pcDevice);
+}
+
+void CSysMonPanelImpl::vSetShownRect(const CXPRect& rc) {
+  if (m_bShownRectSet && rc == m_rcShown) return;
+  m_bShownRectSet = true;
+  m_rcShown = rc;
+  m_bShownStale = true;
+  vUpdateLayout();
+}
+
+void CSysMonPanelImpl::vOnSize(const CXPRect& rcView) {
+  CSysMonPanel::vOnSize(rcView);
+  m_bShownStale = true;
+  vUpdateLayout();
 }
 
 void CSysMonPanelImpl::vBuildLayout() {
@@ -82,6 +126,7 @@ void CSysMonPanelImpl::vBuildLayout() {
   }
   m_vecRowStart.push_back(m_vecItems.size());
   m_bLayoutValid = true;
+  m_bShownStale = true;
 }
 
 const CSysMonPanelImpl::SItem* CSysMonPanelImpl::pcStripOf(CDevice* pcDevice) {
@@ -133,6 +178,10 @@ void CSysMonPanelImpl::vDrawBackground(CXPGraphicsContext* pcContext, const CXPR
 
 void CSysMonPanelImpl::vRowItems(const CXPRect& rcDirty, size_t& ulFrom, size_t& ulTo) {
   vUpdateLayout();
+  vLaidOutRowItems(rcDirty, ulFrom, ulTo);
+}
+
+void CSysMonPanelImpl::vLaidOutRowItems(const CXPRect& rcDirty, size_t& ulFrom, size_t& ulTo) const {
   const LONG32 lRow = static_cast<LONG32>(ulScale(SYSMON_ROW_HEIGHT));
   const LONG32 lRows = static_cast<LONG32>(m_vecRowStart.size()) - 1;
   const LONG32 lFirst = std::max<LONG32>(0, rcDirty.top / lRow);

@@ -10,6 +10,11 @@
 // (CDevice::sm_ulStripWidthChanges) changed: a meter tick of many devices then
 // costs a lookup per device and a drawing of the strips that meet each dirty
 // rectangle, without measuring any strip again.
+//
+// It also keeps the devices whose strips meet the part of the panel in view,
+// published for the communications thread (bShowsDevice), so that devices
+// scrolled out of view or below the panel post no meters at all.
+#include <mutex>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -25,6 +30,14 @@ class CSysMonPanelImpl : public CSysMonPanel {
   ~CSysMonPanelImpl() override;
 
   CXPRect rcGetDeviceMeterRect(CDevice* pcDevice, bool bFull) override;
+  void vOnSize(const CXPRect& rcView) override;
+  // Whether the device's strip met the part in view when the layout was last
+  // built or the view moved. While a rack's list or a strip's width changed
+  // since (stamps read atomically), or the main thread is publishing a new
+  // list, the answer is yes: a wrong yes costs one post, a wrong no a meter
+  // that stays still.
+  bool bShowsDevice(const CDevice* pcDevice) const override;
+  void vSetShownRect(const CXPRect& rc) override;
   void vDrawQuartzMac(CXPGraphicsContext* pcContext, const CXPRect& rcDirty) override;
   // The view's meter-only rectangles are those of rcGetDeviceMeterRect,
   // painted with the view's clip already set to them (as the base's meter
@@ -48,6 +61,9 @@ class CSysMonPanelImpl : public CSysMonPanel {
   void vDrawDevice(CXPGraphicsContext* pcContext, CDevice* pcDevice, bool bWhole);
   // Drops the kept layout (a change the checks above do not see).
   void vInvalidateLayout() { m_bLayoutValid = false; }
+  // The part of the panel taken as in view: the rectangle set, else the
+  // whole panel.
+  CXPRect rcShownArea() const;
   // How often the layout was built (tests).
   ULONG32 ulGetLayoutBuilds() const { return m_ulLayoutBuilds; }
 
@@ -66,12 +82,15 @@ class CSysMonPanelImpl : public CSysMonPanel {
   void vDrawBackground(CXPGraphicsContext* pcContext, const CXPRect& rcDirty);
   // The items of the rows the rectangle reaches, [ulFrom, ulTo).
   void vRowItems(const CXPRect& rcDirty, size_t& ulFrom, size_t& ulTo);
+  void vLaidOutRowItems(const CXPRect& rcDirty, size_t& ulFrom, size_t& ulTo) const;
   // The kept layout, built again when it no longer matches the racks.
   void vUpdateLayout();
   bool bLayoutMatches();
   void vBuildLayout();
   // The item of a device's strip, or null when it is in no rack.
   const SItem* pcStripOf(CDevice* pcDevice);
+  // The devices shown, for bShowsDevice, from the layout as it is now.
+  void vPublishShown();
   CXPRect rcStripOf(CDevice* pcDevice);
 
   bool m_bLayoutValid = false;
@@ -84,4 +103,13 @@ class CSysMonPanelImpl : public CSysMonPanel {
   std::vector<SItem> m_vecItems;
   std::vector<size_t> m_vecRowStart;  // first item of each row, and the end
   std::unordered_map<const CDevice*, size_t> m_mapStrip;
+
+  bool m_bShownRectSet = false;
+  CXPRect m_rcShown;
+  bool m_bShownStale = true;  // the layout or the area in view changed since vPublishShown
+  // Written by the main thread under the mutex; bShowsDevice only tries it.
+  mutable std::mutex m_cShownMutex;
+  bool m_bShownKnown = false;
+  ULONG32 m_ulShownStamp = 0, m_ulShownWidthChanges = 0;
+  std::vector<const CDevice*> m_vecShown;  // sorted
 };

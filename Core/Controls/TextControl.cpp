@@ -196,13 +196,21 @@ void CTextControlDelegate::vEditEnded(const CXPString& strText, ULONG32 ulHow) {
 
 // --- the box ---
 
+namespace {
+// A panel makes hundreds of text boxes: their font is copied from one made once.
+const CXPFont& cDefaultTextFont() {
+  static const CXPFont s_cFont("Helvetica", CXPColour(255, 255, 255, 255), 10.0f);
+  return s_cFont;
+}
+}  // namespace
+
 CTextControl::CTextControl(CBaseControlPanel* pcParent, const CXPRect& rc, const CParamRef& cParamRef, LONG32 lMin,
                            LONG32 lMax, CXPImage* pcBackground, ULONG32 ulStyle)
     : CBaseControl(pcParent, rc, cParamRef, ulStyle),
       m_cTextColour(255, 255, 255, 255),
       m_cFrameColour(255, 255, 255, 255),
       m_cFillColour(176, 0, 0, 0),
-      m_cFont("Helvetica", m_cTextColour, 10.0f),
+      m_cFont(cDefaultTextFont()),
       m_pcBackground(pcBackground),
       m_lMax(lMax),
       m_lMin(lMin) {}

@@ -253,6 +253,15 @@ TEST_F(CSystemPanelsQtTest, TheSidebarAndTheSystemMonitorScrollToTheSelectedDevi
     EXPECT_TRUE(rcShown.contains(QRect(rc.left, rc.top, rc.lGetWidth(), rc.lGetHeight())))
         << pc->verticalScrollBar()->value();
   }
+  // The monitor is told what its viewport shows: only those strips post meters.
+  auto* pcSysMon = static_cast<CSysMonPanelImpl*>(m_pcCore->pcGetSysMonPanel());
+  const LONG32 lTop = cMon.verticalScrollBar()->value();
+  EXPECT_EQ(pcSysMon->rcShownArea(), CXPRect(0, lTop, cMon.viewport()->width(), lTop + cMon.viewport()->height()));
+  EXPECT_TRUE(pcSysMon->bShowsDevice(pcLast));
+  EXPECT_FALSE(pcSysMon->bShowsDevice(m_pcCore->pcGetDevice(0)));
+  cMon.verticalScrollBar()->setValue(0);
+  EXPECT_TRUE(pcSysMon->bShowsDevice(m_pcCore->pcGetDevice(0)));
+  EXPECT_FALSE(pcSysMon->bShowsDevice(pcLast));
   // A redraw does not take the user's place away; a wheel notch up shows earlier rows.
   cSide.verticalScrollBar()->setValue(200);
   pcSideView->vRedrawView();

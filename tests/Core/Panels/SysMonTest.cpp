@@ -2,6 +2,11 @@
 // row, the meter-only redraw and double clicks on strips.
 #include "Core/Controls/SysMonPanel.h"
 
+#include <mutex>
+
+#include "Core/CommsMessage.h"
+#include "Core/Devices/Trelis/KarvoDevice.h"
+
 #include "PanelsFixture.h"
 
 namespace vantor_test {
@@ -228,9 +233,101 @@ TEST_F(CSysMonTest, AMeterTickOfAThousandDevicesDrawsOnlyTheStripsShown) {
     EXPECT_EQ(c.ulCount(XP_OP_FILL_RECT) - ulBefore, ulChannels) << i;  // that device's bars alone
   }
   EXPECT_EQ(ulShown, 125u);
+  ULONG32 ulPosting = 0;  // the devices whose meter frames are passed on at all
+  for (ULONG32 i = 0; i < m_pcCore->ulGetNumDevices(); ++i) ulPosting += cSysMon().bShowsDevice(m_pcCore->pcGetDevice(i));
+  EXPECT_EQ(ulPosting, 125u);
   EXPECT_EQ(c.ulCount(XP_OP_STROKE_ROUNDED_RECT_COLOUR), 0u);
   EXPECT_TRUE(c.vecGetShownText().empty());
   EXPECT_EQ(cSysMon().ulGetLayoutBuilds(), ulBuilds);
+}
+
+// The devices that post meters are those whose strips meet the part in
+// view, through scrolling, moves between racks, a narrower panel and a wider
+// strip; a change the list has not caught up with answers yes.
+TEST_F(CSysMonTest, OnlyDevicesInViewPostMeters) {
+  for (int r = 1; r < 4; ++r) pcAddRack();
+  for (int i = 0; i < 40; ++i) vPutInRack(pcAdd(), m_pcCore->pcGetRack(static_cast<ULONG32>(i / 10)));
+  cSysMon().vOnSize(CXPRect(0, 0, 220, 3000));  // four strips a row, the view as tall as the content
+  CXPRect rcShown(0, 0, 220, 320);              // the first two rows in the viewport
+  cSysMon().vSetShownRect(rcShown);
+  auto vExpectShown = [&](const char* pchStep) {
+    ULONG32 ulShown = 0;
+    for (ULONG32 i = 0; i < m_pcCore->ulGetNumDevices(); ++i) {
+      CDevice* pc = m_pcCore->pcGetDevice(i);
+      const CXPRect rc = cSysMon().rcGetDeviceMeterRect(pc, true);
+      const bool bInView = rc.left < rcShown.right && rcShown.left < rc.right && rc.top < rcShown.bottom &&
+                           rcShown.top < rc.bottom;
+      EXPECT_EQ(cSysMon().bShowsDevice(pc), bInView) << pchStep << " " << i;
+      ulShown += bInView;
+    }
+    EXPECT_GT(ulShown, 0u) << pchStep;
+    EXPECT_LT(ulShown, m_pcCore->ulGetNumDevices()) << pchStep;
+  };
+  vExpectShown("top");
+  const LONG32 lEnd = cSysMon().rcGetDeviceMeterRect(m_pcCore->pcGetDevice(39), true).bottom;
+  rcShown = CXPRect(0, lEnd - 320, 220, lEnd + 20);  // scrolled to the end
+  cSysMon().vSetShownRect(rcShown);
+  vExpectShown("scrolled");
+
+  // The last device moves into the first rack, scrolled out of view, then
+  // the first device moves to the last rack, into view.
+  CDevice* pcLast = m_pcCore->pcGetDevice(39);
+  vPutInRack(pcLast, m_pcCore->pcGetRack(0));
+  vExpectShown("last device moved up");
+  CDevice* pcFirst = m_pcCore->pcGetDevice(0);
+  EXPECT_FALSE(cSysMon().bShowsDevice(pcFirst));
+  vPutInRack(pcFirst, m_pcCore->pcGetRack(3));
+  EXPECT_TRUE(cSysMon().bShowsDevice(pcFirst));                   // before any lookup
+  EXPECT_TRUE(cSysMon().bShowsDevice(m_pcCore->pcGetDevice(1)));  // so is every device
+  vExpectShown("first device moved down");
+  EXPECT_TRUE(cSysMon().bShowsDevice(pcFirst));
+  EXPECT_FALSE(cSysMon().bShowsDevice(m_pcCore->pcGetDevice(1)));
+
+  cSysMon().vOnSize(CXPRect(0, 0, 120, 3000));  // two strips a row
+  vExpectShown("narrower");
+  static_cast<CFakeDevice*>(m_pcCore->pcGetDevice(5))->vSetStripWidth(110);
+  EXPECT_TRUE(cSysMon().bShowsDevice(m_pcCore->pcGetDevice(1)));  // not laid out again yet
+  vExpectShown("wider strip");
+}
+
+// A Karvo unit's meter frame reaches the monitor only while its strip is in
+// view; scrolled into view, its next frame does.
+TEST_F(CSysMonTest, AStripScrolledIntoViewGetsItsMeters) {
+  vRegisterKarvoFamily();
+  std::vector<CDevice*> vec;
+  for (int i = 0; i < 12; ++i) {
+    vec.push_back(m_pcCore->pcCreateDevice(201, 0, ""));
+    m_pcCore->vAddDevice(vec.back(), 0, false);
+  }
+  vSettle();
+  cSysMon().vOnSize(CXPRect(0, 0, 800, 4000));
+  cSysMon().vSetShownRect(CXPRect(0, 0, 800, 300));
+  CDevice* pcTop = vec.front();
+  CDevice* pcBottom = vec.back();
+  ASSERT_LT(cSysMon().rcGetDeviceMeterRect(pcTop, true).bottom, 300);
+  const LONG32 lBottomTop = cSysMon().rcGetDeviceMeterRect(pcBottom, true).top;
+  ASSERT_GE(lBottomTop, 300);
+  auto bPostsMeters = [&](CDevice* pc) {
+    const std::string str(192, '\0');
+    {
+      std::lock_guard<std::mutex> cLock(pc->m_cMutex);
+      pc->vHandleDeviceMessage(METER_DATA, static_cast<ULONG32>(str.size()), reinterpret_cast<const UCHAR*>(str.data()));
+    }
+    bool b = false;
+    for (const auto& s : m_cPlatform.cMessages())
+      b = b || (s.ulCode == CORE_MSG_UPDATE_SYSMON_METERS && s.ulData1 == reinterpret_cast<uintptr_t>(pc));
+    vSettle();
+    return b;
+  };
+  EXPECT_TRUE(bPostsMeters(pcTop));
+  EXPECT_FALSE(bPostsMeters(pcBottom));
+  cSysMon().vSetShownRect(CXPRect(0, lBottomTop, 800, lBottomTop + 300));
+  EXPECT_FALSE(bPostsMeters(pcTop));
+  EXPECT_TRUE(bPostsMeters(pcBottom));
+  // Another main view: the monitor's list no longer matters.
+  m_pcCore->m_pcMainPanel = m_pcCore->pcGetSidebar();
+  EXPECT_FALSE(bPostsMeters(pcBottom));
+  m_pcCore->m_pcMainPanel = m_pcCore->pcGetSysMonPanel();
 }
 
 }  // namespace
