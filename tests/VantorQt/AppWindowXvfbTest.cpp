@@ -182,7 +182,8 @@ class AppWindowXvfbTest : public ::testing::Test {
   // own, by process id, and another on a clash, so two servers never race for
   // the same one (the search -displayfd does alone is not safe between them).
   void vStartXvfb() {
-    for (int iAttempt = 0; iAttempt < 20; ++iAttempt) {
+    for (int iTry = 0; iTry < 20; ++iTry) {
+      const int iAttempt = m_iDisplayAttempt++;
       const int iDisplay = 100 + static_cast<int>((static_cast<unsigned>(::getpid()) * 7u + iAttempt * 131u) % 800u);
       int aFd[2];
       ASSERT_EQ(::pipe(aFd), 0);
@@ -277,28 +278,41 @@ class AppWindowXvfbTest : public ::testing::Test {
   QString m_strDisplay;
   pid_t m_iXvfb = -1;
   pid_t m_iApp = -1;
+  int m_iDisplayAttempt = 0;  // a server started again takes another display
 };
 
 TEST_F(AppWindowXvfbTest, OpensTheFileOnItsCommandLineShowsItsRacksAndQuits) {
   const std::string strFile = m_cDir.strFile("Concert Hall.r5t");
   vWriteSystem(strFile);
-  vStartXvfb();
-  vStartApp(strFile);
 
-  // The main window appears with the file's name as its title.
+  // The main window appears with the file's name as its title. Now and then
+  // the application cannot reach a server that has just reported itself
+  // ready (when servers of other tests start and end beside it): the server
+  // is then started again on another display, and the application with it.
   QString strWindow;
-  ASSERT_TRUE(bWaitFor(
-      [&] {
-        strWindow = qstrX({"xdotool", "search", "--onlyvisible", "--pid", QString::number(m_iApp), "--class",
-                           "Vantor"})
-                        .section('\n', 0, 0);
-        if (!strWindow.isEmpty()) return true;
-        if (::waitpid(m_iApp, nullptr, WNOHANG) != m_iApp) return false;
-        m_iApp = -1;
-        return true;
-      },
-      30000))
-      << "no main window: " << strReadFile(m_cDir.strFile("app.log"));
+  for (int iStart = 0; iStart < 3 && strWindow.isEmpty(); ++iStart) {
+    if (iStart > 0) {
+      ::kill(m_iXvfb, SIGTERM);
+      ::waitpid(m_iXvfb, nullptr, 0);
+      m_iXvfb = -1;
+    }
+    vStartXvfb();
+    vStartApp(strFile);
+    ASSERT_TRUE(bWaitFor(
+        [&] {
+          strWindow = qstrX({"xdotool", "search", "--onlyvisible", "--pid", QString::number(m_iApp), "--class",
+                             "Vantor"})
+                          .section('\n', 0, 0);
+          if (!strWindow.isEmpty()) return true;
+          if (::waitpid(m_iApp, nullptr, WNOHANG) != m_iApp) return false;
+          m_iApp = -1;
+          return true;
+        },
+        30000))
+        << "no main window: " << strReadFile(m_cDir.strFile("app.log"));
+    const bool bNoServer = strReadFile(m_cDir.strFile("app.log")).find("could not connect to display") != std::string::npos;
+    if (strWindow.isEmpty() && !bNoServer) break;
+  }
   ASSERT_FALSE(strWindow.isEmpty()) << "the application ended: " << strReadFile(m_cDir.strFile("app.log"));
   QString strTitle;
   EXPECT_TRUE(bWaitFor(
