@@ -123,8 +123,8 @@ class TDSPFamilyDevice : public CDSPDevice {
   // by the hook and its first refresh posted.
   void vFamilyConstructed(CCore* pcCore);
   // m_cMutex held: sHeader and cObjs (without their locks with bClearLocks)
-  // become the current settings and are queued as preset 0; Bypass All EQ
-  // and the current preset are cleared. A recalled snapshot and a loaded
+  // become the current settings and are queued as preset 0, noted as a
+  // whole-model write; Bypass All EQ and the current preset are cleared. A recalled snapshot and a loaded
   // preset file end here.
   void vMakeCurrent(const THeader& sHeader, const TObjs& cObjs, bool bClearLocks);
   // The start of the family's destructor, while its model still stands:

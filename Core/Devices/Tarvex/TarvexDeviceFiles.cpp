@@ -70,7 +70,6 @@ void CTarvexDevice::vCommitLoadedPreset(const TarvexDeviceMemoryInfo& sInfo, con
                                         bool bClearLocks) {
   {
     std::lock_guard<std::mutex> cLock(m_cMutex);
-    vNoteLocalModelWrite();
     vMakeCurrent(sInfo, cObjs, bClearLocks);
   }
   vRefreshPanel(true);

@@ -207,6 +207,26 @@ TEST_F(CorvelFilesTest, PresetLoadReplacesTheCurrentSettingsAndEndsBypassAllEQ) 
   EXPECT_EQ(cQueueIDs(pc), (std::vector<ULONG32>{125, 126, 126, 126, 126, 126, 126, 126}));
 }
 
+// A value the unit reported before the load (a report still waiting for
+// the main thread) is older than the file: applied afterwards it must not
+// undo the file's value.
+TEST_F(CorvelFilesTest, AValueReportedBeforeAPresetLoadDoesNotUndoIt) {
+  vKnownState(m_pc);
+  ASSERT_TRUE(m_pc->vSavePreset(wPath("p.morvanepre")));
+  CCorvelDevice* pc = pcAdd();
+  ULONG32 ulSequence;
+  {
+    std::lock_guard<std::mutex> cLock(pc->m_cMutex);
+    ulSequence = pc->ulGetEditSequence();
+  }
+  m_pcCore->vPostReportedParameters(
+      {CParam::cMakeGain(CParamRef(pc->ulGetDeviceID(), 0, CORVEL_OBJ_GAIN, GAINOBJ_PARAM_GAIN, 0, 0), -900)}, 0,
+      ulSequence);
+  ASSERT_TRUE(pc->vLoadPreset(wPath("p.morvanepre")));
+  m_pcCore->vApplyReportedParameters();
+  EXPECT_EQ(objs(pc).m_cGain[0].m_lGain, -300);
+}
+
 TEST_F(CorvelFilesTest, OutputChannelGoesToEveryLinkedOutputAndSendsTheOutputsOnce) {
   vKnownState(m_pc);
   ASSERT_TRUE(m_pc->vSaveOutputChannel(12, wPath("o.morvaneopc")));

@@ -255,6 +255,23 @@ TEST_F(KarvoModelTest, SnapshotBlockAndRecall) {
   EXPECT_EQ(m_pcDevice->m_cCurrentProcObjs.m_cGain[3].m_lGain, 10);
 }
 
+// A value the unit reported before the recall (still waiting for the main
+// thread) is older than the snapshot and must not undo it.
+TEST_F(KarvoModelTest, AValueReportedBeforeASnapshotRecallDoesNotUndoIt) {
+  m_pcDevice->m_cCurrentProcObjs.m_cGain[3].m_lGain = -250;
+  std::unique_ptr<CDeviceSnapshotData> pcData(m_pcDevice->pcCreateSnapshotData());
+  ULONG32 ulSequence;
+  {
+    std::lock_guard<std::mutex> cLock(m_pcDevice->m_cMutex);
+    ulSequence = m_pcDevice->ulGetEditSequence();
+  }
+  const CParamRef cRef(m_pcDevice->ulGetDeviceID(), 3, KARVO_OBJ_GAIN, GAINOBJ_PARAM_GAIN, 0, 0);
+  m_pcCore->vPostReportedParameters({CParam::cMakeGain(cRef, -900)}, 0, ulSequence);
+  m_pcDevice->vRecallSnapshot(pcData.get());
+  m_pcCore->vApplyReportedParameters();
+  EXPECT_EQ(m_pcDevice->m_cCurrentProcObjs.m_cGain[3].m_lGain, -250);
+}
+
 // Every compressor, limiter and dynamic-EQ threshold of the settings, in one list.
 std::vector<LONG32> cThresholds(const CKarvoProcObjs& c) {
   std::vector<LONG32> cOut;
