@@ -178,7 +178,12 @@ void CBrumoControlPanel::vShowRoutingPage(bool bShow) {
   vSetPageList(BRUMO_VIEW_ROUTING, bShow);
   const ULONG32 nIn = m_pcDevice->ulGetNumInputChannels();
   const ULONG32 nOut = m_pcDevice->ulGetNumOutputChannels();
-  const ULONG32 ulMode = m_pcDevice->m_sCurrentMemoryInfo.ucRoutingMode;
+  ULONG32 ulMode;
+  {
+    // The communications thread replaces the header when the unit reports it.
+    std::lock_guard<std::mutex> cLock(m_pcDevice->m_cMutex);
+    ulMode = m_pcDevice->m_sCurrentMemoryInfo.ucRoutingMode;
+  }
   const bool bMatrix = bShow && !bRestricted(BRUMO_VIEW_LOCK_MATRIX) && m_ulMatrixLimitersView == BRUMO_VIEW_MATRIX;
   const bool bInputGains = bShow && !bRestricted(BRUMO_VIEW_LOCK_INPUT_GAINS);
   const bool bComp = bShow && !bRestricted(BRUMO_VIEW_LOCK_INPUT_COMP);
