@@ -77,11 +77,25 @@ cleanup() {
 }
 trap cleanup EXIT
 
-Xvfb -displayfd 3 -screen 0 1400x900x24 -nolisten tcp 3>"$TMP/display" 2>"$TMP/xvfb.log" &
-XVFB_PID=$!
-for _ in $(seq 50); do [ -s "$TMP/display" ] && break; sleep 0.1; done
-[ -s "$TMP/display" ] || { echo "Xvfb did not start" >&2; exit 1; }
-export DISPLAY=":$(cat "$TMP/display")"
+# A server that has just reported its display is not always reachable yet
+# (seen beside other servers starting): the tool waits until a client gets
+# through, and starts another server when none does.
+start_xvfb() {
+  : >"$TMP/display"
+  Xvfb -displayfd 3 -screen 0 1400x900x24 -nolisten tcp 3>"$TMP/display" 2>"$TMP/xvfb.log" &
+  XVFB_PID=$!
+  for _ in $(seq 50); do [ -s "$TMP/display" ] && break; sleep 0.1; done
+  [ -s "$TMP/display" ] || return 1
+  export DISPLAY=":$(cat "$TMP/display")"
+  for _ in $(seq 30); do xdotool getdisplaygeometry >/dev/null 2>&1 && return 0; sleep 0.1; done
+  kill "$XVFB_PID" 2>/dev/null || true
+  wait "$XVFB_PID" 2>/dev/null || true
+  XVFB_PID=""
+  return 1
+}
+STARTED=""
+for _ in 1 2 3; do start_xvfb && { STARTED=1; break; }; done
+[ -n "$STARTED" ] || { echo "Xvfb did not start" >&2; exit 1; }
 
 mkdir -m 700 "$TMP/home" "$TMP/run"
 HOME="$TMP/home" XDG_RUNTIME_DIR="$TMP/run" XDG_CONFIG_HOME="$TMP/home/.config" \
