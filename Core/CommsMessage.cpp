@@ -16,6 +16,8 @@ void CCommsMessage::vInit(LONG32 lChannel, LONG32 lSubIndex, ULONG32 ulMessageID
   m_ulAddressLength = 0;
   m_bEdit = false;
   m_ulSends = 0;
+  m_ulSentSequence = 0;
+  m_ulModelParts = 0;
 
   // The frame length is a 32-bit word; a payload that would wrap it is a caller's fault.
   XP_ASSERT(ulPayloadLength <= 0xFFFFFFFFu - COMMS_HEADER_LENGTH);

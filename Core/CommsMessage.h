@@ -159,6 +159,13 @@ class CCommsMessage {
   ULONG32 m_ulAddressLength = 0;
   // Times the link has written it (a resend counts again).
   ULONG32 m_ulSends = 0;
+  // The device's edit sequence when it was first written: a reply to it is
+  // as old as that (CDevice::bEditSupersedes, bUnitMayWrite).
+  ULONG32 m_ulSentSequence = 0;
+  // The parts of the current model it writes whole (CDevice::MODEL_*), set
+  // when it is queued: until it is answered, nothing the unit reports of
+  // those parts is taken.
+  ULONG32 m_ulModelParts = 0;
 
  private:
   bool m_bEdit = false;

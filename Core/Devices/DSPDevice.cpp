@@ -16,6 +16,7 @@ void CDSPDevice::vAddCommsMessage(CCommsMessage* pcMessage) {
     CDevice::vAddCommsMessage(pcMessage);
     return;
   }
+  vNoteQueuedWrite(pcMessage);
   vRemoveRepeatsOf(pcMessage);
   if (m_sGetSetPresetInfo.bBusy && !m_cCommsMessages.empty() && !bIsTransferRequest(pcMessage))
     m_cCommsMessages.insert(

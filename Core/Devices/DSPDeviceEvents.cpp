@@ -173,7 +173,7 @@ void CDSPDevice::vHandleGainsOrMutes(ULONG32 ulMessageID, ULONG32 ulLength, cons
 
 bool CDSPDevice::bTakeDeviceInfo(SDSPDeviceInfo& sInfo, ULONG32 ulLength, const UCHAR* puc, const char* pchFamily) {
   if (m_ulDeviceType == 0 || ulLength < 8 + DSP_DEVICE_INFO_SIZE || ulGet(puc, 4) != DSP_DEVICE_INFO_SIZE) return false;
-  sInfo.vRead(puc + 8);
+  vReadUnitInfo(sInfo, [&] { sInfo.vRead(puc + 8); });
   vDeviceInfoTaken(strFixedName(sInfo.ucDeviceName, DSP_DEVICE_NAME_SIZE), sInfo.ulFirmwareVersion,
                    sInfo.ulGlobalMute, pchFamily);
   return true;
@@ -215,7 +215,8 @@ void CDSPDevice::vApplyReportedWithFlags(std::vector<CParam>& cParams, bool bRep
     const bool bCrosspoint = bCrosspointsKeepMode && c.cGetParamRef().ulGetObject() == DSP_OBJ_MATRIX;
     const bool bWizardWasOpen = bCrosspoint && bFlag(bWizard, true);
     std::vector<CXPRect> cRects;
-    pcCore->vSetParameter(&c, cRects, nullptr, false, false, true);
+    // Into this device's model only: linked members follow their own units.
+    pcCore->vSetParameter(&c, cRects, nullptr, false, false, false);
     if (bCrosspoint) bFlag(bWizard, bWizardWasOpen);
   }
   if (bReport) bFlag(bApplying, bWasApplying);

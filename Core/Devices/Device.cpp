@@ -228,6 +228,7 @@ size_t CDevice::ulBehindHeadPosition(const CCommsMessage* pcMessage) const {
 }
 
 void CDevice::vAddCommsMessage(CCommsMessage* pcMessage) {
+  vNoteQueuedWrite(pcMessage);
   vRemoveRepeatsOf(pcMessage);
   m_cCommsMessages.insert(m_cCommsMessages.begin() + static_cast<std::ptrdiff_t>(ulBehindHeadPosition(pcMessage)),
                           pcMessage);
@@ -616,43 +617,81 @@ void CDevice::vReadHandler(ULONG32 ulGeneration, const boost::system::error_code
 
 void CDevice::vCountSend(CCommsMessage* pcMessage) {
   ++pcMessage->m_ulSends;
-  if (!pcMessage->bIsEdit()) return;
   if (pcMessage->m_ulSends == 1) {
-    const ULONG32* pul = pcMessage->pulEditOf();
-    m_cLastEditOf[{pul[0], pul[1], pul[2], pul[3]}] = ++m_ulEditSequence;
+    pcMessage->m_ulSentSequence = m_ulEditSequence;
+    if (pcMessage->bIsEdit()) {
+      const ULONG32* pul = pcMessage->pulEditOf();
+      m_cLastEditOf[{pul[0], pul[1], pul[2], pul[3]}] = pcMessage->m_ulSentSequence = ++m_ulEditSequence;
+    }
   }
+  // Every request owes its replies: a second answer to a resent request is
+  // as old as the first send, whatever was written since.
   if (!pcMessage->bExpectReply()) return;
   SRepliesOwed& s = m_cRepliesOwed[{pcMessage->lGetChannel(), pcMessage->lGetSubIndex(), pcMessage->ulGetMessageID()}];
-  ++s.ulCount;
-  s.tLastSend = CCommsClock::now();
+  if (s.ulCount++ == 0) s.ulOldestSequence = pcMessage->m_ulSentSequence;
 }
 
-bool CDevice::bIsStaleReply(const CCommsMessage* pcFrame) {
-  const auto it = m_cRepliesOwed.find({pcFrame->lGetChannel(), pcFrame->lGetSubIndex(), pcFrame->ulGetMessageID()});
-  if (it == m_cRepliesOwed.end()) return false;
-  // A reply owed this long is lost: the link would have given up on it.
-  const CCommsSettings& cSet = cSettings();
-  const auto cLongest = cSet.cScaled((cSet.ulRetryLimit + 1) * (cSet.ulResendTicks + 1) * COMMS_DEFAULT_TIMEOUT);
-  if (CCommsClock::now() - it->second.tLastSend > cLongest) {
-    m_cRepliesOwed.erase(it);
-    return false;
-  }
-  // Replies owed beyond the sends of the message in flight belong to older
-  // sends, and answers need not come in the order of the sends: any of them
-  // may be this one.
-  const bool bInFlight = m_pcCurrentMessage && m_pcCurrentMessage->bIsEdit() &&
+ULONG32 CDevice::ulFrameSequence(const CCommsMessage* pcFrame) {
+  const bool bInFlight = m_pcCurrentMessage && m_pcCurrentMessage->bExpectReply() &&
                          m_pcCurrentMessage->lGetChannel() == pcFrame->lGetChannel() &&
                          m_pcCurrentMessage->lGetSubIndex() == pcFrame->lGetSubIndex() &&
                          m_pcCurrentMessage->ulGetMessageID() == pcFrame->ulGetMessageID();
+  const ULONG32 ulSequence = bInFlight ? m_pcCurrentMessage->m_ulSentSequence : m_ulEditSequence;
+  const auto it = m_cRepliesOwed.find({pcFrame->lGetChannel(), pcFrame->lGetSubIndex(), pcFrame->ulGetMessageID()});
+  if (it == m_cRepliesOwed.end()) return ulSequence;
+  // Replies owed beyond the sends of the message in flight belong to older
+  // sends, and answers need not come in the order of the sends: any of them
+  // may be this one. None is forgotten, however late: a late answer is
+  // still older than every write after its send.
   const ULONG32 ulOwn = bInFlight ? m_pcCurrentMessage->m_ulSends : 0;
   const bool bStale = it->second.ulCount > ulOwn;
+  const ULONG32 ulOldest = it->second.ulOldestSequence;
   if (--it->second.ulCount == 0) m_cRepliesOwed.erase(it);
-  return bStale;
+  if (!bStale) return ulSequence;
+  vXPTrace("vParseDatagram - reply ch=%d, ob=%d, me=%d may be late, taken as of its oldest send\n",
+           pcFrame->lGetChannel(), pcFrame->lGetSubIndex(), static_cast<int>(pcFrame->ulGetMessageID()));
+  return std::min(ulSequence, ulOldest);
+}
+
+ULONG32 CDevice::ulModelPartsOf(const CCommsMessage& c) {
+  if (c.lGetChannel() != COMMS_DEVICE_LEVEL_CHANNEL) return 0;
+  // Preset 0 of a section or header set is the current settings.
+  const UCHAR* puc = c.pchGetPayload();
+  const bool bCurrent = puc && c.ulGetPayloadLength() >= 4 && ulXPGetULONG32(puc) == 0;
+  switch (c.ulGetMessageID()) {
+    case SET_PRESET_DATA:
+      return bCurrent ? static_cast<ULONG32>(MODEL_SETTINGS) : 0u;
+    case SET_PRESET_HEADER:
+      return bCurrent ? static_cast<ULONG32>(MODEL_HEADER) : 0u;
+    case SET_CHANNEL_NAMES:
+      return MODEL_HEADER;
+    case SET_ROUTING_MODE:
+    case RECALL_PRESET:
+      return MODEL_SETTINGS | MODEL_HEADER;
+    case SET_SAMPLE_RATE:
+      return MODEL_SAMPLE_RATE;
+    default:
+      return 0;
+  }
+}
+
+void CDevice::vNoteQueuedWrite(CCommsMessage* pcMessage) {
+  if (!pcMessage) return;
+  pcMessage->m_ulModelParts = ulModelPartsOf(*pcMessage);
+  if (pcMessage->m_ulModelParts != 0) vNoteLocalModelWrite(pcMessage->m_ulModelParts);
+}
+
+bool CDevice::bModelWritePending(ULONG32 ulParts) const {
+  if (m_pcCurrentMessage && (m_pcCurrentMessage->m_ulModelParts & ulParts)) return true;
+  for (const CCommsMessage* pc : m_cCommsMessages)
+    if (pc->m_ulModelParts & ulParts) return true;
+  return false;
 }
 
 bool CDevice::bEditPendingFor(const CParamRef& cRef) const {
   auto bFor = [&cRef](const CCommsMessage* pc) {
-    return pc->bEditsObject(cRef.ulGetChannel(), cRef.ulGetObject(), cRef.ulGetIndex(), cRef.ulGetSubChannel());
+    return (pc->m_ulModelParts & MODEL_SETTINGS) ||
+           pc->bEditsObject(cRef.ulGetChannel(), cRef.ulGetObject(), cRef.ulGetIndex(), cRef.ulGetSubChannel());
   };
   if (m_pcCurrentMessage && bFor(m_pcCurrentMessage)) return true;
   for (const CCommsMessage* pc : m_cCommsMessages)
@@ -663,7 +702,7 @@ bool CDevice::bEditPendingFor(const CParamRef& cRef) const {
 bool CDevice::bEditSupersedes(const CParamRef& cRef, ULONG32 ulSequence) const {
   if (bEditPendingFor(cRef)) return true;
   if (ulSequence == NO_EDIT_SEQUENCE) return false;
-  if (m_ulModelWriteSequence > ulSequence) return true;
+  if (m_aulModelWriteSequence[0] > ulSequence) return true;
   const auto it =
       m_cLastEditOf.find({cRef.ulGetChannel(), cRef.ulGetObject(), cRef.ulGetIndex(), cRef.ulGetSubChannel()});
   return it != m_cLastEditOf.end() && it->second > ulSequence;
@@ -674,20 +713,46 @@ void CDevice::vNoteLocalEdit(const CParamRef& cRef) {
       ++m_ulEditSequence;
 }
 
+void CDevice::vNoteLocalModelWrite(ULONG32 ulParts) {
+  ++m_ulEditSequence;
+  for (size_t n = 0; n < m_aulModelWriteSequence.size(); ++n)
+    if (ulParts & (1u << n)) m_aulModelWriteSequence[n] = m_ulEditSequence;
+}
+
+bool CDevice::bUnitMayWrite(ULONG32 ulPart) const {
+  if (bModelWritePending(ulPart)) return false;
+  const ULONG32 ulSequence = m_ulFrameSequence == NO_EDIT_SEQUENCE ? m_ulEditSequence : m_ulFrameSequence;
+  for (size_t n = 0; n < m_aulModelWriteSequence.size(); ++n)
+    if ((ulPart & (1u << n)) && m_aulModelWriteSequence[n] > ulSequence) return false;
+  return true;
+}
+
+void CDevice::vTraceRecordKept(ULONG32 ulPart) const {
+  vXPTrace("CDevice: the unit's record (part %u) is older than the model's write, not taken\n",
+           static_cast<unsigned>(ulPart));
+}
+
 void CDevice::vPostReportedValues(std::vector<CParam> cParams, ULONG32 ulFlags) {
   vDropValuesWithEditsPending(cParams);
-  m_pcCore->vPostReportedParameters(std::move(cParams), ulFlags, m_ulEditSequence);
+  const ULONG32 ulSequence = m_ulFrameSequence == NO_EDIT_SEQUENCE ? m_ulEditSequence : m_ulFrameSequence;
+  m_pcCore->vPostReportedParameters(std::move(cParams), ulFlags, ulSequence);
 }
 
 void CDevice::vDropValuesWithEditsPending(std::vector<CParam>& cParams) const {
   if (!m_pcCurrentMessage && m_cCommsMessages.empty()) return;
+  if (bModelWritePending(MODEL_SETTINGS)) {
+    cParams.clear();
+    return;
+  }
   std::erase_if(cParams, [this](const CParam& c) { return bEditPendingFor(c.cGetParamRef()); });
 }
 
 void CDevice::vApplyReportedParameters(std::vector<CParam>& cParams, ULONG32) {
+  // What a unit reported is its own: written into this device's model only,
+  // never through its link groups into models whose units did not report it.
   for (CParam& c : cParams) {
     std::vector<CXPRect> cRects;
-    m_pcCore->vSetParameter(&c, cRects, nullptr, false, false, true);
+    m_pcCore->vSetParameter(&c, cRects, nullptr, false, false, false);
   }
 }
 
@@ -745,23 +810,14 @@ void CDevice::vParseDatagram(const UCHAR* pucData, size_t ulLength) {
     }
     pcFrame->vSetExpectReply(true);
     m_ulFrameOffset = 0;
-    const bool bStale = bIsStaleReply(pcFrame);
+    // The handler's writes are checked against what was written since.
+    m_ulFrameSequence = ulFrameSequence(pcFrame);
     if (m_pcCurrentMessage && m_pcCurrentMessage->bExpectReply() &&
         m_pcCurrentMessage->lGetChannel() == pcFrame->lGetChannel() &&
         m_pcCurrentMessage->lGetSubIndex() == pcFrame->lGetSubIndex() &&
         m_pcCurrentMessage->ulGetMessageID() == pcFrame->ulGetMessageID()) {
       delete m_pcCurrentMessage;
       m_pcCurrentMessage = nullptr;
-    }
-    if (bStale) {
-      // It may answer an older send of an edit: the model keeps what the
-      // newest edit set, which the unit has (or gets by the resend).
-      vXPTrace("vParseDatagram - reply ch=%d, ob=%d, me=%d may be late, not applied\n", pcFrame->lGetChannel(),
-               pcFrame->lGetSubIndex(), static_cast<int>(pcFrame->ulGetMessageID()));
-      delete pcFrame;
-      vSignOfLife();
-      ulPos += ulConsumed;
-      continue;
     }
     bool bLife = false;
     if (pcFrame->bIsAck()) {
@@ -773,6 +829,7 @@ void CDevice::vParseDatagram(const UCHAR* pucData, size_t ulLength) {
       bLife = bHandleChannelMessage(pcFrame);
     }
     delete pcFrame;
+    m_ulFrameSequence = NO_EDIT_SEQUENCE;
     if (bLife) vSignOfLife();
     ulPos += ulConsumed;
   }

@@ -197,7 +197,7 @@ class CDevice : public CObjectProperties {
   // Not a slot: applies, on the main thread, values its unit reported, as the
   // system object hands them over (coalesced, in arrival order, one run per
   // flags word the family posted them with). The base writes each through the
-  // routing without the send flag; a family with state to set around a
+  // routing without the send flag or the link groups; a family with state to set around a
   // report overrides it.
   virtual void vApplyReportedParameters(std::vector<CParam>& cParams, ULONG32 ulFlags);
   // Not a slot: channel frames from the unit address channels 0 to this
@@ -205,31 +205,76 @@ class CDevice : public CObjectProperties {
   // (outputs at fixed numbers above its inputs) answers its full range.
   virtual ULONG32 ulGetChannelSlotCount() { return ulGetNumChannels(); }
 
-  // --- non-virtual helpers ---
-  // Caller holds m_cMutex. True when an edit of the parameter's object is
-  // queued or in flight: a value the unit reports for it meanwhile is older
-  // than what the model holds, and the edit will set the unit to the model.
+  // --- the newest write wins (non-virtual; caller holds m_cMutex) ---
+  // Every write of the model is numbered in one edit sequence: an edit when
+  // its message is first sent, a whole write of a part of the model when a
+  // message that carries it is queued (ulModelPartsOf) or when the family
+  // notes one its messages do not carry. What the unit reports is as old as
+  // the sequence when its request went out, or when it was decoded, and is
+  // not taken for what was written after that or is still on its way.
+  //
+  // The parts of the current model a whole write or a unit's whole record
+  // covers: the settings (every object), the current header (names, links,
+  // routing mode) and the sample rate.
+  enum : ULONG32 { MODEL_SETTINGS = 1, MODEL_HEADER = 2, MODEL_SAMPLE_RATE = 4, MODEL_ALL = 7 };
+  // The parts a message writes whole, by its id: the current settings'
+  // sections (SET_PRESET_DATA of preset 0), the current header
+  // (SET_PRESET_HEADER of preset 0, SET_CHANNEL_NAMES), a recall, a link
+  // change (SET_ROUTING_MODE: linked channels take their group's settings)
+  // and the sample rate.
+  static ULONG32 ulModelPartsOf(const CCommsMessage& cMessage);
+  // True when an edit of the parameter's object, or a whole write of the
+  // settings, is queued or in flight: a value the unit reports for it
+  // meanwhile is older than what the model holds, and the write will set
+  // the unit to the model.
   bool bEditPendingFor(const CParamRef& cRef) const;
-  // Caller holds m_cMutex: removes the values bEditPendingFor answers true for.
+  // Removes the values bEditPendingFor answers true for.
   void vDropValuesWithEditsPending(std::vector<CParam>& cParams) const;
-  // Caller holds m_cMutex. Edits written so far (a value reported now is
-  // older than any edit written after).
+  // Edits written so far (a value reported now is older than any edit
+  // written after).
   ULONG32 ulGetEditSequence() const { return m_ulEditSequence; }
-  // Caller holds m_cMutex: a value reported when the edit sequence was
-  // ulSequence is older than the model when an edit of its object is on its
-  // way or was written since (NO_EDIT_SEQUENCE: only the first test).
+  // A value reported when the edit sequence was ulSequence is older than
+  // the model when an edit of its object or a whole write of the settings is
+  // on its way or was written since (NO_EDIT_SEQUENCE: only the first test).
   static constexpr ULONG32 NO_EDIT_SEQUENCE = 0xFFFFFFFF;
   bool bEditSupersedes(const CParamRef& cRef, ULONG32 ulSequence) const;
-  // Caller holds m_cMutex: the model changed the object of cRef without
-  // sending (the unit does the same itself), so a value reported before now
-  // is older than the model, as after a written edit.
+  // The model changed the object of cRef without sending (the unit does the
+  // same itself), so a value reported before now is older than the model,
+  // as after a written edit.
   void vNoteLocalEdit(const CParamRef& cRef);
-  // Caller holds m_cMutex: the model's current settings were written whole
-  // without sending edits (the sections that follow carry them), so every
-  // value reported before now is older than the model.
-  void vNoteLocalModelWrite() { m_ulModelWriteSequence = ++m_ulEditSequence; }
-  // Caller holds m_cMutex (a frame handler): drops the values with edits on
-  // their way and posts the rest with the edit sequence (vPostReportedParameters).
+  // Those parts of the model were written whole without a message that
+  // carries them being queued (the unit makes the change itself, or the
+  // messages follow later): everything of them reported before now is
+  // older than the model. Queuing a message of ulModelPartsOf notes it.
+  void vNoteLocalModelWrite(ULONG32 ulParts = MODEL_ALL);
+  // In a frame handler, before a whole record the unit sent (the current
+  // header, the sample rate of its device information) is written into
+  // the model: false when that part was written after the frame's request
+  // went out, or a write of it is still on its way; the model keeps it.
+  bool bUnitMayWrite(ULONG32 ulPart) const;
+  // tUnit into tModel when bUnitMayWrite(ulPart); answers whether it did.
+  template <class T>
+  bool bTakeUnitRecord(T& tModel, const T& tUnit, ULONG32 ulPart) {
+    if (!bUnitMayWrite(ulPart)) {
+      vTraceRecordKept(ulPart);
+      return false;
+    }
+    tModel = tUnit;
+    return true;
+  }
+  // A device-information record the unit sent, read whole into sInfo by
+  // fnRead: the sample rate stays the model's unless bUnitMayWrite allows it.
+  template <class TInfo, class Read>
+  void vReadUnitInfo(TInfo& sInfo, Read fnRead) {
+    const ULONG32 ulModelRate = sInfo.ulSampleRate;
+    fnRead();
+    const ULONG32 ulUnitRate = sInfo.ulSampleRate;
+    sInfo.ulSampleRate = ulModelRate;
+    bTakeUnitRecord(sInfo.ulSampleRate, ulUnitRate, MODEL_SAMPLE_RATE);
+  }
+  // A frame handler: drops the values with writes on their way and posts the
+  // rest, as old as the frame (vPostReportedParameters). Outside a frame
+  // handler (a wall panel's values) they are as old as now.
   void vPostReportedValues(std::vector<CParam> cParams, ULONG32 ulFlags);
   // Takes m_cMutex; must not be called with it held.
   void vSetIPAddress(const std::string& strIPAddress);
@@ -332,13 +377,20 @@ class CDevice : public CObjectProperties {
   void vStartReceive();
   void vStartWrite(const CCommsMessage* pcMessage);
   void vSignOfLife();
-  // Counts a write of the message (and, for an edit, the reply it owes).
+  // Counts a write of the message (and the reply it owes).
   void vCountSend(CCommsMessage* pcMessage);
-  // True for a frame with the header of an edit while more replies are owed
-  // for that header than the message in flight was sent: it may answer an
-  // older send (the first send of one resent), so its values are not taken.
-  // It takes one owed reply off the count either way.
-  bool bIsStaleReply(const CCommsMessage* pcFrame);
+  // The edit sequence a frame from the unit is as old as: a reply to the
+  // message in flight, as that message's first send; a frame with the
+  // header of a request while more replies are owed for that header than the
+  // message in flight was sent may answer an older send (the first send of
+  // one resent, however late), so it is as old as the oldest send still
+  // owed; anything else, as now. It takes one owed reply off the count.
+  ULONG32 ulFrameSequence(const CCommsMessage* pcFrame);
+  // Notes the whole writes a message being queued carries (ulModelPartsOf).
+  void vNoteQueuedWrite(CCommsMessage* pcMessage);
+  // True while a message writing one of those parts whole is queued or in flight.
+  bool bModelWritePending(ULONG32 ulParts) const;
+  void vTraceRecordKept(ULONG32 ulPart) const;
   // An idle link sleeps until its keepalive or disconnect check is due; a
   // message queued meanwhile brings the send tick forward to the next idle
   // tick, when a link ticking every idle period would have taken it.
@@ -443,18 +495,21 @@ class CDevice : public CObjectProperties {
   ULONG32 m_ulRetryCount = 0;
   ULONG32 m_bExpectingReply = 0;
   CCommsMessage* m_pcCurrentMessage = nullptr;
-  // Replies still owed for edits written, per header (channel, sub-index,
-  // id): a resend makes the unit answer twice, and the answer to an older
-  // send must not pass for the answer to a newer edit of the same header.
+  // Replies still owed for requests and edits written, per header (channel,
+  // sub-index, id): a resend makes the unit answer twice, and the answer to
+  // an older send must not pass for the answer to a newer one.
   struct SRepliesOwed {
     ULONG32 ulCount = 0;
-    CCommsClock::time_point tLastSend;
+    ULONG32 ulOldestSequence = 0;  // of the oldest send still owed
   };
   std::map<std::tuple<LONG32, LONG32, ULONG32>, SRepliesOwed> m_cRepliesOwed;
   // Edits written, and the number of the last one per object (channel,
   // object, index, sub-channel).
   ULONG32 m_ulEditSequence = 0;
-  ULONG32 m_ulModelWriteSequence = 0;
+  // The sequence of the last whole write of each part (bit n of MODEL_*).
+  std::array<ULONG32, 3> m_aulModelWriteSequence = {};
+  // While a frame is handled, the sequence it is as old as (ulFrameSequence).
+  ULONG32 m_ulFrameSequence = NO_EDIT_SEQUENCE;
   std::map<std::array<ULONG32, 4>, ULONG32> m_cLastEditOf;
   std::vector<CCommsMessage*> m_cCommsMessages;
   std::vector<CCommsMessage*> m_cDeferredMessages;
@@ -695,7 +750,7 @@ class CDSPDevice : public CDevice {
   // vPostReportedValues with no flags).
   virtual void vPostUnitValues(std::vector<CParam> cParams);
   // Main thread: writes reported values through the routing without the send
-  // flag. With bReport, bApplying is held true around them (values from the
+  // flag and without the link groups (each model follows its own unit). With bReport, bApplying is held true around them (values from the
   // unit never mark a preset modified); with bCrosspointsKeepMode, bWizard is
   // held true around each crosspoint (the routing mode stays). Each flag is
   // given back as it was found: a report can arrive inside the routing

@@ -96,17 +96,6 @@ bool CSimulatedBrumoUnit::bAnswerChannel(const SUnitFrame& s, std::vector<std::s
   }
 }
 
-void CSimulatedBrumoUnit::vRecall(ULONG32 p) {
-  // The parts the slot's recall flags take, as a device applies a recall.
-  SBrumoUnitModel& m = m_sModel;
-  const ULONG32 ulFlags = m.sPresetHeader[p].ulRecallFlags;
-  CBrumoDevice::vCopyRecalledSettings(m.cCurrent, m.cPresets[p], ulFlags);
-  m.sCurrentHeader.vCopyRecalled(m.sPresetHeader[p], ulFlags);
-  if (!(ulFlags & BRUMO_RECALL_NO_MUTE))
-    for (ULONG32 o = 0; o < BRUMO_MAX_OUTPUTS; ++o) m.cCurrent.m_cGain[BRUMO_MAX_INPUTS + o].m_ucFlags |= 0x1;
-  m.sInfo.ucCurrentPreset = static_cast<UCHAR>(p + 1);
-}
-
 bool CSimulatedBrumoUnit::bAnswer(const SUnitFrame& s, std::vector<std::string>& cReplies) {
   if (s.lChannel >= 0) return bAnswerChannel(s, cReplies);
   SBrumoUnitModel& m = m_sModel;
@@ -120,32 +109,7 @@ bool CSimulatedBrumoUnit::bAnswer(const SUnitFrame& s, std::vector<std::string>&
           },
           cReplies))
     return true;
-  const UCHAR* puc = reinterpret_cast<const UCHAR*>(s.strPayload.data());
-  const ULONG32 ulLength = static_cast<ULONG32>(s.strPayload.size());
-  const ULONG32 w0 = ulLength >= 4 ? ulXPGetULONG32(puc) : 0xFFFFFFFF;
-  switch (s.ulMessageID) {
-    case STORE_PRESET: {
-      // slot, 221, the slot's name, the 12 channel names, 12 link masks, routing mode
-      if (ulLength < 229 || w0 >= BRUMO_MAX_NUM_PRESETS) break;
-      BrumoDeviceMemoryInfo& h = m.sPresetHeader[w0];
-      const ULONG32 ulFlags = h.ulRecallFlags;
-      m.cPresets[w0] = m.cCurrent;
-      h = m.sCurrentHeader;
-      h.ulRecallFlags = ulFlags;
-      std::memcpy(h.ucPresetName, puc + 8, DSP_PRESET_NAME_SIZE);
-      std::memcpy(h.ucChannelNames, puc + 72, sizeof h.ucChannelNames);
-      std::memcpy(h.ucLinkMask, puc + 216, sizeof h.ucLinkMask);
-      h.ucRoutingMode = puc[228];
-      m.ucUsed[w0] = 1;
-      m.sInfo.ucCurrentPreset = static_cast<UCHAR>(w0 + 1);
-      break;
-    }
-    case RECALL_PRESET:
-      if (w0 < BRUMO_MAX_NUM_PRESETS && m.ucUsed[w0]) vRecall(w0);
-      break;
-    default:
-      break;
-  }
+  vTakeDSPStoreOrRecall(s, m, BRUMO_MAX_INPUTS, BRUMO_MAX_OUTPUTS, &CBrumoDevice::vCopyRecalledSettings);
   return bAnswerDSPSlotOrSystemFrame(s, m, cReplies);  // false: the engine answers the rest
 }
 

@@ -289,6 +289,43 @@ void vDSPUnitSlotCleared(typename R::TInfo& sInfo, ULONG32 ulSlot) {
     sInfo.ucCurrentPreset = 0;
 }
 
+// STORE_PRESET and RECALL_PRESET as a four-input family's unit takes them
+// (slots 0-based): a store keeps the current settings and header with the
+// names and links the message carries; a recall takes what the slot's
+// recall flags allow (fnCopyRecalled copies the block) and mutes the
+// outputs unless the flags' 0x1 bit says not to.
+template <class TModel, class FCopyRecalled>
+void vTakeDSPStoreOrRecall(const SUnitFrame& s, TModel& m, ULONG32 ulInputs, ULONG32 ulOutputs,
+                           FCopyRecalled fnCopyRecalled) {
+  const UCHAR* puc = reinterpret_cast<const UCHAR*>(s.strPayload.data());
+  const ULONG32 ulLength = static_cast<ULONG32>(s.strPayload.size());
+  const ULONG32 ulSlots = static_cast<ULONG32>(sizeof(m.ucUsed));
+  const ULONG32 w0 = ulLength >= 4 ? ulXPGetULONG32(puc) : 0xFFFFFFFF;
+  if (s.lChannel != COMMS_DEVICE_LEVEL_CHANNEL || w0 >= ulSlots) return;
+  if (s.ulMessageID == STORE_PRESET) {
+    // slot, 221, the slot's name, the 12 channel names, 12 link masks, routing mode
+    if (ulLength < 229) return;
+    auto& h = m.sPresetHeader[w0];
+    const ULONG32 ulFlags = h.ulRecallFlags;
+    m.cPresets[w0] = m.cCurrent;
+    h = m.sCurrentHeader;
+    h.ulRecallFlags = ulFlags;
+    std::memcpy(h.ucPresetName, puc + 8, DSP_PRESET_NAME_SIZE);
+    std::memcpy(h.ucChannelNames, puc + 72, sizeof h.ucChannelNames);
+    std::memcpy(h.ucLinkMask, puc + 216, sizeof h.ucLinkMask);
+    h.ucRoutingMode = puc[228];
+    m.ucUsed[w0] = 1;
+    m.sInfo.ucCurrentPreset = static_cast<UCHAR>(w0 + 1);
+  } else if (s.ulMessageID == RECALL_PRESET && m.ucUsed[w0]) {
+    const ULONG32 ulFlags = m.sPresetHeader[w0].ulRecallFlags;
+    fnCopyRecalled(m.cCurrent, m.cPresets[w0], ulFlags);
+    m.sCurrentHeader.vCopyRecalled(m.sPresetHeader[w0], ulFlags);
+    if (!(ulFlags & 0x1))
+      for (ULONG32 o = 0; o < ulOutputs; ++o) m.cCurrent.m_cGain[ulInputs + o].m_ucFlags |= 0x1;
+    m.sInfo.ucCurrentPreset = static_cast<UCHAR>(w0 + 1);
+  }
+}
+
 // The slot and system frames the Brumo, Corvel and Scarn units answer
 // alike: a slot's clear (116, named "Preset n" again), name (117) and
 // recall flags (134); the settings-sent marker (124); calibration (128

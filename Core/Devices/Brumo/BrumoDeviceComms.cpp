@@ -322,8 +322,8 @@ void CBrumoDevice::vHandlePresetInfo(ULONG32 ulLength, const UCHAR* puc) {
   }
   if (ulPreset == 0) {
     const UCHAR ucOldMode = m_sCurrentMemoryInfo.ucRoutingMode;
-    m_sCurrentMemoryInfo = sHeader;
-    if (m_sCurrentMemoryInfo.ucRoutingMode != ucOldMode) vPostPanelRefresh();
+    if (bTakeUnitRecord(m_sCurrentMemoryInfo, sHeader, MODEL_HEADER) && m_sCurrentMemoryInfo.ucRoutingMode != ucOldMode)
+      vPostPanelRefresh();
     return;
   }
   BrumoDeviceMemoryInfo& s = m_sPresetMemoryInfo[ulPreset - 1];

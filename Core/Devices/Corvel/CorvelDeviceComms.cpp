@@ -170,7 +170,7 @@ void CCorvelDevice::vHandleDeviceMessage(ULONG32 ulMessageID, ULONG32 ulLength, 
         vXPTrace("CCorvelDevice: device information of %u bytes ignored\n", static_cast<unsigned>(ulLength));
         break;
       }
-      m_sDeviceInfo.vRead(puc + 8);
+      vReadUnitInfo(m_sDeviceInfo, [&] { m_sDeviceInfo.vRead(puc + 8); });
       // The panel takes the new sample rate when it refreshes (posted here).
       vDeviceInfoTaken(m_sDeviceInfo.strGetDeviceName(), m_sDeviceInfo.ulFirmwareVersion, m_sDeviceInfo.ulGlobalMute,
                        "Corvel");
@@ -330,8 +330,8 @@ void CCorvelDevice::vHandlePresetInfo(ULONG32 ulLength, const UCHAR* puc) {
   }
   if (ulPreset == 0) {
     const UCHAR ucOldMode = m_sCurrentMemoryInfo.ucRoutingMode;
-    m_sCurrentMemoryInfo = sHeader;
-    if (m_sCurrentMemoryInfo.ucRoutingMode != ucOldMode) vPostPanelRefresh();
+    if (bTakeUnitRecord(m_sCurrentMemoryInfo, sHeader, MODEL_HEADER) && m_sCurrentMemoryInfo.ucRoutingMode != ucOldMode)
+      vPostPanelRefresh();
     return;
   }
   CorvelDeviceMemoryInfo& s = m_sMemoryInfo[ulPreset - 1];

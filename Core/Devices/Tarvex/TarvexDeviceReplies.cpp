@@ -134,7 +134,7 @@ void CTarvexDevice::vHandleDeviceInfo(ULONG32 ulLength, const UCHAR* puc) {
     vXPTrace("CTarvexDevice: device information of %u bytes ignored\n", static_cast<unsigned>(ulLength));
     return;
   }
-  m_cInfo.vRead(puc + 8);
+  vReadUnitInfo(m_cInfo, [&] { m_cInfo.vRead(puc + 8); });
   vDeviceInfoTaken(strFixedName(m_cInfo.ucDeviceName, sizeof m_cInfo.ucDeviceName), m_cInfo.ulFirmwareVersion,
                    m_cInfo.ulGlobalMute, "Tarvex");
 }
@@ -215,8 +215,8 @@ void CTarvexDevice::vHandlePresetInfo(ULONG32 ulLength, const UCHAR* puc) {
   if (ulPreset == 0) {
     // The views' layout follows the routing mode.
     const UCHAR ucOldMode = m_cCurrentMemoryInfo.ucRoutingMode;
-    m_cCurrentMemoryInfo = sHeader;
-    if (m_cCurrentMemoryInfo.ucRoutingMode != ucOldMode) vPostPanelRefresh();
+    if (bTakeUnitRecord(m_cCurrentMemoryInfo, sHeader, MODEL_HEADER) && m_cCurrentMemoryInfo.ucRoutingMode != ucOldMode)
+      vPostPanelRefresh();
     return;
   }
   TarvexDeviceMemoryInfo& s = m_cPresetMemoryInfo[ulPreset - 1];

@@ -316,8 +316,10 @@ void CKarvoDevice::vHandlePresetInfo(ULONG32 ulLength, const UCHAR* puc) {
   if (ulPreset > KARVO_MAX_NUM_PRESETS) return;
   if (ulPreset == 0) {
     const UCHAR ucOldMode = m_sCurrentMemoryInfo.ucRoutingMode;
-    m_sCurrentMemoryInfo.vRead(puc + 8);
-    if (m_sCurrentMemoryInfo.ucRoutingMode != ucOldMode) vPostPanelRefresh();
+    KarvoDeviceMemoryInfo sHeader = m_sCurrentMemoryInfo;
+    sHeader.vRead(puc + 8);
+    if (bTakeUnitRecord(m_sCurrentMemoryInfo, sHeader, MODEL_HEADER) && m_sCurrentMemoryInfo.ucRoutingMode != ucOldMode)
+      vPostPanelRefresh();
     return;
   }
   KarvoDeviceMemoryInfo& s = m_sPresetMemoryInfo[ulPreset - 1];

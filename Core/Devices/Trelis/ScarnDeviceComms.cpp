@@ -236,7 +236,7 @@ void CScarnDevice::vHandleDeviceInfo(ULONG32 ulLength, const UCHAR* puc) {
     return;
   }
   const ULONG32 ulOldRate = m_sDeviceInfo.ulSampleRate;
-  m_sDeviceInfo.vRead(puc + 8);
+  vReadUnitInfo(m_sDeviceInfo, [&] { m_sDeviceInfo.vRead(puc + 8); });
   // The panel takes the rate and shows its view again when it refreshes;
   // it is redrawn only for a new rate.
   vDeviceInfoTaken(m_sDeviceInfo.strGetDeviceName(), m_sDeviceInfo.ulFirmwareVersion, m_sDeviceInfo.ulGlobalMute,
@@ -295,7 +295,7 @@ void CScarnDevice::vHandlePresetInfo(ULONG32 ulLength, const UCHAR* puc) {
     return;
   }
   if (ulPreset == 0) {
-    m_sCurrentMemoryInfo = sHeader;
+    bTakeUnitRecord(m_sCurrentMemoryInfo, sHeader, MODEL_HEADER);
     return;
   }
   ScarnDeviceMemoryInfo& s = m_sMemoryInfo[ulPreset - 1];

@@ -121,11 +121,14 @@ TEST_F(LockingTest, LinkedDevicesEditedAndReportingAtOnceNeverDeadlock) {
     EXPECT_GT(cReports.ulRounds(), 0u);
   }
   m_cPlatform.ulDrain();
-  // The last report of each unit reached both linked models without sending.
+  // Each unit's report reached its own model only, without sending: a
+  // linked member follows its own unit, not another member's.
   bool bReportApplied = false;
-  for (const SFakeWrite& s : pcB->cGetWrites())
-    if (!s.bSend && !s.bOnCommsThread && s.cParam.lGetValue() == -111) bReportApplied = true;
-  EXPECT_TRUE(bReportApplied) << "A's report follows the link to B";
+  for (const SFakeWrite& s : pcB->cGetWrites()) {
+    if (!s.bSend && !s.bOnCommsThread && s.cParam.lGetValue() == -222) bReportApplied = true;
+    EXPECT_NE(s.cParam.lGetValue(), -111) << "A's report does not follow the link to B";
+  }
+  EXPECT_TRUE(bReportApplied) << "B's own report reaches B";
   for (CFakeDevice* pc : {pcA, pcB})
     for (const SFakeWrite& s : pc->cGetWrites()) EXPECT_FALSE(s.bOnCommsThread) << "no routing on the other thread";
   m_pcCore->vSetOnline(false);

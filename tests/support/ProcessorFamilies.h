@@ -1,0 +1,233 @@
+#pragma once
+// The processor families side by side, for table tests that run one
+// behaviour over every family against its simulated unit: the device and
+// unit types, the family's registration, the gain of a channel in the
+// device's model and the unit's, a channel report sent by the unit, the
+// channel-name parameter, and the family's whole-model writes (each written
+// so that channel ulChannel ends at -300, the value it held when the write's
+// source was taken, or at the family default for a reset; Scarn has none).
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "Core/CommsMessage.h"
+#include "Core/Core.h"
+#include "Core/Devices/Brumo/BrumoChannelMenu.h"
+#include "Core/Devices/Brumo/BrumoDevice.h"
+#include "Core/Devices/Corvel/CorvelChannelMenu.h"
+#include "Core/Devices/Corvel/CorvelDevice.h"
+#include "Core/Devices/Corvel/CorvelParams.h"
+#include "Core/Devices/DSPChannelMenu.h"
+#include "Core/Devices/Tarvex/TarvexChannelMenu.h"
+#include "Core/Devices/Tarvex/TarvexDevice.h"
+#include "Core/Devices/Tarvex/TarvexParams.h"
+#include "Core/Devices/Trelis/KarvoDevice.h"
+#include "Core/Devices/Trelis/KarvoGlue.h"
+#include "Core/Devices/Trelis/ScarnDevice.h"
+#include "Core/ProcObjs/GainObj.h"
+#include "support/SimulatedBrumoUnit.h"
+#include "support/SimulatedCorvelUnit.h"
+#include "support/SimulatedKarvoUnit.h"
+#include "support/SimulatedScarnUnit.h"
+#include "support/SimulatedTarvexUnit.h"
+#include "support/UnitChecks.h"
+
+namespace vantor_test {
+
+// A write through the routing as a control makes it: send flag, links on.
+inline void vRoute(CCore& cCore, CParam c) {
+  std::vector<CXPRect> cRects;
+  cCore.vSetParameter(&c, cRects, nullptr, true, false, true);
+}
+// A panel command (a device-level parameter set to 1).
+inline void vCommand(CCore& cCore, CDevice* pc, ULONG32 ulParameter) {
+  vRoute(cCore, CParam(CParamRef(pc->ulGetDeviceID(), DEVICE_LEVEL_CHANNEL, 0, ulParameter, 0, 0), 1u, PARAM_MULTI));
+}
+
+// One whole-model write of a family: fnPrepare takes its source while the
+// channel holds -300 (a copy, a stored preset, a file, a second device);
+// fnWrite makes it. bDefault: the channel ends at the family default, not -300.
+template <class TDevice>
+struct TWholeWrite {
+  const char* pchName;
+  ULONG32 ulChannel;
+  std::function<void(CCore&, TDevice*)> fnPrepare;
+  std::function<void(CCore&, TDevice*)> fnWrite;
+  bool bDefault = false;
+};
+
+// What every family's table entry needs besides its own fields.
+template <class TDevice>
+std::vector<TWholeWrite<TDevice>> cCommonWholeWrites(ULONG32 ulInput, ULONG32 ulRecallParameter, bool bReset = true) {
+  auto fnNothing = [](CCore&, TDevice*) {};
+  // The copy source: a second device of the type, offline, at -300 on the channel.
+  auto fnSecond = [ulInput](CCore& cCore, TDevice* pc) {
+    CDevice* pcOther = cCore.pcCreateAndAddDevice(pc->ulGetDeviceType(), "");
+    CParam cOther = CParam::cMakeGain(CParamRef(pcOther->ulGetDeviceID(), ulInput, 0, GAINOBJ_PARAM_GAIN, 0, 0),
+                                      pc->cGetParameter(CParamRef(pc->ulGetDeviceID(), ulInput, 0, GAINOBJ_PARAM_GAIN, 0, 0)).lGetValue());
+    std::vector<CXPRect> cRects;
+    cCore.vSetParameter(&cOther, cRects, nullptr, false, false, false);
+  };
+  auto pcOther = [](CCore& cCore, TDevice* pc) { return cCore.pcGetDevice(cCore.ulGetNumDevices() - 1) == pc ? nullptr : cCore.pcGetDevice(cCore.ulGetNumDevices() - 1); };
+  std::vector<TWholeWrite<TDevice>> c = {
+      {"recall of the selected preset", ulInput,
+       [](CCore&, TDevice* pc) {
+         pc->m_ulSelectedPreset = 0;
+         static_cast<CDevice*>(pc)->vStoreSelectedPreset();
+       },
+       [ulRecallParameter](CCore& cCore, TDevice* pc) { vCommand(cCore, pc, ulRecallParameter); }},
+      {"copy from a linked device", ulInput, fnSecond,
+       [pcOther](CCore& cCore, TDevice* pc) { pc->vCopySettingsFromDevice(pcOther(cCore, pc), 0); }},
+      {"channel copy from a linked device", ulInput, fnSecond,
+       [pcOther, ulInput](CCore& cCore, TDevice* pc) {
+         pc->vCopyChannelSettingsFromDevice(pcOther(cCore, pc), ulInput, ulInput, 0);
+       }},
+  };
+  if (bReset)
+    c.push_back({"reset of the current settings", ulInput, fnNothing,
+                 [](CCore&, TDevice* pc) { pc->vResetCurrentSettings(); }, true});
+  return c;
+}
+
+// The channel menu's copy then paste, as the menu runs them.
+template <class TDevice>
+TWholeWrite<TDevice> sPaste(const char* pchName, ULONG32 ulChannel, ULONG32 ulCopy, ULONG32 ulPaste) {
+  return {pchName, ulChannel,
+          [ulCopy, ulChannel](CCore&, TDevice* pc) { pc->vHandleChannelMenuSelection(ulCopy, ulChannel); },
+          [ulPaste, ulChannel](CCore&, TDevice* pc) { pc->vHandleChannelMenuSelection(ulPaste, ulChannel); }};
+}
+
+// An output channel saved to a file and loaded back.
+template <class TDevice>
+TWholeWrite<TDevice> sOutputFile(ULONG32 ulOutput) {
+  const std::string strPath =
+      (std::filesystem::temp_directory_path() / ("vantor-output-" + std::to_string(::getpid()) + ".opc")).string();
+  const std::wstring wPath(strPath.begin(), strPath.end());
+  return {"output-channel file load", ulOutput,
+          [wPath, ulOutput](CCore&, TDevice* pc) { pc->vSaveOutputChannel(ulOutput, wPath); },
+          [wPath, ulOutput](CCore&, TDevice* pc) {
+            pc->vLoadOutputChannel(ulOutput, wPath);
+            std::error_code cIgnored;
+            std::filesystem::remove(std::filesystem::path(std::string(wPath.begin(), wPath.end())), cIgnored);
+          }};
+}
+
+template <class TUnit>
+LONG32 lUnitGain(TUnit& cUnit, ULONG32 ulChannel) {
+  return tInUnit(cUnit, [ulChannel](const auto& m) { return m.cCurrent.m_cGain[ulChannel].m_lGain; });
+}
+template <class TUnit>
+void vSetUnitGain(TUnit& cUnit, ULONG32 ulChannel, LONG32 lGain) {
+  cUnit.vEdit([&](auto& m) { m.cCurrent.m_cGain[ulChannel].m_lGain = lGain; });
+}
+// The unit's current header holds the text (its name fields are fixed bytes).
+template <class TUnit>
+bool bUnitHeaderHolds(TUnit& cUnit, const std::string& str) {
+  return tInUnit(cUnit, [&str](const auto& m) {
+    const char* p = reinterpret_cast<const char*>(&m.sCurrentHeader);
+    return std::string(p, sizeof(m.sCurrentHeader)).find(str) != std::string::npos;
+  });
+}
+
+struct SKarvoFamily {
+  using TDevice = CKarvoDevice;
+  using TUnit = CSimulatedKarvoUnit;
+  static constexpr ULONG32 TYPE = 201;
+  static constexpr ULONG32 NAME_PARAMETER = KARVO_PARAM_CHANNEL_NAME;
+  static void vRegister() { vRegisterKarvoFamily(); }
+  static LONG32 lGain(TDevice& d, ULONG32 c) { return d.m_cCurrentProcObjs.m_cGain[c].m_lGain; }
+  static bool bSendReport(TUnit& u, ULONG32 c) {
+    const SKarvoUnitModel m = u.sModel();
+    return u.unit().bSendToPeer(strFrame(static_cast<LONG32>(c), -1, GET_DEVICE_INFO,
+                                         c < KARVO_MAX_INPUTS ? strKarvoInputReport(m.cCurrent, c, 2200)
+                                                              : strKarvoOutputReport(m.cCurrent, c - KARVO_MAX_INPUTS, 2200, 2200)));
+  }
+  static std::vector<TWholeWrite<TDevice>> cWholeWrites() {
+    auto c = cCommonWholeWrites<TDevice>(0, KARVO_PARAM_RECALL);
+    c.push_back(sPaste<TDevice>("input-channel paste", 0, KARVO_MENU_COPY_INPUT, KARVO_MENU_PASTE_INPUT));
+    c.push_back(sPaste<TDevice>("output-channel paste", KARVO_MAX_INPUTS, KARVO_MENU_COPY_OUTPUT, KARVO_MENU_PASTE_OUTPUT));
+    c.push_back(sPaste<TDevice>("Paste Device", 0, KARVO_MENU_COPY_DEVICE, KARVO_MENU_PASTE_DEVICE));
+    return c;
+  }
+};
+
+struct SBrumoFamily {
+  using TDevice = CBrumoDevice;
+  using TUnit = CSimulatedBrumoUnit;
+  static constexpr ULONG32 TYPE = 240;
+  static constexpr ULONG32 NAME_PARAMETER = BRUMO_PARAM_CHANNEL_NAME;
+  static void vRegister() { vRegisterBrumoFamily(); }
+  static LONG32 lGain(TDevice& d, ULONG32 c) { return d.m_cCurrentSettings.m_cGain[c].m_lGain; }
+  static bool bSendReport(TUnit& u, ULONG32 c) { return u.bSendChannelReport(c); }
+  static std::vector<TWholeWrite<TDevice>> cWholeWrites() {
+    auto c = cCommonWholeWrites<TDevice>(0, BRUMO_PARAM_RECALL_PRESET);
+    c.push_back(sPaste<TDevice>("input-channel paste", 0, BRUMO_MENU_COPY_INPUT, BRUMO_MENU_PASTE_INPUT));
+    c.push_back(sPaste<TDevice>("output-channel paste", BRUMO_MAX_INPUTS, BRUMO_MENU_COPY_OUTPUT, BRUMO_MENU_PASTE_OUTPUT));
+    c.push_back(sPaste<TDevice>("Paste Device", 0, BRUMO_MENU_COPY_DEVICE, BRUMO_MENU_PASTE_DEVICE));
+    c.push_back(sOutputFile<TDevice>(BRUMO_MAX_INPUTS));
+    return c;
+  }
+};
+
+struct SCorvelFamily {
+  using TDevice = CCorvelDevice;
+  using TUnit = CSimulatedCorvelUnit;
+  static constexpr ULONG32 TYPE = 501;
+  static constexpr ULONG32 NAME_PARAMETER = CORVEL_PARAM_CHANNEL_NAME;
+  static void vRegister() { vRegisterCorvelFamily(); }
+  static LONG32 lGain(TDevice& d, ULONG32 c) { return d.m_cProcObjs.m_cGain[c].m_lGain; }
+  static bool bSendReport(TUnit& u, ULONG32 c) { return u.bSendChannelReport(c); }
+  static std::vector<TWholeWrite<TDevice>> cWholeWrites() {
+    auto c = cCommonWholeWrites<TDevice>(0, CORVEL_PARAM_RECALL_PRESET);
+    c.push_back(sPaste<TDevice>("input-channel paste", 0, CORVEL_MENU_COPY_INPUT, CORVEL_MENU_PASTE_INPUT));
+    c.push_back(sPaste<TDevice>("output-channel paste", CORVEL_FIRST_OUTPUT, CORVEL_MENU_COPY_OUTPUT, CORVEL_MENU_PASTE_OUTPUT));
+    c.push_back(sPaste<TDevice>("Paste Device", 0, CORVEL_MENU_COPY_DEVICE, CORVEL_MENU_PASTE_DEVICE));
+    c.push_back(sOutputFile<TDevice>(CORVEL_FIRST_OUTPUT));
+    return c;
+  }
+};
+
+struct SScarnFamily {
+  using TDevice = CScarnDevice;
+  using TUnit = CSimulatedScarnUnit;
+  static constexpr ULONG32 TYPE = 226;
+  static constexpr ULONG32 NAME_PARAMETER = CScarnDevice::SCARN_PARAM_CHANNEL_NAME;
+  static void vRegister() { vRegisterScarnFamily(); }
+  static LONG32 lGain(TDevice& d, ULONG32 c) { return d.m_cProcObjs.m_cGain[c].m_lGain; }
+  static bool bSendReport(TUnit& u, ULONG32 c) { return u.bSendChannelReport(c); }
+  static std::vector<TWholeWrite<TDevice>> cWholeWrites() {
+    auto c = cCommonWholeWrites<TDevice>(0, CScarnDevice::SCARN_PARAM_RECALL_PRESET, false);
+    // Inputs 1 and 2 linked: the group's first channel is copied to input 2.
+    c.push_back({"link change", 1,
+                 [](CCore& cCore, TDevice* pc) {
+                   vRoute(cCore, CParam::cMakeGain(CParamRef(pc->ulGetDeviceID(), 0, CScarnDevice::SCARN_OBJ_GAIN,
+                                                             GAINOBJ_PARAM_GAIN, 0, 0),
+                                                   -300));
+                 },
+                 [](CCore&, TDevice* pc) {
+                   UCHAR aucLinks[SCARN_NUM_LINK_BYTES] = {0x3, 0x3};
+                   pc->vSetLinks(aucLinks);
+                 }});
+    return c;
+  }
+};
+
+struct STarvexFamily {
+  using TDevice = CTarvexDevice;
+  using TUnit = CSimulatedTarvexUnit;
+  static constexpr ULONG32 TYPE = TARVEX_DEVICE_TYPE;
+  static constexpr ULONG32 NAME_PARAMETER = TARVEX_PARAM_OUTPUT_NAME;
+  static void vRegister() { vRegisterTarvexFamily(); }
+  static LONG32 lGain(TDevice& d, ULONG32 c) { return d.m_cCurrentProcObjs.m_cGain[c].m_lGain; }
+  static bool bSendReport(TUnit& u, ULONG32 c) { return u.bSendChannelBlock(c); }
+  static std::vector<TWholeWrite<TDevice>> cWholeWrites() {
+    auto c = cCommonWholeWrites<TDevice>(0, TARVEX_PARAM_RECALL_PRESET);
+    c.push_back(sPaste<TDevice>("output-channel paste", 0, TARVEX_MENU_COPY_OUTPUT, TARVEX_MENU_PASTE_OUTPUT));
+    c.push_back(sPaste<TDevice>("Paste Device", 0, TARVEX_MENU_COPY_DEVICE, TARVEX_MENU_PASTE_DEVICE));
+    return c;
+  }
+};
+
+}  // namespace vantor_test
