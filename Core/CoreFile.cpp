@@ -26,6 +26,8 @@
 namespace {
 
 const ULONG32 SYSTEM_FILE_VERSION = 4;
+// Versions above this are not taken for a newer system file.
+const ULONG32 PLAUSIBLE_SYSTEM_FILE_VERSION = 1000;
 
 // Counts are signed in the file; 0 or below stands for no element.
 LONG32 lReadCount(CXPArchive* pcArchive) {
@@ -214,11 +216,11 @@ bool CCore::bXPSerialise(CXPArchive* pArchive) {
     *pArchive >> ulVersion;
     if (pArchive->bFailed()) return false;
     if (ulVersion > SYSTEM_FILE_VERSION) {
-      char achText[128];
-      std::snprintf(achText, sizeof achText,
-                    "Cannot open file (probably created in a more recent version) - ulVersion = %d",
-                    static_cast<int>(ulVersion));
-      m_strLoadError = achText;
+      // The number means nothing to a user; one far beyond any version is
+      // a file of another kind.
+      m_strLoadError = ulVersion <= PLAUSIBLE_SYSTEM_FILE_VERSION
+                           ? "Cannot open file (probably created in a more recent version)"
+                           : "Cannot open file - it is damaged or not a system file";
       return false;
     }
     // A failed load leaves the file properties, and with them the id counter,

@@ -68,6 +68,9 @@ QString qstrFilter() {
 
 CXPRect rcView(const QWidget* pc) { return CXPRect(0, 0, pc->width(), pc->height()); }
 
+// The main window's first size, before the user has given it one.
+const QSize kMainWindowSize(1180, 760);
+
 }  // namespace
 
 // --- recent documents ---
@@ -106,10 +109,12 @@ MainWindowController::MainWindowController()
   pcGrid->addWidget(m_pcSidebarArea, 1, 0);
   pcGrid->addWidget(m_pcMainArea, 1, 1);
   setCentralWidget(pcCentre);
-  setWindowTitle("Untitled");
+  setWindowRole(QStringLiteral("MainWindow"));
+  // "[*]" carries the modified mark (setWindowModified).
+  setWindowTitle(QStringLiteral("Untitled[*]"));
   // The toolbar's tips show also while another window is the active one.
   setAttribute(Qt::WA_AlwaysShowToolTips);
-  resize(1180, 760);
+  resize(kMainWindowSize);
   setMinimumSize(720, 400);
   m_cGeometryTimer.setSingleShot(true);
   m_cGeometryTimer.setInterval(GEOMETRY_SAVE_DELAY_MS);
@@ -126,9 +131,10 @@ void MainWindowController::vFollowSelection() {
 void MainWindowController::vSaveGeometry() { QSettings().setValue(AUTOSAVE_NAME, saveGeometry()); }
 
 void MainWindowController::closeEvent(QCloseEvent* pcEvent) {
-  // The window stays; the program ends only through Quit.
+  // Closing the main window is Quit: the shell asks first and ends the loop,
+  // and the window goes with the rest at the end.
   pcEvent->ignore();
-  showMinimized();
+  if (m_fnCloseRequested) m_fnCloseRequested();
 }
 
 void MainWindowController::moveEvent(QMoveEvent* pcEvent) {
@@ -148,6 +154,7 @@ void MainWindowController::resizeEvent(QResizeEvent* pcEvent) {
 AppDelegate::AppDelegate(CQtCorePlatform* pcPlatform, CCorePanelFactory* pcPanelFactory)
     : m_pcPlatform(pcPlatform), m_pcPanelFactory(pcPanelFactory) {
   pcSharedDelegate() = this;
+  m_fnExitLoop = [] { QCoreApplication::exit(0); };
   QObject::connect(&m_cAutosaveTimer, &QTimer::timeout, this, [this] { timerHandler(&m_cAutosaveTimer); });
   QObject::connect(&m_cSecondTimer, &QTimer::timeout, this, [this] { timerHandler(&m_cSecondTimer); });
   m_fnOpenPanel = [this] {
@@ -192,7 +199,12 @@ void AppDelegate::applicationDidFinishLaunching(const QString& strOpenPath) {
   if (!m_pcCore) return;
   m_pcWindow = std::make_unique<MainWindowController>();
   const QByteArray cGeometry = QSettings().value(MainWindowController::AUTOSAVE_NAME).toByteArray();
-  if (!cGeometry.isEmpty()) m_pcWindow->restoreGeometry(cGeometry);
+  if (cGeometry.isEmpty() || !m_pcWindow->restoreGeometry(cGeometry)) {
+    // The first size never exceeds the screen (its frame not known yet).
+    if (QScreen* pcScreen = m_pcWindow->screen())
+      m_pcWindow->resize(szFitInside(kMainWindowSize, pcScreen->availableGeometry(), kUnknownFrame));
+  }
+  m_pcWindow->m_fnCloseRequested = [this] { vQuit(); };
   CQtSheets::vSetMainWindow(m_pcWindow.get());
   vBuildMenus();
 
@@ -239,9 +251,9 @@ bool AppDelegate::applicationShouldTerminate() { return m_bInitError || closeFil
 void AppDelegate::vQuit() {
   if (m_bTerminating || !applicationShouldTerminate()) return;
   m_bTerminating = true;
-  // Not quit(): that first asks every window to close, and the main window
-  // refuses (its close button only minimises it).
-  QCoreApplication::exit(0);
+  // Not quit(): that first asks every window to close, and the main window's
+  // close comes back here.
+  if (m_fnExitLoop) m_fnExitLoop();
 }
 
 void AppDelegate::applicationWillTerminate() {
@@ -450,10 +462,13 @@ void AppDelegate::createControlPanel(CBaseControlPanel* pcPanel) {
                                                 rcMain.bottom() - m_pcWindow->geometry().bottom())
                                      : QMargins();
   const QRect rcPlaced = rcControlPanelFrame(rcMain, iSidebar);
+  const QRect rcArea = pcScreen ? pcScreen->availableGeometry() : QRect();
+  // Never larger than the screen: a smaller window scrolls the panel.
+  const QSize szWindow = szFitInside(rcPlaced.size(), rcArea, m_pcWindow ? cFrame : kUnknownFrame);
   // A window's position is that of its frame's top-left corner.
-  const QRect rcWithFrame(rcPlaced.topLeft(), rcPlaced.size().grownBy(cFrame));
-  const QRect rcOnScreen = rcKeepInside(rcWithFrame, pcScreen ? pcScreen->availableGeometry() : QRect());
-  const QRect rcFrame(rcOnScreen.topLeft(), rcPlaced.size());
+  const QRect rcWithFrame(rcPlaced.topLeft(), szWindow.grownBy(cFrame));
+  const QRect rcOnScreen = rcKeepInside(rcWithFrame, rcArea);
+  const QRect rcFrame(rcOnScreen.topLeft(), szWindow);
   ControlPanel* pcWindow = new ControlPanel(m_pcCore.get(), rcFrame,
                                             [this](ControlPanel* pc) { controlPanelWillClose(pc); }, m_pcWindow.get());
   const QString strPanelName = qstrFromXPString(pcPanel->strGetPanelName());
@@ -551,12 +566,17 @@ bool AppDelegate::OnFileOpenRecent(const QString& strPath) {
   return true;
 }
 
+bool AppDelegate::bSaveTo(const std::wstring& strPath) {
+  // A failed save has said why; the system stays as it was, modified.
+  const bool bSaved = m_pcCore->bSaveFile(strPath);
+  setTitle();
+  return bSaved;
+}
+
 bool AppDelegate::OnFileSave() {
   if (!m_pcCore) return false;
   if (m_pcCore->strGetFilename().empty()) return fileSaveAsDlg();
-  m_pcCore->bSaveFile(m_pcCore->strGetFilename());
-  setTitle();
-  return true;
+  return bSaveTo(m_pcCore->strGetFilename());
 }
 
 bool AppDelegate::OnFileSaveAs() { return fileSaveAsDlg(); }
@@ -565,9 +585,7 @@ bool AppDelegate::fileSaveAsDlg() {
   if (!m_pcCore) return false;
   const QString strPath = m_fnSavePanel ? m_fnSavePanel() : QString();
   if (strPath.isEmpty()) return false;
-  m_pcCore->bSaveFile(wstrFromQString(strPath));
-  setTitle();
-  return true;
+  return bSaveTo(wstrFromQString(strPath));
 }
 
 bool AppDelegate::closeFile() {
@@ -576,12 +594,8 @@ bool AppDelegate::closeFile() {
       {QStringLiteral("Close File"), QStringLiteral("This file has been modified, do you want to save it?"),
        {QStringLiteral("Yes"), QStringLiteral("No"), QStringLiteral("Cancel")}},
       ESheetParent::KeyWindow);
-  if (ulButton == 1000) {
-    if (m_pcCore->strGetFilename().empty()) return fileSaveAsDlg();
-    m_pcCore->bSaveFile(m_pcCore->strGetFilename());
-    setTitle();
-    return true;
-  }
+  // A save that is cancelled or fails cancels what asked (New, Open, Quit).
+  if (ulButton == 1000) return OnFileSave();
   return ulButton == 1001;
 }
 
@@ -590,11 +604,18 @@ void AppDelegate::setTitle() {
   // No name is made from an empty path (a failed load leaves none).
   const QString strPath = qstrFromWString(m_pcCore->strGetFilename());
   const QString strName = QFileInfo(strPath).completeBaseName();
-  m_pcWindow->setWindowTitle(strName.isEmpty() ? QStringLiteral("Untitled") : strName);
+  m_pcWindow->setWindowTitle((strName.isEmpty() ? QStringLiteral("Untitled") : strName) + QStringLiteral("[*]"));
+  vShowModified();
 }
 
 void AppDelegate::setTitleToUntitled() {
-  if (m_pcWindow) m_pcWindow->setWindowTitle(QStringLiteral("Untitled"));
+  if (!m_pcWindow) return;
+  m_pcWindow->setWindowTitle(QStringLiteral("Untitled[*]"));
+  vShowModified();
+}
+
+void AppDelegate::vShowModified() {
+  if (m_pcWindow && m_pcCore) m_pcWindow->setWindowModified(m_pcCore->bIsModified());
 }
 
 // --- menus ---
@@ -641,9 +662,10 @@ void AppDelegate::vBuildMenus() {
     QMessageBox::information(m_pcWindow.get(), QStringLiteral("%1 Help").arg(strName),
                              QStringLiteral("No help is installed with this edition."));
   });
-  pcHelp->addAction(QStringLiteral("About %1").arg(strName), this, [this, strName] {
-    QMessageBox::about(m_pcWindow.get(), QStringLiteral("About %1").arg(strName),
-                       QStringLiteral("%1 %2").arg(strName, QCoreApplication::applicationVersion()));
+  m_pcAbout = pcHelp->addAction(QStringLiteral("About %1").arg(strName), this, [strName] {
+    CQtSheets::ulRunAlert({strName, QStringLiteral("Version %1").arg(QStringLiteral(VANTOR_VERSION)),
+                           {QStringLiteral("OK")}, true},
+                          ESheetParent::MainWindow);
   });
 
   for (QMenu* pc : {pcFile, pcEdit, pcDevice}) QObject::connect(pc, &QMenu::aboutToShow, this, [this] { validateMenus(); });
@@ -666,7 +688,7 @@ void AppDelegate::vFillRecentMenu() {
 }
 
 void AppDelegate::buildDeviceMenu(QMenu* pcMenu) {
-  QAction* pc = new QAction(QString::fromLatin1(EDITION_DEVICE_NAME), pcMenu);
+  QAction* pc = new QAction(qstrEditionModelName(), pcMenu);
   pc->setData(static_cast<uint>(EDITION_DEVICE_TYPE));
   QObject::connect(pc, &QAction::triggered, this, [this] { createDevice(EDITION_DEVICE_TYPE); });
   // Live once the model's family has registered with the device factory.
@@ -674,6 +696,15 @@ void AppDelegate::buildDeviceMenu(QMenu* pcMenu) {
   vEnable();
   QObject::connect(pcMenu, &QMenu::aboutToShow, pc, vEnable);
   pcMenu->insertAction(pcMenu->actions().isEmpty() ? nullptr : pcMenu->actions().first(), pc);
+}
+
+QString qstrEditionModelName() {
+  // The panel's title prefix ("Wendel WD-48 - ") without its separator: the
+  // brand and model the panel's title and the rack show.
+  const SBrumoType* ps = psBrumoType(EDITION_DEVICE_TYPE);
+  QString str = ps ? QString::fromLatin1(ps->pchTitlePrefix) : QString();
+  if (str.endsWith(QStringLiteral(" - "))) str.chop(3);
+  return str.isEmpty() && ps ? QString::fromLatin1(ps->pchModel) : str;
 }
 
 void vRegisterDeviceFamilies() {
@@ -734,4 +765,5 @@ void AppDelegate::validateMenus() {
   m_pcRedo->setEnabled(m_pcCore->bCanRedo());
   m_pcGoOnline->setText(bOnline ? QStringLiteral("Go Offline") : QStringLiteral("Go Online"));
   m_pcGoOnline->setEnabled(true);
+  vShowModified();
 }

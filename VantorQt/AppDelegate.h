@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "Core/XPTypes.h"
@@ -30,7 +31,9 @@ class QMenu;
 // Device menu.
 constexpr const char* SYSTEM_FILE_EXTENSION = "r5t";
 constexpr ULONG32 EDITION_DEVICE_TYPE = 240;
-constexpr const char* EDITION_DEVICE_NAME = "Brumo 240";
+// The model's display text (brand and model name) in the Add Device menu,
+// as its panel's title and the rack show it.
+QString qstrEditionModelName();
 
 // The device families and their control panels, registered with their type
 // codes before any system file opens.
@@ -46,8 +49,8 @@ class CRecentDocuments {
 };
 
 // The main window: three panel views; its geometry is kept in the settings.
-// Its close button minimises the window and the system stays as it is; only
-// Quit ends the program.
+// Its close button is Quit (m_fnCloseRequested): the save question first,
+// then the program ends.
 class MainWindowController : public QMainWindow {
  public:
   static constexpr int TOOLBAR_HEIGHT = 48;
@@ -72,6 +75,7 @@ class MainWindowController : public QMainWindow {
   QTimer& geometryTimer() { return m_cGeometryTimer; }
 
   std::function<void()> m_fnMovedOrResized;
+  std::function<void()> m_fnCloseRequested;
 
  protected:
   void closeEvent(QCloseEvent* pcEvent) override;
@@ -107,6 +111,11 @@ class AppDelegate : public QObject {
   void applicationWillTerminate();
   // Quit: ends the event loop when applicationShouldTerminate agrees.
   void vQuit();
+  // True once Quit was agreed to (the event loop is ending).
+  bool bQuitting() const { return m_bTerminating; }
+  // Ends the event loop (tests replace it: an exit without a running loop
+  // would end the next nested loop at once).
+  std::function<void()> m_fnExitLoop;
   // An exception reached the application object: logged, the alert
   // "A terminal error occurred", then the normal way out (with the close
   // question, whose Cancel keeps the program running).
@@ -155,6 +164,7 @@ class AppDelegate : public QObject {
   bool OnFileSaveAs();
   bool fileSaveAsDlg();
   bool closeFile();
+  // The title carries Qt's "[*]": "*" shows while the system is modified.
   void setTitle();
   void setTitleToUntitled();
   // The open and save panels: the chosen path, empty when cancelled (tests
@@ -186,6 +196,7 @@ class AppDelegate : public QObject {
   QAction* actionRedo() const { return m_pcRedo; }
   QAction* actionGoOnline() const { return m_pcGoOnline; }
   QMenu* deviceAddMenu() const { return m_pcAddMenu; }
+  QAction* actionAbout() const { return m_pcAbout; }
 
  private:
   void vBuildMenus();
@@ -194,6 +205,9 @@ class AppDelegate : public QObject {
   // Panel windows leave the list before a new system clears their panels.
   void vRemoveAllPanelWindows();
   void vOpenPath(const QString& strPath, bool bAddToRecent);
+  // Saves there and sets the title; false when the save failed (said).
+  bool bSaveTo(const std::wstring& strPath);
+  void vShowModified();
   ControlPanel* pcWindowShowing(CBaseControlPanel* pcPanel) const;
   bool bIsKnownDevice(uintptr_t ulDevice) const;
   bool bMainViewShowsSysMon() const;
@@ -219,4 +233,5 @@ class AppDelegate : public QObject {
   QAction* m_pcGoOnline = nullptr;
   QMenu* m_pcRecentMenu = nullptr;
   QMenu* m_pcAddMenu = nullptr;
+  QAction* m_pcAbout = nullptr;
 };

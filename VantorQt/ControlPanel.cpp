@@ -1,10 +1,17 @@
 #include "VantorQt/ControlPanel.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QMoveEvent>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QShortcut>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 #include <algorithm>
+#include <memory>
 
 #include "Core/Controls/BaseControlPanel.h"
 #include "Core/Core.h"
@@ -28,6 +35,12 @@ QRect rcKeepInside(const QRect& rcFrame, const QRect& rcArea) {
   return rc;
 }
 
+QSize szFitInside(const QSize& szWanted, const QRect& rcArea, const QMargins& cFrame) {
+  if (rcArea.isNull()) return szWanted;
+  const QSize szRoom = rcArea.size().shrunkBy(cFrame);
+  return szWanted.boundedTo(szRoom.expandedTo(QSize(1, 1)));
+}
+
 void vRemoveDuplicateRects(std::vector<CXPRect>& cRects) {
   const CXPRect rcZero(0, 0, 0, 0);
   for (size_t i = 0; i < cRects.size(); ++i) {
@@ -42,16 +55,35 @@ ControlPanel::ControlPanel(CCore* pcCore, const QRect& rcFrame, std::function<vo
                            QWidget* pcMainWindow)
     : QWidget(pcMainWindow, Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       m_pcCore(pcCore),
-      m_pcPanelSubView(new CQtPanelView(this)),
+      m_pcScrollArea(new QScrollArea(this)),
+      m_pcPanelSubView(new CQtPanelView),
       m_fnWillClose(std::move(fnWillClose)) {
   setAttribute(Qt::WA_DeleteOnClose, false);
+  setWindowRole(QStringLiteral("ControlPanel"));
   auto* pcLayout = new QVBoxLayout(this);
   pcLayout->setContentsMargins(0, 0, 0, 0);
-  pcLayout->addWidget(m_pcPanelSubView);
+  // The panel keeps its own size; a window smaller than it scrolls.
+  m_pcScrollArea->setFrameShape(QFrame::NoFrame);
+  m_pcScrollArea->setWidgetResizable(false);
+  m_pcScrollArea->setFocusPolicy(Qt::NoFocus);
+  m_pcPanelSubView->setFixedSize(CONTROL_PANEL_WIDTH, CONTROL_PANEL_HEIGHT);
+  m_pcScrollArea->setWidget(m_pcPanelSubView);
+  pcLayout->addWidget(m_pcScrollArea);
   m_pcPanelSubView->vSetPassesKeys(true);
   m_pcPanelSubView->setFocusPolicy(Qt::StrongFocus);
-  setFixedSize(rcFrame.size());
+  // A wheel no control takes scrolls the window.
+  m_pcPanelSubView->m_fnUnusedWheel = [this](QWheelEvent* pcEvent) {
+    std::unique_ptr<QWheelEvent> pcCopy(pcEvent->clone());
+    QCoreApplication::sendEvent(m_pcScrollArea->verticalScrollBar(), pcCopy.get());
+  };
+  const QSize szPanel(CONTROL_PANEL_WIDTH, CONTROL_PANEL_HEIGHT);
+  setMaximumSize(szPanel);
+  resize(rcFrame.size().boundedTo(szPanel));
   move(rcFrame.topLeft());
+  for (const QKeySequence& c : {QKeySequence(QKeySequence::Close), QKeySequence(Qt::CTRL | Qt::Key_W)}) {
+    auto* pcClose = new QShortcut(c, this, this, [this] { close(); });
+    pcClose->setContext(Qt::WindowShortcut);
+  }
 }
 
 ControlPanel::~ControlPanel() {
@@ -61,7 +93,6 @@ ControlPanel::~ControlPanel() {
 
 void ControlPanel::setPanel(CBaseControlPanel* pcPanel) {
   m_pcPanel = pcPanel;
-  m_pcPanelSubView->resize(size());
   m_pcPanelSubView->vSetPanel(pcPanel);
   m_pcPanelSubView->setFocus(Qt::OtherFocusReason);  // keys go to the panel
 }
@@ -86,6 +117,14 @@ void ControlPanel::redrawView() { m_pcPanelSubView->vRedrawView(); }
 void ControlPanel::closeEvent(QCloseEvent* pcEvent) {
   QWidget::closeEvent(pcEvent);
   if (pcEvent->isAccepted() && m_fnWillClose) m_fnWillClose(this);
+}
+
+void ControlPanel::keyPressEvent(QKeyEvent* pcEvent) {
+  if (pcEvent->key() == Qt::Key_Escape && pcEvent->modifiers() == Qt::NoModifier) {
+    close();
+    return;
+  }
+  QWidget::keyPressEvent(pcEvent);
 }
 
 void ControlPanel::moveEvent(QMoveEvent* pcEvent) {

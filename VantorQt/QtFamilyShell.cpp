@@ -5,7 +5,10 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QApplication>
+#include <QDir>
 #include <QMenu>
+#include <QSettings>
+#include <QStandardPaths>
 #include <QTimer>
 
 #include "Core/XPString.h"
@@ -16,11 +19,49 @@
 
 namespace {
 
-QString qstrRunFilePanel(bool bSave, const QStringList& cFilters) {
-  QWidget* pcParent = CQtSheets::pcParentFor(ESheetParent::KeyWindow);
-  const QString qstrFilter = cFilters.join(QStringLiteral(";;"));
-  return bSave ? QFileDialog::getSaveFileName(pcParent, QString(), QString(), qstrFilter)
-               : QFileDialog::getOpenFileName(pcParent, QString(), QString(), qstrFilter);
+QString qstrRunFilePanel(bool bSave, const QStringList& cFilters, const QString& strFolder) {
+  QFileDialog cDialog(CQtSheets::pcParentFor(ESheetParent::KeyWindow), QString(), strFolder);
+  cDialog.setNameFilters(cFilters);
+  // The types match in any case ("SHOW.KARVOPRE").
+  cDialog.setFilter(cDialog.filter() & ~QDir::CaseSensitive);
+  cDialog.setAcceptMode(bSave ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+  cDialog.setFileMode(bSave ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+  if (CQtSheets::iExecModal(&cDialog, cDialog.parentWidget()) != QDialog::Accepted || cDialog.selectedFiles().isEmpty())
+    return QString();
+  return cDialog.selectedFiles().first();
+}
+
+// What a device file of that extension holds, for the panels' type list:
+// "Brumo preset" for "brumopre".
+QString qstrFileKind(const std::string& strExtension) {
+  static const std::pair<const char*, const char*> aFamilies[] = {
+      {"karvo", "Karvo"}, {"brumo", "Brumo"}, {"morvane", "Corvel"}, {"fendo", "Scarn"}, {"tarvex", "Tarvex"}};
+  static const std::pair<const char*, const char*> aKinds[] = {
+      {"lpre", "locked preset"}, {"pre", "preset"}, {"lib", "library"}, {"opc", "output channels"}};
+  if (strExtension == "bmp") return QStringLiteral("Bitmap");
+  for (const auto& f : aFamilies) {
+    if (strExtension.rfind(f.first, 0) != 0) continue;
+    const std::string strRest = strExtension.substr(std::string(f.first).size());
+    for (const auto& k : aKinds)
+      if (strRest == k.first) return QStringLiteral("%1 %2").arg(f.second, k.second);
+  }
+  return QString::fromStdString(strExtension);
+}
+
+// The folder a file panel for that kind of file opens in: the one last used
+// for it, else the documents folder.
+QString qstrFolderKey(const std::string& strExtension) {
+  return QStringLiteral("DeviceFileFolders/") + QString::fromStdString(strExtension);
+}
+
+QString qstrStartFolder(const std::string& strExtension) {
+  const QString str = QSettings().value(qstrFolderKey(strExtension)).toString();
+  if (!str.isEmpty() && QDir(str).exists()) return str;
+  return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+}
+
+void vRememberFolder(const std::string& strExtension, const QString& strPath) {
+  QSettings().setValue(qstrFolderKey(strExtension), QFileInfo(strPath).absolutePath());
 }
 
 ULONG32 ulRunMenu(QMenu& cMenu) {
@@ -38,9 +79,13 @@ CQtFamilyShell::CMenuRunner& cMenuRunner() {
   return c;
 }
 
-QString qstrFilter(const std::string& strExtension) {
-  const QString q = QString::fromStdString(strExtension);
-  return q + QStringLiteral(" (") + qstrAnyCasePattern(q) + QStringLiteral(")");
+QString qstrFilter(const std::vector<std::string>& cExtensions) {
+  QStringList cKinds, cPatterns;
+  for (const std::string& str : cExtensions) {
+    cKinds << qstrFileKind(str);
+    cPatterns << QStringLiteral("*.") + QString::fromStdString(str);
+  }
+  return cKinds.join(QStringLiteral(", ")) + QStringLiteral(" (") + cPatterns.join(' ') + QStringLiteral(")");
 }
 
 }  // namespace
@@ -59,17 +104,18 @@ CQtFamilyShell::CMenuRunner CQtFamilyShell::cSetMenuRunner(CMenuRunner cRunner) 
 
 bool CQtFamilyShell::bChooseOpenFile(const std::vector<std::string>& cExtensions, std::wstring& strPath) {
   // One filter that shows every offered type.
-  QStringList cPatterns;
-  for (const std::string& str : cExtensions) cPatterns << qstrAnyCasePattern(QString::fromStdString(str));
-  const QString qstrPath = cFileRunner()(false, {QStringLiteral("(") + cPatterns.join(' ') + QStringLiteral(")")});
+  const std::string strKind = cExtensions.empty() ? std::string() : cExtensions.front();
+  const QString qstrPath = cFileRunner()(false, {qstrFilter(cExtensions)}, qstrStartFolder(strKind));
   if (qstrPath.isEmpty()) return false;
+  vRememberFolder(strKind, qstrPath);
   strPath = qstrPath.toStdWString();
   return true;
 }
 
 bool CQtFamilyShell::bChooseSaveFile(const std::string& strExtension, std::wstring& strPath) {
-  QString qstrPath = cFileRunner()(true, {qstrFilter(strExtension)});
+  QString qstrPath = cFileRunner()(true, {qstrFilter({strExtension})}, qstrStartFolder(strExtension));
   if (qstrPath.isEmpty()) return false;
+  vRememberFolder(strExtension, qstrPath);
   // The file carries its type, as the open panels expect.
   const QString qstrExt = QString::fromStdString(strExtension);
   if (QFileInfo(qstrPath).suffix().compare(qstrExt, Qt::CaseInsensitive) != 0) qstrPath += QStringLiteral(".") + qstrExt;

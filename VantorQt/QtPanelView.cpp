@@ -261,7 +261,10 @@ bool CQtPanelView::event(QEvent* pcEvent) {
 }
 
 void CQtPanelView::keyPressEvent(QKeyEvent* pcEvent) {
-  const ULONG32 ulKey = m_bPassKeys ? ulPanelKey(pcEvent->key()) : 0;
+  ULONG32 ulKey = m_bPassKeys ? ulPanelKey(pcEvent->key()) : 0;
+  // Escape acts on the control that has the focus; with none it goes on
+  // (a panel window closes).
+  if (ulKey == XP_KEY_ESCAPE && m_pcPanel && !m_pcPanel->bHasFocusControl()) ulKey = 0;
   if (!m_pcPanel || ulKey == 0) {
     QWidget::keyPressEvent(pcEvent);
     return;

@@ -172,11 +172,30 @@ void CQtSheets::vExecSheet(CQtDialogController& cDialog, ESheetParent eParent) {
   iExecModal(cDialog.window(), pcParentFor(eParent));
 }
 
+QStringList cWithMnemonics(const QStringList& cTitles) {
+  QStringList cOut;
+  QString strTaken;
+  for (const QString& strTitle : cTitles) {
+    QString str = strTitle;
+    str.replace(QLatin1Char('&'), QStringLiteral("&&"));
+    for (qsizetype i = 0; i < str.size(); ++i) {
+      const QChar c = str[i].toLower();
+      if (!c.isLetterOrNumber() || strTaken.contains(c) || (i > 0 && str[i - 1] == QLatin1Char('&'))) continue;
+      strTaken += c;
+      str.insert(i, QLatin1Char('&'));
+      break;
+    }
+    cOut.push_back(str);
+  }
+  return cOut;
+}
+
 ULONG32 CQtSheets::ulExecAlert(const SQtAlert& sAlert, ESheetParent eParent) {
-  QMessageBox cBox(QMessageBox::Warning, QString(), sAlert.strText);
+  QMessageBox cBox(sAlert.bInformation ? QMessageBox::Information : QMessageBox::Warning, QString(), sAlert.strText);
   cBox.setInformativeText(sAlert.strInformative);
   std::vector<QAbstractButton*> cButtons;
-  for (const QString& str : sAlert.cButtons) cButtons.push_back(cBox.addButton(str, QMessageBox::AcceptRole));
+  for (const QString& str : cWithMnemonics(sAlert.cButtons))
+    cButtons.push_back(cBox.addButton(str, QMessageBox::AcceptRole));
   // Escape chooses the last button (the cancelling one, or a warning's only one).
   if (!cButtons.empty()) cBox.setEscapeButton(cButtons.back());
   iExecModal(&cBox, pcParentFor(eParent));

@@ -68,12 +68,18 @@ class CQtDialogController : public QObject {
 // questions) or over the window that has the focus (the families' sheets).
 enum class ESheetParent { MainWindow, KeyWindow };
 
-// An alert: bold text, informative text, buttons left to right.
+// An alert: bold text, informative text, buttons left to right; a warning
+// unless bInformation. Each button gets a mnemonic (Alt and the first of its
+// letters no earlier button took: "&No").
 struct SQtAlert {
   QString strText;
   QString strInformative;
   QStringList cButtons;
+  bool bInformation = false;
 };
+
+// The button titles with their mnemonics marked ("&Yes", "&No", "&Cancel").
+QStringList cWithMnemonics(const QStringList& cTitles);
 
 class CQtSheets {
  public:

@@ -10,7 +10,9 @@
 #include <signal.h>
 #include <unistd.h>
 #include <clocale>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <exception>
 #include <memory>
 #include <string>
@@ -20,8 +22,10 @@
 #include "Core/CommsSettings.h"
 #include "Core/Core.h"
 #include "Core/Devices/Device.h"
+#include "Core/LogFile.h"
 #include "Core/XPImage.h"
 #include "Core/XPPlatformPaths.h"
+#include "Core/XPTrace.h"
 #include "VantorQt/AppDelegate.h"
 #include "VantorQt/QtControlPlatform.h"
 #include "VantorQt/QtCorePlatform.h"
@@ -83,6 +87,41 @@ SDevSwitches sParseDevSwitches(const QStringList& cArgs) {
   return s;
 }
 
+const char* const kUsage =
+    "Usage: Vantor [OPTION]... [SYSTEMFILE.r5t]\n"
+    "Controls networked loudspeaker processors, matrix mixers and wall panels.\n"
+    "SYSTEMFILE is a system file to open at start.\n"
+    "\n"
+    "  -h, --help        show this text and exit\n"
+    "  -v, --version     show the version and exit\n"
+    "\n"
+    "Development switches (simulated units on loopback, no real network):\n"
+    "  --dev-loopback=127.0.0.2[,127.0.0.3...]\n"
+    "                    discovery and the links go only to these loopback\n"
+    "                    addresses (others are ignored), from 127.0.0.1\n"
+    "  --dev-go-online   with --dev-loopback: go online once started, taking the\n"
+    "                    units' settings (no question; the preference is kept)\n"
+    "  --dev-open-panel  open the first device's control panel window\n"
+    "\n"
+    "Protocol traces go to Logfile.txt in the application-data folder\n"
+    "(~/.local/share/Vantor); the terminal gets warnings only.\n";
+
+// --help and --version answer without a display or a window; -1 otherwise.
+int iAnswerInfoSwitches(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--") == 0) break;
+    if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+      std::fputs(kUsage, stdout);
+      return 0;
+    }
+    if (std::strcmp(argv[i], "--version") == 0 || std::strcmp(argv[i], "-v") == 0) {
+      std::printf("Vantor %s\n", VANTOR_VERSION);
+      return 0;
+    }
+  }
+  return -1;
+}
+
 void vApplyLoopback(CCore* pcCore, const SDevSwitches& s) {
   if (s.cLoopbackUnits.empty()) return;
   CCommsSettings c = pcCore->cGetCommsSettings();
@@ -112,11 +151,14 @@ void vApplyStartSwitches(CCore* pcCore, const SDevSwitches& s) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (const int i = iAnswerInfoSwitches(argc, argv); i >= 0) return i;
   VantorApplication app(argc, argv);
   QCoreApplication::setOrganizationName("Vantor");
   QCoreApplication::setApplicationName("Vantor");
+  QCoreApplication::setApplicationVersion(VANTOR_VERSION);
   QGuiApplication::setApplicationDisplayName("Vantor");
-  // The main window only minimises; panel windows closing never end the program.
+  // The main window's close is Quit (with the save question); panel windows
+  // closing never end the program.
   QGuiApplication::setQuitOnLastWindowClosed(false);
   // Qt takes the process locale from the environment; numbers the core
   // formats or parses must not follow it ("1,25kHz").
@@ -138,12 +180,19 @@ int main(int argc, char** argv) {
   CQtFamilyShell cFamilyShell;  // file panels, menus and sheets of the families' glue
   vSetFamilyShell(&cFamilyShell);
   CSystemPanelFactory cPanels;
+  // The traces (going online, cancelled operations, ...) go to the log
+  // file; the trace lock keeps its writers (either thread) apart.
+  CLogFile cTraceLog;
   int iResult = 1;
   {
     AppDelegate cDelegate(&cPlatform, &cPanels);
     app.vSetExceptionHandler(
         [&cDelegate](const SPlatformException& s) { cDelegate.vTerminalError(s.strName, s.strReason); });
     if (cDelegate.awakeFromNib()) {
+      cTraceLog.vSetPath(cDelegate.pcCore()->strGetUserDirectoryPath() + L"/Logfile.txt");
+      cXPSetTraceSink([&cTraceLog](const std::string& str) {
+        cTraceLog.vAddEntry(str.empty() || str.back() != '\n' ? str.c_str() : str.substr(0, str.size() - 1).c_str());
+      });
       // The first argument that is not an option is a system file to open.
       QString strOpen;
       const QStringList cArgs = QCoreApplication::arguments();
@@ -170,6 +219,7 @@ int main(int argc, char** argv) {
       iResult = app.exec();
       // The communications thread stops before the application object goes.
       cDelegate.applicationWillTerminate();
+      cXPSetTraceSink(nullptr);
     }
     app.vSetExceptionHandler(nullptr);
   }

@@ -1,5 +1,5 @@
 #pragma once
-// The demo dress of a simulated Brumo unit (bench_brumo_demo_unit and
+// The demo dress of a simulated Brumo unit (vantor_demo_unit and
 // bench_brumo_panel_paint, for scripts/brumo_screens.sh): channel names, a
 // preset, some EQ and GEQ shape, a muted input, a diagonal matrix, and
 // meter frames that move with the time t (seconds).

@@ -1,5 +1,5 @@
 #pragma once
-// The demo dress of a simulated 8 x 8 Corvel unit (bench_corvel_demo_unit
+// The demo dress of a simulated 8 x 8 Corvel unit (vantor_demo_unit
 // and bench_corvel_panel_paint, for scripts/corvel_screens.sh): channel
 // names, a preset, some EQ shape, a muted input, a diagonal local matrix and
 // a crossing network matrix, and meter frames that move with the time t

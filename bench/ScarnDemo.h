@@ -1,6 +1,6 @@
 #pragma once
 // The demo dress of a simulated Scarn unit of type 223 (two inputs, four
-// outputs; bench_scarn_demo_unit and bench_scarn_panel_paint, for
+// outputs; vantor_demo_unit and bench_scarn_panel_paint, for
 // scripts/scarn_screens.sh): channel names, two presets, some EQ shape, a
 // muted output, both inputs on every output at 48 kHz, and meter frames that
 // move with the time t (seconds).

@@ -1,5 +1,5 @@
 #pragma once
-// The demo dress of a simulated Tarvex unit (bench_tarvex_demo_unit and
+// The demo dress of a simulated Tarvex unit (vantor_demo_unit and
 // bench_tarvex_panel_paint, for scripts/tarvex_screens.sh): output names, a
 // preset, some EQ shape, a muted output, a diagonal network matrix, and
 // meter frames that move with the time t (seconds).

@@ -13,8 +13,8 @@
 # 502) beside two more (scripts/tarvex_screens.sh). Needs root:
 # it runs in a private network
 # namespace (unshare --net, loopback only), where the family's panel bench
-# (--save-system) writes the system file and the family's demo unit plays
-# the unit on 127.0.0.2 at the product's ports. BUILD (default build/test)
+# (--save-system) writes the system file and the demo unit
+# (vantor_demo_unit with the family's type) plays the unit on 127.0.0.2 at the product's ports. BUILD (default build/test)
 # holds the binaries.
 set -euo pipefail
 FAMILY=karvo
@@ -35,7 +35,10 @@ fi
 ip link set lo up
 ip route add 255.255.255.255/32 dev lo src 127.0.0.1 2>/dev/null || true
 BENCH="bench/bench_${FAMILY}_panel_paint"
-DEMO="bench/bench_${FAMILY}_demo_unit"
+DEMO="demo/vantor_demo_unit"
+case $FAMILY in
+  karvo) TYPE=201 ;; brumo) TYPE=301 ;; corvel) TYPE=501 ;; scarn) TYPE=223 ;; tarvex) TYPE=502 ;;
+esac
 for b in "$BENCH" "$DEMO" VantorQt/Vantor; do
   [ -x "$BUILD/$b" ] || { echo "$BUILD/$b is missing: the test build makes it (./scripts/test.sh)" >&2; exit 1; }
 done
@@ -50,12 +53,12 @@ cleanup() {
 trap cleanup EXIT
 SYSTEM="$TMP/$FAMILY.r5t"
 ASAN_OPTIONS=detect_leaks=0 "$BUILD/$BENCH" 1 --save-system "$SYSTEM" >"$TMP/bench.log" 2>&1
-ASAN_OPTIONS=detect_leaks=0 "$BUILD/$DEMO" 127.0.0.2 3600 >"$TMP/unit.log" 2>&1 &
+ASAN_OPTIONS=detect_leaks=0 "$BUILD/$DEMO" "$TYPE" 127.0.0.2 3600 >"$TMP/unit.log" 2>&1 &
 UNIT_PID=$!
 export APP="$BUILD/VantorQt/Vantor"
 SHOT="$ROOT/scripts/screenshot.sh"
 "$SHOT" --online 127.0.0.2 --shots 1,1 "$SYSTEM" "$OUT/main.png" 6
-# The page tabs of the 824 x 666 panel window, in window coordinates; a
+# The page tabs of the panel window, in window coordinates; a
 # second point clicks a channel button after the tab.
 if [ $FAMILY = tarvex ]; then
   TABS=(outputs_1_8:285,41 outputs_9_16:355,41 eq:215,41 eq_output_9:215,41+595,81 matrix:145,41 presets:425,41

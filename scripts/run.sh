@@ -1,5 +1,6 @@
 #!/bin/bash
-# Installs what is missing, builds the application and starts it.
+# Installs what is missing, builds the application and the demo unit
+# (build/app, Release) and starts the application.
 source "$(dirname "$0")/common.sh"
 # --with-tools: also what the screenshot tools need (Xvfb and the X tools).
 if [ "${1:-}" = "--with-tools" ]; then
@@ -8,6 +9,5 @@ if [ "${1:-}" = "--with-tools" ]; then
 else
   install_packages "${PACKAGES_BUILD[@]}"
 fi
-configure_build "$ROOT/build/app" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVANTOR_TESTS=OFF
-cmake --build "$ROOT/build/app" -j "$JOBS" --target Vantor
-exec "$ROOT/build/app/VantorQt/Vantor" "$@"
+build_app
+exec "$APP_BUILD/VantorQt/Vantor" "$@"

@@ -14,13 +14,17 @@
 #   --shots N,SECS    besides OUT.png, write N more pictures SECS apart as
 #                     OUT-1.png ... (meters moving)
 #   --screen          capture the whole screen (a dialog a click opened
-#                     shows over its window)
+#                     shows over its window), from the server's framebuffer
+#   --size WxH        the screen's size (default 1400x900)
+#   --wm              run openbox, when installed, for frames and placement
+#   --keys KEYS       after the clicks, send these xdotool key names to the
+#                     window (repeatable, in order, half a second apart)
 # APP (default build/test/VantorQt/Vantor, else build/app/VantorQt/Vantor)
 # chooses the binary. Settings and preferences go to a fresh temporary home,
 # so the window opens at its default size with nothing remembered.
 set -euo pipefail
 usage() {
-  echo "usage: $0 [--panel] [--online ADDRS] [--click X,Y]... [--shots N,SECS] [--screen] SYSTEMFILE OUT.png [WAIT_SECONDS]" >&2
+  echo "usage: $0 [--panel] [--online ADDRS] [--click X,Y]... [--keys KEYS]... [--shots N,SECS] [--screen] [--size WxH] [--wm] SYSTEMFILE OUT.png [WAIT_SECONDS]" >&2
   exit 2
 }
 PANEL=0
@@ -29,10 +33,16 @@ ONLINE=""
 CLICKS=()
 SHOTS=0
 SHOT_GAP=1
+SIZE=1400x900
+WM=0
+KEYS=()
 while [ $# -gt 0 ]; do
   case "$1" in
     --panel) PANEL=1; shift ;;
     --screen) SCREEN=1; shift ;;
+    --wm) WM=1; shift ;;
+    --size) [ $# -ge 2 ] || usage; SIZE="$2"; shift 2 ;;
+    --keys) [ $# -ge 2 ] || usage; KEYS+=("$2"); shift 2 ;;
     --online) [ $# -ge 2 ] || usage; ONLINE="$2"; shift 2 ;;
     --click) [ $# -ge 2 ] || usage; CLICKS+=("$2"); shift 2 ;;
     --shots) [ $# -ge 2 ] || usage; SHOTS="${2%%,*}"; SHOT_GAP="${2#*,}"; shift 2 ;;
@@ -53,7 +63,7 @@ if [ -z "$APP" ]; then
   done
 fi
 [ -x "$APP" ] || { echo "no application binary: build it (./scripts/test.sh or ./scripts/run.sh), or set APP" >&2; exit 1; }
-for t in Xvfb xdotool xwd; do
+for t in Xvfb xdotool xwd xprop; do
   command -v "$t" >/dev/null ||
     { echo "$t is missing: ./scripts/run.sh --with-tools installs the screenshot tools" >&2; exit 1; }
 done
@@ -71,31 +81,27 @@ XVFB_PID=""
 APP_PID=""
 cleanup() {
   [ -n "$APP_PID" ] && kill "$APP_PID" 2>/dev/null || true
+  [ -n "${WM_PID:-}" ] && kill "$WM_PID" 2>/dev/null || true
   [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null || true
   wait 2>/dev/null || true
   rm -rf "$TMP"
 }
 trap cleanup EXIT
 
-# A server that has just reported its display is not always reachable yet
-# (seen beside other servers starting): the tool waits until a client gets
-# through, and starts another server when none does.
-start_xvfb() {
-  : >"$TMP/display"
-  Xvfb -displayfd 3 -screen 0 1400x900x24 -nolisten tcp 3>"$TMP/display" 2>"$TMP/xvfb.log" &
-  XVFB_PID=$!
-  for _ in $(seq 50); do [ -s "$TMP/display" ] && break; sleep 0.1; done
-  [ -s "$TMP/display" ] || return 1
-  export DISPLAY=":$(cat "$TMP/display")"
-  for _ in $(seq 30); do xdotool getdisplaygeometry >/dev/null 2>&1 && return 0; sleep 0.1; done
-  kill "$XVFB_PID" 2>/dev/null || true
-  wait "$XVFB_PID" 2>/dev/null || true
-  XVFB_PID=""
-  return 1
-}
-STARTED=""
-for _ in 1 2 3; do start_xvfb && { STARTED=1; break; }; done
-[ -n "$STARTED" ] || { echo "Xvfb did not start" >&2; exit 1; }
+# -noreset: a server resets when its last client leaves, and a client that
+# connects during the reset fails ("could not connect to display"); with it
+# the display is ready once reported.
+Xvfb -displayfd 3 -noreset -screen 0 "${SIZE}x24" -fbdir "$TMP" -nolisten tcp 3>"$TMP/display" 2>"$TMP/xvfb.log" &
+XVFB_PID=$!
+for _ in $(seq 100); do [ -s "$TMP/display" ] && break; sleep 0.1; done
+[ -s "$TMP/display" ] || { cat "$TMP/xvfb.log" >&2; echo "Xvfb did not start" >&2; exit 1; }
+export DISPLAY=":$(cat "$TMP/display")"
+WM_PID=""
+if [ "$WM" = 1 ] && command -v openbox >/dev/null; then
+  openbox >"$TMP/wm.log" 2>&1 &
+  WM_PID=$!
+  sleep 1
+fi
 
 mkdir -m 700 "$TMP/home" "$TMP/run"
 HOME="$TMP/home" XDG_RUNTIME_DIR="$TMP/run" XDG_CONFIG_HOME="$TMP/home/.config" \
@@ -103,17 +109,14 @@ HOME="$TMP/home" XDG_RUNTIME_DIR="$TMP/run" XDG_CONFIG_HOME="$TMP/home/.config" 
   "$APP" "${APP_ARGS[@]}" "$FILE" >"$TMP/app.log" 2>&1 &
 APP_PID=$!
 
-# The main window is the first visible one; a device panel window has the
-# fixed panel size (ControlPanel.h), whatever the family.
+# The main window and the device panel windows carry their roles
+# (WM_WINDOW_ROLE "MainWindow" and "ControlPanel").
 find_window() {
+  local role=MainWindow
+  [ "$PANEL" = 1 ] && role=ControlPanel
   local w
   for w in $(xdotool search --onlyvisible --pid "$APP_PID" --class Vantor 2>/dev/null || true); do
-    if [ "$PANEL" = 1 ]; then
-      eval "$(xdotool getwindowgeometry --shell "$w" 2>/dev/null || echo WIDTH=0 HEIGHT=0)"
-      [ "$WIDTH" = 824 ] && [ "$HEIGHT" = 666 ] && { echo "$w"; return; }
-    else
-      echo "$w"; return
-    fi
+    xprop -id "$w" WM_WINDOW_ROLE 2>/dev/null | grep -q "\"$role\"" && { echo "$w"; return; }
   done
   return 0
 }
@@ -130,9 +133,17 @@ for c in "${CLICKS[@]}"; do
   xdotool mousemove --window "$WID" "${c%%,*}" "${c#*,}" click 1
   sleep 0.5
 done
+for k in "${KEYS[@]}"; do
+  xdotool windowfocus --sync "$WID" key --clearmodifiers $k 2>/dev/null || xdotool key $k
+  sleep 0.5
+done
 shoot() {
-  if [ "$SCREEN" = 1 ]; then xwd -silent -root >"$TMP/window.xwd"; else xwd -silent -id "$WID" >"$TMP/window.xwd"; fi
-  "$CONVERT" "xwd:$TMP/window.xwd" "png:$1"
+  if [ "$SCREEN" = 1 ]; then
+    "$CONVERT" "xwd:$TMP/Xvfb_screen0" "png:$1"
+  else
+    xwd -silent -id "$WID" >"$TMP/window.xwd"
+    "$CONVERT" "xwd:$TMP/window.xwd" "png:$1"
+  fi
 }
 shoot "$OUT"
 for n in $(seq 1 "$SHOTS"); do

@@ -118,6 +118,7 @@ class CBaseControlPanel {
   // Posts CORE_MSG_REDRAW_PANEL_RECT for this panel with a heap copy.
   void vPostRedraw(const CXPRect& rc);
   bool bIsFocusControl(const CBaseControl* pc) const { return pc && pc == m_pcFocusControl; }
+  bool bHasFocusControl() const { return m_pcFocusControl != nullptr; }
 
   void* m_pPlatformObject = nullptr;  // declared; the base neither sets nor reads it
   MainViewImpl* m_pcParentWndImpl = nullptr;

@@ -10,11 +10,23 @@
 #include <QDir>
 #include <QCloseEvent>
 #include <QFile>
+#include <QKeyEvent>
 #include <QMenu>
+#include <QMessageBox>
+#include <QProcess>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSettings>
+#include <QTest>
+#include <QTimer>
+#include <QWheelEvent>
+#include <QWindow>
 #include <QStandardPaths>
 #include <QThread>
 #include <atomic>
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <stdexcept>
 #include <thread>
@@ -31,6 +43,7 @@
 #include "VantorQt/ControlPanel.h"
 #include "VantorQt/QtCorePlatform.h"
 #include "VantorQt/QtPanelView.h"
+#include "VantorQt/QtSheets.h"
 #include "VantorQt/QtStrings.h"
 #include "VantorQt/VantorApplication.h"
 #include "support/FakeFamily.h"
@@ -133,7 +146,12 @@ class AppShellTest : public ::testing::Test {
   void SetUp() override {
     QStandardPaths::setTestModeEnabled(true);
     QSettings().clear();
+    vNewDelegate();
+  }
+  void vNewDelegate() {
     m_pcDelegate = std::make_unique<AppDelegate>(&m_cPlatform, &m_cFactory);
+    // The loop is not running here: count the exits instead.
+    m_pcDelegate->m_fnExitLoop = [this] { ++m_uExits; };
   }
   void TearDown() override {
     m_pcDelegate.reset();
@@ -163,13 +181,23 @@ class AppShellTest : public ::testing::Test {
   CFakeDevice* pcAddDevice() {
     return static_cast<CFakeDevice*>(pcCore()->pcCreateAndAddDevice(FAKE_TYPE_A, ""));
   }
-  std::string strTitle() { return m_pcDelegate->pcMainWindow()->windowTitle().toStdString(); }
+  // The title as the window shows it: "*" while modified.
+  std::string strTitle() {
+    QWidget* pc = m_pcDelegate->pcMainWindow();
+    return (pc->windowHandle() ? pc->windowHandle()->title() : pc->windowTitle()).toStdString();
+  }
+  void vSendClose(QWidget* pc) {
+    QCloseEvent cClose;
+    QApplication::sendEvent(pc, &cClose);
+  }
 
   CFakeFamilyRegistration m_cFamily;
   CTestQtPlatform m_cPlatform;
   CProbeFactory m_cFactory;
   CScriptedSheets m_cSheets;
   std::unique_ptr<AppDelegate> m_pcDelegate;
+  unsigned m_uExits = 0;
+  QString m_strOther;  // a saved system for the commands that open one
   CTempDir m_cDir;
 };
 
@@ -304,7 +332,8 @@ TEST_F(AppShellTest, PanelWindowsOpenCloseAndRedraw) {
   ControlPanel* pcWindow = m_pcDelegate->controlPanels().front();
   EXPECT_EQ(pcWindow->getPanel(), &cPanel);
   EXPECT_TRUE(cPanel.m_bInWindow);
-  EXPECT_EQ(pcWindow->size(), QSize(824, 666));
+  // The panel's own size; the window is as large where the screen has room.
+  EXPECT_EQ(pcWindow->panelSubView()->size(), QSize(824, 666));
   EXPECT_EQ(pcWindow->panelSubView()->objectName().toStdString(), "\"Probe\"");
   EXPECT_TRUE(pcWindow->windowFlags() & Qt::Tool);
   EXPECT_EQ(pcCore()->ulGetNumOpenPanels(), 1u);
@@ -561,6 +590,8 @@ TEST_F(AppShellTest, MenuItemsFollowTheSystemsState) {
   ASSERT_EQ(pcAdd->actions().size(), 1);
   QAction* pcModel = pcAdd->actions().front();
   EXPECT_EQ(pcModel->data().toUInt(), EDITION_DEVICE_TYPE);
+  // Brand and model, as the panel's title and the rack show them.
+  EXPECT_EQ(pcModel->text().toStdString(), "Wendel WD-48");
   ASSERT_FALSE(CDeviceFactory::cInstance().bIsKnownType(EDITION_DEVICE_TYPE));
   QMetaObject::invokeMethod(pcAdd, "aboutToShow");
   EXPECT_FALSE(pcModel->isEnabled());
@@ -575,14 +606,251 @@ TEST_F(AppShellTest, MenuItemsFollowTheSystemsState) {
   CDeviceFactory::cInstance().vUnregister(EDITION_DEVICE_TYPE);
 }
 
-TEST_F(AppShellTest, TheMainWindowsCloseButtonKeepsTheWindowAndTheSystem) {
+TEST_F(AppShellTest, ClosingTheMainWindowQuitsAskingFirstWhenModified) {
+  const std::string strQuestion = "Close File|This file has been modified, do you want to save it?|Yes,No,Cancel";
   vLaunch();
   pcAddDevice();
-  QCloseEvent cClose;
-  QApplication::sendEvent(m_pcDelegate->pcMainWindow(), &cClose);
-  EXPECT_FALSE(cClose.isAccepted());
+  m_cSheets.m_ulAlertAnswer = 1002;  // Cancel: the program and the system stay
+  vSendClose(m_pcDelegate->pcMainWindow());
+  EXPECT_EQ(m_cSheets.m_cAlerts.join("/").toStdString(), strQuestion);
+  EXPECT_EQ(m_uExits, 0u);
+  EXPECT_FALSE(m_pcDelegate->bQuitting());
+  EXPECT_TRUE(m_pcDelegate->pcMainWindow()->isVisible());
   EXPECT_EQ(pcCore()->ulGetNumDevices(), 1u);
+  m_cSheets.m_ulAlertAnswer = 1001;  // No: the program ends
+  m_cSheets.m_cAlerts.clear();
+  vSendClose(m_pcDelegate->pcMainWindow());
+  EXPECT_EQ(m_cSheets.m_cAlerts.join("/").toStdString(), strQuestion);
+  EXPECT_EQ(m_uExits, 1u);
+  EXPECT_TRUE(m_pcDelegate->bQuitting());
+
+  // Nothing modified: it ends without a question.
+  vNewDelegate();
+  vLaunch();
+  m_cSheets.m_cAlerts.clear();
+  vSendClose(m_pcDelegate->pcMainWindow());
   EXPECT_TRUE(m_cSheets.m_cAlerts.isEmpty());
+  EXPECT_EQ(m_uExits, 2u);
+}
+
+// A save that fails after "Yes" (the folder is gone) cancels the command
+// that asked: the program runs on and the system stays, modified.
+TEST_F(AppShellTest, AFailedSaveCancelsTheCommandThatAskedForIt) {
+  struct SCase {
+    const char* pchName;
+    std::function<void()> fnCommand;
+  } aCases[] = {
+      {"Quit", [this] { m_pcDelegate->vQuit(); }},
+      {"close button", [this] { vSendClose(m_pcDelegate->pcMainWindow()); }},
+      {"New", [this] { m_pcDelegate->OnFileNew(); }},
+      {"Open", [this] { m_pcDelegate->OnFileOpen(); }},
+      {"a file handed over", [this] { m_pcDelegate->OnFileOpenRecent(m_strOther); }},
+  };
+  vLaunch();
+  pcAddDevice();
+  m_strOther = QString::fromStdString(m_cDir.strFile("Other.r5t"));
+  ASSERT_TRUE(pcCore()->bSaveFile(wstrFromQString(m_strOther)));
+  const std::string strGone = m_cDir.strFile("gone");
+  unsigned uOpenPanels = 0;
+  m_pcDelegate->m_fnOpenPanel = [&] {
+    ++uOpenPanels;
+    return m_strOther;
+  };
+  m_pcDelegate->m_fnSavePanel = [&] { return QString::fromStdString(strGone + "/Show.r5t"); };
+  m_cSheets.m_ulAlertAnswer = 1000;  // Yes, then OK
+  for (bool bTitled : {false, true}) {
+    for (const SCase& c : aCases) {
+      SCOPED_TRACE(std::string(c.pchName) + (bTitled ? ", titled" : ", untitled"));
+      pcCore()->vNewSystem(false);
+      if (bTitled) {
+        std::filesystem::create_directory(strGone);
+        ASSERT_TRUE(pcCore()->bSaveFile(wstrFromUTF8(strGone + "/Show.r5t")));
+        std::filesystem::remove_all(strGone);
+        m_pcDelegate->setTitle();
+      }
+      pcAddDevice();
+      pcAddDevice();
+      m_pcDelegate->validateMenus();
+      const std::wstring strPath = pcCore()->strGetFilename();
+      m_cSheets.m_cAlerts.clear();
+      uOpenPanels = 0;
+      c.fnCommand();
+      EXPECT_EQ(m_cSheets.m_cAlerts.join("/").toStdString(),
+                "Close File|This file has been modified, do you want to save it?|Yes,No,Cancel/"
+                "Warning|\"Show.r5t\": Cannot save file - No such file or directory|OK");
+      EXPECT_EQ(m_uExits, 0u);
+      EXPECT_FALSE(m_pcDelegate->bQuitting());
+      EXPECT_EQ(uOpenPanels, 0u);
+      EXPECT_EQ(pcCore()->ulGetNumDevices(), 2u);
+      EXPECT_TRUE(pcCore()->bIsModified());
+      EXPECT_EQ(pcCore()->strGetFilename(), strPath);
+      EXPECT_EQ(strTitle(), bTitled ? "Show*" : "Untitled*");
+    }
+  }
+}
+
+TEST_F(AppShellTest, TheTitleCarriesTheModifiedMark) {
+  vLaunch();
+  EXPECT_EQ(strTitle(), "Untitled");
+  pcAddDevice();
+  vPump();  // the undo record's toolbar redraw
+  EXPECT_EQ(strTitle(), "Untitled*");
+  m_pcDelegate->m_fnSavePanel = [&] { return QString::fromStdString(m_cDir.strFile("Stage.r5t")); };
+  ASSERT_TRUE(m_pcDelegate->OnFileSave());
+  EXPECT_EQ(strTitle(), "Stage");
+  pcCore()->vUndo(1);
+  vPump();
+  EXPECT_EQ(strTitle(), "Stage*");
+  m_cSheets.m_ulAlertAnswer = 1001;  // No
+  m_pcDelegate->OnFileNew();
+  EXPECT_EQ(strTitle(), "Untitled");
+}
+
+TEST_F(AppShellTest, AboutShowsTheVersion) {
+  vLaunch();
+  m_cSheets.m_cAlerts.clear();
+  m_pcDelegate->actionAbout()->trigger();
+  EXPECT_EQ(m_cSheets.m_cAlerts,
+            QStringList{QStringLiteral("%1|Version %2|OK").arg(QGuiApplication::applicationDisplayName(), VANTOR_VERSION)});
+  EXPECT_FALSE(QString(VANTOR_VERSION).isEmpty());
+}
+
+// The first size of the main window and a panel window's never exceed the
+// available area; a panel window smaller than its panel scrolls.
+TEST(PanelWindowFrame, AWindowFitsTheScreensAvailableArea) {
+  const QMargins cFrame(4, 32, 4, 4);
+  const QSize szPanel(CONTROL_PANEL_WIDTH, CONTROL_PANEL_HEIGHT);
+  struct {
+    const char* pchName;
+    QSize szWanted;
+    QRect rcArea;
+    QSize szOut;
+  } aCases[] = {
+      {"1280 x 800 fits", szPanel, QRect(0, 0, 1280, 760), szPanel},
+      {"1024 x 600, a panel bar", szPanel, QRect(0, 24, 1024, 576), QSize(824, 540)},
+      {"800 x 480", szPanel, QRect(0, 0, 800, 480), QSize(792, 444)},
+      {"main window on 1024 x 600", QSize(1180, 760), QRect(0, 0, 1024, 600), QSize(1016, 564)},
+      {"no screen", szPanel, QRect(), szPanel},
+  };
+  for (const auto& c : aCases) EXPECT_EQ(szFitInside(c.szWanted, c.rcArea, cFrame), c.szOut) << c.pchName;
+}
+
+// Runs in this test program started again on a 1024 x 600 offscreen screen.
+constexpr const char* SMALL_SCREEN = "VANTOR_SMALL_SCREEN";
+
+TEST(PanelWindowSmallScreen, FitsTheScreenAndScrolls) {
+  if (std::getenv(SMALL_SCREEN)) GTEST_SKIP() << "the test itself runs";
+  CTempDir cDir;
+  const std::string strConfig = cDir.strFile("screen.json");
+  vWriteFile(strConfig, R"({"windowFrameMargins": true, "screens": [{"name": "small", "x": 0, "y": 0,)"
+                        R"( "width": 1024, "height": 600, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
+  QProcess c;
+  QProcessEnvironment cEnv = QProcessEnvironment::systemEnvironment();
+  cEnv.insert("QT_QPA_PLATFORM", QString::fromStdString("offscreen:configfile=" + strConfig));
+  cEnv.insert(SMALL_SCREEN, "1");
+  c.setProcessEnvironment(cEnv);
+  c.setProcessChannelMode(QProcess::MergedChannels);
+  const char* pchTest = "AppShellTest.APanelWindowOnASmallScreenScrollsItsPanel";
+  c.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=") + pchTest});
+  ASSERT_TRUE(c.waitForFinished(60000));
+  const std::string strOut = QString::fromUtf8(c.readAll()).toStdString();
+  EXPECT_EQ(c.exitCode(), 0) << strOut;
+  EXPECT_NE(strOut.find(std::string("[       OK ] ") + pchTest), std::string::npos) << strOut;
+}
+
+TEST_F(AppShellTest, APanelWindowOnASmallScreenScrollsItsPanel) {
+  if (!std::getenv(SMALL_SCREEN)) GTEST_SKIP() << "run on its screen by PanelWindowSmallScreen";
+  ASSERT_EQ(QGuiApplication::primaryScreen()->geometry(), QRect(0, 0, 1024, 600));
+  vLaunch();
+  MainWindowController* pcMain = m_pcDelegate->pcMainWindow();
+  const QRect rcArea = pcMain->screen()->availableGeometry();
+  EXPECT_LE(pcMain->frameGeometry().width(), rcArea.width());
+  EXPECT_LE(pcMain->frameGeometry().height(), rcArea.height());
+  SShownPanel sShown(pcCore(), pcAddDevice());
+  ASSERT_EQ(m_pcDelegate->controlPanels().size(), 1u);
+  ControlPanel* pcWindow = m_pcDelegate->controlPanels().front();
+  vPump();
+  EXPECT_TRUE(rcArea.contains(pcWindow->frameGeometry())) << "inside the area";
+  // The panel keeps its own size; what the window cannot show scrolls.
+  EXPECT_EQ(pcWindow->panelSubView()->size(), QSize(CONTROL_PANEL_WIDTH, CONTROL_PANEL_HEIGHT));
+  QScrollBar* pcBar = pcWindow->scrollArea()->verticalScrollBar();
+  const int iShown = pcWindow->scrollArea()->viewport()->height();
+  ASSERT_LT(pcWindow->height(), CONTROL_PANEL_HEIGHT);
+  EXPECT_EQ(pcWindow->width(), CONTROL_PANEL_WIDTH);
+  EXPECT_EQ(pcBar->maximum(), CONTROL_PANEL_HEIGHT - iShown);
+  // A wheel no control takes scrolls the window.
+  QWheelEvent cWheel(QPointF(10, 10), pcWindow->panelSubView()->mapToGlobal(QPointF(10, 10)), QPoint(),
+                     QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+  QApplication::sendEvent(pcWindow->panelSubView(), &cWheel);
+  EXPECT_GT(pcBar->value(), 0);
+}
+
+TEST_F(AppShellTest, CtrlWAndEscapeCloseADevicePanelWindow) {
+  vLaunch();
+  CFakeDevice* pcDevice = pcAddDevice();
+  CDevicePanel cPanel(pcCore());
+  pcDevice->vSetPanel(&cPanel);
+  for (const char* pchKey : {"Ctrl+W", "Escape"}) {
+    SCOPED_TRACE(pchKey);
+    pcCore()->vShowControlPanel(&cPanel);
+    vPump();
+    ASSERT_EQ(m_pcDelegate->controlPanels().size(), 1u);
+    ControlPanel* pcWindow = m_pcDelegate->controlPanels().front();
+    pcWindow->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(pcWindow));
+    QTest::keySequence(pcWindow->panelSubView(), QKeySequence(QString::fromLatin1(pchKey)));
+    vPump();
+    EXPECT_TRUE(m_pcDelegate->controlPanels().empty());
+    EXPECT_EQ(pcCore()->ulGetNumOpenPanels(), 0u);
+  }
+  pcDevice->vSetPanel(nullptr);
+}
+
+TEST(Alerts, TheButtonsHaveMnemonics) {
+  EXPECT_EQ(cWithMnemonics({"Yes", "No", "Cancel"}), (QStringList{"&Yes", "&No", "&Cancel"}));
+  EXPECT_EQ(cWithMnemonics({"Save", "Send Settings", "Cancel & Go", "OK"}),
+            (QStringList{"&Save", "S&end Settings", "&Cancel && Go", "&OK"}));
+  // The shown alert: Alt+N answers "No".
+  QStringList cShown;
+  QTimer::singleShot(0, [&] {
+    auto* pcBox = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!pcBox) return;
+    for (QAbstractButton* pc : pcBox->buttons()) cShown.push_back(pc->text());
+    pcBox->activateWindow();
+    if (QTest::qWaitForWindowActive(pcBox)) QTest::keyClick(pcBox, Qt::Key_N, Qt::AltModifier);
+  });
+  // Should the key be lost, Escape ends the alert (its last button).
+  QTimer::singleShot(10000, [] {
+    if (QWidget* pc = QApplication::activeModalWidget()) QTest::keyClick(pc, Qt::Key_Escape);
+  });
+  EXPECT_EQ(CQtSheets::ulExecAlert({"Close File", "Save it?", {"Yes", "No", "Cancel"}}, ESheetParent::KeyWindow), 1001u);
+  cShown.sort();
+  EXPECT_EQ(cShown, (QStringList{"&Cancel", "&No", "&Yes"}));
+}
+
+// --help and --version answer on the terminal and open no window (there is
+// no display to open one on).
+TEST(CommandLine, HelpAndVersionAnswerWithoutAWindow) {
+  for (const char* pchSwitch : {"--help", "--version"}) {
+    SCOPED_TRACE(pchSwitch);
+    QProcess c;
+    QProcessEnvironment cEnv = QProcessEnvironment::systemEnvironment();
+    cEnv.remove("DISPLAY");
+    cEnv.remove("WAYLAND_DISPLAY");
+    cEnv.insert("QT_QPA_PLATFORM", "xcb");
+    c.setProcessEnvironment(cEnv);
+    c.start(VANTOR_APP_BINARY, {QString::fromLatin1(pchSwitch)});
+    ASSERT_TRUE(c.waitForFinished(20000));
+    const QString strOut = QString::fromUtf8(c.readAllStandardOutput());
+    EXPECT_EQ(c.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(c.exitCode(), 0) << c.readAllStandardError().toStdString();
+    if (std::string(pchSwitch) == "--version") {
+      EXPECT_EQ(strOut.toStdString(), std::string("Vantor ") + VANTOR_VERSION + "\n");
+    } else {
+      for (const char* pch : {"Usage: Vantor", "--version", "--dev-loopback=", "--dev-go-online", "--dev-open-panel"})
+        EXPECT_TRUE(strOut.contains(QString::fromLatin1(pch))) << pch;
+    }
+  }
 }
 
 TEST_F(AppShellTest, ASystemObjectThatCannotBeMadeEndsTheStartWithoutTheSaveQuestion) {
@@ -620,9 +888,9 @@ TEST_F(AppShellTest, AFailedSaveSaysWhyAndKeepsTheSystemModified) {
   vWriteFile(strNotAFolder, "x");
   m_pcDelegate->m_fnSavePanel = [&] { return QString::fromStdString(strNotAFolder + "/Show.r5t"); };
   m_cSheets.m_cAlerts.clear();
-  EXPECT_TRUE(m_pcDelegate->OnFileSaveAs());
+  EXPECT_FALSE(m_pcDelegate->OnFileSaveAs());
   EXPECT_EQ(m_cSheets.m_cAlerts.join("/").toStdString(), "Warning|\"Show.r5t\": Cannot save file - Not a directory|OK");
-  EXPECT_EQ(strTitle(), "Untitled");
+  EXPECT_EQ(strTitle(), "Untitled*");
   EXPECT_TRUE(pcCore()->bIsModified());
   EXPECT_TRUE(pcCore()->strGetFilename().empty());
 }

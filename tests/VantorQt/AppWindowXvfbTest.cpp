@@ -93,7 +93,7 @@ bool bWaitFor(const std::function<bool()>& fn, int iMs) {
 class AppWindowXvfbTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    for (const char* pch : {"Xvfb", "xdotool", "xwd"})
+    for (const char* pch : {"Xvfb", "xdotool", "xwd", "xprop"})
       ASSERT_FALSE(QStandardPaths::findExecutable(pch).isEmpty()) << pch << " is missing (PACKAGES_TEST)";
     m_strConvert = QFile::exists("/usr/bin/convert") ? QStringLiteral("/usr/bin/convert")
                                                       : QStandardPaths::findExecutable("convert");
@@ -191,8 +191,10 @@ class AppWindowXvfbTest : public ::testing::Test {
       m_iXvfb = ::fork();
       if (m_iXvfb == 0) {
         ::dup2(aFd[1], 3);
-        ::execlp("Xvfb", "Xvfb", strDisplay.c_str(), "-displayfd", "3", "-screen", "0", "1400x900x24", "-nolisten",
-                 "tcp", static_cast<char*>(nullptr));
+        // -noreset: a server resets when its last client leaves (a probe
+        // such as xdotool), and a client connecting meanwhile fails.
+        ::execlp("Xvfb", "Xvfb", strDisplay.c_str(), "-displayfd", "3", "-noreset", "-screen", "0", "1400x900x24",
+                 "-fbdir", m_cDir.strPath().c_str(), "-nolisten", "tcp", static_cast<char*>(nullptr));
         ::_exit(127);
       }
       ::close(aFd[1]);
@@ -261,6 +263,30 @@ class AppWindowXvfbTest : public ::testing::Test {
     EXPECT_NE(strOut.find(std::string("[       OK ] AppInXvfbTest.") + pchTest), std::string::npos) << strOut;
   }
 
+  // The first visible window of the process with that role, once there;
+  // empty when the process ended or none came.
+  QString qstrWaitForWindow(pid_t& iPid, const char* pchRole) {
+    QString strWindow;
+    bWaitFor(
+        [&] {
+          strWindow = qstrWindowWithRole(QString::number(iPid), pchRole);
+          return !strWindow.isEmpty() || ::waitpid(iPid, nullptr, WNOHANG) == iPid;
+        },
+        30000);
+    return strWindow;
+  }
+
+  // A visible window of the process (any when empty) whose WM_WINDOW_ROLE
+  // is that role.
+  QString qstrWindowWithRole(const QString& strPid, const char* pchRole) {
+    QStringList cArgs = {"xdotool", "search", "--onlyvisible"};
+    if (!strPid.isEmpty()) cArgs << "--pid" << strPid;
+    cArgs << "--class" << "Vantor";
+    for (const QString& str : qstrX(cArgs).split('\n', Qt::SkipEmptyParts))
+      if (qstrX({"xprop", "-id", str, "WM_WINDOW_ROLE"}).contains(QStringLiteral("\"%1\"").arg(pchRole))) return str;
+    return QString();
+  }
+
   QString qstrX(const QStringList& cArgs, int* piExit = nullptr) {
     QProcess c;
     QProcessEnvironment cEnv = QProcessEnvironment::systemEnvironment();
@@ -285,34 +311,10 @@ TEST_F(AppWindowXvfbTest, OpensTheFileOnItsCommandLineShowsItsRacksAndQuits) {
   const std::string strFile = m_cDir.strFile("Concert Hall.r5t");
   vWriteSystem(strFile);
 
-  // The main window appears with the file's name as its title. Now and then
-  // the application cannot reach a server that has just reported itself
-  // ready (when servers of other tests start and end beside it): the server
-  // is then started again on another display, and the application with it.
-  QString strWindow;
-  for (int iStart = 0; iStart < 3 && strWindow.isEmpty(); ++iStart) {
-    if (iStart > 0) {
-      ::kill(m_iXvfb, SIGTERM);
-      ::waitpid(m_iXvfb, nullptr, 0);
-      m_iXvfb = -1;
-    }
-    vStartXvfb();
-    vStartApp(strFile);
-    ASSERT_TRUE(bWaitFor(
-        [&] {
-          strWindow = qstrX({"xdotool", "search", "--onlyvisible", "--pid", QString::number(m_iApp), "--class",
-                             "Vantor"})
-                          .section('\n', 0, 0);
-          if (!strWindow.isEmpty()) return true;
-          if (::waitpid(m_iApp, nullptr, WNOHANG) != m_iApp) return false;
-          m_iApp = -1;
-          return true;
-        },
-        30000))
-        << "no main window: " << strReadFile(m_cDir.strFile("app.log"));
-    const bool bNoServer = strReadFile(m_cDir.strFile("app.log")).find("could not connect to display") != std::string::npos;
-    if (strWindow.isEmpty() && !bNoServer) break;
-  }
+  // The main window appears with the file's name as its title.
+  vStartXvfb();
+  vStartApp(strFile);
+  QString strWindow = qstrWaitForWindow(m_iApp, "MainWindow");
   ASSERT_FALSE(strWindow.isEmpty()) << "the application ended: " << strReadFile(m_cDir.strFile("app.log"));
   QString strTitle;
   EXPECT_TRUE(bWaitFor(
@@ -361,6 +363,92 @@ TEST_F(AppWindowXvfbTest, OpensTheFileOnItsCommandLineShowsItsRacksAndQuits) {
 
 // This test program again, inside the X server on the xcb platform, runs
 // the shell's tests below.
+// The README's path: a 240 added to the system (here saved in the file the
+// script opens), the demo script's unit found on going online and bound to
+// it (the match question, if asked, answered with its default), talking to
+// the application; the script stops the unit when the application ends.
+TEST_F(AppWindowXvfbTest, TheDemoScriptBringsA240OnlineInTheWindow) {
+  vRegisterBrumoFamily();
+  const std::string strFile = m_cDir.strFile("Demo.r5t");
+  {
+    CRecordingPlatform cPlatform;
+    CCore cCore(&cPlatform);
+    ASSERT_TRUE(cCore.pcCreateAndAddDevice(EDITION_DEVICE_TYPE, ""));
+    ASSERT_TRUE(cCore.bSaveFile(wstrFromUTF8(strFile)));
+  }
+  vStartXvfb();
+  const std::string strHome = m_cHome.strPath();
+  const std::string strLsan = strLsanOptions();
+  const std::string strLog = m_cDir.strFile("demo.log");
+  pid_t iScript = ::fork();
+  if (iScript == 0) {
+    ::setpgid(0, 0);
+    ::setenv("DISPLAY", m_strDisplay.toUtf8().constData(), 1);
+    ::setenv("QT_QPA_PLATFORM", "xcb", 1);
+    ::setenv("HOME", strHome.c_str(), 1);
+    ::setenv("XDG_CONFIG_HOME", (strHome + "/.config").c_str(), 1);
+    ::setenv("XDG_DATA_HOME", (strHome + "/.local/share").c_str(), 1);
+    ::setenv("XDG_RUNTIME_DIR", strHome.c_str(), 1);
+    ::setenv("LSAN_OPTIONS", strLsan.c_str(), 1);
+    ::setenv("APP", VANTOR_APP_BINARY, 1);
+    ::setenv("DEMO_UNIT", VANTOR_DEMO_UNIT_BINARY, 1);
+    const int iLog = ::open(strLog.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (iLog >= 0) {
+      ::dup2(iLog, 1);
+      ::dup2(iLog, 2);
+    }
+    const std::string strScript = std::string(VANTOR_SOURCE_DIR) + "/scripts/demo.sh";
+    ::execl("/bin/bash", "bash", strScript.c_str(), "240", "--", "--dev-go-online", strFile.c_str(),
+            static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  struct SEnd {
+    pid_t& i;
+    ~SEnd() {
+      if (i > 0) {
+        ::kill(-i, SIGKILL);
+        ::waitpid(i, nullptr, 0);
+      }
+    }
+  } sEnd{iScript};
+  // The application (the script's child): its main window, then the match
+  // question, answered with its default (Send Settings to the added device).
+  QString strMain;
+  ASSERT_TRUE(bWaitFor(
+      [&] {
+        strMain = qstrWindowWithRole(QString(), "MainWindow");
+        return !strMain.isEmpty() || ::waitpid(iScript, nullptr, WNOHANG) == iScript;
+      },
+      30000));
+  ASSERT_FALSE(strMain.isEmpty()) << strReadFile(strLog);
+  const QString strApp = qstrX({"xdotool", "getwindowpid", strMain});
+  pid_t iApp = static_cast<pid_t>(strApp.toInt());
+  ASSERT_GT(iApp, 0);
+  // Online once the unit hears the device link; a match question, when one
+  // comes, is answered with its default.
+  const bool bOnline = bWaitFor(
+      [&] {
+        if (strReadFile(strLog).find("online:") != std::string::npos) return true;
+        for (const QString& str : qstrX({"xdotool", "search", "--onlyvisible", "--pid", strApp, "--class", "Vantor"})
+                                      .split('\n', Qt::SkipEmptyParts))
+          if (str != strMain) qstrX({"xdotool", "windowfocus", "--sync", str, "key", "Return"});
+        return false;
+      },
+      30000);  EXPECT_TRUE(bOnline) << strReadFile(strLog);
+  // VANTOR_KEEP_PICTURE=DIR keeps a picture of the screen there.
+  if (const char* pch = std::getenv("VANTOR_KEEP_PICTURE")) {
+    ::sleep(2);
+    qstrRun(m_strConvert, {QStringLiteral("xwd:") + QString::fromStdString(m_cDir.strFile("Xvfb_screen0")),
+                           QStringLiteral("png:%1/demo_240_online.png").arg(QString::fromLocal8Bit(pch))});
+  }
+  // The application ends; the script stops its unit and ends too.
+  ::kill(iApp, SIGKILL);
+  int iStatus = 0;
+  EXPECT_TRUE(bWaitFor([&] { return ::waitpid(iScript, &iStatus, WNOHANG) == iScript; }, 20000))
+      << strReadFile(strLog);
+  iScript = -1;
+}
+
 TEST_F(AppWindowXvfbTest, AddDeviceMakesABrumoDeviceWhosePanelOpensInAWindow) {
   vRunInXvfb("AddDeviceMakesABrumoDeviceWhosePanelOpensInAWindow");
 }
@@ -445,6 +533,8 @@ TEST(AppInXvfbTest, AddDeviceMakesABrumoDeviceWhosePanelOpensInAWindow) {
     EXPECT_EQ(pcWindow->panelSubView()->pcGetPanel(), pcPanel);
     EXPECT_TRUE(pcPanel->m_bInWindow);
     EXPECT_EQ(pcWindow->windowTitle().toStdString(), qstrFromXPString(pcPanel->strGetPanelName()).toStdString());
+    // The menu names the model as the panel's title does.
+    EXPECT_TRUE(pcWindow->windowTitle().startsWith(pcModel->text() + " - ")) << pcModel->text().toStdString();
     const QImage cShot = pcWindow->panelSubView()->grab().toImage();
     ASSERT_FALSE(cShot.isNull());
     std::set<QRgb> cColours;

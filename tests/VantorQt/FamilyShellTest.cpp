@@ -2,6 +2,10 @@
 // progress and error sheets.
 #include <gtest/gtest.h>
 
+#include <QStandardPaths>
+
+#include <QSettings>
+
 #include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
@@ -11,6 +15,7 @@
 #include "VantorQt/PasswordDialogWindowController.h"
 #include "VantorQt/ProgressDialogWindowController.h"
 #include "VantorQt/QtFamilyShell.h"
+#include "support/TestSupport.h"
 
 namespace vantor_test {
 namespace {
@@ -38,32 +43,51 @@ TEST(QtFamilyShell, MenuItemsCarryTheirTagsAndSeparators) {
 }
 
 TEST(QtFamilyShell, FilePanelsOfferTheTypesAndSavesCarryTheExtension) {
+  QStandardPaths::setTestModeEnabled(true);
+  QSettings().remove("DeviceFileFolders");
+  const QString strDocuments = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  CTempDir cDir;
+  const QString strShows = QString::fromStdString(cDir.strPath());
   CQtFamilyShell cShell;
   QStringList cSeen;
-  QString qstrAnswer = "/tmp/set";
-  CQtFamilyShell::CFileRunner cOld = CQtFamilyShell::cSetFileRunner([&](bool bSave, const QStringList& c) {
-    cSeen << QString(bSave ? "save:" : "open:") + c.join(";;");
-    return qstrAnswer;
-  });
+  QString qstrAnswer = strShows + "/set";
+  CQtFamilyShell::CFileRunner cOld =
+      CQtFamilyShell::cSetFileRunner([&](bool bSave, const QStringList& c, const QString& strFolder) {
+        cSeen << QString(bSave ? "save:" : "open:") + c.join(";;") + " in " +
+                     (strFolder == strDocuments ? QStringLiteral("documents")
+                                                : strFolder == strShows ? QStringLiteral("shows") : strFolder);
+        return qstrAnswer;
+      });
   std::wstring str;
   EXPECT_TRUE(cShell.bChooseSaveFile("karvopre", str));
-  EXPECT_EQ(str, L"/tmp/set.karvopre");
+  EXPECT_EQ(str, (strShows + "/set.karvopre").toStdWString());
   qstrAnswer = "/tmp/b.karvolib";
   EXPECT_TRUE(cShell.bChooseSaveFile("karvolib", str));
   EXPECT_EQ(str, L"/tmp/b.karvolib");
   EXPECT_TRUE(cShell.bChooseOpenFile({"karvopre", "karvolpre"}, str));
   qstrAnswer.clear();
-  EXPECT_FALSE(cShell.bChooseOpenFile({"karvoopc"}, str));
+  EXPECT_FALSE(cShell.bChooseOpenFile({"brumoopc"}, str));
   qstrAnswer = "/tmp/c.KARVOPRE";
   EXPECT_TRUE(cShell.bChooseSaveFile("karvopre", str));
   EXPECT_EQ(str, L"/tmp/c.KARVOPRE") << "an extension typed in capitals is kept, not doubled";
   CQtFamilyShell::cSetFileRunner(cOld);
-  // Extensions in any case.
-  EXPECT_EQ(cSeen, (QStringList{"save:karvopre (*.[kK][aA][rR][vV][oO][pP][rR][eE])",
-                                "save:karvolib (*.[kK][aA][rR][vV][oO][lL][iI][bB])",
-                                "open:(*.[kK][aA][rR][vV][oO][pP][rR][eE] *.[kK][aA][rR][vV][oO][lL][pP][rR][eE])",
-                                "open:(*.[kK][aA][rR][vV][oO][oO][pP][cC])",
-                                "save:karvopre (*.[kK][aA][rR][vV][oO][pP][rR][eE])"}));
+  // Each kind of file opens where its last file went, or in the documents folder.
+  EXPECT_EQ(cSeen, (QStringList{"save:Karvo preset (*.karvopre) in documents",
+                                "save:Karvo library (*.karvolib) in documents",
+                                "open:Karvo preset, Karvo locked preset (*.karvopre *.karvolpre) in shows",
+                                "open:Brumo output channels (*.brumoopc) in documents",
+                                "save:Karvo preset (*.karvopre) in /tmp"}));
+  // The label of each family's kinds.
+  cSeen.clear();
+  CQtFamilyShell::cSetFileRunner([&](bool, const QStringList& c, const QString&) {
+    cSeen << c;
+    return QString();
+  });
+  for (const char* pch : {"brumopre", "morvanelib", "fendolpre", "tarvexpre", "bmp"}) cShell.bChooseSaveFile(pch, str);
+  CQtFamilyShell::cSetFileRunner(cOld);
+  EXPECT_EQ(cSeen, (QStringList{"Brumo preset (*.brumopre)", "Corvel library (*.morvanelib)",
+                                "Scarn locked preset (*.fendolpre)", "Tarvex preset (*.tarvexpre)", "Bitmap (*.bmp)"}));
+  QSettings().remove("DeviceFileFolders");
 }
 
 TEST(QtFamilyShell, PasswordProgressAndErrorSheets) {

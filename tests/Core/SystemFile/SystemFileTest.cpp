@@ -180,6 +180,7 @@ TEST_F(SystemFile, AFailedOpenSaysWhichFileAndWhyAndKeepsTheSystem) {
   strUnknown[35] = 0;
   vWriteFile(m_cDir.strFile("newer.r5t"), strNewer);
   vWriteFile(m_cDir.strFile("unknown.r5t"), strUnknown);
+  vWriteFile(m_cDir.strFile("notes.r5t"), std::string("\x02\0\0\0", 4) + "Load-in at six, sound check at seven.");
   vWriteFile(m_cDir.strFile("cut.r5t"), strSystemFileFixture("system-v4.hex").substr(0, 10));
   std::filesystem::create_directory(m_cDir.strFile("folder.r5t"));
   // Far larger than any system file, and sparse: refused from its size.
@@ -190,7 +191,9 @@ TEST_F(SystemFile, AFailedOpenSaysWhichFileAndWhyAndKeepsTheSystem) {
     const char* pchMessage;
   } aCases[] = {
       {"newer.r5t",
-       "bMessageBox0:\"newer.r5t\": Cannot open file (probably created in a more recent version) - ulVersion = 5"},
+       "bMessageBox0:\"newer.r5t\": Cannot open file (probably created in a more recent version)"},
+      // Text after a valid archive header: its "version" is letters.
+      {"notes.r5t", "bMessageBox0:\"notes.r5t\": Cannot open file - it is damaged or not a system file"},
       {"unknown.r5t", "bMessageBox0:\"unknown.r5t\": Error opening file, aborting"},
       {"cut.r5t", "bMessageBox0:\"cut.r5t\": Cannot open file - it is damaged or not a system file"},
       {"none.r5t", "bMessageBox0:\"none.r5t\": Cannot open file - No such file or directory"},
