@@ -1,8 +1,8 @@
 #pragma once
-// The device files of every processor family through the family's own save
-// and load code: a table the file tests and the device-file fuzz target
-// share. Forms a family lacks (Scarn has no output-channel file) save and
-// load nothing.
+// Every processor family as a table the tests, the device-file fuzz target
+// and the benchmarks share: its device files through the family's own save
+// and load code, and the size of a meter frame it takes. Forms a family
+// lacks (Scarn has no output-channel file) save and load nothing.
 #include <cstring>
 #include <functional>
 #include <mutex>
@@ -39,6 +39,10 @@ struct SFamilyFiles {
   // A few settings away from their defaults, so a file of them differs
   // from a fresh device's (m_cMutex taken).
   std::function<void(CDevice*)> fnChange;
+  ULONG32 ulMeterBytes = 0;  // a meter frame's length; 0: 16 per input and 80 (Scarn)
+  ULONG32 ulMeterFrameBytes(CDevice* pc) const {
+    return ulMeterBytes ? ulMeterBytes : 16 * pc->ulGetNumInputChannels() + 80;
+  }
 };
 
 namespace family_files {
@@ -77,18 +81,37 @@ void vFamilyChange(CDevice* pc) {
   s.pcPresets[2].m_cDelay[3].m_ulDelay = 555;
 }
 
-// The output channel's number for a family whose outputs follow its inputs.
-inline ULONG32 ulOutputChannel(CDevice* pc, ULONG32 ulOutput) { return pc->ulGetNumInputChannels() + ulOutput; }
+// The files of a family by the common names, output o its channel
+// ulFirstOutput + o (0: its outputs follow its inputs).
+template <class TDevice, ULONG32 ulFirstOutput = 0>
+ULONG32 ulOutputChannel(TDevice* pc, ULONG32 o) {
+  return (ulFirstOutput ? ulFirstOutput : pc->ulGetNumInputChannels()) + o;
+}
+template <class TDevice, ULONG32 ulFirstOutput = 0>
+bool bSave(TDevice* pc, EDeviceFileForm e, ULONG32 o, const std::wstring& s) {
+  return e == FILE_LIBRARY          ? pc->vSaveLibrary(s)
+         : e == FILE_PRESET         ? pc->vSavePreset(s)
+         : e == FILE_OUTPUT_CHANNEL ? pc->vSaveOutputChannel(ulOutputChannel<TDevice, ulFirstOutput>(pc, o), s)
+                                    : false;
+}
+template <class TDevice, ULONG32 ulFirstOutput = 0>
+bool bLoad(TDevice* pc, EDeviceFileForm e, ULONG32 o, const std::wstring& s) {
+  return e == FILE_LIBRARY         ? pc->vLoadLibrary(s)
+         : e == FILE_PRESET        ? pc->vLoadPreset(s)
+         : e == FILE_LOCKED_PRESET ? pc->vLoadLockedPreset(s)
+                                   : pc->vLoadOutputChannel(ulOutputChannel<TDevice, ulFirstOutput>(pc, o), s);
+}
 
 }  // namespace family_files
 
 // The Karvo-style save and load of one family (the four forms by their
 // member names), as a table entry.
 template <class TDevice, class FSave, class FLoad>
-SFamilyFiles sFamily(const char* pchName, ULONG32 ulTypeA, ULONG32 ulTypeB, FSave fnSave, FLoad fnLoad,
-                     std::function<bool(CDevice*)> fnValid = family_files::bFamilyValid<TDevice>,
+SFamilyFiles sFamily(const char* pchName, ULONG32 ulTypeA, ULONG32 ulTypeB, ULONG32 ulMeterBytes, FSave fnSave,
+                     FLoad fnLoad, std::function<bool(CDevice*)> fnValid = family_files::bFamilyValid<TDevice>,
                      std::function<void(CDevice*)> fnChange = family_files::vFamilyChange<TDevice>) {
-  SFamilyFiles s{pchName, {ulTypeA, ulTypeB}, family_files::pcMake<TDevice>, nullptr, nullptr, fnValid, fnChange};
+  SFamilyFiles s{pchName, {ulTypeA, ulTypeB}, family_files::pcMake<TDevice>, nullptr, nullptr,
+                 fnValid, fnChange, ulMeterBytes};
   s.fnSave = [fnSave](CDevice* pc, EDeviceFileForm e, ULONG32 ulOutput, const std::wstring& str) {
     return fnSave(static_cast<TDevice*>(pc), e, ulOutput, str);
   };
@@ -99,22 +122,9 @@ SFamilyFiles sFamily(const char* pchName, ULONG32 ulTypeA, ULONG32 ulTypeB, FSav
 }
 
 inline const std::vector<SFamilyFiles>& cFamilyFiles() {
-  using family_files::ulOutputChannel;
   static const std::vector<SFamilyFiles> s_c = {
       sFamily<CKarvoDevice>(
-          "Karvo", 201, 206,
-          [](CKarvoDevice* pc, EDeviceFileForm e, ULONG32 o, const std::wstring& s) {
-            return e == FILE_LIBRARY          ? pc->vSaveLibrary(s)
-                   : e == FILE_PRESET         ? pc->vSavePreset(s)
-                   : e == FILE_OUTPUT_CHANNEL ? pc->vSaveOutputChannel(ulOutputChannel(pc, o), s)
-                                              : false;
-          },
-          [](CKarvoDevice* pc, EDeviceFileForm e, ULONG32 o, const std::wstring& s) {
-            return e == FILE_LIBRARY         ? pc->vLoadLibrary(s)
-                   : e == FILE_PRESET        ? pc->vLoadPreset(s)
-                   : e == FILE_LOCKED_PRESET ? pc->vLoadLockedPreset(s)
-                                             : pc->vLoadOutputChannel(ulOutputChannel(pc, o), s);
-          },
+          "Karvo", 201, 206, 228, family_files::bSave<CKarvoDevice>, family_files::bLoad<CKarvoDevice>,
           [](CDevice* p) {
             CKarvoDevice* pc = static_cast<CKarvoDevice*>(p);
             std::lock_guard<std::mutex> cLock(pc->m_cMutex);
@@ -129,36 +139,12 @@ inline const std::vector<SFamilyFiles>& cFamilyFiles() {
             pc->m_ucPresetUsed[0] = pc->m_ucPresetUsed[2] = 1;
             pc->m_cPresetProcObjs[2].m_cDelay[3].m_ulDelay = 777;
           }),
-      sFamily<CBrumoDevice>(
-          "Brumo", 240, 301,
-          [](CBrumoDevice* pc, EDeviceFileForm e, ULONG32 o, const std::wstring& s) {
-            return e == FILE_LIBRARY          ? pc->vSaveLibrary(s)
-                   : e == FILE_PRESET         ? pc->vSavePreset(s)
-                   : e == FILE_OUTPUT_CHANNEL ? pc->vSaveOutputChannel(ulOutputChannel(pc, o), s)
-                                              : false;
-          },
-          [](CBrumoDevice* pc, EDeviceFileForm e, ULONG32 o, const std::wstring& s) {
-            return e == FILE_LIBRARY         ? pc->vLoadLibrary(s)
-                   : e == FILE_PRESET        ? pc->vLoadPreset(s)
-                   : e == FILE_LOCKED_PRESET ? pc->vLoadLockedPreset(s)
-                                             : pc->vLoadOutputChannel(ulOutputChannel(pc, o), s);
-          }),
-      sFamily<CCorvelDevice>(
-          "Corvel", 501, 511,
-          [](CCorvelDevice* pc, EDeviceFileForm e, ULONG32 o, const std::wstring& s) {
-            return e == FILE_LIBRARY          ? pc->vSaveLibrary(s)
-                   : e == FILE_PRESET         ? pc->vSavePreset(s)
-                   : e == FILE_OUTPUT_CHANNEL ? pc->vSaveOutputChannel(CORVEL_FIRST_OUTPUT + o, s)
-                                              : false;
-          },
-          [](CCorvelDevice* pc, EDeviceFileForm e, ULONG32 o, const std::wstring& s) {
-            return e == FILE_LIBRARY         ? pc->vLoadLibrary(s)
-                   : e == FILE_PRESET        ? pc->vLoadPreset(s)
-                   : e == FILE_LOCKED_PRESET ? pc->vLoadLockedPreset(s)
-                                             : pc->vLoadOutputChannel(CORVEL_FIRST_OUTPUT + o, s);
-          }),
+      sFamily<CBrumoDevice>("Brumo", 240, 301, 148, family_files::bSave<CBrumoDevice>,
+                            family_files::bLoad<CBrumoDevice>),
+      sFamily<CCorvelDevice>("Corvel", 501, 511, 196, family_files::bSave<CCorvelDevice, CORVEL_FIRST_OUTPUT>,
+                             family_files::bLoad<CCorvelDevice, CORVEL_FIRST_OUTPUT>),
       sFamily<CScarnDevice>(
-          "Scarn", 203, 226,
+          "Scarn", 203, 226, 0,
           [](CScarnDevice* pc, EDeviceFileForm e, ULONG32, const std::wstring& s) {
             return e == FILE_LIBRARY ? pc->vSaveLibrary(s) : e == FILE_PRESET ? pc->vSavePreset(s) : false;
           },
@@ -169,7 +155,7 @@ inline const std::vector<SFamilyFiles>& cFamilyFiles() {
                                              : false;
           }),
       sFamily<CTarvexDevice>(
-          "Tarvex", TARVEX_DEVICE_TYPE, TARVEX_DEVICE_TYPE,
+          "Tarvex", TARVEX_DEVICE_TYPE, TARVEX_DEVICE_TYPE, 132,
           [](CTarvexDevice* pc, EDeviceFileForm e, ULONG32 o, const std::wstring& s) {
             return e == FILE_LIBRARY          ? pc->vSaveLibrary(s)
                    : e == FILE_PRESET         ? pc->vSavePresetFile(s)

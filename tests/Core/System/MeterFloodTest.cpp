@@ -4,48 +4,22 @@
 // (no panel open, the system monitor not shown) posts nothing.
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "Core/CommsMessage.h"
-#include "Core/Devices/Brumo/BrumoDevice.h"
-#include "Core/Devices/Corvel/CorvelDevice.h"
-#include "Core/Devices/Tarvex/TarvexDevice.h"
-#include "Core/Devices/Trelis/KarvoDevice.h"
-#include "Core/Devices/Trelis/ScarnDevice.h"
 #include "SystemFixture.h"
+#include "support/FamilyDeviceFiles.h"
 
 namespace vantor_test {
 namespace {
 
-struct SFamily {
-  const char* pchName;
-  std::function<CDevice*(CCore*, ULONG32)> fnMake;
-  ULONG32 ulMeterBytes;  // a meter frame the family takes; 0: Scarn's, by its inputs
-};
-
-template <class TDevice>
-std::function<CDevice*(CCore*, ULONG32)> fnMaker(ULONG32 ulType) {
-  return [ulType](CCore* pcCore, ULONG32 ulID) {
-    return new TDevice(pcCore, ulType, ulID, "Flood", CXPMACAddress(2, 0, 0, 0, 0, static_cast<UCHAR>(ulID)));
-  };
-}
-
-const SFamily g_asFamilies[] = {
-    {"Karvo", fnMaker<CKarvoDevice>(201), 228},
-    {"Brumo", fnMaker<CBrumoDevice>(301), 148},
-    {"Corvel", fnMaker<CCorvelDevice>(501), 196},
-    {"Scarn", fnMaker<CScarnDevice>(226), 0},
-    {"Tarvex", fnMaker<CTarvexDevice>(TARVEX_DEVICE_TYPE), 132},
-};
-
 class MeterFloodTest : public CSystemTest {
  protected:
-  CDevice* pcAddFamilyDevice(const SFamily& s) {
-    CDevice* pc = s.fnMake(m_pcCore.get(), ++m_ulNextID);
+  CDevice* pcAddFamilyDevice(const SFamilyFiles& s) {
+    CDevice* pc = s.fnMake(m_pcCore.get(), s.aulTypes[1], ++m_ulNextID);
     m_pcCore->vAddDevice(pc, 0, false);
     m_cPlatform.ulDrain();
     m_cPlatform.vClearMessages();
@@ -53,7 +27,6 @@ class MeterFloodTest : public CSystemTest {
   }
   // A meter frame whose every word is ulWord, handed over as the link does.
   static void vMeterFrame(CDevice* pc, ULONG32 ulBytes, ULONG32 ulWord) {
-    if (ulBytes == 0) ulBytes = 16 * pc->ulGetNumInputChannels() + 80;
     std::string str;
     for (ULONG32 n = 0; n < ulBytes / 4; ++n) str += strWord(ulWord);
     std::lock_guard<std::mutex> cLock(pc->m_cMutex);
@@ -89,7 +62,7 @@ class MeterFloodTest : public CSystemTest {
 
 TEST_F(MeterFloodTest, AFloodDuringAStallWaitsAsOneFramePerDevice) {
   const ULONG32 FRAMES = 3000;
-  for (const SFamily& s : g_asFamilies) {
+  for (const SFamilyFiles& s : cFamilyFiles()) {
     for (bool bMonitorShown : {true, false}) {
       SCOPED_TRACE(std::string(s.pchName) + (bMonitorShown ? ", monitor shown" : ", monitor not shown"));
       if (bMonitorShown)
@@ -99,7 +72,7 @@ TEST_F(MeterFloodTest, AFloodDuringAStallWaitsAsOneFramePerDevice) {
       CDevice* pc = pcAddFamilyDevice(s);
       const size_t ulQueuedBefore = m_cPlatform.ulQueued();
       // Levels that move in every frame; the main thread takes none.
-      for (ULONG32 n = 1; n <= FRAMES; ++n) vMeterFrame(pc, s.ulMeterBytes, n << 12);
+      for (ULONG32 n = 1; n <= FRAMES; ++n) vMeterFrame(pc, s.ulMeterFrameBytes(pc), n << 12);
       EXPECT_LE(m_cPlatform.ulQueued(), ulQueuedBefore + 1);
       EXPECT_EQ(m_pcCore->ulGetPendingMeterCount(), bMonitorShown ? 1u : 0u);
       const SLevels cFlood = cDrainLevels();
@@ -109,9 +82,9 @@ TEST_F(MeterFloodTest, AFloodDuringAStallWaitsAsOneFramePerDevice) {
       if (bMonitorShown) {
         // The latest frame's levels: that frame alone gives the same list,
         // the first frame another.
-        vMeterFrame(pc, s.ulMeterBytes, FRAMES << 12);
+        vMeterFrame(pc, s.ulMeterFrameBytes(pc), FRAMES << 12);
         EXPECT_EQ(cDrainLevels().cValues, cFlood.cValues);
-        vMeterFrame(pc, s.ulMeterBytes, 1u << 12);
+        vMeterFrame(pc, s.ulMeterFrameBytes(pc), 1u << 12);
         EXPECT_NE(cDrainLevels().cValues, cFlood.cValues);
         EXPECT_FALSE(cFlood.cValues.empty());
       }
