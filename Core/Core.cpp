@@ -1,6 +1,7 @@
 #include "Core/Core.h"
 #include "Core/ProcObjs/ProcObj.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 
@@ -381,6 +382,53 @@ void CCore::vPostReportedParameters(std::vector<CParam> cParams, ULONG32 ulFlags
 size_t CCore::ulGetPendingReportedCount() {
   std::lock_guard<std::mutex> cLock(m_cReportedMutex);
   return m_cReported.size();
+}
+
+void CCore::vPostMeterLevels(ULONG32 ulDeviceID, std::vector<CParam> cLevels, bool bSysMon) {
+  if (cLevels.empty() && !bSysMon) return;
+  bool bQueueTask = false;
+  {
+    std::lock_guard<std::mutex> cLock(m_cMeterMutex);
+    auto it = std::find_if(m_cPendingMeters.begin(), m_cPendingMeters.end(),
+                           [ulDeviceID](const SPendingMeters& s) { return s.ulDeviceID == ulDeviceID; });
+    if (it == m_cPendingMeters.end()) {
+      m_cPendingMeters.push_back({ulDeviceID, std::move(cLevels), bSysMon});
+    } else {
+      // Not taken yet: the newer frame replaces it; a strip shown for
+      // either is updated.
+      it->cLevels = std::move(cLevels);
+      it->bSysMon = it->bSysMon || bSysMon;
+    }
+    bQueueTask = !m_bMeterTaskQueued;
+    m_bMeterTaskQueued = true;
+  }
+  if (bQueueTask) vPostToMainThread([this]() { vDeliverMeterLevels(); });
+}
+
+size_t CCore::ulGetPendingMeterCount() {
+  std::lock_guard<std::mutex> cLock(m_cMeterMutex);
+  return m_cPendingMeters.size();
+}
+
+void CCore::vDeliverMeterLevels() {
+  std::vector<SPendingMeters> cPending;
+  {
+    std::lock_guard<std::mutex> cLock(m_cMeterMutex);
+    cPending.swap(m_cPendingMeters);
+    m_bMeterTaskQueued = false;
+  }
+  // The handler drops the levels of a device that has left the system meanwhile.
+  CParamList* pcList = new CParamList;
+  for (const SPendingMeters& s : cPending)
+    for (const CParam& c : s.cLevels) pcList->push_back(new CParam(c));
+  if (pcList->empty())
+    delete pcList;
+  else
+    vSendUIMessage(CORE_MSG_METER_UPDATE_PARAMETER, reinterpret_cast<uintptr_t>(pcList), 0);
+  for (const SPendingMeters& s : cPending)
+    if (s.bSysMon)
+      if (CDevice* pcDevice = pcFindDevice(s.ulDeviceID))
+        vSendUIMessage(CORE_MSG_UPDATE_SYSMON_METERS, reinterpret_cast<uintptr_t>(pcDevice), 0);
 }
 
 void CCore::vApplyReportedParameters() {

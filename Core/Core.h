@@ -228,6 +228,16 @@ class CCore {
                                ULONG32 ulEditSequence = 0xFFFFFFFF);
   // Values waiting for the main thread (any thread).
   size_t ulGetPendingReportedCount();
+  // Any thread (the communications thread with the device's mutex held): a
+  // meter frame's levels of one device, and whether the system monitor shows
+  // its strip. Meters wait coalesced as reported values do: a device's newer
+  // frame replaces the one not yet taken, and one task is queued for all; it
+  // sends every device's levels as one CORE_MSG_METER_UPDATE_PARAMETER list,
+  // then CORE_MSG_UPDATE_SYSMON_METERS for each device the monitor showed.
+  // A flooding unit and a stalled main thread cost one frame per device.
+  void vPostMeterLevels(ULONG32 ulDeviceID, std::vector<CParam> cLevels, bool bSysMon);
+  // Devices whose meters wait for the main thread (any thread).
+  size_t ulGetPendingMeterCount();
 
   // --- parameter routing (main thread) ---
   CParam cGetParameter(const CParamRef& cParamRef);
@@ -414,6 +424,17 @@ class CCore {
   bool m_bReportedMerged = false;   // traced once per wait
   bool m_bReportedDropped = false;  // traced once per wait
   void vApplyReportedParameters();
+  // Meter frames waiting for the main thread, one per device in arrival
+  // order, under m_cMeterMutex (taken after a device's mutex, alone).
+  struct SPendingMeters {
+    ULONG32 ulDeviceID = 0;
+    std::vector<CParam> cLevels;
+    bool bSysMon = false;
+  };
+  std::mutex m_cMeterMutex;
+  std::vector<SPendingMeters> m_cPendingMeters;
+  bool m_bMeterTaskQueued = false;
+  void vDeliverMeterLevels();
 
  private:
   void vStartCommsReceive(ULONG32 ulSocket);

@@ -68,12 +68,14 @@ bool bIsMarked(ULONG32 ulVersion, const std::string& strField) {
 }  // namespace
 
 bool bIsWellFormedLockedPresetPasswordField(ULONG32 ulVersion, const std::string& strField) {
+  if (strField.size() > LOCKED_PRESET_MAX_FIELD_BYTES) return false;
   std::string strDecoded;
   return ulVersion != LOCKED_PRESET_FILE_VERSION_BASE64 || bIsMarked(ulVersion, strField) ||
          bBase64DecodeWhole(strField, strDecoded);
 }
 
 bool bCheckLockedPresetPassword(ULONG32 ulVersion, const std::string& strField, const std::string& strPassword) {
+  if (strField.size() > LOCKED_PRESET_MAX_FIELD_BYTES) return false;
   if (bIsMarked(ulVersion, strField))
     return bCheckLockedPresetPassword(LOCKED_PRESET_FILE_VERSION_DIGEST, strField.substr(1), strPassword);
   if (ulVersion == LOCKED_PRESET_FILE_VERSION_BASE64) {

@@ -22,7 +22,10 @@ enum : ULONG32 {
   LOCKED_PRESET_FILE_VERSION_DIGEST = 2,
   LOCKED_PRESET_PBKDF2_ITERATIONS = 210000,
   LOCKED_PRESET_SALT_BYTES = 16,
-  LOCKED_PRESET_DIGEST_BYTES = 32
+  LOCKED_PRESET_DIGEST_BYTES = 32,
+  // No field the program writes or a password dialog gives comes near this;
+  // a longer one is damage, refused before it is decoded or checked.
+  LOCKED_PRESET_MAX_FIELD_BYTES = 4096
 };
 constexpr char LOCKED_PRESET_DIGEST_MARK = '$';
 
@@ -34,9 +37,10 @@ std::string strLockedPresetPasswordField(const std::string& strPassword, const u
 // The digest form of a version 1 file: the mark, then a version 2 field;
 // empty when no random salt could be had.
 std::string strMakeMarkedLockedPresetPasswordField(const std::string& strPassword);
-// False for a field that cannot be what that file version writes: a
-// version 1 field that neither carries the mark nor decodes. (A digest is
-// checked when a password is tried.)
+// False for a field that cannot be what that file version writes: one
+// longer than LOCKED_PRESET_MAX_FIELD_BYTES, or a version 1 field that
+// neither carries the mark nor decodes. (A digest is checked when a password
+// is tried.)
 bool bIsWellFormedLockedPresetPasswordField(ULONG32 ulVersion, const std::string& strField);
 // Whether the password matches a field of that file version; a malformed
 // field or another version never matches. Compared in constant time.

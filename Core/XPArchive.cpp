@@ -1,5 +1,6 @@
 #include "Core/XPArchive.h"
 
+#include <algorithm>
 #include <cstring>
 #include <exception>
 
@@ -9,11 +10,9 @@
 namespace {
 // Store-mode files are written in blocks of this size.
 constexpr size_t OUTPUT_BLOCK_SIZE = 256 * 1024;
-// The archive's sizes are 32-bit.
-constexpr size_t MAX_FILE_SIZE = 0xFFFFFFFFull;
 }  // namespace
 
-CXPArchive::CXPArchive(const std::wstring& strFilename, ULONG32 ulMode)
+CXPArchive::CXPArchive(const std::wstring& strFilename, ULONG32 ulMode, size_t ulMaxLoadBytes)
     : m_ulMode(ulMode), m_ulVersion(0), m_bFileArchive(true) {
   XP_ASSERT((ulMode == CXPArchive::load) || (ulMode == CXPArchive::store));
   XP_ASSERT(strFilename.size());
@@ -33,7 +32,8 @@ CXPArchive::CXPArchive(const std::wstring& strFilename, ULONG32 ulMode)
     m_pchOutEnd = m_pchOut + OUTPUT_BLOCK_SIZE;
     *this << m_ulVersion;
   } else {
-    if (!bXPReadRegularFile(cPath.pchGet(), m_strInputFile, MAX_FILE_SIZE, &m_eFileFailure)) {
+    if (!bXPReadRegularFile(cPath.pchGet(), m_strInputFile, std::min(ulMaxLoadBytes, MAX_LOAD_BYTES),
+                            &m_eFileFailure)) {
       m_bFailed = true;
       return;
     }

@@ -30,8 +30,12 @@ class CXPArchive {
  public:
   enum : ULONG32 { store = 0, load = 1 };
 
-  // File archive (store replaces the file and writes the version word).
-  CXPArchive(const std::wstring& strFilename, ULONG32 ulMode);
+  // The largest file a load reads (the archive's sizes are 32-bit).
+  static constexpr size_t MAX_LOAD_BYTES = 0xFFFFFFFFull;
+  // File archive (store replaces the file and writes the version word). A
+  // load refuses a file larger than ulMaxLoadBytes from its size, before
+  // reading any of it.
+  CXPArchive(const std::wstring& strFilename, ULONG32 ulMode, size_t ulMaxLoadBytes = MAX_LOAD_BYTES);
   // A wide literal must pick the file form, not the memory block form.
   CXPArchive(const wchar_t* pwchFilename, ULONG32 ulMode)
       : CXPArchive(std::wstring(pwchFilename ? pwchFilename : L""), ulMode) {}

@@ -43,6 +43,17 @@ class CFD {
   int m_iFD;
 };
 
+// Makes what was written durable. The fuzz build's files are scratch that a
+// target saves thousands of times a second: there it syncs nothing.
+bool bSync(int iFD) {
+#ifdef VANTOR_FUZZ_BUILD
+  (void)iFD;
+  return true;
+#else
+  return ::fsync(iFD) == 0;
+#endif
+}
+
 bool bSameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 
 // True when the folder entry strName is still the file open as iFD, never
@@ -82,7 +93,9 @@ void vRemoveStaleTempFiles(int iDirFD, const std::string& strTargetName) {
 
 // A fresh file beside the target, locked for the length of the save and
 // already carrying its final mode before any byte is written. psOld is the
-// file it replaces, null for a new one. -1 on failure.
+// file it replaces when that is the saver's own, whose mode and group it
+// keeps; null for a new one or another user's, which gets the saver's
+// defaults. -1 on failure.
 int iCreateTempFile(int iDirFD, const std::string& strTargetName, const struct stat* psOld, std::string& strName) {
   const mode_t ulMode = psOld ? (psOld->st_mode & 0777) : 0666;  // a new file: less the umask, like any other
   std::random_device cSeed;
@@ -133,6 +146,57 @@ bool bSplitPath(const std::string& strPath, std::string& strDir, std::string& st
   return !strName.empty() && strName != "." && strName != "..";
 }
 
+// The link opened as cLink, read through that descriptor; false when it
+// cannot be read.
+bool bReadLink(const CFD& cLink, std::string& strTarget) {
+  char achTarget[PATH_MAX];
+  const ssize_t lLength = ::readlinkat(cLink.iGet(), "", achTarget, sizeof achTarget);
+  if (lLength <= 0 || static_cast<size_t>(lLength) >= sizeof achTarget) return false;
+  strTarget.assign(achTarget, static_cast<size_t>(lLength));
+  return true;
+}
+
+// The folder strDir (relative to iAtFD unless absolute) opened one part at a
+// time, each part opened without following it. A link on the way is followed
+// only when it is the saver's own or its folder is not writable by other
+// users, who could have planted it there (the rule the last part follows in
+// every folder); iLinks counts the links followed for the whole save.
+EXPFileFailure eOpenFolder(int iAtFD, const std::string& strDir, CFD& cOut, int& iLinks) {
+  if (strDir.empty()) return EXPFileFailure::failed;
+  CFD cFolder(::openat(iAtFD, strDir[0] == '/' ? "/" : ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (cFolder.iGet() < 0) return EXPFileFailure::failed;
+  for (size_t ulAt = 0; ulAt < strDir.size();) {
+    size_t ulEnd = strDir.find('/', ulAt);
+    if (ulEnd == std::string::npos) ulEnd = strDir.size();
+    const std::string strPart = strDir.substr(ulAt, ulEnd - ulAt);
+    ulAt = ulEnd + 1;
+    if (strPart.empty() || strPart == ".") continue;
+    CFD cPart(::openat(cFolder.iGet(), strPart.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+    struct stat sPart;
+    if (cPart.iGet() < 0 || ::fstat(cPart.iGet(), &sPart) != 0) return EXPFileFailure::failed;
+    if (S_ISDIR(sPart.st_mode)) {
+      CFD cNext(::openat(cPart.iGet(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+      if (cNext.iGet() < 0) return EXPFileFailure::failed;
+      cFolder.vReset(cNext.iRelease());
+      continue;
+    }
+    if (!S_ISLNK(sPart.st_mode)) return EXPFileFailure::failed;
+    struct stat sFolder;
+    if (::fstat(cFolder.iGet(), &sFolder) != 0) return EXPFileFailure::failed;
+    if (((sFolder.st_mode & S_IWOTH) && sPart.st_uid != ::geteuid()) || ++iLinks > MAX_LINKS)
+      return EXPFileFailure::foreignLink;
+    std::string strTarget;
+    if (!bReadLink(cPart, strTarget)) return EXPFileFailure::foreignLink;
+    // Relative to the link's own folder; an absolute path ignores it.
+    CFD cTarget;
+    const EXPFileFailure e = eOpenFolder(cFolder.iGet(), strTarget, cTarget, iLinks);
+    if (e != EXPFileFailure::none) return e == EXPFileFailure::failed ? EXPFileFailure::foreignLink : e;
+    cFolder.vReset(cTarget.iRelease());
+  }
+  cOut.vReset(cFolder.iRelease());
+  return EXPFileFailure::none;
+}
+
 // The file a save of strPath replaces, as a folder descriptor and a name in
 // it: a regular file (bExists, its status in sOld) or a new one. A link is
 // opened itself and read through that descriptor, so the owner checked is
@@ -142,14 +206,15 @@ EXPFileFailure eResolveTarget(const std::string& strPath, CFD& cDirFD, std::stri
   bExists = false;
   std::string strDir;
   if (!bSplitPath(strPath, strDir, strName)) return EXPFileFailure::failed;
-  cDirFD.vReset(::openat(AT_FDCWD, strDir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (cDirFD.iGet() < 0) return EXPFileFailure::failed;
-  for (int iLinks = 0;; ++iLinks) {
+  int iLinks = 0;
+  const EXPFileFailure eFolder = eOpenFolder(AT_FDCWD, strDir, cDirFD, iLinks);
+  if (eFolder != EXPFileFailure::none) return eFolder;
+  for (bool bFollowed = false;; bFollowed = true) {
     CFD cName(::openat(cDirFD.iGet(), strName.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
     if (cName.iGet() < 0) {
       if (errno != ENOENT) return EXPFileFailure::failed;
       // A new file, unless a link led here: a link must lead to a file.
-      return iLinks == 0 ? EXPFileFailure::none : EXPFileFailure::foreignLink;
+      return bFollowed ? EXPFileFailure::foreignLink : EXPFileFailure::none;
     }
     if (::fstat(cName.iGet(), &sOld) != 0) return EXPFileFailure::failed;
     if (S_ISREG(sOld.st_mode)) {
@@ -159,16 +224,14 @@ EXPFileFailure eResolveTarget(const std::string& strPath, CFD& cDirFD, std::stri
     if (!S_ISLNK(sOld.st_mode)) return EXPFileFailure::notRegular;
     // The rule the kernel's protected links apply, in every folder: only
     // the saver's own links are followed.
-    if (sOld.st_uid != ::geteuid() || iLinks >= MAX_LINKS) return EXPFileFailure::foreignLink;
-    char achTarget[PATH_MAX];
-    const ssize_t lLength = ::readlinkat(cName.iGet(), "", achTarget, sizeof achTarget);
-    if (lLength <= 0 || static_cast<size_t>(lLength) >= sizeof achTarget) return EXPFileFailure::foreignLink;
-    std::string strLinkDir;
-    if (!bSplitPath(std::string(achTarget, static_cast<size_t>(lLength)), strLinkDir, strName))
+    if (sOld.st_uid != ::geteuid() || ++iLinks > MAX_LINKS) return EXPFileFailure::foreignLink;
+    std::string strTarget, strLinkDir;
+    if (!bReadLink(cName, strTarget) || !bSplitPath(strTarget, strLinkDir, strName))
       return EXPFileFailure::foreignLink;
     // Relative to the link's own folder; an absolute path ignores it.
-    CFD cNext(::openat(cDirFD.iGet(), strLinkDir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (cNext.iGet() < 0) return EXPFileFailure::foreignLink;
+    CFD cNext;
+    const EXPFileFailure e = eOpenFolder(cDirFD.iGet(), strLinkDir, cNext, iLinks);
+    if (e != EXPFileFailure::none) return e == EXPFileFailure::failed ? EXPFileFailure::foreignLink : e;
     cDirFD.vReset(cNext.iRelease());
   }
 }
@@ -234,7 +297,10 @@ bool CXPFileReplace::bBegin(const std::string& strTarget) {
     return false;
   }
   vRemoveStaleTempFiles(cDirFD.iGet(), m_strName);
-  m_iFD = iCreateTempFile(cDirFD.iGet(), m_strName, bExists ? &sOld : nullptr, m_strTempName);
+  // Another user's file planted at the name lends the new one neither its
+  // mode nor its group.
+  const bool bKeepMode = bExists && sOld.st_uid == ::geteuid();
+  m_iFD = iCreateTempFile(cDirFD.iGet(), m_strName, bKeepMode ? &sOld : nullptr, m_strTempName);
   if (m_iFD < 0) {
     vXPTrace("bXPReplaceFile - cannot create a file beside %s\n", strTarget.c_str());
     return false;
@@ -249,7 +315,7 @@ bool CXPFileReplace::bCommit() {
     if (m_eFailure == EXPFileFailure::none) m_eFailure = EXPFileFailure::failed;
     return false;
   }
-  bool bOK = ::fsync(m_iFD) == 0;
+  bool bOK = bSync(m_iFD);
   // Only the file written here goes into place: a name swapped for another
   // file or a link meanwhile fails the save.
   bOK = bOK && bNameIsFile(m_iDirFD, m_strTempName, m_iFD);
@@ -269,7 +335,7 @@ bool CXPFileReplace::bCommit() {
   }
   // Makes the rename durable; a folder that cannot be synced (some file
   // systems refuse) does not fail a save that is already in place.
-  ::fsync(m_iDirFD);
+  bSync(m_iDirFD);
   m_strTempName.clear();
   vAbort();
   m_eFailure = EXPFileFailure::none;

@@ -157,9 +157,6 @@ void CDSPDevice::vQueueSectionRequests(ULONG32 ulSlot, std::initializer_list<ULO
   }
 }
 
-void CDSPDevice::vPostMeterList(const std::vector<CParam>& cLevels) {
-  if (cLevels.empty()) return;
-  CParamList* pcList = new CParamList;
-  for (const CParam& c : cLevels) pcList->push_back(new CParam(c));
-  m_pcCore->vPostUIMessage(CORE_MSG_METER_UPDATE_PARAMETER, reinterpret_cast<uintptr_t>(pcList), 0);
+void CDSPDevice::vPostMeterList(std::vector<CParam> cLevels, bool bSysMon) {
+  m_pcCore->vPostMeterLevels(m_ulDeviceID, std::move(cLevels), bSysMon);
 }

@@ -13,8 +13,11 @@
 // A load reads the whole file once into scratch records that the caller has
 // given its defaults (and so its reference levels), and checks them; only
 // the caller's commit of the scratch changes the device, so a cut, damaged
-// or changed file changes nothing. The readers answer "" or the text the
-// user is shown.
+// or changed file changes nothing. A file larger than the family writes of
+// that form (with room, ulDSPFileLimit) is refused from its size before any
+// of it is read, and one whose archive version word is not the one the
+// program writes gives the version text. The readers answer "" or the text
+// the user is shown.
 #include <memory>
 #include <string>
 
@@ -33,6 +36,16 @@ extern const char* const DSP_LOAD_LOCKED_FIRMWARE;     // locked settings for a 
 
 enum : ULONG32 { DSP_FILE_VERSION = 1, DSP_FILE_SLOTS = 100, DSP_FILE_SAVED_SLOTS = 30 };
 
+// The largest device file a reader takes, from the largest image the family
+// writes of that form (its records are of fixed size): twice that and 64 KiB.
+inline size_t ulDSPFileLimit(size_t ulLargestImage) { return 2 * ulLargestImage + (64u << 10); }
+
+// True for a device file read whole whose archive version word is not the
+// one the program writes.
+inline bool bDSPUnknownArchiveVersion(const CXPArchive& c) {
+  return !c.bFailed() && c.ulGetVersion() != CXPARCHIVE_VERSION;
+}
+
 // A library file read whole: ulSlots used bytes, the records of the first
 // ulSaved slots.
 template <class TObjs, class THeader = SDSPPresetHeader, ULONG32 ulSlots = DSP_FILE_SLOTS,
@@ -45,13 +58,32 @@ struct TDSPLibraryScratch {
   TObjs acObjs[ulSaved];
 };
 
+// The image of a library: the 100 (ulSlots) used flags and slots 0-29
+// (0 .. ulSaved - 1) (TPresets: an array or a slot container indexed like
+// one).
+template <class THeader, class TPresets>
+std::string strDSPLibraryImage(const UCHAR* pucUsed, THeader* psHeaders, TPresets& cPresets,
+                               ULONG32 ulSlots = DSP_FILE_SLOTS, ULONG32 ulSaved = DSP_FILE_SAVED_SLOTS) {
+  std::string strImage;
+  CXPArchive cImage(&strImage);
+  cImage << static_cast<LONG32>(DSP_FILE_VERSION);
+  cImage.vWrite(pucUsed, ulSlots);
+  for (ULONG32 n = 0; n < ulSaved; ++n) {
+    psHeaders[n].vXPSerialise(&cImage);
+    cPresets[n].vXPSerialise(&cImage);
+  }
+  return strImage;
+}
+
 // Reads every record of a library (no validity test: that is the family's,
 // by the used bytes). A file too short for its version word gives
 // pchNoVersion.
 template <class TObjs, class THeader, ULONG32 ulSlots, ULONG32 ulSaved>
 std::string strReadDSPLibrary(const std::wstring& strPath, TDSPLibraryScratch<TObjs, THeader, ulSlots, ulSaved>& s,
                               const char* pchNoVersion = DSP_LOAD_LIBRARY_CORRUPT) {
-  CXPArchive cArchive(strPath, CXPArchive::load);
+  const size_t ulLimit = ulDSPFileLimit(strDSPLibraryImage(s.aucUsed, s.asHeaders, s.acObjs, ulSlots, ulSaved).size());
+  CXPArchive cArchive(strPath, CXPArchive::load, ulLimit);
+  if (bDSPUnknownArchiveVersion(cArchive)) return DSP_LOAD_UNKNOWN_VERSION;
   LONG32 lVersion = 0;
   cArchive >> lVersion;
   if (cArchive.bFailed()) return pchNoVersion;
@@ -75,23 +107,6 @@ ULONG32 ulDSPLibraryFailures(const TDSPLibraryScratch<TObjs, THeader, ulSlots, u
   return ulFailures;
 }
 
-// The image of a library: the 100 (ulSlots) used flags and slots 0-29
-// (0 .. ulSaved - 1) (TPresets: an array or a slot container indexed like
-// one).
-template <class THeader, class TPresets>
-std::string strDSPLibraryImage(const UCHAR* pucUsed, THeader* psHeaders, TPresets& cPresets,
-                               ULONG32 ulSlots = DSP_FILE_SLOTS, ULONG32 ulSaved = DSP_FILE_SAVED_SLOTS) {
-  std::string strImage;
-  CXPArchive cImage(&strImage);
-  cImage << static_cast<LONG32>(DSP_FILE_VERSION);
-  cImage.vWrite(pucUsed, ulSlots);
-  for (ULONG32 n = 0; n < ulSaved; ++n) {
-    psHeaders[n].vXPSerialise(&cImage);
-    cPresets[n].vXPSerialise(&cImage);
-  }
-  return strImage;
-}
-
 // The password field of a locked preset and the file version it came with.
 struct SDSPLockedField {
   LONG32 lVersion = 0;
@@ -102,6 +117,16 @@ struct SDSPLockedField {
   }
 };
 
+// The image of a preset.
+template <class THeader, class TObjs>
+std::string strDSPPresetImage(THeader sHeader, TObjs& cObjs) {
+  std::string strImage;
+  CXPArchive cImage(&strImage);
+  sHeader.vXPSerialise(&cImage);
+  cObjs.vXPSerialise(&cImage);
+  return strImage;
+}
+
 // Reads a preset (psLocked null) or a locked preset (its field into
 // *psLocked) into scratch and tests the settings. A locked preset's version
 // lies in 1 .. ulNewestLockedVersion.
@@ -109,7 +134,10 @@ template <class TObjs, class THeader>
 std::string strReadDSPPresetFile(const std::wstring& strPath, THeader& sHeader, TObjs& cObjs,
                                  SDSPLockedField* psLocked,
                                  ULONG32 ulNewestLockedVersion = LOCKED_PRESET_FILE_VERSION_DIGEST) {
-  CXPArchive cArchive(strPath, CXPArchive::load);
+  // A locked preset: its version, the field's version and length words, the field.
+  const size_t ulLocked = psLocked ? 12 + LOCKED_PRESET_MAX_FIELD_BYTES : 0;
+  CXPArchive cArchive(strPath, CXPArchive::load, ulDSPFileLimit(strDSPPresetImage(sHeader, cObjs).size() + ulLocked));
+  if (bDSPUnknownArchiveVersion(cArchive)) return DSP_LOAD_UNKNOWN_VERSION;
   if (psLocked) {
     LONG32 lVersion = 0;
     cArchive >> lVersion;
@@ -131,16 +159,6 @@ std::string strReadDSPPresetFile(const std::wstring& strPath, THeader& sHeader, 
   return "";
 }
 
-// The image of a preset.
-template <class THeader, class TObjs>
-std::string strDSPPresetImage(THeader sHeader, TObjs& cObjs) {
-  std::string strImage;
-  CXPArchive cImage(&strImage);
-  sHeader.vXPSerialise(&cImage);
-  cObjs.vXPSerialise(&cImage);
-  return strImage;
-}
-
 // The image of a locked preset with a fresh verifier of the password:
 // version 2, or version 1 with the marked digest field; empty when no random
 // salt could be had (nothing may be written).
@@ -160,20 +178,6 @@ std::string strDSPLockedPresetImage(const std::string& strPassword, THeader sHea
   return strImage;
 }
 
-// Reads a records file: version 1, then fnRecords(archive) reads the
-// records into scratch and answers whether they pass their tests. Another
-// version gives the version text; records cut, damaged or failing their
-// tests give pchRecordFailure. The file may go on past the records.
-template <class FRecords>
-std::string strReadDSPRecordsFile(const std::wstring& strPath, FRecords fnRecords, const char* pchRecordFailure) {
-  CXPArchive cArchive(strPath, CXPArchive::load);
-  LONG32 lVersion = 0;
-  cArchive >> lVersion;
-  if (!cArchive.bFailed() && lVersion != static_cast<LONG32>(DSP_FILE_VERSION)) return DSP_LOAD_UNKNOWN_VERSION;
-  const bool bValid = fnRecords(&cArchive);
-  return cArchive.bFailed() || !bValid ? pchRecordFailure : "";
-}
-
 template <class FRecords>
 std::string strDSPRecordsImage(FRecords fnRecords) {
   std::string strImage;
@@ -181,6 +185,23 @@ std::string strDSPRecordsImage(FRecords fnRecords) {
   cImage << static_cast<LONG32>(DSP_FILE_VERSION);
   fnRecords(&cImage);
   return strImage;
+}
+
+// Reads a records file: version 1, then fnRecords(archive) reads the
+// records into scratch and answers whether they pass their tests (and
+// stores them from it on a storing archive, as bArchiveDSPRecords does: the
+// size limit is the scratch's image). Another version gives the version
+// text; records cut, damaged or failing their tests give pchRecordFailure.
+// The file may go on past the records.
+template <class FRecords>
+std::string strReadDSPRecordsFile(const std::wstring& strPath, FRecords fnRecords, const char* pchRecordFailure) {
+  CXPArchive cArchive(strPath, CXPArchive::load, ulDSPFileLimit(strDSPRecordsImage(fnRecords).size()));
+  if (bDSPUnknownArchiveVersion(cArchive)) return DSP_LOAD_UNKNOWN_VERSION;
+  LONG32 lVersion = 0;
+  cArchive >> lVersion;
+  if (!cArchive.bFailed() && lVersion != static_cast<LONG32>(DSP_FILE_VERSION)) return DSP_LOAD_UNKNOWN_VERSION;
+  const bool bValid = fnRecords(&cArchive);
+  return cArchive.bFailed() || !bValid ? pchRecordFailure : "";
 }
 
 // Each record of a walk (fnWalk(f) calls f on every object) stored or

@@ -839,8 +839,10 @@ class CDSPDevice : public CDevice {
                                ULONG32 ulSlots, ULONG32 ulNameMax, SDSPPresetEvent& s);
   // GET_PRESET_DATA of a slot's sections, in the order given (keep flag).
   void vQueueSectionRequests(ULONG32 ulSlot, std::initializer_list<ULONG32> cSections, ULONG32 ulExternalTimeoutMs);
-  // Posts meter values for the main thread (nothing when there are none).
-  void vPostMeterList(const std::vector<CParam>& cLevels);
+  // Hands a meter frame's levels to the main thread, coalesced with the
+  // device's frame not yet taken (CCore::vPostMeterLevels); bSysMon: the
+  // system monitor shows the device's strip, which is updated too.
+  void vPostMeterList(std::vector<CParam> cLevels, bool bSysMon);
   // Main thread, no mutex held: writes each value through the routing
   // without the send flag, links applied, pcPanel named as the caller.
   void vWriteWithoutSend(std::vector<CParam>& cParams, CBaseControlPanel* pcPanel);

@@ -1,6 +1,8 @@
 #include "support/FakeProcessor.h"
 
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #include "Core/CommsMessage.h"
 #include "Core/Core.h"
@@ -88,11 +90,11 @@ void CFakeProcessor::vHandleDeviceMessage(ULONG32 ulMessageID, ULONG32 ulLength,
     return;
   }
   if (ulMessageID == METER_DATA && ulLength >= 4 * FAKE_PROCESSOR_CHANNELS) {
-    CParamList* pcList = new CParamList;
+    std::vector<CParam> cLevels;
     for (ULONG32 c = 0; c < FAKE_PROCESSOR_CHANNELS; ++c)
-      pcList->push_back(new CParam(CParam::cMakeGain(CParamRef(m_ulDeviceID, c, DSP_OBJ_GAIN, 0, 0, 0),
-                                                     lDSPMeterLevel(ulXPGetULONG32(puc + 4 * c), 23, 0))));
-    m_pcCore->vPostUIMessage(CORE_MSG_METER_UPDATE_PARAMETER, reinterpret_cast<uintptr_t>(pcList), 0);
+      cLevels.push_back(CParam::cMakeGain(CParamRef(m_ulDeviceID, c, DSP_OBJ_GAIN, 0, 0, 0),
+                                          lDSPMeterLevel(ulXPGetULONG32(puc + 4 * c), 23, 0)));
+    vPostMeterList(std::move(cLevels), bSystemMonitorShown());
   }
 }
 

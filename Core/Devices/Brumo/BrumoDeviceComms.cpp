@@ -248,7 +248,7 @@ void CBrumoDevice::vHandleMeters(ULONG32 ulLength, const UCHAR* puc) {
       vAdd(c, BRUMO_OBJ_LEVEL_METER, 0, lDSPMeterLevel(w == 0xFFFFFFFF ? 0.0 : w, 23, -76));
     }
   }
-  vPostMeterList(cLevels);
+  vPostMeterList(std::move(cLevels), bSysMon);
   if (ulLength >= BRUMO_METER_STATUS_LENGTH) {
     const ULONG32 ulStatus = ulWord(BRUMO_METER_WORDS);
     if (ulStatus != m_ulMeterStatus) {
@@ -256,7 +256,6 @@ void CBrumoDevice::vHandleMeters(ULONG32 ulLength, const UCHAR* puc) {
       if (bPanelOnPage(BRUMO_PARAM_PAGE_SYSTEM)) vPostPanelRedraw();
     }
   }
-  if (bSysMon) m_pcCore->vPostUIMessage(CORE_MSG_UPDATE_SYSMON_METERS, reinterpret_cast<uintptr_t>(this), 0);
 }
 
 void CBrumoDevice::vHandlePresetEvent(ULONG32 ulMessageID, ULONG32 ulLength, const UCHAR* puc) {

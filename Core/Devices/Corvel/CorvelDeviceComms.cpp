@@ -258,7 +258,7 @@ void CCorvelDevice::vHandleMeters(ULONG32 ulLength, const UCHAR* puc) {
       vAdd(c, CORVEL_OBJ_LEVEL_METER, 0, lDSPMeterLevel(dLevel(ulWord(ulBase + 4 + o % 4), 0xFFFFFFFF), 23, -76));
     }
   }
-  vPostMeterList(cLevels);
+  vPostMeterList(std::move(cLevels), bSysMon);
   // The error count only when the payload holds it.
   if (ulLength >= CORVEL_METER_ERROR_COUNT_LENGTH) {
     const ULONG32 ulCount = ulWord(CORVEL_METER_WORDS);
@@ -268,7 +268,6 @@ void CCorvelDevice::vHandleMeters(ULONG32 ulLength, const UCHAR* puc) {
         m_pcCore->vPostUIMessage(CORE_MSG_REDRAW_DEVICE_PANEL, reinterpret_cast<uintptr_t>(m_pcControlPanel));
     }
   }
-  if (bSysMon) m_pcCore->vPostUIMessage(CORE_MSG_UPDATE_SYSMON_METERS, reinterpret_cast<uintptr_t>(this), 0);
 }
 
 void CCorvelDevice::vHandlePresetEvent(ULONG32 ulMessageID, ULONG32 ulLength, const UCHAR* puc) {

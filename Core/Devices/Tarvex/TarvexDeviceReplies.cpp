@@ -150,7 +150,7 @@ void CTarvexDevice::vHandleMeters(ULONG32 ulLength, const UCHAR* puc) {
   if (bSysMon || bPanelOnView(VIEW_OUTPUTS_1_8) || bPanelOnView(VIEW_OUTPUTS_9_16)) {
     std::vector<CParam> cLevels;
     vTarvexMeterValues(m_ulDeviceID, puc, cLevels);
-    vPostMeterList(cLevels);
+    vPostMeterList(std::move(cLevels), bSysMon);
   }
   // The error count only from a payload that holds it.
   if (ulLength >= TARVEX_METER_ERROR_COUNT_LENGTH) {
@@ -161,7 +161,6 @@ void CTarvexDevice::vHandleMeters(ULONG32 ulLength, const UCHAR* puc) {
         m_pcCore->vPostUIMessage(CORE_MSG_REDRAW_DEVICE_PANEL, reinterpret_cast<uintptr_t>(m_pcControlPanel));
     }
   }
-  if (bSysMon) m_pcCore->vPostUIMessage(CORE_MSG_UPDATE_SYSMON_METERS, reinterpret_cast<uintptr_t>(this), 0);
 }
 
 // --- preset replies ---

@@ -293,7 +293,7 @@ void CKarvoDevice::vHandleMeters(ULONG32 ulLength, const UCHAR* puc) {
       if (bPanelShows(KARVO_OBJ_DEQ_METER, c, b))
         vAdd(c, KARVO_OBJ_DEQ_METER, b, lDSPMeterLevel(dSigned(ulWord(32 + 2 * o + b)), 24, 0));
   }
-  vPostMeterList(cLevels);
+  vPostMeterList(std::move(cLevels), bSysMon);
   if (ulLength >= ERROR_COUNT_MIN_LENGTH) {
     const ULONG32 ulErrors = ulWord(METER_WORDS);
     if (ulErrors != m_ulMessageErrorCount) {
@@ -302,7 +302,6 @@ void CKarvoDevice::vHandleMeters(ULONG32 ulLength, const UCHAR* puc) {
       if (bPanelOnPage(KARVO_PARAM_PAGE_SYSTEM)) vPostPanelRedraw();
     }
   }
-  if (bSysMon) m_pcCore->vPostUIMessage(CORE_MSG_UPDATE_SYSMON_METERS, reinterpret_cast<uintptr_t>(this), 0);
 }
 
 void CKarvoDevice::vHandlePresetStatus(ULONG32 ulLength, const UCHAR* puc) {

@@ -91,6 +91,7 @@ class CScarnDevice : public TDSPFamilyDevice<CScarnDevice, CScarnProcObjs, Scarn
 
   // --- model (m_cMutex guards every change once the device may be online) ---
   bool m_bUpdatingFromDevice = false;  // applying the unit's values or a recall: no preset marked modified
+  ULONG32 m_ulReportedChannels = 0;    // a bit per channel reported whose DEQ bands are not reset yet
   ScarnDeviceInfo m_sDeviceInfo;
   ScarnDeviceMemoryInfo m_sCurrentMemoryInfo;
   ScarnDeviceMemoryInfo m_sMemoryInfo[SCARN_MAX_NUM_PRESETS];
@@ -271,12 +272,14 @@ class CScarnDevice : public TDSPFamilyDevice<CScarnDevice, CScarnProcObjs, Scarn
   // Channel replies and channel copy (ScarnDeviceReplies.cpp, ScarnReports.{h,cpp})
   // -------------------------------------------------------------------------
   // 53: one channel report (GET_DEVICE_INFO with sub-index -1), m_cMutex
-  // held by the read handler: decoded, the channel's DEQ bands reset to
-  // their defaults, the values posted to the main thread. True for a report
-  // of a channel of the device; a short one is ignored with a trace.
+  // held by the read handler: decoded, the values posted to the main thread
+  // coalesced as every family's are, and the channel marked for its DEQ
+  // bands to go back to their defaults there. True for a report of a
+  // channel of the device; a short one is ignored with a trace.
   bool bHandleChannelMessage(CCommsMessage* pcMessage) override;
-  // Main thread: the posted values through the routing (no send, links on)
-  // with m_bUpdatingFromDevice held around the batch.
+  // Main thread: the DEQ bands of the channels reported reset, then the
+  // posted values through the routing (no send, links on) with
+  // m_bUpdatingFromDevice held around the batch.
   void vApplyReportedParameters(std::vector<CParam>& cParams, ULONG32 ulFlags) override;
   // Main thread, no mutex held: a link master's settings (the groups the
   // link flags leave in) and header, sent whole; the current preset none.

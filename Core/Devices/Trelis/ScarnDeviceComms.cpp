@@ -8,6 +8,7 @@
 #include <cstring>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Core/CommsMessage.h"
@@ -249,6 +250,9 @@ void CScarnDevice::vHandleMeters(ULONG32 ulLength, const UCHAR* puc) {
     vXPTrace("CScarnDevice: meter message of %u bytes ignored\n", static_cast<unsigned>(ulLength));
     return;
   }
+  // Levels only while somebody can see them: the system monitor or the open panel.
+  const bool bSysMon = bSystemMonitorShown();
+  if (!bSysMon && !bPanelOpen()) return;
   auto ulWord = [puc](ULONG32 n) { return ulGet(puc, 4 * n); };
   auto lSigned = [puc](ULONG32 n) { return static_cast<double>(lXPGetLONG32(puc + 4 * n)); };
   // A level word of all ones reads as no signal; an input's top two bits
@@ -273,9 +277,7 @@ void CScarnDevice::vHandleMeters(ULONG32 ulLength, const UCHAR* puc) {
     vAdd(ulInputs + o, SCARN_OBJ_LIMITER_METER, 0, lDSPMeterLevel(lSigned(ulBase + 12 + o), 24, 0));
   for (ULONG32 o = 0; o < SCARN_BLOCK_OUTPUTS; ++o)
     vAdd(ulInputs + o, SCARN_OBJ_LEVEL_METER, 0, lDSPMeterLevel(dLevel(ulWord(ulBase + 16 + o), 0xFFFFFFFF), 23, -76));
-  vPostMeterList(cLevels);
-  if (bSystemMonitorShown())
-    m_pcCore->vPostUIMessage(CORE_MSG_UPDATE_SYSMON_METERS, reinterpret_cast<uintptr_t>(this), 0);
+  vPostMeterList(std::move(cLevels), bSysMon);
 }
 
 void CScarnDevice::vHandlePresetStatus(ULONG32 ulLength, const UCHAR* puc) {

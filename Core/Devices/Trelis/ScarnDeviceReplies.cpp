@@ -38,17 +38,24 @@ bool CScarnDevice::bHandleChannelMessage(CCommsMessage* pcMessage) {
   }
   vXPTrace("CScarnDevice::bHandleChannelMessage channel = %d\n", static_cast<int>(lChannel));
   // The report's DEQ blocks are not the unit's bands: the channel's bands go
-  // back to their defaults (reference levels kept), where the graphs read them.
-  const ULONG32 ulInputs = ulGetNumInputChannels();
-  vApplyOnMainThread([this, c, ulInputs]() {
-    CDEQObj* pcBands = c < ulInputs ? m_cProcObjs.m_cInputDEQ[c] : m_cProcObjs.m_cOutputDEQ[c - ulInputs];
-    for (ULONG32 b = 0; b < SCARN_NUM_DEQ; ++b) pcBands[b].vSetDefaults();
-  });
+  // back to their defaults (reference levels kept) on the main thread, where
+  // the graphs read them, when its values are applied.
+  m_ulReportedChannels |= 1u << c;
   vPostReportedValues(std::move(cParams), REPORTED_CHANNEL_REPORT);
   return true;
 }
 
 void CScarnDevice::vApplyReportedParameters(std::vector<CParam>& cParams, ULONG32 ulFlags) {
+  if (ulFlags & REPORTED_CHANNEL_REPORT) {
+    std::lock_guard<std::mutex> cLock(m_cMutex);
+    const ULONG32 ulInputs = ulGetNumInputChannels();
+    for (ULONG32 c = 0; c < ulGetNumChannels(); ++c) {
+      if (!(m_ulReportedChannels & (1u << c))) continue;
+      CDEQObj* pcBands = c < ulInputs ? m_cProcObjs.m_cInputDEQ[c] : m_cProcObjs.m_cOutputDEQ[c - ulInputs];
+      for (ULONG32 b = 0; b < SCARN_NUM_DEQ; ++b) pcBands[b].vSetDefaults();
+    }
+    m_ulReportedChannels = 0;
+  }
   bool bNoWizard = false;  // the family has no routing wizard
   vApplyReportedWithFlags(cParams, (ulFlags & REPORTED_CHANNEL_REPORT) != 0, false, m_bUpdatingFromDevice, bNoWizard);
 }

@@ -289,6 +289,77 @@ TEST_P(SharedFolder, ALinkSwappedInDuringSavesNeverRedirectsThem) {
   RecordProperty("saved", iSaved);
 }
 
+// A file planted at the save's name by another user lends the saved file
+// neither its mode nor its group: the saver's umask and group apply, as for
+// a new file. The saver's own file keeps both.
+TEST_P(SharedFolder, OnlyTheSaversOwnFileLendsItsModeAndGroup) {
+  if (::geteuid() != 0) GTEST_SKIP() << "making another user's file needs root";
+  CUmask cUmask(077);
+  struct SCase {
+    const char* pchName;
+    uid_t ulOwner;
+    mode_t ulExpected;
+    gid_t ulExpectedGroup;
+  };
+  for (const SCase& c : {SCase{"another user's file", OTHER_USER, 0600, ::getegid()},
+                         SCase{"the saver's own file", ::geteuid(), 0666, OTHER_USER}}) {
+    SCOPED_TRACE(c.pchName);
+    ::unlink(strSave().c_str());
+    vWriteFile(strSave(), "planted");
+    ASSERT_EQ(::chown(strSave().c_str(), c.ulOwner, OTHER_USER), 0);
+    ASSERT_EQ(::chmod(strSave().c_str(), 0666), 0);
+    ASSERT_TRUE(bXPReplaceFile(strSave(), std::string("new")));
+    struct stat s;
+    ASSERT_EQ(::lstat(strSave().c_str(), &s), 0);
+    EXPECT_EQ(s.st_mode & 07777, c.ulExpected);
+    EXPECT_EQ(s.st_uid, ::geteuid());
+    EXPECT_EQ(s.st_gid, c.ulExpectedGroup);
+    EXPECT_EQ(strReadFile(strSave()), "new");
+  }
+}
+
+// A link to a folder on the way to the save is followed only when it is the
+// saver's own or lies in a folder other users cannot write to; another
+// user's link in the shared folder refuses the save and writes nothing.
+TEST_P(SharedFolder, AnotherUsersFolderLinkOnTheWayIsRefused) {
+  if (::geteuid() != 0) GTEST_SKIP() << "making another user's link needs root";
+  const std::string strVictimDir = cDir.strFile("victimdir"), strMine = cDir.strFile("minedir");
+  ASSERT_EQ(::mkdir(strVictimDir.c_str(), 0777), 0);
+  ASSERT_EQ(::mkdir(strMine.c_str(), 0700), 0);
+  vWriteFile(strVictimDir + "/s.dat", "theirs");
+  const std::string strPrivate = cDir.strFile("private");
+  ASSERT_EQ(::mkdir(strPrivate.c_str(), 0755), 0);
+  struct SCase {
+    const char* pchName;
+    std::string strLink, strTarget;
+    uid_t ulOwner;
+    EXPFileFailure eExpected;
+    std::string strWritten;  // the file the save writes when it is followed
+  };
+  const uid_t ulMe = ::geteuid();
+  for (const SCase& c :
+       {SCase{"another user's link in the shared folder", strShared() + "/sub", strVictimDir, OTHER_USER,
+              EXPFileFailure::foreignLink, ""},
+        SCase{"another user's relative link", strShared() + "/sub", "../victimdir", OTHER_USER,
+              EXPFileFailure::foreignLink, ""},
+        SCase{"the saver's own link in the shared folder", strShared() + "/sub", strMine, ulMe,
+              EXPFileFailure::none, strMine + "/s.dat"},
+        SCase{"another user's link in a folder only the saver writes", strPrivate + "/sub", strMine, OTHER_USER,
+              EXPFileFailure::none, strMine + "/s.dat"}}) {
+    SCOPED_TRACE(c.pchName);
+    ::unlink(c.strLink.c_str());
+    ::unlink((strMine + "/s.dat").c_str());
+    ASSERT_TRUE(bLink(c.strTarget, c.strLink, c.ulOwner));
+    EXPFileFailure e = EXPFileFailure::failed;
+    EXPECT_EQ(bXPReplaceFile(c.strLink + "/s.dat", std::string("new"), &e), c.eExpected == EXPFileFailure::none);
+    EXPECT_EQ(e, c.eExpected);
+    if (!c.strWritten.empty()) EXPECT_EQ(strReadFile(c.strWritten), "new");
+    ::unlink(c.strLink.c_str());
+  }
+  EXPECT_EQ(strReadFile(strVictimDir + "/s.dat"), "theirs");
+  EXPECT_EQ(cFolderNames(strVictimDir), std::vector<std::string>{"s.dat"});
+}
+
 INSTANTIATE_TEST_SUITE_P(Modes, SharedFolder, ::testing::Values(0777, 01777),
                          [](const ::testing::TestParamInfo<mode_t>& c) { return c.param == 0777 ? "Open" : "Sticky"; });
 

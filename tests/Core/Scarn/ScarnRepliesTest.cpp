@@ -129,6 +129,34 @@ TEST_F(ScarnRepliesTest, InputReportAppliesEveryFieldAndResetsTheDEQBands) {
   EXPECT_FALSE(m_pcDevice->m_bUpdatingFromDevice);
 }
 
+// Reports flooding a stalled main thread wait as the other families' do:
+// one task for all of them, one value per parameter, the latest winning,
+// and each reported channel's DEQ bands reset when they are applied.
+TEST_F(ScarnRepliesTest, ReportsFloodingAStalledMainThreadWaitOnePerParameter) {
+  vDirtyDEQ(objs());
+  const size_t ulTasksBefore = m_cPlatform.ulQueuedTasks();
+  const int REPORTS = 2000;
+  for (int n = 1; n <= REPORTS; ++n) {
+    SBytes b = sInputReport();
+    b.vWord(0, static_cast<ULONG32>(-n));
+    CCommsMessage c;
+    c.vInit(n % 2, -1, GET_DEVICE_INFO, static_cast<ULONG32>(b.str.size()),
+            reinterpret_cast<const UCHAR*>(b.str.data()), false);
+    std::lock_guard<std::mutex> cLock(m_pcDevice->m_cMutex);
+    ASSERT_TRUE(m_pcDevice->bHandleChannelMessage(&c));
+  }
+  EXPECT_LE(m_cPlatform.ulQueuedTasks(), ulTasksBefore + 1);
+  EXPECT_LT(m_pcCore->ulGetPendingReportedCount(), 200u);  // two channels' values
+  m_cPlatform.ulDrain();
+  EXPECT_EQ(m_pcCore->ulGetPendingReportedCount(), 0u);
+  EXPECT_EQ(objs().m_cGain[0].m_lGain, -REPORTS);
+  EXPECT_EQ(objs().m_cGain[1].m_lGain, -(REPORTS - 1));
+  CDEQObj cDefault;
+  for (ULONG32 ulInput : {0u, 1u})
+    for (const CDEQObj& d : objs().m_cInputDEQ[ulInput]) EXPECT_EQ(d.m_lRange, cDefault.m_lRange);
+  EXPECT_EQ(objs().m_cOutputDEQ[0][0].m_lRange, 777);  // a channel not reported keeps its bands
+}
+
 TEST_F(ScarnRepliesTest, CompressorThresholdIsReferredToTheTypesInputLevel) {
   struct {
     ULONG32 ulType;

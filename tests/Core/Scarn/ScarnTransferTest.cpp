@@ -197,6 +197,10 @@ TEST_F(ScarnTransferTest, DeviceInformationSendsTheSystemsGlobalMute) {
 }
 
 TEST_F(ScarnTransferTest, MeterWords) {
+  // Levels are posted while somebody can see them: here the open panel.
+  CScarnStubPanel* pcPanel = pcUsePanelDevice(m_pcDevice->ulGetDeviceType());
+  ASSERT_TRUE(pcPanel);
+  pcPanel->vSetOpen(true);
   std::vector<CParam> cPosted;
   m_cPlatform.m_fnOnMessage = [&](const SCoreMessage& s) {
     if (s.ulCode != CORE_MSG_METER_UPDATE_PARAMETER) return;
