@@ -627,13 +627,15 @@ void CDevice::vCountSend(CCommsMessage* pcMessage) {
   s.tLastSend = CCommsClock::now();
 }
 
+std::chrono::microseconds CDevice::cReplyLifetime() const {
+  const CCommsSettings& cSet = cSettings();
+  return cSet.cScaled((cSet.ulRetryLimit + 1) * (cSet.ulResendTicks + 1) * COMMS_DEFAULT_TIMEOUT);
+}
+
 bool CDevice::bIsStaleReply(const CCommsMessage* pcFrame) {
   const auto it = m_cRepliesOwed.find({pcFrame->lGetChannel(), pcFrame->lGetSubIndex(), pcFrame->ulGetMessageID()});
   if (it == m_cRepliesOwed.end()) return false;
-  // A reply owed this long is lost: the link would have given up on it.
-  const CCommsSettings& cSet = cSettings();
-  const auto cLongest = cSet.cScaled((cSet.ulRetryLimit + 1) * (cSet.ulResendTicks + 1) * COMMS_DEFAULT_TIMEOUT);
-  if (CCommsClock::now() - it->second.tLastSend > cLongest) {
+  if (CCommsClock::now() - it->second.tLastSend > cReplyLifetime()) {
     m_cRepliesOwed.erase(it);
     return false;
   }
@@ -717,9 +719,32 @@ void CDevice::vAbandonFirmwareUpgradeLocked() {
   }
 }
 
+void CDevice::vTakeUnitName(const std::string& strName) {
+  if (!m_pcCore->bIsCommsThread()) {
+    m_strName = strName;
+    return;
+  }
+  CCore* pcCore = m_pcCore;
+  CDevice* pcDevice = this;
+  pcCore->vPostToMainThread([pcCore, pcDevice, strName]() {
+    if (!pcCore->bContainsDevice(pcDevice) || pcDevice->m_strName == strName) return;
+    pcDevice->m_strName = strName;
+    pcCore->vPostUIMessage(CORE_MSG_REDRAW_RACK);
+  });
+}
+
 void CDevice::vSignOfLife() {
   m_tLastACK = CCommsClock::now();
   m_ulRetryCount = 0;
+}
+
+void CDevice::vWriteOffline() {
+  if (!m_pcCurrentMessage) {
+    if (m_cCommsMessages.empty()) return;
+    m_pcCurrentMessage = m_cCommsMessages.front();
+    m_cCommsMessages.erase(m_cCommsMessages.begin());
+  }
+  vCountSend(m_pcCurrentMessage);
 }
 
 void CDevice::vParseDatagram(const UCHAR* pucData, size_t ulLength) {
@@ -746,10 +771,12 @@ void CDevice::vParseDatagram(const UCHAR* pucData, size_t ulLength) {
     pcFrame->vSetExpectReply(true);
     m_ulFrameOffset = 0;
     const bool bStale = bIsStaleReply(pcFrame);
+    m_ulRepliedSends = 0;
     if (m_pcCurrentMessage && m_pcCurrentMessage->bExpectReply() &&
         m_pcCurrentMessage->lGetChannel() == pcFrame->lGetChannel() &&
         m_pcCurrentMessage->lGetSubIndex() == pcFrame->lGetSubIndex() &&
         m_pcCurrentMessage->ulGetMessageID() == pcFrame->ulGetMessageID()) {
+      m_ulRepliedSends = m_pcCurrentMessage->m_ulSends;
       delete m_pcCurrentMessage;
       m_pcCurrentMessage = nullptr;
     }
@@ -777,6 +804,7 @@ void CDevice::vParseDatagram(const UCHAR* pucData, size_t ulLength) {
     ulPos += ulConsumed;
   }
   m_ulFrameOffset = 0;
+  m_ulRepliedSends = 0;
 }
 
 // --- disconnecting ---
