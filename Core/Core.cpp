@@ -475,6 +475,9 @@ void CCore::vSendControlPanelGains(ULONG32 ulLength, const void* pPayload) {
     if (pc->ulGetDeviceType() != 401 || pc->ulGetDeviceFamily() != 4) continue;
     CCommsMessage* pcMessage = new CCommsMessage;
     pcMessage->vInit(COMMS_DEVICE_LEVEL_CHANNEL, 0, CONTROL_PANEL_GET_GAINS, ulLength, pPayload, false);
+    // The block names its processor (type code, MAC address, two zero
+    // bytes): one not yet sent gives way only to a newer one of the same.
+    pcMessage->vSetAddressing(0, std::min<ULONG32>(ulLength, 12));
     std::lock_guard<std::mutex> cLock(pc->m_cMutex);
     pc->vAddCommsMessage(pcMessage);
   }

@@ -57,7 +57,9 @@ bool CCaimoListBase::bSelectOnClick(ULONG32 ulKind, const CXPPoint& pt, ULONG32 
 }
 
 void CCaimoListBase::vWriteName(ULONG32 ulParameter, const CXPString& strText) {
-  CParam c(cDeviceRef(ulParameter, m_ulRenameIndex), strText.strGetString());
+  CParam c(CParamRef(m_cParamRef.ulGetDeviceID(), DEVICE_LEVEL_CHANNEL, 0, ulParameter, m_ulRenameIndex,
+                     m_ulRenameSubChannel),
+           strText.strGetString());
   std::vector<CXPRect> cUpdateRects;
   pcCore()->vSetParameter(&c, cUpdateRects, m_pcParent, true, false, false);
   cUpdateRects.push_back(m_rcControl);
@@ -147,6 +149,7 @@ void CSourceSelectListControl::vOnMouse(ULONG32 ulKind, const CXPPoint& pt, ULON
 
 void CSourceSelectListControl::vRenameCurrentlySelectedState() {
   if (m_ulRenameIndex >= m_cStates.size()) return;
+  m_ulRenameSubChannel = cReadParam(cDeviceRef(P_SELECTED_PAGE)).ulGetValue() + 1;
   vOpenRenameEditor(m_textControlDelegateImpl, this, m_pcParent,
                     rcGrownByOne(rcGetItemTextRect(static_cast<LONG32>(m_ulRenameIndex))),
                     strGetCurrentlySelectedStateName());

@@ -30,6 +30,8 @@ class CCaimoListBase : public CScrollableListControl {
   CXPRect rcOnMouseLeave() override { return rcListMouseLeave(); }
 
   ULONG32 m_ulRenameIndex = 0;
+  // The second channel word of the name write (the state list: its page + 1).
+  ULONG32 m_ulRenameSubChannel = 0;
 
  protected:
   // A device parameter of the bound device: {device, device level, 0, p, index, 0}.
@@ -41,7 +43,9 @@ class CCaimoListBase : public CScrollableListControl {
   // event was one of the two.
   bool bSelectOnClick(ULONG32 ulKind, const CXPPoint& pt, ULONG32 ulParameter, std::vector<CXPRect>& cUpdateRects);
   // The edited text becomes the name behind parameter ulParameter at
-  // m_ulRenameIndex; the rectangles it changed and the list's own are
+  // m_ulRenameIndex (and m_ulRenameSubChannel): the row the rename was
+  // opened on, although the editor's end arrives after a click elsewhere
+  // has selected another. The rectangles it changed and the list's own are
   // posted to the panel.
   void vWriteName(ULONG32 ulParameter, const CXPString& strText);
 };

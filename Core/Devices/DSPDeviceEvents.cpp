@@ -181,19 +181,7 @@ bool CDSPDevice::bTakeDeviceInfo(SDSPDeviceInfo& sInfo, ULONG32 ulLength, const 
 
 void CDSPDevice::vDeviceInfoTaken(const std::string& strName, ULONG32 v, ULONG32 ulGlobalMute,
                                   const char* pchFamily, bool bRedrawPanel) {
-  // The name is the main thread's: a reply on the communications thread
-  // hands it over.
-  if (!m_pcCore->bIsCommsThread()) {
-    m_strName = strName;
-  } else {
-    CCore* pcCore = m_pcCore;
-    CDSPDevice* pcDevice = this;
-    pcCore->vPostToMainThread([pcCore, pcDevice, strName]() {
-      if (!pcCore->bContainsDevice(pcDevice) || pcDevice->m_strName == strName) return;
-      pcDevice->m_strName = strName;
-      pcCore->vPostUIMessage(CORE_MSG_REDRAW_RACK);
-    });
-  }
+  vTakeUnitName(strName);
   vXPTrace("Got %s device info, firmware version %d.%d.%d.%d\n", pchFamily, static_cast<int>(v / 10000000),
            static_cast<int>(v % 10000000 / 100000), static_cast<int>(v % 100000 / 1000), static_cast<int>(v % 1000));
   const ULONG32 ulSystemMute = m_pcCore->bGetGlobalMute() ? 1 : 0;

@@ -631,6 +631,11 @@ void CDevice::vCountSend(CCommsMessage* pcMessage) {
   if (s.ulCount++ == 0) s.ulOldestSequence = pcMessage->m_ulSentSequence;
 }
 
+std::chrono::microseconds CDevice::cReplyLifetime() const {
+  const CCommsSettings& cSet = cSettings();
+  return cSet.cScaled((cSet.ulRetryLimit + 1) * (cSet.ulResendTicks + 1) * COMMS_DEFAULT_TIMEOUT);
+}
+
 ULONG32 CDevice::ulFrameSequence(const CCommsMessage* pcFrame) {
   const bool bInFlight = m_pcCurrentMessage && m_pcCurrentMessage->bExpectReply() &&
                          m_pcCurrentMessage->lGetChannel() == pcFrame->lGetChannel() &&
@@ -782,9 +787,32 @@ void CDevice::vAbandonFirmwareUpgradeLocked() {
   }
 }
 
+void CDevice::vTakeUnitName(const std::string& strName) {
+  if (!m_pcCore->bIsCommsThread()) {
+    m_strName = strName;
+    return;
+  }
+  CCore* pcCore = m_pcCore;
+  CDevice* pcDevice = this;
+  pcCore->vPostToMainThread([pcCore, pcDevice, strName]() {
+    if (!pcCore->bContainsDevice(pcDevice) || pcDevice->m_strName == strName) return;
+    pcDevice->m_strName = strName;
+    pcCore->vPostUIMessage(CORE_MSG_REDRAW_RACK);
+  });
+}
+
 void CDevice::vSignOfLife() {
   m_tLastACK = CCommsClock::now();
   m_ulRetryCount = 0;
+}
+
+void CDevice::vWriteOffline() {
+  if (!m_pcCurrentMessage) {
+    if (m_cCommsMessages.empty()) return;
+    m_pcCurrentMessage = m_cCommsMessages.front();
+    m_cCommsMessages.erase(m_cCommsMessages.begin());
+  }
+  vCountSend(m_pcCurrentMessage);
 }
 
 void CDevice::vParseDatagram(const UCHAR* pucData, size_t ulLength) {
@@ -812,10 +840,12 @@ void CDevice::vParseDatagram(const UCHAR* pucData, size_t ulLength) {
     m_ulFrameOffset = 0;
     // The handler's writes are checked against what was written since.
     m_ulFrameSequence = ulFrameSequence(pcFrame);
+    m_ulRepliedSends = 0;
     if (m_pcCurrentMessage && m_pcCurrentMessage->bExpectReply() &&
         m_pcCurrentMessage->lGetChannel() == pcFrame->lGetChannel() &&
         m_pcCurrentMessage->lGetSubIndex() == pcFrame->lGetSubIndex() &&
         m_pcCurrentMessage->ulGetMessageID() == pcFrame->ulGetMessageID()) {
+      m_ulRepliedSends = m_pcCurrentMessage->m_ulSends;
       delete m_pcCurrentMessage;
       m_pcCurrentMessage = nullptr;
     }
@@ -834,6 +864,7 @@ void CDevice::vParseDatagram(const UCHAR* pucData, size_t ulLength) {
     ulPos += ulConsumed;
   }
   m_ulFrameOffset = 0;
+  m_ulRepliedSends = 0;
 }
 
 // --- disconnecting ---

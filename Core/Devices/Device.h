@@ -313,6 +313,10 @@ class CDevice : public CObjectProperties {
   // The datagram parser of the link, callable without a socket (tests, fuzzing).
   // Caller holds m_cMutex.
   void vParseDatagram(const UCHAR* pucData, size_t ulLength);
+  // The link's write step without a socket (tests): the message in flight
+  // is written again (a resend), or else the head of the queue goes into
+  // flight and is written. Caller holds m_cMutex.
+  void vWriteOffline();
 
   // --- accessors (main thread unless noted) ---
   CCore* pcGetCore() const { return m_pcCore; }
@@ -367,6 +371,9 @@ class CDevice : public CObjectProperties {
   // The rack item's status lamp in its bottom-right corner (red offline,
   // green online, yellow with an update) and pcWarning left of a yellow one.
   void vDrawRackStatus(XPGraphicsContextRef pc, const CXPRect& rcItem, CXPImage* pcWarning);
+  // The name the unit reported: the name is the main thread's, so a reply on
+  // the communications thread hands it over (and redraws the rack there).
+  void vTakeUnitName(const std::string& strName);
 
 
   // --- link (device link): all called with m_cMutex held ---
@@ -391,6 +398,9 @@ class CDevice : public CObjectProperties {
   // True while a message writing one of those parts whole is queued or in flight.
   bool bModelWritePending(ULONG32 ulParts) const;
   void vTraceRecordKept(ULONG32 ulPart) const;
+  // A reply owed longer than this after its last send is lost: the link
+  // would have given up on it.
+  std::chrono::microseconds cReplyLifetime() const;
   // An idle link sleeps until its keepalive or disconnect check is due; a
   // message queued meanwhile brings the send tick forward to the next idle
   // tick, when a link ticking every idle period would have taken it.
@@ -495,6 +505,9 @@ class CDevice : public CObjectProperties {
   ULONG32 m_ulRetryCount = 0;
   ULONG32 m_bExpectingReply = 0;
   CCommsMessage* m_pcCurrentMessage = nullptr;
+  // While a frame is handled (slots 7 and 53): the sends of the message in
+  // flight it took out of flight as its answer, 0 when it answered none.
+  ULONG32 m_ulRepliedSends = 0;
   // Replies still owed for requests and edits written, per header (channel,
   // sub-index, id): a resend makes the unit answer twice, and the answer to
   // an older send must not pass for the answer to a newer one.

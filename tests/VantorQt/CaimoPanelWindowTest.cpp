@@ -1,5 +1,6 @@
 // A wall panel's control panel window of the real application objects: the
-// page list's in-place rename over the panel's view, each page kind drawn
+// page list's in-place rename over the panel's view (also ended by a click
+// on another row), each page kind drawn
 // (written as pictures to $CAIMO_SCREENS_DIR when set), and a 24-bit BMP
 // file uploaded as blue, green, red and alpha bytes.
 #include <gtest/gtest.h>
@@ -9,14 +10,17 @@
 #include <QDir>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdlib>
 #include <mutex>
 
 #include "Core/Controls/CaimoPageListControl.h"
 #include "Core/Controls/LinkListControl.h"
+#include "Core/Controls/SourceSelectListControl.h"
 #include "Core/Controls/SystemPanelFactory.h"
 #include "Core/Core.h"
 #include "Core/Devices/Caimo/CaimoControlPanel.h"
@@ -89,6 +93,30 @@ class CaimoPanelWindow : public ::testing::Test {
     return m_pcDelegate->controlPanels().empty() ? nullptr : m_pcDelegate->controlPanels().front();
   }
 
+  // The panel of an open window that has the focus, and its view.
+  CCaimoControlPanel* pcOpenActive(QWidget*& pcView) {
+    ControlPanel* pcWindow = pcOpen();
+    if (!pcWindow) return nullptr;
+    pcView = pcWindow->panelSubView();
+    pcView->window()->activateWindow();
+    QApplication::setActiveWindow(pcView->window());
+    return dynamic_cast<CCaimoControlPanel*>(pcWindow->getPanel());
+  }
+  // Types into the open rename editor, then clicks the middle of rc as a
+  // user would, which takes the focus from the editor.
+  void vTypeThenClick(const QString& strText, QWidget* pcView, const CXPRect& rc) {
+    QLineEdit* pcEdit = m_cControlPlatform.pcGetEditor();
+    ASSERT_NE(nullptr, pcEdit);
+    ASSERT_TRUE(bPumpUntil([&] { return pcEdit->hasFocus(); }));
+    for (QChar ch : strText) vType(pcEdit, 0, QString(ch));
+    const QPointF pt((rc.left + rc.right) / 2.0, (rc.top + rc.bottom) / 2.0);
+    for (QEvent::Type e : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+      QMouseEvent c(e, pt, pcView->mapToGlobal(pt), Qt::LeftButton,
+                    e == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+      QApplication::sendEvent(pcView, &c);
+    }
+  }
+
   CQtImageLoader m_cLoader{VANTOR_RESOURCE_DIR};
   IXPImageLoader* m_pcOldLoader = nullptr;
   CQtControlPlatform m_cControlPlatform;
@@ -133,6 +161,47 @@ TEST_F(CaimoPanelWindow, ThePageListRenamesInPlace) {
   vType(m_cControlPlatform.pcGetEditor(), Qt::Key_Return);
   ASSERT_TRUE(bPumpUntil([&] { return strName() == "Lobby"; }));
   EXPECT_EQ(0, ulFields());
+}
+
+// The click that ends a rename selects its row before the editor's end
+// arrives: the name still goes to the row the rename was opened on, in the
+// state list and in the page list.
+TEST_F(CaimoPanelWindow, ARenameEndedByAClickOnAnotherRowRenamesItsOwnRow) {
+  vSet(3);
+  vSet(35);
+  vSet(45);
+  vSet(45);
+  QWidget* pcView = nullptr;
+  CCaimoControlPanel* pcPanel = pcOpenActive(pcView);
+  ASSERT_TRUE(pcPanel);
+  // Both pages' names, then the source-select page's states.
+  auto cNames = [&] {
+    std::lock_guard<std::mutex> cLock(m_pcDevice->m_cMutex);
+    std::vector<std::string> c{m_pcDevice->pcGetPage(0)->m_strName, m_pcDevice->pcGetPage(1)->m_strName};
+    for (const auto& cState : dynamic_cast<CCaimoSourceSelectItemData*>(m_pcDevice->pcGetPage(1))->m_cStates)
+      c.push_back(cState.m_strName);
+    return c;
+  };
+  ASSERT_EQ(cNames(), (std::vector<std::string>{"Preset Recall", "Source Select", "State 1", "State 2"}));
+  ASSERT_EQ(m_pcDevice->m_ulSelectedPage, 1u);
+  auto bRenamed = [&](const std::string& str) {
+    const std::vector<std::string> c = cNames();
+    return std::find(c.begin(), c.end(), str) != c.end();
+  };
+
+  CSourceSelectListControl* pcList = pcPanel->m_pcStateList;
+  pcList->m_ulRenameIndex = 1;  // as the double click on row 1 sets it
+  pcList->vRenameCurrentlySelectedState();
+  vTypeThenClick("Late", pcView, pcList->rcGetItemRect(0));
+  ASSERT_TRUE(bPumpUntil([&] { return bRenamed("Late"); }));
+  EXPECT_EQ(cNames(), (std::vector<std::string>{"Preset Recall", "Source Select", "State 1", "Late"}));
+  EXPECT_EQ(m_pcDevice->m_ulSelectedState, 0u);
+
+  vSet(7);
+  vTypeThenClick("Lobby", pcView, pcPanel->m_pcPageList->rcGetItemRect(0));
+  ASSERT_TRUE(bPumpUntil([&] { return bRenamed("Lobby"); }));
+  EXPECT_EQ(cNames(), (std::vector<std::string>{"Preset Recall", "Lobby", "State 1", "Late"}));
+  EXPECT_EQ(m_pcDevice->m_ulSelectedPage, 0u);
 }
 
 TEST_F(CaimoPanelWindow, EachPageKindIsDrawn) {

@@ -110,6 +110,8 @@ void CCaimoDevice::vXPSerialise(CXPArchive* pcArchive) {
   CDevice::vXPSerialise(pcArchive);
   if (pcArchive->bFailed()) return;
   if (pcArchive->bIsStoring()) {
+    // The communications thread replaces pages and the record meanwhile.
+    std::lock_guard<std::mutex> cLock(m_cMutex);
     *pcArchive << static_cast<ULONG32>(CAIMO_RECORD_VERSION);
     m_cInfo.vXPSerialise(pcArchive);
     const ULONG32 ulPages = ulGetNumPageItems();
@@ -194,6 +196,9 @@ void CCaimoDevice::vSynchroniseSettings(ULONG32 ulMode) {
   // Mode 1 pushes, which sends no pages: they reach the unit only through
   // page editing.
   const ULONG32 ulZero = 0;
+  m_ulInfoRequestSequence = m_ulStatusRequestSequence = ulGetEditSequence();
   vQueue(GET_DEVICE_INFO, &ulZero, 4);
   if (ulMode != 1) vQueue(GET_PRESET_STATUS, &ulZero, 4);
+  // Replies owed on an earlier link never come.
+  m_ulBitmapRepliesOwed = m_ulBitmapBlockRepliesOwed = 0;
 }

@@ -126,9 +126,29 @@ class CCaimoDevice : public CDevice {
   CXPImage* m_piBitmapImage = nullptr;  // owned; null until the first upload
   ULONG32 m_ulBitmapBlock = 0;
   // Where the page reply of each unit slot goes (the last status reply's
-  // order), CAIMO_NO_PAGE for a slot it did not ask for.
+  // order), CAIMO_NO_PAGE for a slot it did not ask for or whose reply came.
   ULONG32 m_aulPageForUnitSlot[CAIMO_MAX_NUM_PAGES];
   ULONG32 m_ulUnitPages = 0;  // pages the last status reply counted
+  // The edit sequence (CDevice) when each page request, the status request
+  // and the information request were queued: a write noted after it is
+  // newer than the reply.
+  ULONG32 m_aulPageRequestSequence[CAIMO_MAX_NUM_PAGES] = {};
+  ULONG32 m_ulStatusRequestSequence = 0;
+  ULONG32 m_ulInfoRequestSequence = 0;
+  // Bitmap replies owed: to every block send learned so far, and of them to
+  // the block under way (a reply names no block; see vHandleBitmapReply).
+  ULONG32 m_ulBitmapRepliesOwed = 0;
+  ULONG32 m_ulBitmapBlockRepliesOwed = 0;
+  CCommsClock::time_point m_tBitmapReply;  // when the last of them came
+
+  // What the unit is told to write, for the newest-write rule: each kind of
+  // write is one object of the base's edit record (device level).
+  enum EWrite : ULONG32 { WRITE_NAME = 1, WRITE_TIMEOUTS, WRITE_LOCK, WRITE_PAGE };
+  // m_cMutex held: true when a write of that kind (of page slot ulSlot) is
+  // queued or in flight, or was noted after ulSequence.
+  bool bWrittenSince(EWrite eWrite, ULONG32 ulSlot, ULONG32 ulSequence) const;
+  // m_cMutex held: notes a model write the unit will be sent.
+  void vNoteWrite(EWrite eWrite, ULONG32 ulSlot = 0);
 
   // -------------------------------------------------------------------------
   // Messages and page transfer (owner: caimo; CaimoDeviceComms.cpp)
@@ -143,20 +163,16 @@ class CCaimoDevice : public CDevice {
   // Main thread, no mutex held: takes the 128 x 128 image (owned from now)
   // and sends block 0; false, sending nothing and freeing it, for another size.
   bool bStartBitmapUpload(CXPImage* piImage);
-  // Takes m_cMutex: queues 136 with the bytes, no reply expected.
-  void vSendControlPanelGains(ULONG32 ulLength, const void* pData);
   // A device-level request (reply expected unless bExpectReply is false),
   // 50 ms unless ulTimeoutMs says otherwise; the caller owns it.
   static CCommsMessage* pcRequest(ULONG32 ulMessageID, const void* pPayload, ULONG32 ulLength, bool bKeep = false,
                                   bool bExpectReply = true, ULONG32 ulTimeoutMs = 50, LONG32 lSubIndex = 0);
-  // m_cMutex held: queues pcRequest's message.
+  // m_cMutex held: queues pcRequest's message (a write noted, vNoteWrite).
   void vQueue(ULONG32 ulMessageID, const void* pPayload, ULONG32 ulLength, bool bKeep = false,
-              bool bExpectReply = true, ULONG32 ulTimeoutMs = 50, LONG32 lSubIndex = 0) {
-    vAddCommsMessage(pcRequest(ulMessageID, pPayload, ulLength, bKeep, bExpectReply, ulTimeoutMs, lSubIndex));
-  }
+              bool bExpectReply = true, ULONG32 ulTimeoutMs = 50, LONG32 lSubIndex = 0);
   // m_cMutex held: queues messages that must reach the unit in their order
   // (a page clear before the store that refills the slot) behind the head,
-  // as one message would go, one after the other.
+  // as one message would go, one after the other; the page writes noted.
   void vAddCommsBatch(const std::vector<CCommsMessage*>& cBatch);
 
   // -------------------------------------------------------------------------
@@ -216,8 +232,12 @@ class CCaimoDevice : public CDevice {
   // every link but the start (1000 ms).
   SDSPFirmwareLayout sFirmwareLayout() override;
   std::function<void(ULONG32)> fnFirmwareProgress() override;
+  void vHandleDeviceInfo(ULONG32 ulLength, const UCHAR* puc);
   void vHandlePageStatus(ULONG32 ulLength, const UCHAR* puc);
   void vHandlePageData(ULONG32 ulLength, const UCHAR* puc);
+  void vHandleBitmapReply();
+  // Posts vShowPage for the main thread (the device may have left by then).
+  void vPostShowPage();
 
   static ULONG32 s_ulInstanceCount;
   static CXPImage* s_piWarningIcon;

@@ -1,6 +1,6 @@
 // The wall panel's messages: the information record, the page status and
 // page data replies, page stores, the bitmap upload in 256 blocks, the
-// firmware upload, calibration words and the gain block the processors send.
+// firmware upload and calibration words.
 #include <algorithm>
 #include <cstring>
 #include <mutex>
@@ -34,7 +34,39 @@ ULONG32 ulSlotWrittenBy(const CCommsMessage* pc) {
   return CAIMO_NO_PAGE;
 }
 
+// True when the message tells the unit to write that kind (that page slot).
+bool bWrites(const CCommsMessage* pc, CCaimoDevice::EWrite eWrite, ULONG32 ulSlot) {
+  switch (eWrite) {
+    case CCaimoDevice::WRITE_NAME: return pc->ulGetMessageID() == SET_DEVICE_NAME;
+    case CCaimoDevice::WRITE_TIMEOUTS: return pc->ulGetMessageID() == SET_DISPLAY_TIMEOUTS;
+    case CCaimoDevice::WRITE_LOCK: return pc->ulGetMessageID() == SET_LOCK_CODE;
+    case CCaimoDevice::WRITE_PAGE: return ulSlotWrittenBy(pc) == ulSlot;
+  }
+  return false;
+}
+
 }  // namespace
+
+// --- the newest write wins ---
+
+void CCaimoDevice::vNoteWrite(EWrite eWrite, ULONG32 ulSlot) {
+  vNoteLocalEdit(CParamRef(m_ulDeviceID, DEVICE_LEVEL_CHANNEL, eWrite, 0, ulSlot, 0));
+}
+
+bool CCaimoDevice::bWrittenSince(EWrite eWrite, ULONG32 ulSlot, ULONG32 ulSequence) const {
+  if (m_pcCurrentMessage && bWrites(m_pcCurrentMessage, eWrite, ulSlot)) return true;
+  for (const CCommsMessage* pc : m_cCommsMessages)
+    if (bWrites(pc, eWrite, ulSlot)) return true;
+  return bEditSupersedes(CParamRef(m_ulDeviceID, DEVICE_LEVEL_CHANNEL, eWrite, 0, ulSlot, 0), ulSequence);
+}
+
+void CCaimoDevice::vQueue(ULONG32 ulMessageID, const void* pPayload, ULONG32 ulLength, bool bKeep, bool bExpectReply,
+                          ULONG32 ulTimeoutMs, LONG32 lSubIndex) {
+  CCommsMessage* pc = pcRequest(ulMessageID, pPayload, ulLength, bKeep, bExpectReply, ulTimeoutMs, lSubIndex);
+  for (EWrite e : {WRITE_NAME, WRITE_TIMEOUTS, WRITE_LOCK})
+    if (bWrites(pc, e, 0)) vNoteWrite(e);
+  vAddCommsMessage(pc);
+}
 
 void CCaimoDevice::vAddCommsBatch(const std::vector<CCommsMessage*>& cBatch) {
   // Page writes are kept (their slot is only in the payload), and each new
@@ -44,6 +76,7 @@ void CCaimoDevice::vAddCommsBatch(const std::vector<CCommsMessage*>& cBatch) {
   for (CCommsMessage* pc : cBatch) {
     const ULONG32 ulSlot = ulSlotWrittenBy(pc);
     if (ulSlot == CAIMO_NO_PAGE) continue;
+    vNoteWrite(WRITE_PAGE, ulSlot);
     for (size_t i = 0; i < m_cCommsMessages.size();) {
       if (ulSlotWrittenBy(m_cCommsMessages[i]) == ulSlot) {
         delete m_cCommsMessages[i];
@@ -71,23 +104,9 @@ void CCaimoDevice::vHandleDeviceMessage(ULONG32 ulMessageID, ULONG32 ulLength, c
     case FIRMWARE_LOAD_ERROR:
       vHandleFirmwareReply(ulMessageID, ulLength, puc);
       break;
-    case GET_DEVICE_INFO: {
-      // Type code, record length (108), the record.
-      if (ulLength < 8 + CAIMO_DEVICE_INFO_SIZE || ulXPGetULONG32(puc + 4) != CAIMO_DEVICE_INFO_SIZE) {
-        vXPTrace("Device info reply of %u bytes ignored\n", static_cast<unsigned>(ulLength));
-        break;
-      }
-      std::memcpy(m_cInfo.m_aucBytes, puc + 8, CAIMO_DEVICE_INFO_SIZE);
-      m_strName = m_cInfo.strName();
-      const ULONG32 v = m_cInfo.ulFirmwareVersion();
-      vXPTrace("Got Eskel device info, firmware version %d.%d.%d.%d\n", static_cast<int>(v / 10000000),
-               static_cast<int>((v % 10000000) / 100000), static_cast<int>((v % 100000) / 1000),
-               static_cast<int>(v % 1000));
-      m_pcCore->vPostUIMessage(CORE_MSG_REDRAW_RACK, 0, 0);
-      m_pcCore->vPostUIMessage(CORE_MSG_UPDATE_SYSMON_METERS, reinterpret_cast<uintptr_t>(static_cast<CDevice*>(this)),
-                               1);
+    case GET_DEVICE_INFO:
+      vHandleDeviceInfo(ulLength, puc);
       break;
-    }
     case GET_PRESET_STATUS:
       vHandlePageStatus(ulLength, puc);
       break;
@@ -109,34 +128,49 @@ void CCaimoDevice::vHandleDeviceMessage(ULONG32 ulMessageID, ULONG32 ulLength, c
       m_pcCore->vPostUIMessage(CORE_MSG_CAL_INFO_SET, ulResult);
       break;
     }
-    case SEND_BITMAP_BLOCK: {
-      // Only an upload under way moves on (a late reply after the last does
-      // not). A resent block is answered twice, and the reply names no block:
-      // one that comes while the next block still waits unsent answers the
-      // block before again. Moving on would queue the block after in the
-      // waiting one's place (same header), and that one would never be sent.
-      if (!m_piBitmapImage || m_ulBitmapBlock >= CAIMO_BITMAP_BLOCKS) break;
-      if (std::any_of(m_cCommsMessages.begin(), m_cCommsMessages.end(),
-                      [](const CCommsMessage* pc) { return pc->ulGetMessageID() == SEND_BITMAP_BLOCK; })) {
-        vXPTrace("Bitmap block %d not sent yet: a second reply ignored\n", static_cast<int>(m_ulBitmapBlock));
-        break;
-      }
-      ++m_ulBitmapBlock;
-      if (m_ulBitmapBlock >= CAIMO_BITMAP_BLOCKS) {
-        vXPTrace("Finished sending bitmap");
-      } else {
-        vXPTrace("Sending bitmap block %d\n", static_cast<int>(m_ulBitmapBlock));
-        vSendBitmapBlock(m_ulBitmapBlock);
-      }
-      if (sHooks().fnBitmapProgress) vPostToLiveDevice(sHooks().fnBitmapProgress, m_ulBitmapBlock * 100 / CAIMO_BITMAP_BLOCKS);
+    case SEND_BITMAP_BLOCK:
+      vHandleBitmapReply();
       break;
-    }
     default:
       break;  // item events (135) act on the processors, not on this model
   }
 }
 
+void CCaimoDevice::vHandleDeviceInfo(ULONG32 ulLength, const UCHAR* puc) {
+  // Type code, record length (108), the record.
+  if (ulLength < 8 + CAIMO_DEVICE_INFO_SIZE || ulXPGetULONG32(puc + 4) != CAIMO_DEVICE_INFO_SIZE) {
+    vXPTrace("Device info reply of %u bytes ignored\n", static_cast<unsigned>(ulLength));
+    return;
+  }
+  CaimoDeviceInfo cInfo;
+  std::memcpy(cInfo.m_aucBytes, puc + 8, CAIMO_DEVICE_INFO_SIZE);
+  // A name, lock word or time-out set here since the request is newer than
+  // the record: the model keeps it, and the unit gets it by its own message.
+  auto vKeep = [&](ULONG32 ulOffset, ULONG32 ulBytes) {
+    std::memcpy(cInfo.m_aucBytes + ulOffset, m_cInfo.m_aucBytes + ulOffset, ulBytes);
+  };
+  const bool bRenamed = bWrittenSince(WRITE_NAME, 0, m_ulInfoRequestSequence);
+  if (bRenamed) vKeep(CaimoDeviceInfo::OFFSET_NAME, CAIMO_DEVICE_NAME_SIZE);
+  if (bWrittenSince(WRITE_LOCK, 0, m_ulInfoRequestSequence)) vKeep(CaimoDeviceInfo::OFFSET_LOCK, 4);
+  if (bWrittenSince(WRITE_TIMEOUTS, 0, m_ulInfoRequestSequence)) vKeep(CaimoDeviceInfo::OFFSET_SCREENSAVER, 8);
+  m_cInfo = cInfo;
+  if (!bRenamed) vTakeUnitName(m_cInfo.strName());
+  const ULONG32 v = m_cInfo.ulFirmwareVersion();
+  vXPTrace("Got Eskel device info, firmware version %d.%d.%d.%d\n", static_cast<int>(v / 10000000),
+           static_cast<int>((v % 10000000) / 100000), static_cast<int>((v % 100000) / 1000), static_cast<int>(v % 1000));
+  m_pcCore->vPostUIMessage(CORE_MSG_REDRAW_RACK, 0, 0);
+  m_pcCore->vPostUIMessage(CORE_MSG_UPDATE_SYSMON_METERS, reinterpret_cast<uintptr_t>(static_cast<CDevice*>(this)), 1);
+}
+
 // --- pages ---
+
+void CCaimoDevice::vPostShowPage() {
+  if (!m_pcControlPanel) return;
+  CCore* pcCore = m_pcCore;
+  pcCore->vPostToMainThread([pcCore, this]() {
+    if (pcCore->bContainsDevice(this) && m_pcControlPanel) m_pcControlPanel->vShowPage();
+  });
+}
 
 void CCaimoDevice::vHandlePageStatus(ULONG32 ulLength, const UCHAR* puc) {
   if (ulLength < 4) {
@@ -153,30 +187,55 @@ void CCaimoDevice::vHandlePageStatus(ULONG32 ulLength, const UCHAR* puc) {
     vNoPages();
     return;
   }
-  // Only the 40 slots that exist, and only the bytes that came.
-  const ULONG32 ulSlots = std::min<ULONG32>({static_cast<ULONG32>(n), CAIMO_MAX_NUM_PAGES, ulLength - 4});
+  // Only the 40 slots that exist; a reply without a byte for each slot it
+  // counts says nothing sure about any, and changes nothing.
+  const ULONG32 ulSlots = std::min<ULONG32>(static_cast<ULONG32>(n), CAIMO_MAX_NUM_PAGES);
+  if (ulLength - 4 < ulSlots) {
+    vXPTrace("Page status reply of %u bytes for %u slots ignored\n", static_cast<unsigned>(ulLength),
+             static_cast<unsigned>(ulSlots));
+    return;
+  }
   // The used slots are requested in order and take the first slots here:
   // the r-th used slot of the unit becomes page r, so a free slot between
   // used ones leaves no gap (the page reply then moves it on the unit too).
+  // A free slot whose page was written here since the status request keeps
+  // that page and its place: the unit gets it by its store.
   ULONG32 r = 0;
+  bool bDeleted = false;
+  auto bWritten = [this](ULONG32 j) { return bWrittenSince(WRITE_PAGE, j, m_ulStatusRequestSequence); };
+  auto vDelete = [&](ULONG32 j) {
+    if (!m_pcPageItems[j] || bWritten(j)) return;
+    vDeletePage(j);
+    bDeleted = true;
+  };
   for (ULONG32& ul : m_aulPageForUnitSlot) ul = CAIMO_NO_PAGE;
   for (ULONG32 j = 0; j < ulSlots; ++j) {
     if (puc[4 + j] == 0) {
-      vDeletePage(j);
+      vDelete(j);
+      if (m_pcPageItems[j]) ++r;
       continue;
     }
     UCHAR auc[4];
     vXPPutULONG32(auc, j);
+    m_aulPageRequestSequence[j] = ulGetEditSequence();
     vQueue(GET_PRESET_DATA, auc, 4, true);
     m_aulPageForUnitSlot[j] = r++;
   }
   m_ulUnitPages = r;
-  // The unit holds r pages: none beyond them stays, and the rest close up.
-  for (ULONG32 j = r; j < CAIMO_MAX_NUM_PAGES; ++j) vDeletePage(j);
+  // Named slots from r on hold pages the replies bring to lower slots.
+  for (ULONG32 j = r; j < ulSlots; ++j) vDelete(j);
   vCompactPages();
-  if (m_ulSelectedPage < r) return;
-  m_ulSelectedPage = r == 0 ? CAIMO_NO_PAGE : r - 1;
-  if (r == 0) vNoPages();
+  const ULONG32 ulSelected = m_ulSelectedPage;
+  if (m_ulSelectedPage >= r) m_ulSelectedPage = r == 0 ? CAIMO_NO_PAGE : r - 1;
+  if (r == 0) {
+    vNoPages();
+    return;
+  }
+  if (bDeleted || ulSelected != m_ulSelectedPage) {
+    // The editor shows the selected page, not one that went.
+    vPostShowPage();
+    m_pcCore->vPostUIMessage(CORE_MSG_REDRAW_PANEL_ALL, reinterpret_cast<uintptr_t>(m_pcControlPanel));
+  }
 }
 
 void CCaimoDevice::vHandlePageData(ULONG32 ulLength, const UCHAR* puc) {
@@ -187,38 +246,41 @@ void CCaimoDevice::vHandlePageData(ULONG32 ulLength, const UCHAR* puc) {
   const ULONG32 ulUnitSlot = ulXPGetULONG32(puc);
   vXPTrace("Got Eskel page %d\n", static_cast<int>(ulUnitSlot));
   if (ulUnitSlot >= CAIMO_MAX_NUM_PAGES) return;
-  // A page the status reply asked for goes where it placed it; another one
-  // only where it leaves no gap.
-  ULONG32 ulIndex = m_aulPageForUnitSlot[ulUnitSlot];
-  if (ulIndex == CAIMO_NO_PAGE) ulIndex = ulUnitSlot;
+  // Only a page the last status reply asked for, and only once: a second
+  // reply to a resent request, or one nobody asked for, changes nothing.
+  const ULONG32 ulIndex = m_aulPageForUnitSlot[ulUnitSlot];
+  if (ulIndex == CAIMO_NO_PAGE) {
+    vXPTrace("Page %u not asked for, ignored\n", static_cast<unsigned>(ulUnitSlot));
+    return;
+  }
   if (ulIndex > ulGetNumPageItems()) {
     vXPTrace("Page %u would leave a gap, ignored\n", static_cast<unsigned>(ulUnitSlot));
     return;
   }
-  CCaimoItemData* pcItem = pcParseCaimoPageRecord(puc + 4, ulLength - 4);
-  if (!pcItem) return;
-  delete m_pcPageItems[ulIndex];
-  m_pcPageItems[ulIndex] = pcItem;
-  if (ulIndex != ulUnitSlot) {
-    // The unit gets the page at its new slot; the old one is cleared only
-    // when no page of the unit's will be stored there (stores and clears
-    // then need no order).
-    vSendPageUpdateMessage(ulIndex);
-    if (ulUnitSlot >= m_ulUnitPages) {
+  bool bTaken = false;
+  if (bWrittenSince(WRITE_PAGE, ulIndex, m_aulPageRequestSequence[ulUnitSlot])) {
+    // The page written here since the request is newer; its store sets the unit.
+    vXPTrace("Page %u written since its request, kept\n", static_cast<unsigned>(ulIndex));
+    bTaken = true;
+  } else if (CCaimoItemData* pcItem = pcParseCaimoPageRecord(puc + 4, ulLength - 4, m_pcPageItems[ulIndex])) {
+    delete m_pcPageItems[ulIndex];
+    m_pcPageItems[ulIndex] = pcItem;
+    // The unit gets the page at its new slot.
+    if (ulIndex != ulUnitSlot) vSendPageUpdateMessage(ulIndex);
+    bTaken = true;
+  }
+  if (bTaken) {
+    m_aulPageForUnitSlot[ulUnitSlot] = CAIMO_NO_PAGE;
+    // The old slot is cleared only when no page of the unit's will be
+    // stored there (stores and clears then need no order).
+    if (ulIndex != ulUnitSlot && ulUnitSlot >= m_ulUnitPages) {
       UCHAR auc[4];
       vXPPutULONG32(auc, ulUnitSlot);
       vAddCommsBatch({pcRequest(CLEAR_PRESET, auc, 4, true)});
     }
-    m_aulPageForUnitSlot[ulUnitSlot] = CAIMO_NO_PAGE;
   }
   if (m_pcControlPanel) {
-    if (ulIndex == m_ulSelectedPage) {
-      // The device (and its panel) may have left the system by then.
-      CCore* pcCore = m_pcCore;
-      pcCore->vPostToMainThread([pcCore, this]() {
-        if (pcCore->bContainsDevice(this) && m_pcControlPanel) m_pcControlPanel->vShowPage();
-      });
-    }
+    if (bTaken && ulIndex == m_ulSelectedPage) vPostShowPage();
     m_pcCore->vPostUIMessage(CORE_MSG_REDRAW_PANEL_ALL, reinterpret_cast<uintptr_t>(m_pcControlPanel));
   }
 }
@@ -253,6 +315,50 @@ void CCaimoDevice::vSendBitmapBlock(ULONG32 ulBlock) {
   vQueue(SEND_BITMAP_BLOCK, auc, sizeof auc);
 }
 
+void CCaimoDevice::vHandleBitmapReply() {
+  // A reply names no block, and a resent block is answered once for each
+  // send that reached the unit: while replies to earlier blocks are owed, a
+  // reply may be one of them. Only a reply the block under way is owed
+  // completes it, so none is skipped. The sends of the block message this
+  // reply took out of flight become known here.
+  const ULONG32 ulSends = m_ulRepliedSends;
+  // Replies owed to earlier blocks for longer than the link waits are lost.
+  const CCommsClock::time_point tNow = CCommsClock::now();
+  if (tNow - m_tBitmapReply > cReplyLifetime()) m_ulBitmapRepliesOwed = m_ulBitmapBlockRepliesOwed;
+  m_tBitmapReply = tNow;
+  m_ulBitmapRepliesOwed += ulSends;
+  m_ulBitmapBlockRepliesOwed += ulSends;
+  if (!m_piBitmapImage || m_ulBitmapBlock >= CAIMO_BITMAP_BLOCKS) {
+    // An upload that ended moves on no more.
+    m_ulBitmapRepliesOwed -= std::min<ULONG32>(m_ulBitmapRepliesOwed, 1);
+    m_ulBitmapBlockRepliesOwed = 0;
+    return;
+  }
+  if (m_ulBitmapRepliesOwed > m_ulBitmapBlockRepliesOwed) {
+    // It may answer an earlier block: the block under way is sent again
+    // when this reply took its message out of flight.
+    --m_ulBitmapRepliesOwed;
+    vXPTrace("Bitmap reply may answer an earlier block, block %d sent again\n", static_cast<int>(m_ulBitmapBlock));
+    if (ulSends > 0) vSendBitmapBlock(m_ulBitmapBlock);
+    return;
+  }
+  if (m_ulBitmapBlockRepliesOwed == 0) {
+    vXPTrace("Bitmap reply owed to no block ignored\n");
+    return;
+  }
+  --m_ulBitmapRepliesOwed;
+  // What else the block is owed now counts as owed to an earlier block.
+  m_ulBitmapBlockRepliesOwed = 0;
+  ++m_ulBitmapBlock;
+  if (m_ulBitmapBlock >= CAIMO_BITMAP_BLOCKS) {
+    vXPTrace("Finished sending bitmap");
+  } else {
+    vXPTrace("Sending bitmap block %d\n", static_cast<int>(m_ulBitmapBlock));
+    vSendBitmapBlock(m_ulBitmapBlock);
+  }
+  if (sHooks().fnBitmapProgress) vPostToLiveDevice(sHooks().fnBitmapProgress, m_ulBitmapBlock * 100 / CAIMO_BITMAP_BLOCKS);
+}
+
 bool CCaimoDevice::bStartBitmapUpload(CXPImage* piImage) {
   if (!piImage || piImage->GetWidth() != static_cast<LONG32>(CAIMO_BITMAP_SIZE) ||
       piImage->GetHeight() != static_cast<LONG32>(CAIMO_BITMAP_SIZE)) {
@@ -265,17 +371,18 @@ bool CCaimoDevice::bStartBitmapUpload(CXPImage* piImage) {
     piOld = m_piBitmapImage;
     m_piBitmapImage = piImage;
     m_ulBitmapBlock = 0;
+    // A block of the last upload still in flight is not sent again; the
+    // replies its sends are owed count as owed to an earlier block.
+    m_ulBitmapBlockRepliesOwed = 0;
+    if (m_pcCurrentMessage && m_pcCurrentMessage->ulGetMessageID() == SEND_BITMAP_BLOCK) {
+      m_ulBitmapRepliesOwed += m_pcCurrentMessage->m_ulSends;
+      delete m_pcCurrentMessage;
+      m_pcCurrentMessage = nullptr;
+    }
     vSendBitmapBlock(0);
   }
   delete piOld;
   return true;
-}
-
-// --- gains from the processors ---
-
-void CCaimoDevice::vSendControlPanelGains(ULONG32 ulLength, const void* pData) {
-  std::lock_guard<std::mutex> cLock(m_cMutex);
-  vQueue(CONTROL_PANEL_GET_GAINS, pData, ulLength, false, false);
 }
 
 // --- firmware ---

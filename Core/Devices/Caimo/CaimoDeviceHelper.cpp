@@ -89,11 +89,16 @@ class CReader {
     m_ulAt += ul;
     return std::string(reinterpret_cast<const char*>(puc), pucEnd - puc);
   }
-  // A signed count of entries of ulEntry bytes, bounded by what is left.
+  // A signed count of entries of ulEntry bytes, bounded by what is left
+  // (then the record was cut inside its entries: bCut()).
   ULONG32 ulCount(ULONG32 ulEntry) {
     const LONG32 l = lWord();
-    return l <= 0 ? 0 : std::min<ULONG32>(static_cast<ULONG32>(l), ulRemaining() / ulEntry);
+    if (l <= 0) return 0;
+    const ULONG32 ulFit = ulRemaining() / ulEntry;
+    if (static_cast<ULONG32>(l) > ulFit) m_bCut = true;
+    return std::min<ULONG32>(static_cast<ULONG32>(l), ulFit);
   }
+  bool bCut() const { return m_bCut; }
   // A 22-byte target entry (gain 0).
   CDeviceGainChangeInfo cTarget() {
     CDeviceGainChangeInfo c;
@@ -108,6 +113,7 @@ class CReader {
  private:
   const UCHAR* m_puc;
   ULONG32 m_ulLength;
+  bool m_bCut = false;
   ULONG32 m_ulAt = 0;
 };
 
@@ -415,7 +421,7 @@ std::string strBuildCaimoPageRecord(const CCaimoItemData& cItem, ULONG32 ulIndex
   return w.m_str;
 }
 
-CCaimoItemData* pcParseCaimoPageRecord(const UCHAR* puc, ULONG32 ulLength) {
+CCaimoItemData* pcParseCaimoPageRecord(const UCHAR* puc, ULONG32 ulLength, const CCaimoItemData* pcPrevious) {
   if (ulLength < CAIMO_PAGE_RECORD_HEAD) return nullptr;
   CReader r(puc, ulLength);
   r.ulWord();  // length
@@ -447,9 +453,14 @@ CCaimoItemData* pcParseCaimoPageRecord(const UCHAR* puc, ULONG32 ulLength) {
         c.m_lGain = r.lWord();
         pc->m_cGains.push_back(c);
       }
-      if (r.bHas(8)) {
+      // The page gain and options follow the last entry: a record cut inside
+      // the entries has none, and the page keeps those it had.
+      if (!r.bCut() && r.bHas(8)) {
         pc->m_lPageGain = r.lWord();
         pc->m_ulGainOptions = r.ulWord();
+      } else if (const auto* pcOld = dynamic_cast<const CCaimoGainChangeItemData*>(pcPrevious)) {
+        pc->m_lPageGain = pcOld->m_lPageGain;
+        pc->m_ulGainOptions = pcOld->m_ulGainOptions;
       }
       break;
     }

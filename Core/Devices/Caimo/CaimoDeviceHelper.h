@@ -192,5 +192,7 @@ std::string strBuildCaimoPageRecord(const CCaimoItemData& cItem, ULONG32 ulIndex
 ULONG32 ulCaimoPageRecordLength(const CCaimoItemData& cItem);
 // A new item from a page record (what follows the page index of a 120
 // reply, length word first), read only as far as ulLength reaches; null for
-// an unknown kind or a record shorter than its name field.
-CCaimoItemData* pcParseCaimoPageRecord(const UCHAR* puc, ULONG32 ulLength);
+// an unknown kind or a record shorter than its name field. An entry cut
+// short is dropped; a gain page without its page gain and options after the
+// entries takes those of pcPrevious when that is a gain page.
+CCaimoItemData* pcParseCaimoPageRecord(const UCHAR* puc, ULONG32 ulLength, const CCaimoItemData* pcPrevious = nullptr);

@@ -58,6 +58,8 @@ bool CCaimoDevice::bEditSelectedPage(const std::function<void(CCaimoItemData&)>&
   }
   delete pcPage;
   m_pcPageItems[m_ulSelectedPage] = pcCopy;
+  // Newer than a page reply asked for before (its store follows).
+  vNoteWrite(WRITE_PAGE, m_ulSelectedPage);
   return true;
 }
 
@@ -86,9 +88,10 @@ void CCaimoDevice::vAddPage(ULONG32 ulKind) {
     }
     m_pcPageItems[n] = pcMakeCaimoItem(ulKind, pchCaimoDefaultPageName(ulKind));
     m_ulSelectedPage = n;
+    // Stored with the addition, so no page reply comes between them.
+    vSendPageUpdateMessage(n);
   }
   vPanelCall(&CCaimoPanelBase::vShowPage);
-  vStoreSelectedPage();
   vRedrawPanel();
 }
 
@@ -285,14 +288,16 @@ void CCaimoDevice::vSetParameter(CParam* pcParam, bool /*bSend*/, bool /*bKeep*/
     case P_DELETE_PAGE: vDeleteSelectedPage(); break;
     case P_RENAME_PAGE: vPanelCall(&CCaimoPanelBase::vRenameCurrentPage); break;
     case P_PAGE_NAME: {
+      // The page of the element word: the row the rename was opened on,
+      // whatever row was selected before its end arrived.
       {
         std::lock_guard<std::mutex> cLock(m_cMutex);
-        CCaimoItemData* pc = pcSelectedPage();
+        CCaimoItemData* pc = pcGetPage(r.ulGetIndex());
         if (!pc) return;
         pc->m_strName = pcParam->strGetValue();
+        vSendPageUpdateMessage(r.ulGetIndex());
       }
       vRedrawPanel();
-      vStoreSelectedPage();
       break;
     }
     case P_SELECTED_PAGE: {
@@ -318,9 +323,9 @@ void CCaimoDevice::vSetParameter(CParam* pcParam, bool /*bSend*/, bool /*bKeep*/
         std::lock_guard<std::mutex> cLock(m_cMutex);
         CCaimoGainChangeItemData* pc = pcSelectedPageAs<CCaimoGainChangeItemData>();
         if (pc && pc->bHasMatrixGain() && pc->m_lMaxGain > 0) pc->m_lMaxGain = 0;
+        vSendPageUpdateMessage(m_ulSelectedPage);
       }
       vRedrawPanel();
-      vStoreSelectedPage();
       break;
     }
     case P_REMOVE_GAIN: vEdit(&CCaimoPanelBase::vRemoveCurrentlySelectedGainFromPage); break;
@@ -377,13 +382,18 @@ void CCaimoDevice::vSetParameter(CParam* pcParam, bool /*bSend*/, bool /*bKeep*/
       break;
     }
     case P_STATE_NAME: {
+      // State [element] of the page the rename was opened on (the second
+      // channel word holds that page + 1; 0 is the selected page).
       {
         std::lock_guard<std::mutex> cLock(m_cMutex);
-        CCaimoSourceSelectItemData* pc = pcSelectedPageAs<CCaimoSourceSelectItemData>();
-        if (!pc || m_ulSelectedState >= pc->m_cStates.size()) return;
-        pc->m_cStates[m_ulSelectedState].m_strName = pcParam->strGetValue();
+        const ULONG32 ulPage = r.ulGetSubChannel() == 0 ? m_ulSelectedPage : r.ulGetSubChannel() - 1;
+        auto* pc = dynamic_cast<CCaimoSourceSelectItemData*>(pcGetPage(ulPage));
+        if (!pc || r.ulGetIndex() >= pc->m_cStates.size()) return;
+        pc->m_cStates[r.ulGetIndex()].m_strName = pcParam->strGetValue();
+        vSendPageUpdateMessage(ulPage);
       }
-      vEdit(&CCaimoPanelBase::vRefreshSourceSelectLists);
+      vPanelCall(&CCaimoPanelBase::vRefreshSourceSelectLists);
+      vRedrawPanel();
       break;
     }
     default:

@@ -94,6 +94,21 @@ class CCaimoFixture : public ::testing::Test {
       if (cIDs[i] == ulID) c.push_back(strPayload(i));
     return c;
   }
+  // The link's steps without a socket: a write of the message in flight (or
+  // of the queue's head, taken into flight), and a device-level frame from
+  // the unit parsed as the link parses it.
+  void vWrite() {
+    std::lock_guard<std::mutex> cLock(m_pcDevice->m_cMutex);
+    m_pcDevice->vWriteOffline();
+  }
+  void vReply(ULONG32 ulID, const std::string& strPayload) {
+    const std::string str = strFrame(-1, 0, ulID, strPayload);
+    {
+      std::lock_guard<std::mutex> cLock(m_pcDevice->m_cMutex);
+      m_pcDevice->vParseDatagram(reinterpret_cast<const UCHAR*>(str.data()), str.size());
+    }
+    m_cPlatform.ulDrain();
+  }
   size_t ulPosted(ULONG32 ulCode, uintptr_t ulData) {
     size_t n = 0;
     for (const SCoreMessage& s : m_cPlatform.cMessages())

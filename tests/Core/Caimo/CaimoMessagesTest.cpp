@@ -178,8 +178,8 @@ TEST_F(CaimoMessages, BitmapGoesInTwoHundredAndFiftySixBlocksBottomRowFirst) {
 
   std::string strLast;
   for (ULONG32 n = 1; n <= 256; ++n) {
-    vClearQueue();
-    vDeliver(SEND_BITMAP_BLOCK, "");
+    vWrite();
+    vReply(SEND_BITMAP_BLOCK, "");
     if (n == 255) strLast = strPayload(0);
     EXPECT_EQ(cQueuedIDs(*m_pcDevice).size(), n < 256 ? 1u : 0u) << n;
   }
@@ -207,9 +207,10 @@ TEST_F(CaimoMessages, ASecondReplyToAResentBlockSkipsNoBlock) {
   ASSERT_TRUE(m_pcDevice->bStartBitmapUpload(new CXPImage(std::wstring(L"/pictures/logo.png"))));
   std::vector<ULONG32> cSent{0};
   for (ULONG32 n = 1; n <= 256; ++n) {
-    vClearQueue();  // the link took the block
-    vDeliver(SEND_BITMAP_BLOCK, "");
-    if (n % 50 == 0) vDeliver(SEND_BITMAP_BLOCK, "");  // the answer to a resend
+    vWrite();                   // the link sends the block
+    if (n % 50 == 0) vWrite();  // and sends it again
+    vReply(SEND_BITMAP_BLOCK, "");
+    if (n % 50 == 0) vReply(SEND_BITMAP_BLOCK, "");  // the answer to the resend
     const std::vector<std::string> cQueued = cPayloadsOf(SEND_BITMAP_BLOCK);
     ASSERT_EQ(cQueued.size(), n < 256 ? 1u : 0u) << n;
     if (n < 256) cSent.push_back(ulXPGetULONG32(reinterpret_cast<const UCHAR*>(cQueued[0].data())));
