@@ -776,7 +776,9 @@ TEST_F(AppShellTest, APanelWindowOnASmallScreenScrollsItsPanel) {
   QScrollBar* pcBar = pcWindow->scrollArea()->verticalScrollBar();
   const int iShown = pcWindow->scrollArea()->viewport()->height();
   ASSERT_LT(pcWindow->height(), CONTROL_PANEL_HEIGHT);
-  EXPECT_EQ(pcWindow->width(), CONTROL_PANEL_WIDTH);
+  // Wider by the scroll bar, so that only the height scrolls.
+  EXPECT_EQ(pcWindow->width(), CONTROL_PANEL_WIDTH + iControlPanelScrollBar());
+  EXPECT_FALSE(pcWindow->scrollArea()->horizontalScrollBar()->isVisible());
   EXPECT_EQ(pcBar->maximum(), CONTROL_PANEL_HEIGHT - iShown);
   // A wheel no control takes scrolls the window.
   QWheelEvent cWheel(QPointF(10, 10), pcWindow->panelSubView()->mapToGlobal(QPointF(10, 10)), QPoint(),

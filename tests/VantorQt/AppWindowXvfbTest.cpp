@@ -365,8 +365,7 @@ TEST_F(AppWindowXvfbTest, OpensTheFileOnItsCommandLineShowsItsRacksAndQuits) {
 // the shell's tests below.
 // The README's path: a 240 added to the system (here saved in the file the
 // script opens), the demo script's unit found on going online and bound to
-// it (the match question, if asked, answered with its default), talking to
-// the application; the script stops the unit when the application ends.
+// it through the match question, talking to the application; the script stops the unit when the application ends.
 TEST_F(AppWindowXvfbTest, TheDemoScriptBringsA240OnlineInTheWindow) {
   vRegisterBrumoFamily();
   const std::string strFile = m_cDir.strFile("Demo.r5t");
@@ -398,7 +397,7 @@ TEST_F(AppWindowXvfbTest, TheDemoScriptBringsA240OnlineInTheWindow) {
       ::dup2(iLog, 2);
     }
     const std::string strScript = std::string(VANTOR_SOURCE_DIR) + "/scripts/demo.sh";
-    ::execl("/bin/bash", "bash", strScript.c_str(), "240", "--", "--dev-go-online", strFile.c_str(),
+    ::execl("/bin/bash", "bash", strScript.c_str(), "240", "--", "--dev-go-online=send", strFile.c_str(),
             static_cast<char*>(nullptr));
     ::_exit(127);
   }
@@ -424,17 +423,23 @@ TEST_F(AppWindowXvfbTest, TheDemoScriptBringsA240OnlineInTheWindow) {
   const QString strApp = qstrX({"xdotool", "getwindowpid", strMain});
   pid_t iApp = static_cast<pid_t>(strApp.toInt());
   ASSERT_GT(iApp, 0);
-  // Online once the unit hears the device link; a match question, when one
-  // comes, is answered with its default.
+  // Sending the system's settings, the unit may be the added device: the
+  // match question comes, and its default (Send Settings to that device)
+  // binds them; online once the unit hears the device link.
+  bool bAsked = false;
   const bool bOnline = bWaitFor(
       [&] {
-        if (strReadFile(strLog).find("online:") != std::string::npos) return true;
+        if (bAsked && strReadFile(strLog).find("online:") != std::string::npos) return true;
         for (const QString& str : qstrX({"xdotool", "search", "--onlyvisible", "--pid", strApp, "--class", "Vantor"})
                                       .split('\n', Qt::SkipEmptyParts))
-          if (str != strMain) qstrX({"xdotool", "windowfocus", "--sync", str, "key", "Return"});
+          if (str != strMain) {
+            bAsked = true;
+            qstrX({"xdotool", "windowfocus", "--sync", str, "key", "Return"});
+          }
         return false;
       },
-      30000);  EXPECT_TRUE(bOnline) << strReadFile(strLog);
+      30000);
+  EXPECT_TRUE(bAsked) << "no match question";  EXPECT_TRUE(bOnline) << strReadFile(strLog);
   // VANTOR_KEEP_PICTURE=DIR keeps a picture of the screen there.
   if (const char* pch = std::getenv("VANTOR_KEEP_PICTURE")) {
     ::sleep(2);
