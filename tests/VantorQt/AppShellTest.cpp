@@ -821,10 +821,14 @@ TEST(Alerts, TheButtonsHaveMnemonics) {
     pcBox->activateWindow();
     if (QTest::qWaitForWindowActive(pcBox)) QTest::keyClick(pcBox, Qt::Key_N, Qt::AltModifier);
   });
-  // Should the key be lost, Escape ends the alert (its last button).
-  QTimer::singleShot(10000, [] {
+  // Should the key be lost, Escape ends the alert (its last button); the
+  // timer goes with the test.
+  QTimer cLost;
+  cLost.setSingleShot(true);
+  QObject::connect(&cLost, &QTimer::timeout, [] {
     if (QWidget* pc = QApplication::activeModalWidget()) QTest::keyClick(pc, Qt::Key_Escape);
   });
+  cLost.start(10000);
   EXPECT_EQ(CQtSheets::ulExecAlert({"Close File", "Save it?", {"Yes", "No", "Cancel"}}, ESheetParent::KeyWindow), 1001u);
   cShown.sort();
   EXPECT_EQ(cShown, (QStringList{"&Cancel", "&No", "&Yes"}));
