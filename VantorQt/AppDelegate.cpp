@@ -464,7 +464,7 @@ void AppDelegate::createControlPanel(CBaseControlPanel* pcPanel) {
   const QRect rcPlaced = rcControlPanelFrame(rcMain, iSidebar);
   const QRect rcArea = pcScreen ? pcScreen->availableGeometry() : QRect();
   // Never larger than the screen: a smaller window scrolls the panel.
-  const QSize szWindow = szFitInside(rcPlaced.size(), rcArea, m_pcWindow ? cFrame : kUnknownFrame);
+  const QSize szWindow = szControlPanelWindow(rcArea, m_pcWindow ? cFrame : kUnknownFrame);
   // A window's position is that of its frame's top-left corner.
   const QRect rcWithFrame(rcPlaced.topLeft(), szWindow.grownBy(cFrame));
   const QRect rcOnScreen = rcKeepInside(rcWithFrame, rcArea);

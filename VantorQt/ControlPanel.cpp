@@ -1,6 +1,7 @@
 #include "VantorQt/ControlPanel.h"
 
 #include <QCloseEvent>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QMoveEvent>
@@ -8,6 +9,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QShortcut>
+#include <QStyle>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 #include <algorithm>
@@ -33,6 +35,15 @@ QRect rcKeepInside(const QRect& rcFrame, const QRect& rcArea) {
   if (rc.left() < rcArea.left()) rc.moveLeft(rcArea.left());
   if (rc.top() < rcArea.top()) rc.moveTop(rcArea.top());
   return rc;
+}
+
+int iControlPanelScrollBar() { return QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent); }
+
+QSize szControlPanelWindow(const QRect& rcArea, const QMargins& cFrame) {
+  const QSize szPanel(CONTROL_PANEL_WIDTH, CONTROL_PANEL_HEIGHT);
+  const QSize sz = szFitInside(szPanel, rcArea, cFrame);
+  // Too low: wider by the scroll bar where there is room, so only the height scrolls.
+  return sz.height() < szPanel.height() ? szFitInside(szPanel + QSize(iControlPanelScrollBar(), 0), rcArea, cFrame) : sz;
 }
 
 QSize szFitInside(const QSize& szWanted, const QRect& rcArea, const QMargins& cFrame) {
@@ -76,9 +87,10 @@ ControlPanel::ControlPanel(CCore* pcCore, const QRect& rcFrame, std::function<vo
     std::unique_ptr<QWheelEvent> pcCopy(pcEvent->clone());
     QCoreApplication::sendEvent(m_pcScrollArea->verticalScrollBar(), pcCopy.get());
   };
+  // Room for the scroll bar the window shows when it is the lower.
   const QSize szPanel(CONTROL_PANEL_WIDTH, CONTROL_PANEL_HEIGHT);
-  setMaximumSize(szPanel);
-  resize(rcFrame.size().boundedTo(szPanel));
+  setMaximumSize(szPanel + QSize(iControlPanelScrollBar(), iControlPanelScrollBar()));
+  resize(rcFrame.size().boundedTo(maximumSize()));
   move(rcFrame.topLeft());
   for (const QKeySequence& c : {QKeySequence(QKeySequence::Close), QKeySequence(Qt::CTRL | Qt::Key_W)}) {
     auto* pcClose = new QShortcut(c, this, this, [this] { close(); });

@@ -36,6 +36,10 @@ inline const QMargins kUnknownFrame(4, 32, 4, 4);
 // The content size no larger than szWanted whose window, with the frame,
 // fits inside the area; a null area leaves szWanted.
 QSize szFitInside(const QSize& szWanted, const QRect& rcArea, const QMargins& cFrame);
+// A panel window's content size in that area: the panel's own size where it
+// fits, else smaller (and a scroll bar wider while the width allows).
+QSize szControlPanelWindow(const QRect& rcArea, const QMargins& cFrame);
+int iControlPanelScrollBar();
 
 // Removes every later rectangle equal to an earlier one, and every later
 // all-zero one; the first rectangle stays, and the order is kept.

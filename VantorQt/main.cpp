@@ -58,12 +58,15 @@ void vOnSignal(int) {
 // against simulated units by hand; none of them touches a real network.
 //   --dev-loopback=127.0.0.2[,127.0.0.3...]  discovery and the links go only to
 //       these loopback addresses (others are ignored), from 127.0.0.1
-//   --dev-go-online  with --dev-loopback: go online once started, taking the
-//       units' settings (no question; the preference is left as it is)
+//   --dev-go-online[=send]  with --dev-loopback: go online once started,
+//       taking the units' settings, or sending the system's (a unit that may
+//       be an unmatched device of the system then gets the match question);
+//       no go-online question, the preference is left as it is
 //   --dev-open-panel  open the first device's control panel window
 struct SDevSwitches {
   std::vector<std::string> cLoopbackUnits;
   bool bGoOnline = false;
+  ULONG32 ulSyncMode = 0;  // 0 take the units' settings, 1 send the system's
   bool bOpenPanel = false;
 };
 
@@ -79,6 +82,9 @@ SDevSwitches sParseDevSwitches(const QStringList& cArgs) {
       }
     } else if (str == QStringLiteral("--dev-go-online")) {
       s.bGoOnline = true;
+    } else if (str == QStringLiteral("--dev-go-online=send")) {
+      s.bGoOnline = true;
+      s.ulSyncMode = 1;
     } else if (str == QStringLiteral("--dev-open-panel")) {
       s.bOpenPanel = true;
     }
@@ -99,8 +105,11 @@ const char* const kUsage =
     "  --dev-loopback=127.0.0.2[,127.0.0.3...]\n"
     "                    discovery and the links go only to these loopback\n"
     "                    addresses (others are ignored), from 127.0.0.1\n"
-    "  --dev-go-online   with --dev-loopback: go online once started, taking the\n"
-    "                    units' settings (no question; the preference is kept)\n"
+    "  --dev-go-online[=send]\n"
+    "                    with --dev-loopback: go online once started, taking the\n"
+    "                    units' settings, or sending the system's (then a unit\n"
+    "                    that may be a device of the system is asked about);\n"
+    "                    no question, the preference is kept\n"
     "  --dev-open-panel  open the first device's control panel window\n"
     "\n"
     "Protocol traces go to Logfile.txt in the application-data folder\n"
@@ -140,7 +149,7 @@ void vApplyStartSwitches(CCore* pcCore, const SDevSwitches& s) {
   if (s.bGoOnline && !pcCore->bIsOnline()) {
     CAppPreferences& cPrefs = pcCore->cGetAppPrefsRef();
     const ULONG32 ulDefault = cPrefs.m_ulGoOnlineDefault;
-    cPrefs.m_ulGoOnlineDefault = 0;  // get from units
+    cPrefs.m_ulGoOnlineDefault = s.ulSyncMode;
     pcCore->vSetOnline(true);
     cPrefs.m_ulGoOnlineDefault = ulDefault;
   }

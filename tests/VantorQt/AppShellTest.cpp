@@ -776,7 +776,9 @@ TEST_F(AppShellTest, APanelWindowOnASmallScreenScrollsItsPanel) {
   QScrollBar* pcBar = pcWindow->scrollArea()->verticalScrollBar();
   const int iShown = pcWindow->scrollArea()->viewport()->height();
   ASSERT_LT(pcWindow->height(), CONTROL_PANEL_HEIGHT);
-  EXPECT_EQ(pcWindow->width(), CONTROL_PANEL_WIDTH);
+  // Wider by the scroll bar, so that only the height scrolls.
+  EXPECT_EQ(pcWindow->width(), CONTROL_PANEL_WIDTH + iControlPanelScrollBar());
+  EXPECT_FALSE(pcWindow->scrollArea()->horizontalScrollBar()->isVisible());
   EXPECT_EQ(pcBar->maximum(), CONTROL_PANEL_HEIGHT - iShown);
   // A wheel no control takes scrolls the window.
   QWheelEvent cWheel(QPointF(10, 10), pcWindow->panelSubView()->mapToGlobal(QPointF(10, 10)), QPoint(),
@@ -819,10 +821,14 @@ TEST(Alerts, TheButtonsHaveMnemonics) {
     pcBox->activateWindow();
     if (QTest::qWaitForWindowActive(pcBox)) QTest::keyClick(pcBox, Qt::Key_N, Qt::AltModifier);
   });
-  // Should the key be lost, Escape ends the alert (its last button).
-  QTimer::singleShot(10000, [] {
+  // Should the key be lost, Escape ends the alert (its last button); the
+  // timer goes with the test.
+  QTimer cLost;
+  cLost.setSingleShot(true);
+  QObject::connect(&cLost, &QTimer::timeout, [] {
     if (QWidget* pc = QApplication::activeModalWidget()) QTest::keyClick(pc, Qt::Key_Escape);
   });
+  cLost.start(10000);
   EXPECT_EQ(CQtSheets::ulExecAlert({"Close File", "Save it?", {"Yes", "No", "Cancel"}}, ESheetParent::KeyWindow), 1001u);
   cShown.sort();
   EXPECT_EQ(cShown, (QStringList{"&Cancel", "&No", "&Yes"}));

@@ -213,11 +213,22 @@ class AppWindowXvfbTest : public ::testing::Test {
   }
 
   void vStartApp(const std::string& strFile) {
+    m_iApp = iStartInX({VANTOR_APP_BINARY, strFile}, m_cDir.strFile("app.log"));
+  }
+
+  // Starts a program in the X server with a home of its own and cEnv, its
+  // output in strLog, in a process group of its own (all it starts ends
+  // with it).
+  pid_t iStartInX(const std::vector<std::string>& cArgv, const std::string& strLog,
+                  const std::vector<std::pair<std::string, std::string>>& cEnv = {}) {
     const std::string strHome = m_cHome.strPath();
     const std::string strLsan = strLsanOptions();
-    const std::string strLog = m_cDir.strFile("app.log");
-    m_iApp = ::fork();
-    if (m_iApp == 0) {
+    std::vector<char*> cPointers;
+    for (const std::string& str : cArgv) cPointers.push_back(const_cast<char*>(str.c_str()));
+    cPointers.push_back(nullptr);
+    const pid_t i = ::fork();
+    if (i == 0) {
+      ::setpgid(0, 0);
       ::setenv("DISPLAY", m_strDisplay.toUtf8().constData(), 1);
       ::setenv("QT_QPA_PLATFORM", "xcb", 1);
       ::setenv("HOME", strHome.c_str(), 1);
@@ -225,14 +236,16 @@ class AppWindowXvfbTest : public ::testing::Test {
       ::setenv("XDG_DATA_HOME", (strHome + "/.local/share").c_str(), 1);
       ::setenv("XDG_RUNTIME_DIR", strHome.c_str(), 1);
       ::setenv("LSAN_OPTIONS", strLsan.c_str(), 1);
+      for (const auto& c : cEnv) ::setenv(c.first.c_str(), c.second.c_str(), 1);
       const int iLog = ::open(strLog.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
       if (iLog >= 0) {
         ::dup2(iLog, 1);
         ::dup2(iLog, 2);
       }
-      ::execl(VANTOR_APP_BINARY, VANTOR_APP_BINARY, strFile.c_str(), static_cast<char*>(nullptr));
+      ::execv(cPointers[0], cPointers.data());
       ::_exit(127);
     }
+    return i;
   }
 
   // The session bus library keeps a buffer to the end; any leak of ours counts.
@@ -365,8 +378,7 @@ TEST_F(AppWindowXvfbTest, OpensTheFileOnItsCommandLineShowsItsRacksAndQuits) {
 // the shell's tests below.
 // The README's path: a 240 added to the system (here saved in the file the
 // script opens), the demo script's unit found on going online and bound to
-// it (the match question, if asked, answered with its default), talking to
-// the application; the script stops the unit when the application ends.
+// it through the match question, talking to the application; the script stops the unit when the application ends.
 TEST_F(AppWindowXvfbTest, TheDemoScriptBringsA240OnlineInTheWindow) {
   vRegisterBrumoFamily();
   const std::string strFile = m_cDir.strFile("Demo.r5t");
@@ -377,31 +389,10 @@ TEST_F(AppWindowXvfbTest, TheDemoScriptBringsA240OnlineInTheWindow) {
     ASSERT_TRUE(cCore.bSaveFile(wstrFromUTF8(strFile)));
   }
   vStartXvfb();
-  const std::string strHome = m_cHome.strPath();
-  const std::string strLsan = strLsanOptions();
   const std::string strLog = m_cDir.strFile("demo.log");
-  pid_t iScript = ::fork();
-  if (iScript == 0) {
-    ::setpgid(0, 0);
-    ::setenv("DISPLAY", m_strDisplay.toUtf8().constData(), 1);
-    ::setenv("QT_QPA_PLATFORM", "xcb", 1);
-    ::setenv("HOME", strHome.c_str(), 1);
-    ::setenv("XDG_CONFIG_HOME", (strHome + "/.config").c_str(), 1);
-    ::setenv("XDG_DATA_HOME", (strHome + "/.local/share").c_str(), 1);
-    ::setenv("XDG_RUNTIME_DIR", strHome.c_str(), 1);
-    ::setenv("LSAN_OPTIONS", strLsan.c_str(), 1);
-    ::setenv("APP", VANTOR_APP_BINARY, 1);
-    ::setenv("DEMO_UNIT", VANTOR_DEMO_UNIT_BINARY, 1);
-    const int iLog = ::open(strLog.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    if (iLog >= 0) {
-      ::dup2(iLog, 1);
-      ::dup2(iLog, 2);
-    }
-    const std::string strScript = std::string(VANTOR_SOURCE_DIR) + "/scripts/demo.sh";
-    ::execl("/bin/bash", "bash", strScript.c_str(), "240", "--", "--dev-go-online", strFile.c_str(),
-            static_cast<char*>(nullptr));
-    ::_exit(127);
-  }
+  pid_t iScript = iStartInX({"/bin/bash", std::string(VANTOR_SOURCE_DIR) + "/scripts/demo.sh", "240", "--",
+                             "--dev-go-online=send", strFile},
+                            strLog, {{"APP", VANTOR_APP_BINARY}, {"DEMO_UNIT", VANTOR_DEMO_UNIT_BINARY}});
   struct SEnd {
     pid_t& i;
     ~SEnd() {
@@ -424,17 +415,23 @@ TEST_F(AppWindowXvfbTest, TheDemoScriptBringsA240OnlineInTheWindow) {
   const QString strApp = qstrX({"xdotool", "getwindowpid", strMain});
   pid_t iApp = static_cast<pid_t>(strApp.toInt());
   ASSERT_GT(iApp, 0);
-  // Online once the unit hears the device link; a match question, when one
-  // comes, is answered with its default.
+  // Sending the system's settings, the unit may be the added device: the
+  // match question comes, and its default (Send Settings to that device)
+  // binds them; online once the unit hears the device link.
+  bool bAsked = false;
   const bool bOnline = bWaitFor(
       [&] {
-        if (strReadFile(strLog).find("online:") != std::string::npos) return true;
+        if (bAsked && strReadFile(strLog).find("online:") != std::string::npos) return true;
         for (const QString& str : qstrX({"xdotool", "search", "--onlyvisible", "--pid", strApp, "--class", "Vantor"})
                                       .split('\n', Qt::SkipEmptyParts))
-          if (str != strMain) qstrX({"xdotool", "windowfocus", "--sync", str, "key", "Return"});
+          if (str != strMain) {
+            bAsked = true;
+            qstrX({"xdotool", "windowfocus", "--sync", str, "key", "Return"});
+          }
         return false;
       },
-      30000);  EXPECT_TRUE(bOnline) << strReadFile(strLog);
+      30000);
+  EXPECT_TRUE(bAsked) << "no match question";  EXPECT_TRUE(bOnline) << strReadFile(strLog);
   // VANTOR_KEEP_PICTURE=DIR keeps a picture of the screen there.
   if (const char* pch = std::getenv("VANTOR_KEEP_PICTURE")) {
     ::sleep(2);

@@ -70,7 +70,7 @@ TEST(QtSheets, DefaultAlertAnswersTheButtonPosition) {
       ASSERT_TRUE(pcBox);
       EXPECT_EQ(pcBox->text(), "Warning");
       for (QAbstractButton* pc : pcBox->buttons())
-        if (pc->text() == QStringList({"Yes", "No", "Cancel"}).at(iButton)) pc->click();
+        if (pc->text() == QStringList({"&Yes", "&No", "&Cancel"}).at(iButton)) pc->click();
     });
     EXPECT_EQ(CQtSheets::ulRunAlert({"Warning", "t", {"Yes", "No", "Cancel"}}, ESheetParent::KeyWindow),
               1000u + iButton);

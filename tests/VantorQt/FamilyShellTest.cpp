@@ -43,6 +43,8 @@ TEST(QtFamilyShell, MenuItemsCarryTheirTagsAndSeparators) {
 }
 
 TEST(QtFamilyShell, FilePanelsOfferTheTypesAndSavesCarryTheExtension) {
+  // The settings of the test mode; the mode as it was afterwards.
+  const bool bTestMode = QStandardPaths::isTestModeEnabled();
   QStandardPaths::setTestModeEnabled(true);
   QSettings().remove("DeviceFileFolders");
   const QString strDocuments = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
@@ -88,6 +90,7 @@ TEST(QtFamilyShell, FilePanelsOfferTheTypesAndSavesCarryTheExtension) {
   EXPECT_EQ(cSeen, (QStringList{"Brumo preset (*.brumopre)", "Corvel library (*.morvanelib)",
                                 "Scarn locked preset (*.fendolpre)", "Tarvex preset (*.tarvexpre)", "Bitmap (*.bmp)"}));
   QSettings().remove("DeviceFileFolders");
+  QStandardPaths::setTestModeEnabled(bTestMode);
 }
 
 TEST(QtFamilyShell, PasswordProgressAndErrorSheets) {

@@ -69,8 +69,10 @@ void vAnswerNextAlert(const QString& strButton, SAlertSeen* psSeen) {
     psSeen->strText = pcBox->text();
     psSeen->strInformative = pcBox->informativeText();
     for (QAbstractButton* pc : pcBox->buttons()) {
-      psSeen->cButtons << pc->text();
-      if (pc->text() == strButton) pc->click();
+      // The title as read, without its mnemonic mark.
+      const QString strTitle = QString(pc->text()).remove('&');
+      psSeen->cButtons << strTitle;
+      if (strTitle == strButton) pc->click();
     }
     psSeen->cButtons.sort();
   });
