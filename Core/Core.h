@@ -221,9 +221,9 @@ class CCore {
   // at a time is queued for them, so a stalled main thread costs at most one
   // value per parameter (ulMaxPendingReportedValues in all). A value whose
   // object has an edit queued or in flight when it is applied is dropped.
-  // ulEditSequence is the device's edit count when the unit reported
-  // (CDevice::vPostReportedValues): an edit of the object written after it
-  // wins too.
+  // ulEditSequence is the device's edit sequence the report is as old as
+  // (CDevice::vPostReportedValues): an edit of the object or a whole write
+  // of the settings made after it wins too.
   void vPostReportedParameters(std::vector<CParam> cParams, ULONG32 ulFlags = 0,
                                ULONG32 ulEditSequence = 0xFFFFFFFF);
   // Values waiting for the main thread (any thread).

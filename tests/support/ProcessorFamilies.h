@@ -14,9 +14,7 @@
 
 #include "Core/CommsMessage.h"
 #include "Core/Core.h"
-#include "Core/Devices/Brumo/BrumoChannelMenu.h"
 #include "Core/Devices/Brumo/BrumoDevice.h"
-#include "Core/Devices/Corvel/CorvelChannelMenu.h"
 #include "Core/Devices/Corvel/CorvelDevice.h"
 #include "Core/Devices/Corvel/CorvelParams.h"
 #include "Core/Devices/DSPChannelMenu.h"
@@ -114,6 +112,17 @@ TWholeWrite<TDevice> sOutputFile(ULONG32 ulOutput) {
           }};
 }
 
+// The common writes and the channel menu's pastes of a family on the shared
+// menu tags (inputs from 0, outputs from ulFirstOutput).
+template <class TDevice>
+std::vector<TWholeWrite<TDevice>> cDSPMenuWholeWrites(ULONG32 ulFirstOutput, ULONG32 ulRecallParameter) {
+  auto c = cCommonWholeWrites<TDevice>(0, ulRecallParameter);
+  c.push_back(sPaste<TDevice>("input-channel paste", 0, DSP_MENU_COPY_INPUT, DSP_MENU_PASTE_INPUT));
+  c.push_back(sPaste<TDevice>("output-channel paste", ulFirstOutput, DSP_MENU_COPY_OUTPUT, DSP_MENU_PASTE_OUTPUT));
+  c.push_back(sPaste<TDevice>("Paste Device", 0, DSP_MENU_COPY_DEVICE, DSP_MENU_PASTE_DEVICE));
+  return c;
+}
+
 template <class TUnit>
 LONG32 lUnitGain(TUnit& cUnit, ULONG32 ulChannel) {
   return tInUnit(cUnit, [ulChannel](const auto& m) { return m.cCurrent.m_cGain[ulChannel].m_lGain; });
@@ -145,11 +154,8 @@ struct SKarvoFamily {
                                                               : strKarvoOutputReport(m.cCurrent, c - KARVO_MAX_INPUTS, 2200, 2200)));
   }
   static std::vector<TWholeWrite<TDevice>> cWholeWrites() {
-    auto c = cCommonWholeWrites<TDevice>(0, KARVO_PARAM_RECALL);
-    c.push_back(sPaste<TDevice>("input-channel paste", 0, KARVO_MENU_COPY_INPUT, KARVO_MENU_PASTE_INPUT));
-    c.push_back(sPaste<TDevice>("output-channel paste", KARVO_MAX_INPUTS, KARVO_MENU_COPY_OUTPUT, KARVO_MENU_PASTE_OUTPUT));
-    c.push_back(sPaste<TDevice>("Paste Device", 0, KARVO_MENU_COPY_DEVICE, KARVO_MENU_PASTE_DEVICE));
-    return c;
+    static_assert(KARVO_MENU_COPY_INPUT == DSP_MENU_COPY_INPUT && KARVO_MENU_PASTE_DEVICE == DSP_MENU_PASTE_DEVICE);
+    return cDSPMenuWholeWrites<TDevice>(KARVO_MAX_INPUTS, KARVO_PARAM_RECALL);
   }
 };
 
@@ -162,10 +168,7 @@ struct SBrumoFamily {
   static LONG32 lGain(TDevice& d, ULONG32 c) { return d.m_cCurrentSettings.m_cGain[c].m_lGain; }
   static bool bSendReport(TUnit& u, ULONG32 c) { return u.bSendChannelReport(c); }
   static std::vector<TWholeWrite<TDevice>> cWholeWrites() {
-    auto c = cCommonWholeWrites<TDevice>(0, BRUMO_PARAM_RECALL_PRESET);
-    c.push_back(sPaste<TDevice>("input-channel paste", 0, BRUMO_MENU_COPY_INPUT, BRUMO_MENU_PASTE_INPUT));
-    c.push_back(sPaste<TDevice>("output-channel paste", BRUMO_MAX_INPUTS, BRUMO_MENU_COPY_OUTPUT, BRUMO_MENU_PASTE_OUTPUT));
-    c.push_back(sPaste<TDevice>("Paste Device", 0, BRUMO_MENU_COPY_DEVICE, BRUMO_MENU_PASTE_DEVICE));
+    auto c = cDSPMenuWholeWrites<TDevice>(BRUMO_MAX_INPUTS, BRUMO_PARAM_RECALL_PRESET);
     c.push_back(sOutputFile<TDevice>(BRUMO_MAX_INPUTS));
     return c;
   }
@@ -180,10 +183,7 @@ struct SCorvelFamily {
   static LONG32 lGain(TDevice& d, ULONG32 c) { return d.m_cProcObjs.m_cGain[c].m_lGain; }
   static bool bSendReport(TUnit& u, ULONG32 c) { return u.bSendChannelReport(c); }
   static std::vector<TWholeWrite<TDevice>> cWholeWrites() {
-    auto c = cCommonWholeWrites<TDevice>(0, CORVEL_PARAM_RECALL_PRESET);
-    c.push_back(sPaste<TDevice>("input-channel paste", 0, CORVEL_MENU_COPY_INPUT, CORVEL_MENU_PASTE_INPUT));
-    c.push_back(sPaste<TDevice>("output-channel paste", CORVEL_FIRST_OUTPUT, CORVEL_MENU_COPY_OUTPUT, CORVEL_MENU_PASTE_OUTPUT));
-    c.push_back(sPaste<TDevice>("Paste Device", 0, CORVEL_MENU_COPY_DEVICE, CORVEL_MENU_PASTE_DEVICE));
+    auto c = cDSPMenuWholeWrites<TDevice>(CORVEL_FIRST_OUTPUT, CORVEL_PARAM_RECALL_PRESET);
     c.push_back(sOutputFile<TDevice>(CORVEL_FIRST_OUTPUT));
     return c;
   }

@@ -109,7 +109,7 @@ bool CSimulatedBrumoUnit::bAnswer(const SUnitFrame& s, std::vector<std::string>&
           },
           cReplies))
     return true;
-  vTakeDSPStoreOrRecall(s, m, BRUMO_MAX_INPUTS, BRUMO_MAX_OUTPUTS, &CBrumoDevice::vCopyRecalledSettings);
+  vTakeFourInputStoreOrRecall(s, m, BRUMO_MAX_INPUTS, BRUMO_MAX_OUTPUTS, &CBrumoDevice::vCopyRecalledSettings);
   return bAnswerDSPSlotOrSystemFrame(s, m, cReplies);  // false: the engine answers the rest
 }
 

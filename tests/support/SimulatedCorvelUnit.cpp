@@ -128,24 +128,6 @@ bool CSimulatedCorvelUnit::bAnswerChannel(const SUnitFrame& s, std::vector<std::
   }
 }
 
-void CSimulatedCorvelUnit::vRecall(ULONG32 p) {
-  // The parts the slot's recall flags take.
-  SCorvelUnitModel& m = m_sModel;
-  const ULONG32 ulFlags = m.sPresetHeader[p].ulRecallFlags;
-  if (!(ulFlags & CORVEL_RECALL_FLAG_NO_INPUTS)) vCopyDSPRecalledInputs(m.cCurrent, m.cPresets[p]);
-  if (!(ulFlags & CORVEL_RECALL_FLAG_NO_MATRIX))
-    for (ULONG32 i = 0; i < CORVEL_MAX_INPUTS; ++i)
-      for (ULONG32 o = 0; o < CORVEL_MAX_OUTPUTS; ++o) {
-        m.cCurrent.m_cLocalMatrixGain[i][o] = m.cPresets[p].m_cLocalMatrixGain[i][o];
-        m.cCurrent.m_cNetworkMatrixGain[i][o] = m.cPresets[p].m_cNetworkMatrixGain[i][o];
-      }
-  if (!(ulFlags & CORVEL_RECALL_FLAG_NO_OUTPUTS)) vCopyDSPRecalledOutputs(m.cCurrent, m.cPresets[p]);
-  CCorvelDevice::vCopyRecalledMemoryInfo(m.sCurrentHeader, m.sPresetHeader[p], ulFlags);
-  if (!(ulFlags & CORVEL_RECALL_FLAG_NO_MUTE))
-    for (ULONG32 o = 0; o < CORVEL_MAX_OUTPUTS; ++o) m.cCurrent.m_cGain[CORVEL_FIRST_OUTPUT + o].m_ucFlags |= 0x1;
-  m.sInfo.ucCurrentPreset = static_cast<UCHAR>(p + 1);
-}
-
 bool CSimulatedCorvelUnit::bAnswer(const SUnitFrame& s, std::vector<std::string>& cReplies) {
   if (s.lChannel >= 0) return bAnswerChannel(s, cReplies);
   SCorvelUnitModel& m = m_sModel;
@@ -161,27 +143,6 @@ bool CSimulatedCorvelUnit::bAnswer(const SUnitFrame& s, std::vector<std::string>
       cReplies.push_back(CSimulatedDSPUnit::strReplyTo(s, strWord(w0) + strWord(n) + strData.substr(0, n)));
       return true;
     }
-    case STORE_PRESET: {
-      // slot, 305, the slot's name, the 16 channel names, the three mask arrays, routing mode
-      if (ulLength < 313 || w0 >= CORVEL_MAX_NUM_PRESETS) break;
-      CorvelDeviceMemoryInfo& h = m.sPresetHeader[w0];
-      const ULONG32 ulFlags = h.ulRecallFlags;
-      m.cPresets[w0] = m.cCurrent;
-      h = m.sCurrentHeader;
-      h.ulRecallFlags = ulFlags;
-      std::memcpy(h.szName, puc + 8, CORVEL_NAME_SIZE);
-      std::memcpy(h.szChannelNames, puc + 72, sizeof h.szChannelNames);
-      std::memcpy(h.ucLinkMask, puc + 264, CORVEL_NUM_CHANNELS);
-      std::memcpy(h.ucLinkMask2, puc + 280, CORVEL_NUM_CHANNELS);
-      std::memcpy(h.ucLinkMask3, puc + 296, CORVEL_NUM_CHANNELS);
-      h.ucRoutingMode = puc[312];
-      m.ucUsed[w0] = 1;
-      m.sInfo.ucCurrentPreset = static_cast<UCHAR>(w0 + 1);
-      break;
-    }
-    case RECALL_PRESET:
-      if (w0 < CORVEL_MAX_NUM_PRESETS && m.ucUsed[w0]) vRecall(w0);
-      break;
     case GET_DEVICE_OPTIONS:
       cReplies.push_back(CSimulatedDSPUnit::strReplyTo(
           s, std::string(reinterpret_cast<const char*>(m.sInfo.ucDeviceOptions), sizeof m.sInfo.ucDeviceOptions)));
@@ -193,6 +154,30 @@ bool CSimulatedCorvelUnit::bAnswer(const SUnitFrame& s, std::vector<std::string>
     default:
       break;
   }
+  vTakeDSPStoreOrRecall(
+      s, m, 313,
+      [](CorvelDeviceMemoryInfo& h, const UCHAR* puc) {
+        // slot, 305, the slot's name, the 16 channel names, the three mask arrays, routing mode
+        std::memcpy(h.szName, puc + 8, CORVEL_NAME_SIZE);
+        std::memcpy(h.szChannelNames, puc + 72, sizeof h.szChannelNames);
+        std::memcpy(h.ucLinkMask, puc + 264, CORVEL_NUM_CHANNELS);
+        std::memcpy(h.ucLinkMask2, puc + 280, CORVEL_NUM_CHANNELS);
+        std::memcpy(h.ucLinkMask3, puc + 296, CORVEL_NUM_CHANNELS);
+        h.ucRoutingMode = puc[312];
+      },
+      CORVEL_FIRST_OUTPUT, CORVEL_MAX_OUTPUTS,
+      [](SCorvelUnitModel& u, ULONG32 p, ULONG32 ulFlags) {
+        // The parts the slot's recall flags take.
+        if (!(ulFlags & CORVEL_RECALL_FLAG_NO_INPUTS)) vCopyDSPRecalledInputs(u.cCurrent, u.cPresets[p]);
+        if (!(ulFlags & CORVEL_RECALL_FLAG_NO_MATRIX))
+          for (ULONG32 i = 0; i < CORVEL_MAX_INPUTS; ++i)
+            for (ULONG32 o = 0; o < CORVEL_MAX_OUTPUTS; ++o) {
+              u.cCurrent.m_cLocalMatrixGain[i][o] = u.cPresets[p].m_cLocalMatrixGain[i][o];
+              u.cCurrent.m_cNetworkMatrixGain[i][o] = u.cPresets[p].m_cNetworkMatrixGain[i][o];
+            }
+        if (!(ulFlags & CORVEL_RECALL_FLAG_NO_OUTPUTS)) vCopyDSPRecalledOutputs(u.cCurrent, u.cPresets[p]);
+        CCorvelDevice::vCopyRecalledMemoryInfo(u.sCurrentHeader, u.sPresetHeader[p], ulFlags);
+      });
   return bAnswerDSPSlotOrSystemFrame(s, m, cReplies);  // false: the engine answers the rest
 }
 

@@ -97,7 +97,6 @@ class CSimulatedCorvelUnit : public CUnitLayer {
 
  private:
   bool bAnswerChannel(const SUnitFrame& sFrame, std::vector<std::string>& cReplies);
-  void vRecall(ULONG32 ulSlot);
 
   ULONG32 m_ulType;
   std::vector<UCHAR> m_cMAC;

@@ -289,41 +289,58 @@ void vDSPUnitSlotCleared(typename R::TInfo& sInfo, ULONG32 ulSlot) {
     sInfo.ucCurrentPreset = 0;
 }
 
-// STORE_PRESET and RECALL_PRESET as a four-input family's unit takes them
-// (slots 0-based): a store keeps the current settings and header with the
-// names and links the message carries; a recall takes what the slot's
-// recall flags allow (fnCopyRecalled copies the block) and mutes the
-// outputs unless the flags' 0x1 bit says not to.
-template <class TModel, class FCopyRecalled>
-void vTakeDSPStoreOrRecall(const SUnitFrame& s, TModel& m, ULONG32 ulInputs, ULONG32 ulOutputs,
-                           FCopyRecalled fnCopyRecalled) {
+// STORE_PRESET and RECALL_PRESET as a processor family's unit takes them
+// (slots 0-based). A store of at least ulStoreLength bytes keeps the current
+// settings and header, with what the message carries of the header
+// (fnStoredHeader(header, payload)); a recall takes what the slot's recall
+// flags allow (fnRecall(model, slot, flags) copies the block and header)
+// and mutes the ulOutputs outputs from channel ulFirstOutput unless the
+// flags' 0x1 bit says not to.
+template <class TModel, class FStoredHeader, class FRecall>
+void vTakeDSPStoreOrRecall(const SUnitFrame& s, TModel& m, ULONG32 ulStoreLength, FStoredHeader fnStoredHeader,
+                           ULONG32 ulFirstOutput, ULONG32 ulOutputs, FRecall fnRecall) {
   const UCHAR* puc = reinterpret_cast<const UCHAR*>(s.strPayload.data());
   const ULONG32 ulLength = static_cast<ULONG32>(s.strPayload.size());
   const ULONG32 ulSlots = static_cast<ULONG32>(sizeof(m.ucUsed));
   const ULONG32 w0 = ulLength >= 4 ? ulXPGetULONG32(puc) : 0xFFFFFFFF;
   if (s.lChannel != COMMS_DEVICE_LEVEL_CHANNEL || w0 >= ulSlots) return;
   if (s.ulMessageID == STORE_PRESET) {
-    // slot, 221, the slot's name, the 12 channel names, 12 link masks, routing mode
-    if (ulLength < 229) return;
+    if (ulLength < ulStoreLength) return;
     auto& h = m.sPresetHeader[w0];
     const ULONG32 ulFlags = h.ulRecallFlags;
     m.cPresets[w0] = m.cCurrent;
     h = m.sCurrentHeader;
     h.ulRecallFlags = ulFlags;
-    std::memcpy(h.ucPresetName, puc + 8, DSP_PRESET_NAME_SIZE);
-    std::memcpy(h.ucChannelNames, puc + 72, sizeof h.ucChannelNames);
-    std::memcpy(h.ucLinkMask, puc + 216, sizeof h.ucLinkMask);
-    h.ucRoutingMode = puc[228];
+    fnStoredHeader(h, puc);
     m.ucUsed[w0] = 1;
     m.sInfo.ucCurrentPreset = static_cast<UCHAR>(w0 + 1);
   } else if (s.ulMessageID == RECALL_PRESET && m.ucUsed[w0]) {
     const ULONG32 ulFlags = m.sPresetHeader[w0].ulRecallFlags;
-    fnCopyRecalled(m.cCurrent, m.cPresets[w0], ulFlags);
-    m.sCurrentHeader.vCopyRecalled(m.sPresetHeader[w0], ulFlags);
+    fnRecall(m, w0, ulFlags);
     if (!(ulFlags & 0x1))
-      for (ULONG32 o = 0; o < ulOutputs; ++o) m.cCurrent.m_cGain[ulInputs + o].m_ucFlags |= 0x1;
+      for (ULONG32 o = 0; o < ulOutputs; ++o) m.cCurrent.m_cGain[ulFirstOutput + o].m_ucFlags |= 0x1;
     m.sInfo.ucCurrentPreset = static_cast<UCHAR>(w0 + 1);
   }
+}
+
+// The four-input families' store (slot, 221, the slot's name, the 12
+// channel names, 12 link masks, routing mode) and recall of the header.
+template <class TModel, class FCopyRecalled>
+void vTakeFourInputStoreOrRecall(const SUnitFrame& s, TModel& m, ULONG32 ulInputs, ULONG32 ulOutputs,
+                                 FCopyRecalled fnCopyRecalled) {
+  vTakeDSPStoreOrRecall(
+      s, m, 229,
+      [](auto& h, const UCHAR* puc) {
+        std::memcpy(h.ucPresetName, puc + 8, DSP_PRESET_NAME_SIZE);
+        std::memcpy(h.ucChannelNames, puc + 72, sizeof h.ucChannelNames);
+        std::memcpy(h.ucLinkMask, puc + 216, sizeof h.ucLinkMask);
+        h.ucRoutingMode = puc[228];
+      },
+      ulInputs, ulOutputs,
+      [&fnCopyRecalled](TModel& t, ULONG32 p, ULONG32 ulFlags) {
+        fnCopyRecalled(t.cCurrent, t.cPresets[p], ulFlags);
+        t.sCurrentHeader.vCopyRecalled(t.sPresetHeader[p], ulFlags);
+      });
 }
 
 // The slot and system frames the Brumo, Corvel and Scarn units answer

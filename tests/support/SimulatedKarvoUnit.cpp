@@ -139,15 +139,16 @@ bool CSimulatedKarvoUnit::bAnswer(const SUnitFrame& s, std::vector<std::string>&
     }
     return bApplyDSPGainEdit(s, m.cCurrent, cReplies);  // false: acknowledged
   }
-  vTakeDSPStoreOrRecall(s, m, KARVO_MAX_INPUTS, KARVO_MAX_OUTPUTS,
-                        [](CKarvoProcObjs& t, const CKarvoProcObjs& f, ULONG32 ulFlags) {
-                          // inputs (0x2), crosspoints (0x4), outputs (0x8)
-                          if (!(ulFlags & 0x2)) vCopyDSPRecalledInputs(t, f);
-                          if (!(ulFlags & 0x4))
-                            for (ULONG32 i = 0; i < KARVO_MAX_INPUTS; ++i)
-                              for (ULONG32 o = 0; o < KARVO_MAX_OUTPUTS; ++o) t.m_cMatrixGain[i][o] = f.m_cMatrixGain[i][o];
-                          if (!(ulFlags & 0x8)) vCopyDSPRecalledOutputs(t, f);
-                        });
+  vTakeFourInputStoreOrRecall(s, m, KARVO_MAX_INPUTS, KARVO_MAX_OUTPUTS,
+                              [](CKarvoProcObjs& t, const CKarvoProcObjs& f, ULONG32 ulFlags) {
+                                // inputs (0x2), crosspoints (0x4), outputs (0x8)
+                                if (!(ulFlags & 0x2)) vCopyDSPRecalledInputs(t, f);
+                                if (!(ulFlags & 0x4))
+                                  for (ULONG32 i = 0; i < KARVO_MAX_INPUTS; ++i)
+                                    for (ULONG32 o = 0; o < KARVO_MAX_OUTPUTS; ++o)
+                                      t.m_cMatrixGain[i][o] = f.m_cMatrixGain[i][o];
+                                if (!(ulFlags & 0x8)) vCopyDSPRecalledOutputs(t, f);
+                              });
   return bAnswerDSPDeviceFrame(
       s, m, 4,
       [](const CKarvoProcObjs& c, ULONG32 ulSection, UCHAR* pucOut, ULONG32 ulSpace) {
