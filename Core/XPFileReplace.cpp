@@ -180,7 +180,10 @@ EXPFileFailure eWalkFolder(int iAtFD, const std::string& strDir, CFD& cOut, int&
       cFolder.vReset(cPart.iRelease());
       continue;
     }
-    if (!S_ISLNK(sPart.st_mode)) return EXPFileFailure::failed;
+    if (!S_ISLNK(sPart.st_mode)) {
+      errno = ENOTDIR;  // the reason the caller shows, as the kernel's walk gives it
+      return EXPFileFailure::failed;
+    }
     struct stat sFolder;
     if (::fstat(cFolder.iGet(), &sFolder) != 0) return EXPFileFailure::failed;
     if (((sFolder.st_mode & S_IWOTH) && sPart.st_uid != ::geteuid()) || ++iLinks > MAX_LINKS)
