@@ -160,10 +160,12 @@ bool bReadLink(const CFD& cLink, std::string& strTarget) {
 // time, each part opened without following it. A link on the way is followed
 // only when it is the saver's own or its folder is not writable by other
 // users, who could have planted it there (the rule the last part follows in
-// every folder); iLinks counts the links followed for the whole save.
-EXPFileFailure eOpenFolder(int iAtFD, const std::string& strDir, CFD& cOut, int& iLinks) {
+// every folder); iLinks counts the links followed for the whole save. The
+// folders are held as O_PATH descriptors (cOut too), so, as for the kernel's
+// own walk, they need only be searchable.
+EXPFileFailure eWalkFolder(int iAtFD, const std::string& strDir, CFD& cOut, int& iLinks) {
   if (strDir.empty()) return EXPFileFailure::failed;
-  CFD cFolder(::openat(iAtFD, strDir[0] == '/' ? "/" : ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  CFD cFolder(::openat(iAtFD, strDir[0] == '/' ? "/" : ".", O_PATH | O_DIRECTORY | O_CLOEXEC));
   if (cFolder.iGet() < 0) return EXPFileFailure::failed;
   for (size_t ulAt = 0; ulAt < strDir.size();) {
     size_t ulEnd = strDir.find('/', ulAt);
@@ -175,12 +177,13 @@ EXPFileFailure eOpenFolder(int iAtFD, const std::string& strDir, CFD& cOut, int&
     struct stat sPart;
     if (cPart.iGet() < 0 || ::fstat(cPart.iGet(), &sPart) != 0) return EXPFileFailure::failed;
     if (S_ISDIR(sPart.st_mode)) {
-      CFD cNext(::openat(cPart.iGet(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-      if (cNext.iGet() < 0) return EXPFileFailure::failed;
-      cFolder.vReset(cNext.iRelease());
+      cFolder.vReset(cPart.iRelease());
       continue;
     }
-    if (!S_ISLNK(sPart.st_mode)) return EXPFileFailure::failed;
+    if (!S_ISLNK(sPart.st_mode)) {
+      errno = ENOTDIR;  // the reason the caller shows, as the kernel's walk gives it
+      return EXPFileFailure::failed;
+    }
     struct stat sFolder;
     if (::fstat(cFolder.iGet(), &sFolder) != 0) return EXPFileFailure::failed;
     if (((sFolder.st_mode & S_IWOTH) && sPart.st_uid != ::geteuid()) || ++iLinks > MAX_LINKS)
@@ -189,12 +192,22 @@ EXPFileFailure eOpenFolder(int iAtFD, const std::string& strDir, CFD& cOut, int&
     if (!bReadLink(cPart, strTarget)) return EXPFileFailure::foreignLink;
     // Relative to the link's own folder; an absolute path ignores it.
     CFD cTarget;
-    const EXPFileFailure e = eOpenFolder(cFolder.iGet(), strTarget, cTarget, iLinks);
+    const EXPFileFailure e = eWalkFolder(cFolder.iGet(), strTarget, cTarget, iLinks);
     if (e != EXPFileFailure::none) return e == EXPFileFailure::failed ? EXPFileFailure::foreignLink : e;
     cFolder.vReset(cTarget.iRelease());
   }
   cOut.vReset(cFolder.iRelease());
   return EXPFileFailure::none;
+}
+
+// The folder of eWalkFolder opened for reading, where the save makes, syncs
+// and renames its file.
+EXPFileFailure eOpenFolder(int iAtFD, const std::string& strDir, CFD& cOut, int& iLinks) {
+  CFD cPath;
+  const EXPFileFailure e = eWalkFolder(iAtFD, strDir, cPath, iLinks);
+  if (e != EXPFileFailure::none) return e;
+  cOut.vReset(::openat(cPath.iGet(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  return cOut.iGet() < 0 ? EXPFileFailure::failed : EXPFileFailure::none;
 }
 
 // The file a save of strPath replaces, as a folder descriptor and a name in

@@ -1,90 +1,74 @@
-// Arbitrary bytes as each Karvo device file (library, preset, locked preset,
-// output channel) and as a firmware image's header: a load may fail, never
-// crash, never leave damaged settings, and what loads saves again to bytes
-// that load to the same. The first byte picks the form, the device type and
-// the output channel.
+// Arbitrary bytes as each processor family's device files (library, preset,
+// locked preset, output channel) and as a firmware image's header: a load
+// may fail, never crash, never leave damaged settings, and what loads saves
+// again to bytes that load to the same. The first byte picks the family,
+// the second the form, the device type and the output channel.
 //
-// VANTOR_FUZZ_SEEDS=<folder> writes valid files of every form, made by the
-// family's own save code, into <folder> and exits (the kept corpus).
+// VANTOR_FUZZ_SEEDS=<folder> writes valid files of every family and form,
+// made by the families' own save code, into <folder> and exits (the kept
+// corpus). The fuzz build's saves are not synced (XPFileReplace), so a
+// save costs what its bytes cost.
 #include <fcntl.h>
+#include <stdlib.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 
 #include "Core/Core.h"
-#include "Core/Devices/Trelis/KarvoDevice.h"
 #include "Core/FirmwareImage.h"
 #include "Core/XPArchive.h"
 #include "Core/XPFileReplace.h"
-#include "Core/XPMACAddress.h"
 #include "Core/XPString.h"
 #include "FuzzPlatform.h"
+#include "support/FamilyDeviceFiles.h"
+
+using vantor_test::cFamilyFiles;
+using vantor_test::EDeviceFileForm;
+using vantor_test::SFamilyFiles;
 
 namespace {
 
-enum : uint8_t { LIBRARY, PRESET, LOCKED_PRESET, OUTPUT_CHANNEL, FIRMWARE, NUM_FORMS };
+enum : uint8_t { FIRMWARE = vantor_test::NUM_FILE_FORMS, NUM_FORMS };
 
 CFuzzPlatform g_cPlatform;
 
-// One device per output count, with its state as built, put back before
-// every input so that inputs do not depend on each other.
-struct SDevice {
-  CKarvoDevice* pc = nullptr;
-  KarvoDeviceMemoryInfo sInfo;
-  CKarvoProcObjs cObjs;
-  void vReset() {
-    std::lock_guard<std::mutex> cLock(pc->m_cMutex);
-    pc->m_sCurrentMemoryInfo = sInfo;
-    pc->m_cCurrentProcObjs = cObjs;
-    for (ULONG32 n = 0; n < KARVO_MAX_NUM_PRESETS; ++n) {
-      pc->m_ucPresetUsed[n] = 0;
-      pc->m_sPresetMemoryInfo[n] = sInfo;
-      pc->m_cPresetProcObjs[n] = cObjs;
-    }
-    pc->vClearMessageQueue();
-  }
-};
-
-SDevice* psDevices() {
-  static SDevice* s_as = [] {
-    CCore* pcCore = new CCore(&g_cPlatform);  // lives for the process
-    SDevice* as = new SDevice[2];
-    const ULONG32 aulTypes[2] = {201, 206};  // eight and six outputs
-    for (int i = 0; i < 2; ++i) {
-      as[i].pc = new CKarvoDevice(pcCore, aulTypes[i], static_cast<ULONG32>(i + 1), "Fuzz",
-                                  CXPMACAddress(1, 2, 3, 4, 5, 6));
-      as[i].sInfo = as[i].pc->m_sCurrentMemoryInfo;
-      as[i].cObjs = as[i].pc->m_cCurrentProcObjs;
-    }
-    return as;
-  }();
-  return s_as;
+CCore* pcCore() {
+  static CCore* s_pc = new CCore(&g_cPlatform);  // lives for the process
+  return s_pc;
 }
 
-// A private file of the process (the input, or a saved copy), removed at exit.
-struct SScratchFile {
-  SScratchFile() {
+// A private folder of the process for the input and the saved copies, so
+// that a save's look for stale temporary files reads only its own entries.
+struct SScratch {
+  SScratch() {
     char achName[] = "/tmp/vantor-fuzz-device-XXXXXX";
-    const int iFD = ::mkstemp(achName);
-    if (iFD < 0) std::abort();
-    ::close(iFD);
-    str = achName;
+    if (!::mkdtemp(achName)) std::abort();
+    strFolder = achName;
+    strInput = strFolder + "/input";
+    strCopy = strFolder + "/copy";
   }
-  ~SScratchFile() { ::unlink(str.c_str()); }
-  std::string str;
+  ~SScratch() {
+    ::unlink(strInput.c_str());
+    ::unlink(strCopy.c_str());
+    ::rmdir(strFolder.c_str());
+  }
+  std::string strFolder, strInput, strCopy;
 };
 
 void vWrite(const std::string& strPath, const std::string& strBytes) {
   if (!bXPReplaceFile(strPath, strBytes)) std::abort();
 }
 
-// The input file is the fuzzer's own scratch: rewritten in place, unsynced.
+// The input file is the fuzzer's own scratch: rewritten in place.
 void vWriteScratch(const std::string& strPath, const uint8_t* puc, size_t ulSize) {
-  const int iFD = ::open(strPath.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+  const int iFD = ::open(strPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
   if (iFD < 0 || !bXPWriteAll(iFD, puc, ulSize)) std::abort();
   ::close(iFD);
 }
@@ -95,79 +79,39 @@ std::string strRead(const std::string& strPath) {
   return str;
 }
 
-// Everything a load may change.
-std::string strState(CKarvoDevice* pc) {
+// Everything a load may change that the system file keeps: the device's
+// record (its settings, header and saved slots in use).
+std::string strState(CDevice* pc) {
   std::string str;
-  std::lock_guard<std::mutex> cLock(pc->m_cMutex);
   CXPArchive c(&str);
-  pc->m_sCurrentMemoryInfo.vXPSerialise(&c);
-  pc->m_cCurrentProcObjs.vXPSerialise(&c);
-  c.vWrite(pc->m_ucPresetUsed, KARVO_MAX_NUM_PRESETS);
-  for (ULONG32 n = 0; n < KARVO_NUM_SAVED_PRESETS; ++n) {
-    pc->m_sPresetMemoryInfo[n].vXPSerialise(&c);
-    pc->m_cPresetProcObjs[n].vXPSerialise(&c);
-  }
+  pc->vXPSerialise(&c);
   return str;
 }
 
-bool bValid(CKarvoDevice* pc) {
-  if (!pc->m_cCurrentProcObjs.bIsValid()) return false;
-  for (ULONG32 n = 0; n < KARVO_NUM_SAVED_PRESETS; ++n)
-    if (pc->m_ucPresetUsed[n] && !pc->m_cPresetProcObjs[n].bIsValid()) return false;
-  return true;
-}
-
-// The save of a form (a locked preset is kept as read: its digest is too
-// slow to write for every input).
-bool bSave(CKarvoDevice* pc, uint8_t ucForm, ULONG32 ulChannel, const std::wstring& strPath) {
-  switch (ucForm) {
-    case LIBRARY:
-      return pc->vSaveLibrary(strPath);
-    case PRESET:
-      return pc->vSavePreset(strPath);
-    case OUTPUT_CHANNEL:
-      return pc->vSaveOutputChannel(ulChannel, strPath);
-  }
-  return false;
-}
-
-bool bLoad(CKarvoDevice* pc, uint8_t ucForm, ULONG32 ulChannel, const std::wstring& strPath) {
-  switch (ucForm) {
-    case LIBRARY:
-      return pc->vLoadLibrary(strPath);
-    case PRESET:
-      return pc->vLoadPreset(strPath);
-    case LOCKED_PRESET:
-      return pc->vLoadLockedPreset(strPath);
-    case OUTPUT_CHANNEL:
-      return pc->vLoadOutputChannel(ulChannel, strPath);
-  }
-  return false;
-}
-
-// Valid files of every form, from a device with a few settings changed.
+// Valid files of every family and form, from devices with a few settings
+// changed.
 void vWriteSeeds(const std::string& strFolder) {
-  SDevice& s = psDevices()[0];
-  CKarvoDevice* pc = s.pc;
-  pc->m_cCurrentProcObjs.m_cGain[0].m_lGain = -300;
-  pc->m_cCurrentProcObjs.m_cOutputPEQ[1][2].m_lGain = 450;
-  pc->m_ucPresetUsed[0] = pc->m_ucPresetUsed[2] = 1;
-  pc->m_cPresetProcObjs[2].m_cDelay[3].m_ulDelay = 777;
-  const ULONG32 ulChannel = KARVO_MAX_INPUTS + 1;
-  struct SSeed {
-    uint8_t ucSelector;
-    const char* pchName;
-  };
-  for (const SSeed& c : {SSeed{LIBRARY, "library"}, SSeed{PRESET, "preset"},
-                         SSeed{static_cast<uint8_t>(OUTPUT_CHANNEL | (1 << 4)), "output-channel"}}) {
-    const std::string strPath = strFolder + "/" + c.pchName;
-    if (!bSave(pc, c.ucSelector & 7, ulChannel, wstrFromUTF8(strPath))) std::abort();
-    vWrite(strPath, std::string(1, static_cast<char>(c.ucSelector)) + strRead(strPath));
+  for (size_t ulFamily = 0; ulFamily < cFamilyFiles().size(); ++ulFamily) {
+    const SFamilyFiles& f = cFamilyFiles()[ulFamily];
+    std::unique_ptr<CDevice> pc(f.fnMake(pcCore(), f.aulTypes[0], 1));
+    f.fnChange(pc.get());
+    const std::string strFamily = std::string(1, static_cast<char>(ulFamily));
+    for (uint8_t ucForm = 0; ucForm < vantor_test::NUM_FILE_FORMS; ++ucForm) {
+      const EDeviceFileForm eForm = static_cast<EDeviceFileForm>(ucForm);
+      const bool bLocked = eForm == vantor_test::FILE_LOCKED_PRESET;
+      const uint8_t ucSelector = static_cast<uint8_t>(ucForm | (1 << 4));  // output 2
+      static const char* const s_apchForms[] = {"library", "preset", "locked-preset", "output-channel"};
+      std::string strName = f.pchName;
+      for (char& c : strName) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+      const std::string strPath = strFolder + "/" + strName + "-" + s_apchForms[ucForm];
+      if (!f.fnSave(pc.get(), bLocked ? vantor_test::FILE_PRESET : eForm, 1, wstrFromUTF8(strPath))) {
+        ::unlink(strPath.c_str());
+        continue;
+      }
+      const std::string strFile = bLocked ? vantor_test::strLockedFromPreset(strRead(strPath)) : strRead(strPath);
+      vWrite(strPath, strFamily + std::string(1, static_cast<char>(ucSelector)) + strFile);
+    }
   }
-  const std::string strLocked = strFolder + "/locked-preset";
-  if (!pc->vWriteLockedPresetFile(wstrFromUTF8(strLocked), pc->m_cCurrentProcObjs, pc->m_sCurrentMemoryInfo, "pw"))
-    std::abort();
-  vWrite(strLocked, std::string(1, static_cast<char>(LOCKED_PRESET)) + strRead(strLocked));
   // A firmware header: the signature and a version, each byte bit-reversed.
   auto ucReversed = [](uint8_t uc) {
     uint8_t ucOut = 0;
@@ -178,7 +122,7 @@ void vWriteSeeds(const std::string& strFolder) {
   const uint8_t aucHeader[24] = {0xDE, 0x51, 0xFF, 0x00, 0, 0, 0, 0, 0, 0, 0, 0,
                                  0,    0,    0,    0,    0, 0, 0, 0, 0x73, 0x29, 0x09, 0};
   for (size_t i = 0; i < sizeof aucHeader; ++i) strImage[i] = ucReversed(aucHeader[i]);
-  vWrite(strFolder + "/firmware", std::string(1, static_cast<char>(FIRMWARE)) + strImage);
+  vWrite(strFolder + "/firmware", std::string(1, '\0') + std::string(1, static_cast<char>(FIRMWARE)) + strImage);
 }
 
 }  // namespace
@@ -189,15 +133,14 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pucData, size_t ulSize) {
-  static const SScratchFile s_cInput, s_cCopy;
-  const std::string &strInputPath = s_cInput.str, &strCopyPath = s_cCopy.str;
-  if (ulSize == 0) return 0;
-  const uint8_t ucSelector = pucData[0];
+  static const SScratch s_cScratch;
+  const std::string &strInputPath = s_cScratch.strInput, &strCopyPath = s_cScratch.strCopy;
+  if (ulSize < 2) return 0;
+  const SFamilyFiles& f = cFamilyFiles()[pucData[0] % cFamilyFiles().size()];
+  const uint8_t ucSelector = pucData[1];
   const uint8_t ucForm = static_cast<uint8_t>((ucSelector & 7) % NUM_FORMS);
-  SDevice& s = psDevices()[(ucSelector >> 3) & 1];
-  CKarvoDevice* pc = s.pc;
-  const ULONG32 ulChannel = KARVO_MAX_INPUTS + ((ucSelector >> 4) & 7);  // may lie past a six-output type's
-  vWriteScratch(strInputPath, pucData + 1, ulSize - 1);
+  const ULONG32 ulOutput = (ucSelector >> 4) & 7;  // may lie past a type's outputs
+  vWriteScratch(strInputPath, pucData + 2, ulSize - 2);
   const std::wstring strInput = wstrFromUTF8(strInputPath), strCopy = wstrFromUTF8(strCopyPath);
 
   if (ucForm == FIRMWARE) {
@@ -208,19 +151,38 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pucData, size_t ulSize) {
     return 0;
   }
 
-  s.vReset();
-  const std::string strBefore = strState(pc);
-  if (!bLoad(pc, ucForm, ulChannel, strInput)) {
-    if (strState(pc) != strBefore) std::abort();  // a refused file changes nothing
-  } else {
-    if (!bValid(pc)) std::abort();
-    if (ucForm != LOCKED_PRESET) {
-      // What loaded saves, and the saved file loads to the same bytes.
-      if (!bSave(pc, ucForm, ulChannel, strCopy)) std::abort();
-      const std::string strFirst = strRead(strCopyPath);
-      if (!bLoad(pc, ucForm, ulChannel, strCopy) || !bSave(pc, ucForm, ulChannel, strCopy)) std::abort();
-      if (strRead(strCopyPath) != strFirst) std::abort();
-    }
+  // A device of the type as built, and its state: a refused file leaves it
+  // so; after a load it is built again, so inputs do not depend on each other.
+  const EDeviceFileForm eForm = static_cast<EDeviceFileForm>(ucForm);
+  struct SDevice {
+    std::unique_ptr<CDevice> pc;
+    std::string strState;
+  };
+  static std::map<std::pair<const SFamilyFiles*, ULONG32>, SDevice> s_cDevices;
+  const ULONG32 ulType = f.aulTypes[(ucSelector >> 3) & 1];
+  SDevice& s = s_cDevices[{&f, ulType}];
+  if (!s.pc) {
+    s.pc.reset(f.fnMake(pcCore(), ulType, 1));
+    s.strState = strState(s.pc.get());
+  }
+  CDevice* pc = s.pc.get();
+  const bool bLoaded = f.fnLoad(pc, eForm, ulOutput, strInput);
+  {
+    std::lock_guard<std::mutex> cLock(pc->m_cMutex);
+    pc->vClearMessageQueue();
+  }
+  if (!bLoaded) {
+    if (strState(pc) != s.strState) std::abort();  // a refused file changes nothing
+    return 0;
+  }
+  const std::unique_ptr<CDevice> pcLoaded = std::move(s.pc);  // the next input builds another
+  if (!f.fnValid(pc)) std::abort();
+  if (eForm != vantor_test::FILE_LOCKED_PRESET) {
+    // What loaded saves, and the saved file loads to the same bytes.
+    if (!f.fnSave(pc, eForm, ulOutput, strCopy)) std::abort();
+    const std::string strFirst = strRead(strCopyPath);
+    if (!f.fnLoad(pc, eForm, ulOutput, strCopy) || !f.fnSave(pc, eForm, ulOutput, strCopy)) std::abort();
+    if (strRead(strCopyPath) != strFirst) std::abort();
   }
   std::lock_guard<std::mutex> cLock(pc->m_cMutex);
   pc->vClearMessageQueue();

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <mutex>
 #include <set>
 #include <string>
 
@@ -16,6 +17,8 @@
 #include "Core/DeviceFactory.h"
 #include "Core/Devices/Device.h"
 #include "Core/Devices/Brumo/BrumoDevice.h"
+#include "Core/Devices/Caimo/CaimoDevice.h"
+#include "Core/Devices/Caimo/CaimoDeviceHelper.h"
 #include "Core/Devices/Corvel/CorvelDevice.h"
 #include "Core/Devices/Tarvex/TarvexDevice.h"
 #include "Core/Devices/Trelis/KarvoDevice.h"
@@ -89,6 +92,7 @@ CCore* pcTheCore() {
     vRegisterCorvelFamily();
     vRegisterScarnFamily();
     vRegisterTarvexFamily();
+    vRegisterCaimoFamily();
     for (ULONG32 ulType : {901u, 902u, 903u}) {
       CDeviceFactory::cInstance().vRegister(
           ulType, 1, [](CCore* pc, ULONG32 ulT, ULONG32 ulID, const std::string& strName, const CXPMACAddress& cMAC) {
@@ -107,7 +111,8 @@ bool bIsEmpty(CCore* pc) {
 
 // A system of two Karvo units (eight and six outputs, settings changed), a
 // Brumo unit with a used slot and a fake unit; one of two Scarn units; one
-// of a Tarvex unit.
+// of a Tarvex unit; one of a wall panel with a page of every kind beside the
+// Karvo unit its pages can name.
 void vWriteSeeds(const std::string& strFolder) {
   CCore* pcCore = pcTheCore();
   pcCore->vNewSystem(false);
@@ -161,6 +166,22 @@ void vWriteSeeds(const std::string& strFolder) {
     if (!pcCore->bXPSerialise(&cStore)) std::abort();
   }
   if (!bXPReplaceFile(strFolder + "/tarvex-system", str)) std::abort();
+
+  pcCore->vNewSystem(false);
+  CCaimoDevice* pcPanel = static_cast<CCaimoDevice*>(pcCore->pcCreateAndAddDevice(CAIMO_DEVICE_TYPE, ""));
+  if (!pcPanel || !pcCore->pcCreateAndAddDevice(201, "")) std::abort();
+  {
+    std::lock_guard<std::mutex> cLock(pcPanel->m_cMutex);
+    const ULONG32 aulKinds[] = {CAIMO_PRESET_RECALL_ITEM, CAIMO_GAIN_CHANGE_ITEM, CAIMO_ROUTING_CHANGE_ITEM,
+                                CAIMO_SOURCE_SELECT_ITEM};
+    for (ULONG32 n = 0; n < 4; ++n) pcPanel->m_pcPageItems[n] = pcMakeCaimoItem(aulKinds[n], "Page");
+  }
+  str.clear();
+  {
+    CXPArchive cStore(&str);
+    if (!pcCore->bXPSerialise(&cStore)) std::abort();
+  }
+  if (!bXPReplaceFile(strFolder + "/caimo-system", str)) std::abort();
   pcCore->vNewSystem(false);
 }
 

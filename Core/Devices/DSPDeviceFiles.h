@@ -81,8 +81,10 @@ std::string strDSPLibraryImage(const UCHAR* pucUsed, THeader* psHeaders, TPreset
 template <class TObjs, class THeader, ULONG32 ulSlots, ULONG32 ulSaved>
 std::string strReadDSPLibrary(const std::wstring& strPath, TDSPLibraryScratch<TObjs, THeader, ulSlots, ulSaved>& s,
                               const char* pchNoVersion = DSP_LOAD_LIBRARY_CORRUPT) {
-  const size_t ulLimit = ulDSPFileLimit(strDSPLibraryImage(s.aucUsed, s.asHeaders, s.acObjs, ulSlots, ulSaved).size());
-  CXPArchive cArchive(strPath, CXPArchive::load, ulLimit);
+  // The records are of fixed size: one image gives the form's size.
+  static const size_t s_ulLimit =
+      ulDSPFileLimit(strDSPLibraryImage(s.aucUsed, s.asHeaders, s.acObjs, ulSlots, ulSaved).size());
+  CXPArchive cArchive(strPath, CXPArchive::load, s_ulLimit);
   if (bDSPUnknownArchiveVersion(cArchive)) return DSP_LOAD_UNKNOWN_VERSION;
   LONG32 lVersion = 0;
   cArchive >> lVersion;
@@ -135,8 +137,9 @@ std::string strReadDSPPresetFile(const std::wstring& strPath, THeader& sHeader, 
                                  SDSPLockedField* psLocked,
                                  ULONG32 ulNewestLockedVersion = LOCKED_PRESET_FILE_VERSION_DIGEST) {
   // A locked preset: its version, the field's version and length words, the field.
+  static const size_t s_ulPreset = strDSPPresetImage(sHeader, cObjs).size();  // records of fixed size
   const size_t ulLocked = psLocked ? 12 + LOCKED_PRESET_MAX_FIELD_BYTES : 0;
-  CXPArchive cArchive(strPath, CXPArchive::load, ulDSPFileLimit(strDSPPresetImage(sHeader, cObjs).size() + ulLocked));
+  CXPArchive cArchive(strPath, CXPArchive::load, ulDSPFileLimit(s_ulPreset + ulLocked));
   if (bDSPUnknownArchiveVersion(cArchive)) return DSP_LOAD_UNKNOWN_VERSION;
   if (psLocked) {
     LONG32 lVersion = 0;

@@ -313,6 +313,7 @@ TEST_F(CSysMonTest, AStripScrolledIntoViewGetsItsMeters) {
       std::lock_guard<std::mutex> cLock(pc->m_cMutex);
       pc->vHandleDeviceMessage(METER_DATA, static_cast<ULONG32>(str.size()), reinterpret_cast<const UCHAR*>(str.data()));
     }
+    m_cPlatform.ulDrain();  // meters reach the main thread in one task
     bool b = false;
     for (const auto& s : m_cPlatform.cMessages())
       b = b || (s.ulCode == CORE_MSG_UPDATE_SYSMON_METERS && s.ulData1 == reinterpret_cast<uintptr_t>(pc));
