@@ -6,10 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <type_traits>
 
+#include "Core/Core.h"
 #include "Core/Devices/Brumo/BrumoControlPanel.h"
 #include "Core/Devices/Brumo/BrumoDevice.h"
 #include "Core/Devices/Corvel/CorvelControlPanel.h"
@@ -25,6 +27,9 @@
 #include "Core/Devices/Trelis/KarvoGlue.h"
 #include "Core/Devices/Trelis/ScarnControlPanel.h"
 #include "Core/Devices/Trelis/ScarnDevice.h"
+#include "support/RecordingPlatform.h"
+#include "support/ScriptedControlPlatform.h"
+#include "support/TestImages.h"
 
 namespace vantor_test {
 
@@ -97,6 +102,22 @@ inline const SProcessorFamily& sProcessorFamily(size_t n) {
   };
   return asFamilies[n];
 }
+
+// A system object over the recording platform, with a picture for every
+// name the panels load; the test makes the system object.
+template <class TTest = ::testing::Test>
+class TFamilySystemTest : public TTest {
+ protected:
+  void TearDown() override {
+    m_cPlatform.ulDrain();
+    m_pcCore.reset();
+    m_cPlatform.ulDrain();
+  }
+  CTestImageLoader m_cImages{true};
+  CScriptedControlPlatform m_cControlPlatform;
+  CRecordingPlatform m_cPlatform;
+  std::unique_ptr<CCore> m_pcCore;
+};
 
 // A test suite's name for the row of a parameterised table.
 inline std::string strProcessorFamilyName(const ::testing::TestParamInfo<size_t>& i) {

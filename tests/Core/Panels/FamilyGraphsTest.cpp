@@ -19,9 +19,6 @@
 #include "Core/Core.h"
 #include "Core/SystemSnapshot.h"
 #include "support/ProcessorFamilies.h"
-#include "support/RecordingPlatform.h"
-#include "support/ScriptedControlPlatform.h"
-#include "support/TestImages.h"
 
 namespace vantor_test {
 namespace {
@@ -74,7 +71,7 @@ struct SGraphs {
   }
 };
 
-class FamilyGraphsTest : public ::testing::TestWithParam<size_t> {
+class FamilyGraphsTest : public TFamilySystemTest<::testing::TestWithParam<size_t>> {
  protected:
   void SetUp() override {
     const SProcessorFamily& f = sProcessorFamily(GetParam());
@@ -90,16 +87,7 @@ class FamilyGraphsTest : public ::testing::TestWithParam<size_t> {
     m_pcPanel->m_bInWindow = true;
     m_pcPanel->vSetOpen(true);
   }
-  void TearDown() override {
-    m_cPlatform.ulDrain();
-    m_pcCore.reset();
-    m_cPlatform.ulDrain();
-  }
 
-  CTestImageLoader m_cImages{true};
-  CScriptedControlPlatform m_cControlPlatform;
-  CRecordingPlatform m_cPlatform;
-  std::unique_ptr<CCore> m_pcCore;
   CDevice* m_pcDevice = nullptr;
   CDevice* m_pcOther = nullptr;
   CDevicePanelBase* m_pcPanel = nullptr;

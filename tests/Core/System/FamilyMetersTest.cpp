@@ -16,10 +16,7 @@
 #include "Core/Core.h"
 #include "Core/Karvo/StubSysMon.h"
 #include "support/ProcessorFamilies.h"
-#include "support/RecordingPlatform.h"
-#include "support/ScriptedControlPlatform.h"
 #include "support/SimulatedUnit.h"
-#include "support/TestImages.h"
 
 namespace vantor_test {
 namespace {
@@ -88,18 +85,7 @@ const SMeterCase asCases[] = {
     {SCARN, "output DEQ meter at 2^24", SYSMON, 11, 1u << 24, 3, DEQ, 1, 0},
 };
 
-class FamilyMetersTest : public ::testing::Test {
- protected:
-  void TearDown() override {
-    m_cPlatform.ulDrain();
-    m_pcCore.reset();
-    m_cPlatform.ulDrain();
-  }
-  CTestImageLoader m_cImages{true};
-  CScriptedControlPlatform m_cControlPlatform;
-  CRecordingPlatform m_cPlatform;
-  std::unique_ptr<CCore> m_pcCore;
-};
+class FamilyMetersTest : public TFamilySystemTest<> {};
 
 TEST_F(FamilyMetersTest, EachWordReadsItsKindsLevel) {
   for (size_t f = 0; f < PROCESSOR_FAMILIES; ++f) {

@@ -13,26 +13,18 @@
 #include "Core/Core.h"
 #include "support/ProcessorFamilies.h"
 #include "support/RecordTestHelpers.h"
-#include "support/RecordingPlatform.h"
-#include "support/ScriptedControlPlatform.h"
 #include "support/SimulatedUnit.h"
-#include "support/TestImages.h"
 #include "support/TestSupport.h"
 
 namespace vantor_test {
 namespace {
 
-class FamilyPresetSlotsTest : public ::testing::TestWithParam<size_t> {
+class FamilyPresetSlotsTest : public TFamilySystemTest<::testing::TestWithParam<size_t>> {
  protected:
   void SetUp() override {
     sFamily().pfnRegister();
     sFamily().pfnRegisterPanel();
     m_pcCore = std::make_unique<CCore>(&m_cPlatform);
-  }
-  void TearDown() override {
-    m_cPlatform.ulDrain();
-    m_pcCore.reset();
-    m_cPlatform.ulDrain();
   }
   static const SProcessorFamily& sFamily() { return sProcessorFamily(GetParam()); }
   CDevice* pcAdd() {
@@ -79,10 +71,6 @@ class FamilyPresetSlotsTest : public ::testing::TestWithParam<size_t> {
     return str.substr(std::min(str.size(), pc->strGetName().size()));
   }
 
-  CTestImageLoader m_cImages{true};
-  CScriptedControlPlatform m_cControlPlatform;
-  CRecordingPlatform m_cPlatform;
-  std::unique_ptr<CCore> m_pcCore;
 };
 
 TEST_P(FamilyPresetSlotsTest, AUsedByteOfTwoInALibraryIsListedSavedPushedAndRecalled) {
