@@ -7,7 +7,11 @@
 #include "Core/Controls/ComboBoxControl.h"
 #include "Core/Controls/CompGraphControl.h"
 #include "Core/Controls/ControlPlatform.h"
+#include "Core/Controls/DEQControl.h"
+#include "Core/Controls/EQButtonControl.h"
 #include "Core/Controls/EQTypeButtonControl.h"
+#include "Core/Controls/GEQControl.h"
+#include "Core/Controls/PEQControl.h"
 #include "Core/Controls/PresetListControl.h"
 #include "Core/Controls/PanelToolkit.h"
 #include "Core/Controls/TextControl.h"
@@ -25,12 +29,37 @@ CDevicePanelBase* CDevicePanelBase::pcPanelOf(CDevice* pcDevice) {
   return pcDevice ? dynamic_cast<CDevicePanelBase*>(pcDevice->pcGetControlPanel()) : nullptr;
 }
 
-void CDevicePanelBase::vPostPanelWork(CDevice* pcDevice, ULONG32 ulRedrawCode) {
+void CDevicePanelBase::vRecomputeGraphs(ULONG32 ulGraphs) {
+  vRecomputeFamilyGraphs(ulGraphs);
+  if ((ulGraphs & ulAllGraphs()) != ulAllGraphs()) return;
+  // A family's bits reach the graphs of its page or view; the controls
+  // reach every one.
+  for (CBaseControl* pc : m_cControls) {
+    if (auto* pcPEQ = dynamic_cast<CPEQControl*>(pc))
+      pcPEQ->vInvalidateCurves();
+    else if (auto* pcButton = dynamic_cast<CEQButtonControl*>(pc))
+      pcButton->vInvalidateCurves();
+    else if (auto* pcDEQ = dynamic_cast<CDEQControl*>(pc))
+      pcDEQ->vInvalidateCurves();
+    else if (auto* pcGEQ = dynamic_cast<CGEQControl*>(pc))
+      pcGEQ->vInvalidateCurves();
+    else if (auto* pcComp = dynamic_cast<CCompGraphControl*>(pc)) {
+      pcComp->vCalcCurve();
+      // Setting the same rectangle marks the whole graph for its next redraw.
+      pcComp->vSetRect(pcComp->rcGetRect());
+    }
+  }
+}
+
+void CDevicePanelBase::vPostPanelWork(CDevice* pcDevice, ULONG32 ulRedrawCode, bool bAllGraphs) {
   if (!pcDevice || !pcDevice->pcGetControlPanel()) return;
   CCore* pcCore = pcDevice->pcGetCore();
-  pcCore->vPostToMainThread([pcCore, pcDevice, ulRedrawCode]() {
+  pcCore->vPostToMainThread([pcCore, pcDevice, ulRedrawCode, bAllGraphs]() {
     if (!pcCore->bContainsDevice(pcDevice)) return;
-    if (CDevicePanelBase* pcPanel = pcPanelOf(pcDevice)) pcPanel->vRefreshFromDevice();
+    if (CDevicePanelBase* pcPanel = pcPanelOf(pcDevice)) {
+      pcPanel->vRefreshFromDevice();
+      if (bAllGraphs) pcPanel->vRecomputeAllGraphs();
+    }
     if (ulRedrawCode != 0) pcCore->vPostUIMessage(ulRedrawCode, reinterpret_cast<uintptr_t>(pcDevice->pcGetControlPanel()));
   });
 }

@@ -39,15 +39,21 @@ class CDevicePanelBase : public CBaseControlPanel {
   virtual void vStartPresetRename() {}
   // The equaliser graphs show the global curve, or the channel's own.
   virtual void vSetGlobalEQShown(bool /*bShow*/) {}
-  // Recomputes the graphs of the family's graph bits.
-  virtual void vRecomputeGraphs(ULONG32 /*ulGraphs*/) {}
+  // Recomputes the graphs of the family's graph bits
+  // (vRecomputeFamilyGraphs). Every bit of the family (ulAllGraphs) is a
+  // change of the whole model (a recall, a load, a paste): then every
+  // equaliser, dynamic-EQ and compressor graph and EQ button among the
+  // controls, on every page and view, is marked for recalculation too.
+  void vRecomputeGraphs(ULONG32 ulGraphs);
+  void vRecomputeAllGraphs() { vRecomputeGraphs(~0u); }
   // Lays the panel out again for its current size (locks hide controls).
   virtual void vLayOut();
 
   // Posts, for the main thread, the device panel's refresh and then the
   // redraw message (none for code 0); nothing when the device has no such panel or is gone by
   // then.
-  static void vPostPanelWork(CDevice* pcDevice, ULONG32 ulRedrawCode);
+  // With bAllGraphs the refresh is followed by vRecomputeAllGraphs.
+  static void vPostPanelWork(CDevice* pcDevice, ULONG32 ulRedrawCode, bool bAllGraphs = false);
   // The device's panel when it is a device panel, else null.
   static CDevicePanelBase* pcPanelOf(CDevice* pcDevice);
 
@@ -187,6 +193,10 @@ class CDevicePanelBase : public CBaseControlPanel {
   // ulPage's.
   void vShowPageOverOthers(ULONG32 ulPage, std::span<const ULONG32> cHidden,
                            const std::function<void(ULONG32, bool)>& fnShow);
+  // The family's own recomputing of its graph bits, and the bits that make
+  // them all.
+  virtual void vRecomputeFamilyGraphs(ULONG32 /*ulGraphs*/) {}
+  virtual ULONG32 ulAllGraphs() const { return ~0u; }
   // A right click at the point, after the controls had it.
   virtual void vOnRightClick(const CXPPoint& /*pt*/) {}
   // The channel a right click opens the menu of on the family panels'

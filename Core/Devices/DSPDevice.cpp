@@ -113,7 +113,7 @@ void CDSPDevice::vSynchroniseDSP(ULONG32 ulMode, bool bPushRefused, const SDSPSy
 bool CDSPDevice::bTakePresetTable(UCHAR* pucUsed, ULONG32 ulSlots, ULONG32 ulLength, const UCHAR* puc,
                                   ULONG32 ulExternalTimeoutMs, ULONG32 ulAskedSlots, bool bStartTransfer) {
   if (ulLength < 4 + ulSlots || ulXPGetULONG32(puc) != ulSlots) return false;
-  std::memcpy(pucUsed, puc + 4, ulSlots);
+  vTakeUsedBytes(pucUsed, puc + 4, ulSlots);
   ULONG32 ulAsked = 0;
   for (ULONG32 n = 0; n < ulSlots && n < ulAskedSlots; ++n) {
     if (pucUsed[n] != 1) continue;

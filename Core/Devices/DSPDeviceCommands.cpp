@@ -180,6 +180,8 @@ void CDSPDevice::vRedrawPanelAllNow() {
     m_pcCore->vSendUIMessage(CORE_MSG_REDRAW_PANEL_ALL, reinterpret_cast<uintptr_t>(pcPanel));
 }
 
+void CDSPDevice::vPostPanelRecalculateAll() { CDevicePanelBase::vPostPanelWork(this, CORE_MSG_REDRAW_PANEL_ALL, true); }
+
 bool CDSPDevice::bAskUser(const std::string& strQuestion) { return m_pcCore->bMessageBox(strQuestion, 1); }
 
 void CDSPDevice::vToggleGlobalEQ(bool& bShown) {

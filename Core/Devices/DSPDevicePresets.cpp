@@ -28,21 +28,26 @@ void CDSPDevice::vQueueStorePreset(const UCHAR* pucPayload, ULONG32 ulLength, UL
                 m_pvExternalLink ? 2000 : ulInternalTimeoutMs, true);
 }
 
-void CDSPDevice::vQueueClearPreset(ULONG32 ulSlot) {
+void CDSPDevice::vQueueClearPreset(ULONG32 ulSlot, ULONG32 ulInternalTimeoutMs) {
   UCHAR auc[4];
   vXPPutULONG32(auc, ulSlot);
-  vQueueRequest(COMMS_DEVICE_LEVEL_CHANNEL, CLEAR_PRESET, auc, sizeof(auc), m_pvExternalLink ? 2000 : 100, true);
+  vQueueRequest(COMMS_DEVICE_LEVEL_CHANNEL, CLEAR_PRESET, auc, sizeof(auc), m_pvExternalLink ? 2000 : ulInternalTimeoutMs,
+                true);
 }
 
 // The defaults of Device.h are the shared file's counts.
 static_assert(DSP_FILE_SLOTS == 100 && DSP_FILE_SAVED_SLOTS == 30);
 
+void CDSPDevice::vTakeUsedBytes(UCHAR* pucUsed, const UCHAR* pucSupplied, ULONG32 ulSlots) {
+  for (ULONG32 n = 0; n < ulSlots; ++n) pucUsed[n] = pucSupplied[n] != 0 ? 1 : 0;
+}
+
 void CDSPDevice::vCommitDSPLibrary(UCHAR* pucUsed, const UCHAR* pucFileUsed, ULONG32 ulRepliesPerSlot,
                                    const std::function<void(ULONG32)>& fnCommit, ULONG32 ulSlots,
                                    ULONG32 ulSaved) {
-  std::memcpy(pucUsed, pucFileUsed, ulSlots);
-  // Every slot the file marks used is sent, whatever its non-zero byte, so
-  // each is counted: the progress cannot reach 100 before the last reply.
+  vTakeUsedBytes(pucUsed, pucFileUsed, ulSlots);
+  // Every slot the file marks used is sent, so each is counted: the
+  // progress cannot reach 100 before the last reply.
   ULONG32 ulSent = 0;
   for (ULONG32 n = 0; n < ulSaved; ++n)
     if (pucUsed[n] != 0) ++ulSent;

@@ -162,7 +162,7 @@ void TDSPFamilyDevice<TDevice, TObjs, TInfo, THeader, TPresets>::vRecallSnapshot
     std::lock_guard<std::mutex> cLock(m_cMutex);
     vMakeCurrent(sHeader, *pcObjs, false);
   }
-  vPostPanelRedrawAll();
+  vPostPanelRecalculateAll();
 }
 
 template <class TDevice, class TObjs, class TInfo, class THeader, class TPresets>

@@ -13,12 +13,13 @@
 #include "Core/ProcObjs/LimiterObj.h"
 
 LONG32 lDSPMeterLevel(double dValue, int iShift, LONG32 lOffset) {
-  const LONG32 lNoSignal = std::numeric_limits<LONG32>::min();
-  if (!(dValue > 0.0)) return lNoSignal;
-  const double dLevel = std::trunc(2000.0 * std::log10(std::ldexp(dValue, -iShift)) + lOffset);
-  if (dLevel <= static_cast<double>(lNoSignal)) return lNoSignal;
-  if (dLevel >= static_cast<double>(std::numeric_limits<LONG32>::max())) return std::numeric_limits<LONG32>::max();
-  return static_cast<LONG32>(dLevel);
+  constexpr double dLowest = static_cast<double>(std::numeric_limits<LONG32>::min());
+  constexpr double dHighest = static_cast<double>(std::numeric_limits<LONG32>::max());
+  // The offset comes after the truncation, and a no-signal reading takes it
+  // too (where it stays inside the range).
+  double dLevel = dLowest;
+  if (dValue > 0.0) dLevel = std::clamp(std::trunc(2000.0 * std::log10(std::ldexp(dValue, -iShift))), dLowest, dHighest);
+  return static_cast<LONG32>(std::clamp(dLevel + lOffset, dLowest, dHighest));
 }
 
 CParam cDSPReportedValue(const CParamRef& cRef, ULONG32 ulType, ULONG32 ulValue) {

@@ -20,9 +20,10 @@ enum : ULONG32 {
   DSP_OBJ_DEQ = 6
 };
 
-// 2000 x log10(v x 2^-iShift) + lOffset in 1/100 dB, truncated toward zero.
-// A reading of 0 or below has no logarithm: it is "no signal", the lowest
-// value; every result stays inside the int32 range.
+// trunc(2000 x log10(v x 2^-iShift)) + lOffset in 1/100 dB: the offset is
+// added after the truncation. A reading of 0 or below has no logarithm: it
+// is "no signal", the lowest int32 value, plus the offset; every result
+// stays inside the int32 range (a negative offset leaves no signal lowest).
 LONG32 lDSPMeterLevel(double dValue, int iShift, LONG32 lOffset);
 
 // A reported value: a gain word is signed, every other type is the word.

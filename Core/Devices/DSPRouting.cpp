@@ -5,6 +5,7 @@
 
 #include "Core/Core.h"
 
+#include "Core/Devices/DSPCopy.h"
 #include "Core/Devices/DSPReports.h"
 #include "Core/ProcObjs/DelayObj.h"
 #include "Core/ProcObjs/GainObj.h"
@@ -74,6 +75,11 @@ void vStoreDSPRoutingMode(SDSPPresetHeader& sHeader, ULONG32 ulRoutingMode, cons
   sHeader.ucRoutingMode = static_cast<UCHAR>(ulRoutingMode);
   std::memcpy(sHeader.ucLinkMask, pucLinks, sizeof(sHeader.ucLinkMask));
   vSpreadLinkGroups(sHeader.ucLinkMask, ulInputs, ulOutputs, fnCopy);
+}
+
+void vLimitDSPXoverTypes(XoverInfo& x, ULONG32 ulSampleRate) {
+  if (ulSampleRate != DSP_96K_SAMPLE_RATE) return;
+  for (ULONG32& ul : x.ulXoverTypes) ul = std::min<ULONG32>(ul, DSP_96K_LAST_HPF_TYPE);
 }
 
 void vLimitDSPXoverInfo(XoverInfo& x, LONG32 lLimiterReference) {

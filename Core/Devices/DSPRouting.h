@@ -73,6 +73,9 @@ void vStoreDSPRoutingMode(SDSPPresetHeader& sHeader, ULONG32 ulRoutingMode, cons
 // Limits every value of a crossover record to the range of the filter,
 // delay, gain or limiter (of reference level lLimiterReference) it goes to.
 void vLimitDSPXoverInfo(XoverInfo& x, LONG32 lLimiterReference);
+// At 96 kHz every crossover row of a 48 dB type becomes the highest type
+// the unit runs there, as copies and loads make it (DSP_96K_LAST_HPF_TYPE).
+void vLimitDSPXoverTypes(XoverInfo& x, ULONG32 ulSampleRate);
 
 // A device as the routing wizard sees it: four input link bytes with Free
 // Routing offered unless the family says otherwise (Corvel: eight, no Free

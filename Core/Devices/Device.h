@@ -644,6 +644,11 @@ class CDSPDevice : public CDevice {
   // synchronous redraw of the whole panel; a question with OK and Cancel.
   void vShowDSPPanelPage(ULONG32 ulPage, ULONG32 ulChannel, ULONG32 ulChannels);
   void vRedrawPanelAllNow();
+  // After a change of the whole model (a snapshot recall, a link copy):
+  // posts the panel's refresh, the recalculation of every graph on every
+  // page and view (CDevicePanelBase::vRecomputeAllGraphs) and a redraw of
+  // the whole panel.
+  void vPostPanelRecalculateAll();
   bool bAskUser(const std::string& strQuestion);
   // The global-EQ button: toggles bShown (under m_cMutex) and has the
   // panel's graphs follow; nothing without a panel.
@@ -830,10 +835,10 @@ class CDSPDevice : public CDevice {
   virtual void vHandlePresetInfo(ULONG32 /*ulLength*/, const UCHAR* /*puc*/) {}
   virtual void vHandlePresetData(ULONG32 /*ulLength*/, const UCHAR* /*puc*/) {}
   // The unit's preset table (118: ulSlots, then a used flag per slot) into
-  // pucUsed; asks GET_PRESET_INFO of each used slot among the first
-  // ulAskedSlots (keep flag) and, with bStartTransfer, starts the transfer
-  // when it asked any. False, changing nothing, for a table of another
-  // count or cut short.
+  // pucUsed, each flag as vTakeUsedBytes takes it; asks GET_PRESET_INFO of
+  // each used slot among the first ulAskedSlots (keep flag) and, with
+  // bStartTransfer, starts the transfer when it asked any. False, changing
+  // nothing, for a table of another count or cut short.
   bool bTakePresetTable(UCHAR* pucUsed, ULONG32 ulSlots, ULONG32 ulLength, const UCHAR* puc, ULONG32 ulExternalTimeoutMs,
                         ULONG32 ulAskedSlots = 0xFFFFFFFF, bool bStartTransfer = true);
   // The unit's word on one slot: 114 STORE_PRESET (slot, recall flags, name
@@ -867,10 +872,13 @@ class CDSPDevice : public CDevice {
   void vQueueStorePreset(ULONG32 ulSlot, const SDSPPresetHeader& sSlot, const SDSPPresetHeader& sCurrent);
   // A family's own store payload (its slot index first).
   void vQueueStorePreset(const UCHAR* pucPayload, ULONG32 ulLength, ULONG32 ulInternalTimeoutMs);
-  void vQueueClearPreset(ULONG32 ulSlot);
+  void vQueueClearPreset(ULONG32 ulSlot, ULONG32 ulInternalTimeoutMs = 100);
+  // Used bytes a file or the unit supplies, each as 0 or 1: any byte but 0
+  // marks the slot used, so every test of a slot (== 1) agrees.
+  static void vTakeUsedBytes(UCHAR* pucUsed, const UCHAR* pucSupplied, ULONG32 ulSlots);
   // A library's load into the model and the unit: the file's 100 used
-  // bytes replace pucUsed; fnCommit(n) stores the file's record n of slots
-  // 0-29; each of those the file marks used (any byte but 0) is sent
+  // bytes replace pucUsed (vTakeUsedBytes); fnCommit(n) stores the file's
+  // record n of slots 0-29; each of those the file marks used is sent
   // (vSendPreset(n + 1)) and counted for the progress at ulRepliesPerSlot
   // replies, each other cleared on the unit (kept: the clears of different
   // slots look alike to the repeat rule).

@@ -109,7 +109,8 @@ class CBrumoControlPanel : public CFamilyPanel<CBrumoDevice> {
   // The graph bits of vRecomputeGraphs (the device's PANEL_GRAPHS_ALL sets
   // every one).
   enum : ULONG32 { GRAPH_COMPRESSOR = 1, GRAPH_DEQ = 2, GRAPH_PEQ = 4, GRAPH_GEQ = 8 };
-  void vRecomputeGraphs(ULONG32 ulGraphs) override;
+  void vRecomputeFamilyGraphs(ULONG32 ulGraphs) override;
+  ULONG32 ulAllGraphs() const override { return GRAPH_COMPRESSOR | GRAPH_DEQ | GRAPH_PEQ | GRAPH_GEQ; }
   void vSetGlobalEQShown(bool bShow) override { vShowGlobalEQ(bShow); }
   // The strip column width for a panel lWidth wide: 0 when the margins and
   // the gap (20 units) leave no room.

@@ -329,7 +329,7 @@ void CBrumoControlPanel::vInvalidatePEQGraphs() {
 
 void CBrumoControlPanel::vInvalidateGEQGraph() { m_pcGEQGraph->vInvalidateCurves(); }
 
-void CBrumoControlPanel::vRecomputeGraphs(ULONG32 ulGraphs) {
+void CBrumoControlPanel::vRecomputeFamilyGraphs(ULONG32 ulGraphs) {
   if (ulGraphs & GRAPH_COMPRESSOR) vRecalcCompressorGraphs();
   if (ulGraphs & GRAPH_DEQ) vInvalidateDEQGraph();
   if (ulGraphs & GRAPH_PEQ) vInvalidatePEQGraphs();

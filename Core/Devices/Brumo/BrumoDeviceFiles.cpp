@@ -129,7 +129,7 @@ void CBrumoDevice::vCommitLoadedPreset(const BrumoDeviceMemoryInfo& sInfo, const
 std::string CBrumoDevice::strReadPresetFile(const std::wstring& strPath, BrumoDeviceMemoryInfo& sInfo,
                                             CBrumoProcObjs& cObjs, SDSPLockedField* psLocked) {
   vInitialiseBrumoSettings(cObjs, sInfo, "Name");
-  return strReadDSPPresetFile(strPath, sInfo, cObjs, psLocked);
+  return strReadDSPPresetFile(strPath, sInfo, cObjs, psLocked, LOCKED_PRESET_FILE_VERSION_BASE64);
 }
 
 bool CBrumoDevice::vLoadPreset(const std::wstring& strPath) { return bLoadPresetFileAsStored(strPath, false); }
@@ -164,7 +164,9 @@ bool CBrumoDevice::vSavePreset(const std::wstring& strPath) {
 
 bool CBrumoDevice::vSaveLockedPresetFile(const std::wstring& strPath, const CBrumoProcObjs& cObjs,
                                          const BrumoDeviceMemoryInfo& sInfo, const std::string& strPassword) {
-  return bWriteFileImage(strPath, strDSPLockedPresetImage(strPassword, sInfo, cObjs));
+  // Version 1 with the marked digest field: the family reads no version 2.
+  return bWriteFileImage(strPath,
+                         strDSPLockedPresetImage(strPassword, sInfo, cObjs, LOCKED_PRESET_FILE_VERSION_BASE64));
 }
 
 // --- output channels ---

@@ -71,7 +71,7 @@ void CBrumoDevice::vCopySettingsFromDevice(CDevice* pcSource, ULONG32 ulFlags) {
     vSendPreset(0);
     m_sDeviceInfo.ucCurrentPreset = 0;
   }
-  vPostPanelRedrawAll();
+  vPostPanelRecalculateAll();
 }
 
 void CBrumoDevice::vCopyChannelSettingsFromDevice(CDevice* pcSource, ULONG32 ulSourceChannel, ULONG32 ulChannel,
@@ -106,7 +106,7 @@ void CBrumoDevice::vCopyChannelSettingsFromDevice(CDevice* pcSource, ULONG32 ulS
     for (ULONG32 ulSection : cSections)
       if (CCommsMessage* pc = pcGetPresetSetMessage(0, ulSection)) vAddCommsMessage(pc);
   }
-  vPostPanelRedrawAll();
+  vPostPanelRecalculateAll();
 }
 
 // --- wall-panel targets ---

@@ -14,9 +14,11 @@ void CBrumoDevice::vSetRoutingMode(ULONG32 ulRoutingMode, const UCHAR* pucLinkin
                                    bool bApplyXoverSettings, bool bResetSettingsToDefault) {
   // The wizard offers modes 0-7 only; anything else changes nothing.
   if (ulRoutingMode >= ROUTING_NUM_MODES || !pucLinking) return;
-  if (bResetSettingsToDefault) {
+  ULONG32 ulSampleRate;
+  {
     std::lock_guard<std::mutex> cLock(m_cMutex);
-    vSetBrumoChannelDefaults(m_cCurrentSettings);
+    if (bResetSettingsToDefault) vSetBrumoChannelDefaults(m_cCurrentSettings);
+    ulSampleRate = m_sCurrentMemoryInfo.ulSampleRate;
   }
 
   // Mutes, crossover and matrix go through the system object, so the
@@ -26,7 +28,11 @@ void CBrumoDevice::vSetRoutingMode(ULONG32 ulRoutingMode, const UCHAR* pucLinkin
   const SDSPRoutingTarget sTarget(m_ulDeviceID, BRUMO_MAX_INPUTS, BRUMO_MAX_OUTPUTS, BRUMO_OUTPUT_HPF, BRUMO_OUTPUT_LPF,
                                   true);
   vWriteDSPRoutingMode(m_pcCore, sTarget, ulRoutingMode, bApplyXoverSettings ? pcXoverInfo : nullptr,
-                       [this](XoverInfo& x) { vLimitXoverInfo(x); });
+                       [this, ulSampleRate](XoverInfo& x) {
+                         vLimitXoverInfo(x);
+                         // The list offers every type; at 96 kHz the unit runs no 48 dB one.
+                         vLimitDSPXoverTypes(x, ulSampleRate);
+                       });
 
   {
     std::lock_guard<std::mutex> cLock(m_cMutex);

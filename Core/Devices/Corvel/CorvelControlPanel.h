@@ -134,7 +134,8 @@ class CCorvelControlPanel : public CFamilyPanel<CCorvelDevice> {
   void vSetGlobalEQShown(bool bShow) override { vSetShowGlobalEQ(bShow); }
   // The graph bits (the device's "all" sets every one).
   enum : ULONG32 { GRAPH_COMPRESSOR = 1, GRAPH_DEQ = 2, GRAPH_PEQ = 4 };
-  void vRecomputeGraphs(ULONG32 ulGraphs) override;
+  void vRecomputeFamilyGraphs(ULONG32 ulGraphs) override;
+  ULONG32 ulAllGraphs() const override { return GRAPH_COMPRESSOR | GRAPH_DEQ | GRAPH_PEQ; }
   // Levels on pages 0 and 1, compressor graphs on page 0, limiter meters on
   // page 1, the DEQ page's meters for the active input. Reads only the
   // base's atomic page and channel.

@@ -64,7 +64,7 @@ bool CCorvelControlPanel::bShowsMeter(ULONG32 ulKind, ULONG32 ulChannel, ULONG32
   }
 }
 
-void CCorvelControlPanel::vRecomputeGraphs(ULONG32 ulGraphs) {
+void CCorvelControlPanel::vRecomputeFamilyGraphs(ULONG32 ulGraphs) {
   if (ulGraphs & GRAPH_PEQ) vInvalidateEQGraphs();
   if (ulGraphs & GRAPH_DEQ) vInvalidateDEQGraph();
   if (ulGraphs & GRAPH_COMPRESSOR) vRecalcCompGraphs();

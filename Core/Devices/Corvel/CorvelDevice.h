@@ -407,7 +407,8 @@ class CCorvelDevice : public TDSPFamilyDevice<CCorvelDevice, CCorvelProcObjs, Co
   // (m_cMutex held); the matrices, names and masks stay.
   void vCopyChannelSettings(ULONG32 ulFrom, ULONG32 ulTo);
   void vLimitXoverInfo(XoverInfo& x) const;
-  ULONG32 ulGetWizardXoverTypes() const { return XOVER_NUM_TYPES; }
+  // The unit has no 48 dB types: the first nine.
+  ULONG32 ulGetWizardXoverTypes() const { return 9; }
   // Types 511-514 have no network matrix.
   bool bHasNetworkMatrix() const;
   void vSetPresetModified(bool bModified) override;

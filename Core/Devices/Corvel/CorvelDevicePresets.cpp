@@ -85,6 +85,9 @@ void CCorvelDevice::vResetCurrentSettings() {
   {
     std::lock_guard<std::mutex> cLock(m_cMutex);
     vSetDefaultSettings(m_cProcObjs, m_sCurrentMemoryInfo, "Current Settings");
+    // The defaults leave the band gains alone (a fresh block has them at 0):
+    // a reset gives 0 too, so no old value goes out with the sections.
+    for (CGainObj& c : m_cProcObjs.m_cBandGain) c.vSetDefaults();
     std::memset(m_bBypassAllEQ, 0, sizeof(m_bBypassAllEQ));
     std::memset(m_ulBypassAllEQBands, 0, sizeof(m_ulBypassAllEQBands));
     for (ULONG32 c = CORVEL_FIRST_OUTPUT; c < CORVEL_NUM_CHANNELS; ++c) m_cProcObjs.m_cGain[c].m_ucFlags |= 0x1;

@@ -106,7 +106,7 @@ class CTarvexControlPanel : public CFamilyPanel<CTarvexDevice> {
   void vShowDevicePage(ULONG32 ulPage) override { vSetView(ulPage); }
   void vStartPresetRename() override { vRenameCurrentlySelectedPreset(); }
   void vSetGlobalEQShown(bool bShow) override { vSetShowGlobalEQ(bShow); }
-  void vRecomputeGraphs(ULONG32 /*ulGraphs*/) override { vRefreshEQCurves(); }
+  void vRecomputeFamilyGraphs(ULONG32 /*ulGraphs*/) override { vRefreshEQCurves(); }
   // Output meters (kind 7) and gain-reduction meters (kind 8) of the view's
   // eight outputs on views 0 and 1. Reads only the base's atomic page.
   bool bShowsMeter(ULONG32 ulKind, ULONG32 ulChannel, ULONG32 ulBand) const override;

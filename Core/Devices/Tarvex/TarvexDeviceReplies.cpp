@@ -179,7 +179,8 @@ void CTarvexDevice::vHandlePresetEvent(ULONG32 ulMessageID, ULONG32 ulLength, co
       TarvexDeviceMemoryInfo& s = m_cPresetMemoryInfo[ulSlot];
       s = m_cCurrentMemoryInfo;
       s.ulRecallFlags = sEvent.ulRecallFlags;
-      vPutFixedName(s.ucName, sizeof s.ucName, strName);
+      // No name bytes: the slot keeps the current header's name.
+      if (sEvent.ulNameLength > 0) vPutFixedName(s.ucName, sizeof s.ucName, strName);
       m_cInfo.ucCurrentPreset = static_cast<UCHAR>(ulSlot + 1);
       vPostPanelRefresh();
       break;

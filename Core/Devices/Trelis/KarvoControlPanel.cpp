@@ -474,7 +474,7 @@ void CKarvoControlPanel::vRefreshFromDevice() {
   vShowDevicePage(m_ulActivePage);
 }
 
-void CKarvoControlPanel::vRecomputeGraphs(ULONG32 ulGraphs) {
+void CKarvoControlPanel::vRecomputeFamilyGraphs(ULONG32 ulGraphs) {
   if (ulGraphs & KARVO_GRAPH_COMPRESSOR) vRefreshCompressorGraphs();
   if (ulGraphs & KARVO_GRAPH_DEQ) vRefreshDEQGraph();
   if (ulGraphs & KARVO_GRAPH_PEQ) vRefreshEQGraphs();

@@ -79,7 +79,8 @@ class CKarvoControlPanel : public CFamilyPanel<CKarvoDevice> {
   void vStartPresetRename() override { vRenameCurrentlySelectedPreset(); }
   void vSetGlobalEQShown(bool bShow) override { vSetShowGlobalEQ(bShow); }
   // KARVO_GRAPH_* bits.
-  void vRecomputeGraphs(ULONG32 ulGraphs) override;
+  void vRecomputeFamilyGraphs(ULONG32 ulGraphs) override;
+  ULONG32 ulAllGraphs() const override { return KARVO_GRAPH_ALL; }
 
   // --- page and channel switching ---
   void vSetActivePage(ULONG32 ulPage);

@@ -271,7 +271,7 @@ void CKarvoDevice::vRecallSnapshot(CDeviceSnapshotData* pcData) {
     vSendPreset(0);
     m_sDeviceInfo.ucCurrentPreset = 0;
   }
-  vPostPanelRedrawAll();
+  vPostPanelRecalculateAll();
 }
 
 // --- going offline ---
@@ -345,7 +345,7 @@ void CKarvoDevice::vClampCrossoverTypes(const std::vector<ULONG32>& cOutputs) {
   vWriteWithoutSend(cChanges, m_pcControlPanel);
 }
 
-void CKarvoDevice::vRefreshPanelAfterCopy() { vPostPanelRedrawAll(); }
+void CKarvoDevice::vRefreshPanelAfterCopy() { vPostPanelRecalculateAll(); }
 
 void CKarvoDevice::vCopySettingsFromDevice(CDevice* pcSource, ULONG32 ulFlags) {
   CKarvoDevice* pcFrom = dynamic_cast<CKarvoDevice*>(pcSource);

@@ -8,6 +8,7 @@
 #include <new>
 #include <string>
 
+#include "Core/Devices/DSPCopy.h"
 #include "Core/Devices/DSPDeviceRecords.h"
 #include "Core/ProcObjs/CompressorObj.h"
 #include "Core/ProcObjs/DEQObj.h"
@@ -51,15 +52,6 @@ using KarvoCalInfo = SDSPCalInfo;
 
 // Every processing object of one Karvo settings state. Channel numbers:
 // inputs 0-3, outputs 4-11; per-output arrays are indexed by output 0-7.
-// A dynamics object (compressor, limiter, dynamic-EQ band) copied from a
-// channel of another reference level: the target keeps its own reference
-// level, and the threshold its level in dB limited to the target's range.
-template <class T>
-void vCopyDynamics(T& cTo, const T& cFrom) {
-  cTo = cFrom;
-  cTo.vFitThreshold();
-}
-
 class CKarvoProcObjs {
  public:
   // A copy of one record built once: the objects' defaults are not worked

@@ -103,7 +103,8 @@ class CScarnControlPanel : public CFamilyPanel<CScarnDevice> {
   void vStartPresetRename() override { vRenameCurrentlySelectedPreset(); }
   // The graph bits (the device's "all" sets every one).
   enum : ULONG32 { GRAPH_COMPRESSOR = 1, GRAPH_DEQ = 2, GRAPH_EQ = 4 };
-  void vRecomputeGraphs(ULONG32 ulGraphs) override;
+  void vRecomputeFamilyGraphs(ULONG32 ulGraphs) override;
+  ULONG32 ulAllGraphs() const override { return GRAPH_COMPRESSOR | GRAPH_DEQ | GRAPH_EQ; }
 
   // --- the shared pictures ---
   // The 25 names in their load order.

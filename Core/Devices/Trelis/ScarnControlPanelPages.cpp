@@ -121,7 +121,7 @@ void CScarnControlPanel::vRefreshFromDevice() {
   vShowDevicePage(m_ulActivePage);
 }
 
-void CScarnControlPanel::vRecomputeGraphs(ULONG32 ulGraphs) {
+void CScarnControlPanel::vRecomputeFamilyGraphs(ULONG32 ulGraphs) {
   if (ulGraphs & GRAPH_EQ) vRefreshEQCurves();
   if (ulGraphs & GRAPH_DEQ) vRefreshDEQCurves();
   if (ulGraphs & GRAPH_COMPRESSOR) vRefreshCompressorCurves();

@@ -272,9 +272,10 @@ void CScarnDevice::vHandleMeters(ULONG32 ulLength, const UCHAR* puc) {
   for (ULONG32 o = 0; o < SCARN_BLOCK_OUTPUTS; ++o)
     for (ULONG32 b = 0; b < SCARN_NUM_DEQ; ++b)
       vAdd(ulInputs + o, SCARN_OBJ_DEQ_METER, b, lDSPMeterLevel(lSigned(ulBase + 2 * o + b), 24, 0));
-  // Four reserved words, then the limiters' reductions and the levels.
+  // Four reserved words, then the limiters' reductions (unsigned) and the
+  // levels.
   for (ULONG32 o = 0; o < SCARN_BLOCK_OUTPUTS; ++o)
-    vAdd(ulInputs + o, SCARN_OBJ_LIMITER_METER, 0, lDSPMeterLevel(lSigned(ulBase + 12 + o), 24, 0));
+    vAdd(ulInputs + o, SCARN_OBJ_LIMITER_METER, 0, lDSPMeterLevel(ulWord(ulBase + 12 + o), 24, 0));
   for (ULONG32 o = 0; o < SCARN_BLOCK_OUTPUTS; ++o)
     vAdd(ulInputs + o, SCARN_OBJ_LEVEL_METER, 0, lDSPMeterLevel(dLevel(ulWord(ulBase + 16 + o), 0xFFFFFFFF), 23, -76));
   vPostMeterList(std::move(cLevels), bSysMon);

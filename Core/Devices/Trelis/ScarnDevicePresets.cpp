@@ -27,7 +27,9 @@ enum : ULONG32 {
   STORE_PRESET_LENGTH = SCARN_PRESET_NAME_SIZE + SCARN_BLOCK_CHANNELS * SCARN_CHANNEL_NAME_SIZE +
                         SCARN_NUM_LINK_BYTES,  // 148
   STORE_PRESET_TIMEOUT_MS = 100,
-  RECALL_PRESET_TIMEOUT_MS = 200,
+  // The family's other requests take 50 ms.
+  RECALL_PRESET_TIMEOUT_MS = 50,
+  CLEAR_PRESET_TIMEOUT_MS = 50,
   SECTION_HEADER = 125,
   ALL_GRAPHS = 0xFFFFFFFF
 };
@@ -131,7 +133,7 @@ void CScarnDevice::vDeleteSelectedPreset() {
     std::lock_guard<std::mutex> cLock(m_cMutex);
     const ULONG32 s = m_ulSelectedPreset;
     if (s >= SCARN_MAX_NUM_PRESETS) return;
-    vQueueClearPreset(s);
+    vQueueClearPreset(s, CLEAR_PRESET_TIMEOUT_MS);
     // The header and settings stay in the model; the list shows "--".
     m_ucPresetUsed[s] = 0;
     if (lCurrentPresetSlot() == static_cast<LONG32>(s)) m_sDeviceInfo.ucCurrentPreset = SCARN_NO_CURRENT_PRESET;

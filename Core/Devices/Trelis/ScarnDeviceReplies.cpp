@@ -66,7 +66,7 @@ void CScarnDevice::vCopyOutput(const CScarnProcObjs& cFrom, ULONG32 ulFrom, ULON
   vDSPCopyOutputGroups(m_cProcObjs, cFrom, ulFrom, ulTo, SCARN_FIRST_OUTPUT, ulFlags);
   // The output's DEQ bands keep their own reference levels.
   if (bDSPCopies(ulFlags, DSP_COPY_OUTPUT_DEQ))
-    for (ULONG32 b = 0; b < SCARN_NUM_DEQ; ++b) m_cProcObjs.m_cOutputDEQ[ulTo][b] = cFrom.m_cOutputDEQ[ulFrom][b];
+    for (ULONG32 b = 0; b < SCARN_NUM_DEQ; ++b) vCopyDynamics(m_cProcObjs.m_cOutputDEQ[ulTo][b], cFrom.m_cOutputDEQ[ulFrom][b]);
 }
 
 void CScarnDevice::vRefreshPanelAfterCopy() {

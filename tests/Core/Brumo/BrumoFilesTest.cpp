@@ -122,20 +122,33 @@ TEST_F(BrumoFilesTest, EachFormIsWrittenInItsLayoutAndReadBackByteForByte) {
     EXPECT_EQ(strToHex(strReadFile(strPath("again"))), strToHex(strFile));
   }
 
-  // The locked preset: version 2, the verifier field (string record version
-  // 1, 97 bytes), the header and the settings.
+  // The locked preset stays at version 1: the field (string record version
+  // 1, 98 bytes) is the verifier behind its mark, then the header and the
+  // settings.
   objs().m_cLimiter[1].m_ucLock = 0x80;
   ASSERT_TRUE(m_pc->vSaveLockedPresetFile(wPath("a.brumolpre"), objs(), m_pc->m_sCurrentMemoryInfo, "pw"));
   const std::string strLocked = strReadFile(strPath("a.brumolpre"));
   const std::string strLockedBody = strHeader(m_pc->m_sCurrentMemoryInfo) + strRec(objs());
-  ASSERT_EQ(strLocked.size(), 113 + strLockedBody.size());
-  EXPECT_EQ(strToHex(strLocked.substr(0, 16)), strToHex(strHex("02 00 00 00 02 00 00 00 01 00 00 00 61 00 00 00")));
-  EXPECT_TRUE(std::regex_match(strLocked.substr(16, 97), std::regex("[0-9a-f]{32}:[0-9a-f]{64}")));
-  EXPECT_EQ(strToHex(strLocked.substr(113)), strToHex(strLockedBody));
+  ASSERT_EQ(strLocked.size(), 114 + strLockedBody.size());
+  EXPECT_EQ(strToHex(strLocked.substr(0, 16)), strToHex(strHex("02 00 00 00 01 00 00 00 01 00 00 00 62 00 00 00")));
+  EXPECT_TRUE(std::regex_match(strLocked.substr(16, 98), std::regex("\\$[0-9a-f]{32}:[0-9a-f]{64}")));
+  EXPECT_EQ(strToHex(strLocked.substr(114)), strToHex(strLockedBody));
+  // A version 2 file is refused, kept or opened with its password alike.
+  vWriteFile(strPath("v2.brumolpre"), strHex("02 00 00 00 02") + strLocked.substr(5));
+  CBrumoDevice* pcRefusing = pcAdd();
+  objs(pcRefusing).m_cGain[0].m_lGain = -700;
+  m_cShell.cErrors.clear();
+  m_cShell.cPasswords = {"pw"};
+  m_cPlatform.vClearNotes();
+  EXPECT_FALSE(pcRefusing->vLoadLockedPreset(wPath("v2.brumolpre")));
+  EXPECT_EQ(cBoxTexts(), std::vector<std::string>{"Load Failed - Unrecognised file version"});
+  EXPECT_FALSE(pcRefusing->bLoadLockedPresetWithPassword(wPath("v2.brumolpre")));
+  EXPECT_EQ(m_cShell.cErrors, std::vector<std::string>{"Load Failed - Unrecognised file version"});
+  EXPECT_EQ(objs(pcRefusing).m_cGain[0].m_lGain, -700);
   CBrumoDevice* pcOther = pcAdd();
   ASSERT_TRUE(pcOther->vLoadLockedPreset(wPath("a.brumolpre")));
   ASSERT_TRUE(pcOther->vSaveLockedPresetFile(wPath("again"), objs(pcOther), pcOther->m_sCurrentMemoryInfo, "pw"));
-  EXPECT_EQ(strToHex(strReadFile(strPath("again")).substr(113)), strToHex(strLocked.substr(113)));
+  EXPECT_EQ(strToHex(strReadFile(strPath("again")).substr(114)), strToHex(strLocked.substr(114)));
 }
 
 TEST_F(BrumoFilesTest, LibraryLoadSendsTheUsedSlotsClearsTheOthersAndKeepsTheRest) {
@@ -309,7 +322,7 @@ TEST_F(BrumoFilesTest, ACutOrDamagedFileOfEachFormChangesNothing) {
        [](CBrumoDevice* pc, const std::wstring& s) { return pc->vLoadLibrary(s); }},
       {"f.brumopre", {0, 4, 4 + ulHead, ulEnd("f.brumopre")}, 4 + ulHead, pchSettings,
        [](CBrumoDevice* pc, const std::wstring& s) { return pc->vLoadPreset(s); }},
-      {"f.brumolpre", {0, 4, 8, 113, 113 + ulHead, ulEnd("f.brumolpre")}, 113 + ulHead, pchSettings,
+      {"f.brumolpre", {0, 4, 8, 114, 114 + ulHead, ulEnd("f.brumolpre")}, 114 + ulHead, pchSettings,
        [](CBrumoDevice* pc, const std::wstring& s) { return pc->vLoadLockedPreset(s); }},
       {"f.brumoopc", {0, 4, 8, ulEnd("f.brumoopc")}, 8, pchVersion,
        [](CBrumoDevice* pc, const std::wstring& s) { return pc->vLoadOutputChannel(4, s); }},

@@ -341,7 +341,7 @@ TEST_F(BrumoFramesTest, MeterWordsAndWhatIsShown) {
     if (c.bLevels) {
       EXPECT_EQ(lLevel(1, BRUMO_OBJ_LEVEL_METER, 0), -1730);
       EXPECT_EQ(lLevel(2, BRUMO_OBJ_LEVEL_METER, 0), 76);
-      EXPECT_EQ(lLevel(3, BRUMO_OBJ_LEVEL_METER, 0), INT_MIN);
+      EXPECT_EQ(lLevel(3, BRUMO_OBJ_LEVEL_METER, 0), INT_MIN + 76);  // no signal, then the input's offset
       EXPECT_EQ(lLevel(4, BRUMO_OBJ_LEVEL_METER, 0), INT_MIN);
       EXPECT_EQ(lLevel(5, BRUMO_OBJ_LEVEL_METER, 0), INT_MIN);
       EXPECT_EQ(lLevel(6, BRUMO_OBJ_LEVEL_METER, 0), -76);

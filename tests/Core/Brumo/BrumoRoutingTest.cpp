@@ -1,6 +1,7 @@
 // Brumo routing modes: the matrix of each mode, the crossover and link
 // groups of the wizard, the reset, the names a mode gives, and the device as
 // the wizard sees it.
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -226,6 +227,31 @@ struct CScriptedWizard : CFamilyDialogs {
     return 1;
   }
 };
+
+// The wizard offers every type; at 96 kHz the 48 dB ones become 24 dB
+// Linkwitz-Riley (108, 208), as copies and loads make them.
+TEST_F(BrumoRoutingTest, TheWizardsCrossoverAt96kHzTakesOnlyTypesTheUnitRuns) {
+  for (ULONG32 ulRate : {48000u, 96000u}) {
+    SCOPED_TRACE(ulRate);
+    header().ulSampleRate = ulRate;
+    XoverInfo x;
+    const ULONG32 aulTypes[5] = {111, 109, 108, 110, 100};
+    for (ULONG32 r = 0; r < 5; ++r) {
+      x.ulFreqs[r] = 2000 * (r + 1);
+      x.ulXoverTypes[r] = aulTypes[r];
+    }
+    UCHAR aucLinks[12] = {0x01, 0x02, 0x04, 0x08, 0x11, 0x22, 0x44, 0x88, 0x11, 0x22, 0x44, 0x88};
+    m_pcDevice->vSetRoutingMode(3, aucLinks, &x, true, false);
+    m_cPlatform.ulDrain();
+    for (ULONG32 w = 0; w < 4; ++w) {
+      SCOPED_TRACE(w);
+      const ULONG32 ulHigh = ulRate == 96000 ? std::min(aulTypes[w], 108u) : aulTypes[w];
+      const ULONG32 ulLow = ulRate == 96000 ? std::min(aulTypes[w + 1], 108u) : aulTypes[w + 1];
+      EXPECT_EQ(objs().m_cOutputHPF[w].m_ulType, ulHigh);
+      EXPECT_EQ(objs().m_cOutputLPF[w].m_ulType, ulLow + 100);
+    }
+  }
+}
 
 TEST_F(BrumoRoutingTest, TheWizardSeesTheDeviceAndSetsItsMode) {
   CScriptedWizard cWizard;

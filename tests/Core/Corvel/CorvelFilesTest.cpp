@@ -132,7 +132,7 @@ TEST_F(CorvelFilesTest, LibraryLoadSendsEachUsedSlotClearsTheOthersKeptAndCounts
   objs(pc).m_cGain[2].m_lGain = -100;
   pc->m_sDeviceInfo.ucCurrentPreset = 4;
   ASSERT_TRUE(pc->vLoadLibrary(wPath("l.morvanelib")));
-  EXPECT_EQ(pc->m_ucPresetUsed[3], 2);
+  EXPECT_EQ(pc->m_ucPresetUsed[3], 1);  // any byte but 0 is used, taken as 1
   EXPECT_EQ(pc->m_ucPresetUsed[40], 1);
   EXPECT_EQ(pc->m_sMemoryInfo[40].strGetName(), "Kept");
   EXPECT_EQ(pc->m_cPresetProcObjs[29].m_cDelay[3].m_ulDelay, 777u);

@@ -396,7 +396,7 @@ TEST_F(CorvelFramesTest, MeterWordsAndWhatIsShown) {
     if (c.bInputs) {
       EXPECT_EQ(lLevel(1, CORVEL_OBJ_LEVEL_METER, 0), -1730);
       EXPECT_EQ(lLevel(2, CORVEL_OBJ_LEVEL_METER, 0), 76);
-      EXPECT_EQ(lLevel(3, CORVEL_OBJ_LEVEL_METER, 0), INT_MIN);
+      EXPECT_EQ(lLevel(3, CORVEL_OBJ_LEVEL_METER, 0), INT_MIN + 76);  // no signal, then the input's offset
       EXPECT_EQ(lLevel(3, CORVEL_OBJ_INPUT_METER2, 0), INT_MIN);
     }
     EXPECT_EQ(lLevel(8, CORVEL_OBJ_LIMITER_METER, 0), c.bOutputs ? 602 : NONE);

@@ -103,7 +103,7 @@ TEST_F(CorvelGlueTest, TheWizardSeesEightInputLinksAndNoFreeRouting) {
     EXPECT_EQ(pcWizard->eGetLinkLayout(), ROUTING_LINKS_8_INPUTS);
     EXPECT_FALSE(pcWizard->bOffersFreeRouting());
     EXPECT_FALSE(pcWizard->bIsSixOutputDevice());
-    EXPECT_EQ(pcWizard->ulGetNumXoverTypes(), static_cast<ULONG32>(XOVER_NUM_TYPES));
+    EXPECT_EQ(pcWizard->ulGetNumXoverTypes(), 9u);  // no 48 dB types
     EXPECT_EQ(pcWizard->ulGetRoutingMode(), 11u);
     UCHAR auc[16] = {};
     pcWizard->vGetLinkBytes(auc);

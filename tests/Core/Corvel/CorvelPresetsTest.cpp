@@ -142,6 +142,7 @@ TEST_F(CorvelPresetsTest, DeleteEmptiesTheSlotAndClearsTheCurrentNumberOnlyForIt
 TEST_F(CorvelPresetsTest, ResetGivesTheDefaultsWithTheOutputsMutedAndSendsThemAll) {
   objs().m_cGain[1].m_lGain = -500;
   objs().m_cOutputPEQ[3][4].m_lGain = 300;
+  objs().m_cBandGain[2].m_lGain = -400;  // an output band gain goes back to 0 too
   m_pc->m_sCurrentMemoryInfo.vSetName("Show");
   m_pc->m_sCurrentMemoryInfo.ucRoutingMode = 5;
   m_pc->m_bBypassAllEQ[3] = true;
@@ -157,6 +158,7 @@ TEST_F(CorvelPresetsTest, ResetGivesTheDefaultsWithTheOutputsMutedAndSendsThemAl
   EXPECT_EQ(strStoreOf(objs()), strStoreOf(cDefaults));
   EXPECT_EQ(strStoreOf(m_pc->m_sCurrentMemoryInfo), strStoreOf(sDefaults));
   for (ULONG32 c = 0; c < 16; ++c) EXPECT_EQ(objs().m_cGain[c].m_ucFlags & 0x1, c >= 8 ? 1 : 0) << c;
+  EXPECT_EQ(objs().m_cBandGain[2].m_lGain, 0);
   EXPECT_FALSE(m_pc->m_bBypassAllEQ[3]);
   EXPECT_EQ(m_pc->m_ulBypassAllEQBands[3], 0u);
   EXPECT_EQ(m_pc->m_sDeviceInfo.ucCurrentPreset, 0);

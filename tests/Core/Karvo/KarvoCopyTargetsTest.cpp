@@ -266,8 +266,8 @@ TEST_F(KarvoCopyTargetsTest, MeterReadings) {
   const SCase asCases[] = {
       {"input at full scale", 0, 1u << 23, 0, KARVO_OBJ_LEVEL_METER, 76},
       {"input with the top bits set", 4, (1u << 23) | 0xC0000000, 1, KARVO_OBJ_LEVEL_METER, 76},
-      {"input reading 0", 8, 0, 2, KARVO_OBJ_LEVEL_METER, INT_MIN},
-      {"input reading all ones", 12, 0xFFFFFFFF, 3, KARVO_OBJ_LEVEL_METER, INT_MIN},
+      {"input reading 0", 8, 0, 2, KARVO_OBJ_LEVEL_METER, INT_MIN + 76},  // no signal, then the offset
+      {"input reading all ones", 12, 0xFFFFFFFF, 3, KARVO_OBJ_LEVEL_METER, INT_MIN + 76},
       {"limiter at unity", 16, 1u << 24, 4, KARVO_OBJ_LIMITER_METER, 0},
       {"limiter reading 0", 17, 0, 5, KARVO_OBJ_LIMITER_METER, INT_MIN},
       {"output at the smallest reading", 24, 1, 4, KARVO_OBJ_LEVEL_METER, -13923},

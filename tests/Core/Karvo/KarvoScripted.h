@@ -27,7 +27,7 @@ class CStubKarvoPanel : public CDevicePanelBase {
   CXPString strGetPanelName() override { return CXPString("Stub Karvo Panel"); }
   void vShowDevicePage(ULONG32 ul) override { m_ps->cPages.push_back(ul); }
   void vLayOut() override { ++m_ps->ulLayOuts; }
-  void vRecomputeGraphs(ULONG32 ul) override { m_ps->cGraphs.push_back(ul); }
+  void vRecomputeFamilyGraphs(ULONG32 ul) override { m_ps->cGraphs.push_back(ul); }
   void vStartPresetRename() override { ++m_ps->ulRenames; }
 
  private:

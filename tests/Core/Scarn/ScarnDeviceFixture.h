@@ -39,7 +39,7 @@ class CRecordingScarn : public CScarnDevice {
 struct CScarnStubPanel : CDevicePanelBase {
   CXPString strGetPanelName() override { return CXPString("Stub Panel"); }
   void vRefreshFromDevice() override { ++m_ulRefreshes; }
-  void vRecomputeGraphs(ULONG32) override { ++m_ulRecomputes; }
+  void vRecomputeFamilyGraphs(ULONG32) override { ++m_ulRecomputes; }
   ULONG32 m_ulRefreshes = 0;
   ULONG32 m_ulRecomputes = 0;
 };

@@ -43,7 +43,7 @@ struct CScarnAccess : CScarnDevice {
 struct CRecordingPanel : CDevicePanelBase {
   CXPString strGetPanelName() override { return CXPString("Stub Panel"); }
   void vRefreshFromDevice() override {}
-  void vRecomputeGraphs(ULONG32 ul) override { cGraphs.push_back(ul); }
+  void vRecomputeFamilyGraphs(ULONG32 ul) override { cGraphs.push_back(ul); }
   std::vector<ULONG32> cGraphs;
 };
 
@@ -215,7 +215,7 @@ TEST_F(ScarnFilesTest, LibraryLoadSendsEachUsedSlotAndClearsTheOthersKept) {
   objs(pc).m_cGain[2].m_lGain = -100;
   pc->m_sDeviceInfo.ucCurrentPreset = 4;
   ASSERT_TRUE(pc->vLoadLibrary(wPath("full.Scarnlib")));
-  EXPECT_EQ(pc->m_ucPresetUsed[3], 2);
+  EXPECT_EQ(pc->m_ucPresetUsed[3], 1);  // any byte but 0 is used, taken as 1
   EXPECT_EQ(pc->m_ucPresetUsed[30], 1);
   EXPECT_EQ(pc->m_sMemoryInfo[40].strGetName(), "Kept");
   EXPECT_EQ(pc->m_cPresetProcObjs[24].m_cDelay[3].m_ulDelay, 777u);

@@ -110,6 +110,35 @@ TEST_F(ScarnPresetsTest, DeleteClearsTheUsedFlagAndTheCurrentMarkOfItsSlot) {
   EXPECT_EQ(current(), SCARN_NO_CURRENT_PRESET);
 }
 
+// The family's requests wait 50 ms for their reply unless their own row
+// says otherwise (the store 100 ms).
+TEST_F(ScarnPresetsTest, RecallDeleteAndTheSampleRateWaitTheFamilysTimeOut) {
+  struct SCase {
+    ULONG32 ulCommand, ulMessage, ulTimeout;
+  };
+  const SCase asCases[] = {
+      {D_::SCARN_PARAM_RECALL_PRESET, RECALL_PRESET, 50},
+      {D_::SCARN_PARAM_DELETE_PRESET, CLEAR_PRESET, 50},
+      {D_::SCARN_PARAM_SAMPLE_RATE, SET_SAMPLE_RATE, 50},
+      {D_::SCARN_PARAM_STORE_PRESET, STORE_PRESET, 100},
+  };
+  for (const SCase& c : asCases) {
+    SCOPED_TRACE(c.ulMessage);
+    vUseSlot(3, "Show");
+    vSelect(3);
+    vClearQueue();
+    vCommand(c.ulCommand);
+    std::vector<ULONG32> cTimeouts;
+    {
+      std::lock_guard<std::mutex> cLock(m_pcDevice->m_cMutex);
+      for (size_t i = 0; i < m_pcDevice->ulGetQueueLength(); ++i)
+        if (m_pcDevice->pcGetQueuedMessage(i)->ulGetMessageID() == c.ulMessage)
+          cTimeouts.push_back(m_pcDevice->pcGetQueuedMessage(i)->ulGetTimeout());
+    }
+    EXPECT_EQ(cTimeouts, std::vector<ULONG32>{c.ulTimeout});
+  }
+}
+
 TEST_F(ScarnPresetsTest, StoresAndRenamesOfDifferentSlotsAllReachTheUnit) {
   vSelect(1);
   vCommand(D_::SCARN_PARAM_STORE_PRESET);

@@ -2,6 +2,7 @@
 // between Scarn devices.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "Core/Devices/DSPCopy.h"
@@ -352,6 +353,53 @@ TEST_F(ScarnCopyTest, ChannelCopyChangesOneChannelAndSendsItsSection) {
   for (auto [a, b] : {std::pair<ULONG32, ULONG32>{0, 2}, {2, 0}, {2, 4}, {4, 2}, {9, 1}}) {
     m_pcDevice->vCopyChannelSettingsFromDevice(m_pcSource, a, b, 0);
     EXPECT_TRUE(cQueueIDs().empty()) << a << "->" << b;
+  }
+}
+
+// A member of another reference level (type 223: 12 dB everywhere; the
+// master 203: 22 dB, limiters 14 dB) keeps its own reference levels; each
+// threshold keeps its level in dB, limited to the member's range, so the
+// unit is never sent one above its reference.
+TEST_F(ScarnCopyTest, DynamicsCopiedToAnotherReferenceLevelStayInsideTheMembersRange) {
+  struct SCase {
+    const char* pchName;
+    LONG32 lThreshold;  // absolute, given to every dynamics object of the master
+    LONG32 lExpected;   // absolute, as the member holds it
+  };
+  const SCase asCases[] = {
+      {"at the master's reference", 2200, 1200},
+      {"between the references", 1300, 1200},
+      {"inside both ranges", 200, 200},
+      {"below the member's range", -4500, 1200 - 5200},
+  };
+  enum { DEVICE_COPY, CHANNEL_COPY };
+  for (int iPath : {DEVICE_COPY, CHANNEL_COPY}) {
+    for (const SCase& c : asCases) {
+      SCOPED_TRACE(::testing::Message() << c.pchName << (iPath == DEVICE_COPY ? ", device copy" : ", channel copy"));
+      CScarnDevice* pcMember = pcAdd(223, false);
+      CScarnProcObjs& f = m_pcSource->m_cProcObjs;
+      f.m_cCompressor[0].m_lThreshold = f.m_cInputDEQ[0][1].m_lThreshold = c.lThreshold;
+      f.m_cLimiter[0].m_lThreshold = f.m_cOutputDEQ[0][1].m_lThreshold = c.lThreshold;
+      if (iPath == DEVICE_COPY) {
+        pcMember->vCopySettingsFromDevice(m_pcSource, 0);
+      } else {
+        pcMember->vCopyChannelSettingsFromDevice(m_pcSource, 0, 0, 0);
+        pcMember->vCopyChannelSettingsFromDevice(m_pcSource, 2, 2, 0);
+      }
+      m_cPlatform.ulDrain();
+      const CScarnProcObjs& t = pcMember->m_cProcObjs;
+      EXPECT_EQ(t.m_cCompressor[0].m_lReferenceLevel, 1200);
+      EXPECT_EQ(t.m_cCompressor[0].m_lThreshold, c.lExpected);
+      EXPECT_EQ(t.m_cInputDEQ[0][1].m_lThreshold, c.lExpected);
+      EXPECT_EQ(t.m_cOutputDEQ[0][1].m_lThreshold, c.lExpected);
+      // The limiter's range ends at -30 dB.
+      EXPECT_EQ(t.m_cLimiter[0].m_lReferenceLevel, 1200);
+      EXPECT_EQ(t.m_cLimiter[0].m_lThreshold, std::clamp(c.lThreshold, -3000, 1200));
+      for (const CLimiterObj& l : t.m_cLimiter) EXPECT_TRUE(l.bIsValid());
+      EXPECT_TRUE(t.m_cCompressor[0].bIsValid());
+      EXPECT_TRUE(t.m_cInputDEQ[0][1].bIsValid());
+      EXPECT_TRUE(t.m_cOutputDEQ[0][1].bIsValid());
+    }
   }
 }
 

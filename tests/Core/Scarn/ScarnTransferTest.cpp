@@ -229,7 +229,7 @@ TEST_F(ScarnTransferTest, MeterWords) {
   ASSERT_EQ(strMeters.size(), 112u);
   vDeviceFrame(METER_DATA, strMeters);
   EXPECT_EQ(cPosted.size(), 2u * 4 + 4 * 2 + 4 + 4);
-  EXPECT_EQ(lLevel(0, 7, 0), INT_MIN);
+  EXPECT_EQ(lLevel(0, 7, 0), INT_MIN + 76);  // no signal, then the input's offset
   EXPECT_EQ(lLevel(1, 7, 0), 76);
   EXPECT_EQ(lLevel(0, 10, 0), 0);
   EXPECT_EQ(lLevel(1, 10, 0), INT_MIN);
@@ -251,12 +251,12 @@ TEST_F(ScarnTransferTest, PresetStatusAsksHeadersOfUsedSlotsZeroToTwentyFour) {
   str[4 + 2] = 1;
   str[4 + 24] = 1;
   str[4 + 40] = 1;  // used, but no header is asked
-  str[4 + 9] = 3;
+  str[4 + 9] = 3;  // used, taken as 1
   vDeviceFrame(GET_PRESET_STATUS, str);
-  EXPECT_EQ(cQueueText(1), (std::vector<std::string>{"119:3", "119:25"}));
+  EXPECT_EQ(cQueueText(1), (std::vector<std::string>{"119:3", "119:10", "119:25"}));
   EXPECT_TRUE(pcQueued(0)->bKeep());
   EXPECT_EQ(m_pcDevice->m_ucPresetUsed[40], 1);
-  EXPECT_EQ(m_pcDevice->m_ucPresetUsed[9], 3);
+  EXPECT_EQ(m_pcDevice->m_ucPresetUsed[9], 1);
   EXPECT_FALSE(tLocked([](CScarnDevice& d) { return d.sPresetTransfer().bBusy; }));
   // Another count, or a table cut short, is ignored.
   vClearQueue();

@@ -147,8 +147,9 @@ TEST_F(TarvexFilesTest, PresetAndLibraryHaveTheirSizesAndRecordsWhereThePartPuts
 }
 
 TEST_F(TarvexFilesTest, LibraryLoadSendsUsedSlotsClearsTheRestAndExpectsTenRepliesPerSlotMarkedOne) {
-  // Slots 1, 5 and 30 used; 8 marked 2 (sent, not counted); 41 used beyond
-  // what a library carries; the unused slot 6 damaged.
+  // Slots 1, 5 and 30 used; 8 marked 2 (used: taken as 1, sent and
+  // counted); 41 used beyond what a library carries; the unused slot 6
+  // damaged.
   for (ULONG32 n : {0u, 4u, 29u, 40u}) m_pc->m_ucPresetUsed[n] = 1;
   m_pc->m_ucPresetUsed[7] = 2;
   m_pc->m_cPresetProcObjs[29].m_cDelay[3].m_ulDelay = 777;
@@ -159,13 +160,13 @@ TEST_F(TarvexFilesTest, LibraryLoadSendsUsedSlotsClearsTheRestAndExpectsTenRepli
   objs(pc).m_cGain[2].m_lGain = -100;
   pc->m_cInfo.ucCurrentPreset = 4;
   ASSERT_TRUE(pc->vLoadLibrary(wPath("l.tarvexlib")));
-  EXPECT_EQ(pc->m_ucPresetUsed[7], 2);
+  EXPECT_EQ(pc->m_ucPresetUsed[7], 1);
   EXPECT_EQ(pc->m_ucPresetUsed[40], 1);
   EXPECT_EQ(pc->m_cPresetMemoryInfo[40].strGetName(), "Kept");
   EXPECT_EQ(pc->m_cPresetProcObjs[29].m_cDelay[3].m_ulDelay, 777u);
   EXPECT_EQ(objs(pc).m_cGain[2].m_lGain, -100);  // the current settings stay
   EXPECT_EQ(pc->m_cInfo.ucCurrentPreset, 4);
-  EXPECT_EQ(pc->sLibraryLoad().ulExpectedReplies, 30u);
+  EXPECT_EQ(pc->sLibraryLoad().ulExpectedReplies, 40u);
   EXPECT_EQ(pc->sLibraryLoad().ulReceivedReplies, 0u);
 
   // Slot by slot: a sent slot is its header and sections 0-9, a free one a

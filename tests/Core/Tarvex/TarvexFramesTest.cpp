@@ -98,6 +98,16 @@ TEST_F(TarvexFramesTest, DeviceLevelFrames) {
       {"114 a short name leaves no tail of the current one", STORE_PRESET,
        [](D&) { return strWords({2, 0, 3}) + "Bar"; },
        [](D& d, T&) { EXPECT_EQ(d.m_cPresetMemoryInfo[2].strGetName(), "Bar"); }},
+      {"114 without name bytes keeps the current header's name", STORE_PRESET,
+       [](D& d) {
+         d.m_cCurrentMemoryInfo.vSetName("Stage");
+         d.m_cPresetMemoryInfo[4].vSetName("Old");
+         return strWords({4, 0, 0});
+       },
+       [](D& d, T&) {
+         EXPECT_EQ(d.m_ucPresetUsed[4], 1);
+         EXPECT_EQ(d.m_cPresetMemoryInfo[4].strGetName(), "Stage");
+       }},
       {"114 slot 100", STORE_PRESET, [](D&) { return strWords({100, 0, 4}) + "Hall"; }, nullptr},
       {"114 cut short", STORE_PRESET, [](D&) { return strWords({2, 0}); }, nullptr},
       {"115 recall of an unused slot", RECALL_PRESET, [](D&) { return strWord(7); }, nullptr},
@@ -135,21 +145,23 @@ TEST_F(TarvexFramesTest, DeviceLevelFrames) {
        [](D& d, T&) { EXPECT_EQ(d.m_cPresetMemoryInfo[11].strGetName(), "Bar"); }},
       {"117 slot 100", SET_PRESET_NAME, [](D&) { return strWords({100, 4}) + "Quiz"; }, nullptr},
       {"117 cut short", SET_PRESET_NAME, [](D&) { return strWord(5); }, nullptr},
-      {"118 slots 0 and 5 used: their headers asked, the fetch busy", GET_PRESET_STATUS,
+      {"118 slots 0, 5 and 7 used: their headers asked, the fetch busy", GET_PRESET_STATUS,
        [](D&) {
          std::string str = strWord(100) + std::string(100, '\0');
          str[4 + 0] = str[4 + 5] = 1;
-         str[4 + 7] = 2;  // only 1 counts as used
+         str[4 + 7] = 2;  // any byte but 0 is used, taken as 1
          return str;
        },
        [](D& d, T& t) {
-         ASSERT_EQ(t.cQueueIDs(), (std::vector<ULONG32>{GET_PRESET_INFO, GET_PRESET_INFO}));
+         ASSERT_EQ(t.cQueueIDs(), (std::vector<ULONG32>{GET_PRESET_INFO, GET_PRESET_INFO, GET_PRESET_INFO}));
          EXPECT_EQ(t.ulQueuedWord(0, 0), 1u);
          EXPECT_EQ(t.ulQueuedWord(1, 0), 6u);
+         EXPECT_EQ(t.ulQueuedWord(2, 0), 8u);
          EXPECT_TRUE(t.pcQueued(1)->bKeep());
          EXPECT_TRUE(d.sPresetTransfer().bBusy);
-         EXPECT_EQ(d.sPresetTransfer().ulExpectedSections, 2u);
+         EXPECT_EQ(d.sPresetTransfer().ulExpectedSections, 3u);
          EXPECT_EQ(d.m_ucPresetUsed[5], 1);
+         EXPECT_EQ(d.m_ucPresetUsed[7], 1);
        }},
       {"118 with no used slot asks nothing", GET_PRESET_STATUS, [](D&) { return strWord(100) + std::string(100, '\0'); },
        [](D& d, T& t) {

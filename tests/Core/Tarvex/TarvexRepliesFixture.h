@@ -52,7 +52,7 @@ class CRecordingTarvex : public CTarvexDevice {
 struct CTarvexStubPanel : CDevicePanelBase {
   CXPString strGetPanelName() override { return CXPString("Stub Panel"); }
   void vRefreshFromDevice() override { ++ulRefreshes; }
-  void vRecomputeGraphs(ULONG32) override { ++ulGraphRecomputes; }
+  void vRecomputeFamilyGraphs(ULONG32) override { ++ulGraphRecomputes; }
   ULONG32 ulRefreshes = 0;
   ULONG32 ulGraphRecomputes = 0;
 };
