@@ -1,15 +1,20 @@
 // The application: the platform halves are installed, the shell creates the
 // system object and the main window, and a system file named on the command
 // line is opened at start.
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QDir>
 #include <QSocketNotifier>
 #include <QStringList>
+#include <QThread>
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <unistd.h>
+#include <chrono>
 #include <clocale>
+#include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <memory>
@@ -57,10 +62,15 @@ void vOnSignal(int) {
 //   --dev-go-online  with --dev-loopback: go online once started, taking the
 //       units' settings (no question; the preference is left as it is)
 //   --dev-open-panel  open the first device's control panel window
+//   --dev-quit-when-idle  print the time from the start of main until the
+//       event loop first waits with nothing left to do (a file given has
+//       been opened and its panels built), and the peak resident set, then
+//       quit (for bench_system_file --app)
 struct SDevSwitches {
   std::vector<std::string> cLoopbackUnits;
   bool bGoOnline = false;
   bool bOpenPanel = false;
+  bool bQuitWhenIdle = false;
 };
 
 SDevSwitches sParseDevSwitches(const QStringList& cArgs) {
@@ -77,6 +87,8 @@ SDevSwitches sParseDevSwitches(const QStringList& cArgs) {
       s.bGoOnline = true;
     } else if (str == QStringLiteral("--dev-open-panel")) {
       s.bOpenPanel = true;
+    } else if (str == QStringLiteral("--dev-quit-when-idle")) {
+      s.bQuitWhenIdle = true;
     }
   }
   if (s.cLoopbackUnits.empty()) s.bGoOnline = false;
@@ -111,7 +123,24 @@ void vApplyStartSwitches(CCore* pcCore, const SDevSwitches& s) {
 
 }  // namespace
 
+// The first wait of the event loop with nothing queued: the figures, then quit.
+void vQuitWhenIdle(std::chrono::steady_clock::time_point tStart) {
+  QAbstractEventDispatcher* pc = QAbstractEventDispatcher::instance(QThread::currentThread());
+  if (!pc) return;
+  QObject::connect(pc, &QAbstractEventDispatcher::aboutToBlock, pc, [bDone = false, tStart]() mutable {
+    if (bDone) return;
+    bDone = true;
+    const double dMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - tStart).count();
+    rusage sUsage{};
+    getrusage(RUSAGE_SELF, &sUsage);
+    std::printf("idle after %.1f ms, peak resident %.1f MB\n", dMs, sUsage.ru_maxrss / 1024.0);
+    std::fflush(stdout);
+    QCoreApplication::exit(0);
+  });
+}
+
 int main(int argc, char** argv) {
+  const auto tStart = std::chrono::steady_clock::now();
   VantorApplication app(argc, argv);
   QCoreApplication::setOrganizationName("Vantor");
   QCoreApplication::setApplicationName("Vantor");
@@ -153,6 +182,7 @@ int main(int argc, char** argv) {
       vApplyLoopback(cDelegate.pcCore(), sDev);
       cDelegate.applicationDidFinishLaunching(strOpen);
       vApplyStartSwitches(cDelegate.pcCore(), sDev);
+      if (sDev.bQuitWhenIdle) vQuitWhenIdle(tStart);
       std::unique_ptr<QSocketNotifier> pcSignals;
       if (::pipe2(s_aiSignalPipe, O_CLOEXEC | O_NONBLOCK) == 0) {
         pcSignals = std::make_unique<QSocketNotifier>(s_aiSignalPipe[0], QSocketNotifier::Read);
