@@ -15,18 +15,22 @@
 
 namespace vantor_test {
 
-void vRegisterEveryFamilyWithPanels() {
+void vRegisterEveryFamily() {
   vRegisterKarvoFamily();
-  vRegisterKarvoControlPanel();
   vRegisterBrumoFamily();
-  vRegisterBrumoControlPanel();
   vRegisterCorvelFamily();
-  vRegisterCorvelControlPanel();
   vRegisterScarnFamily();
-  vRegisterScarnControlPanel();
   vRegisterTarvexFamily();
-  vRegisterTarvexControlPanel();
   vRegisterCaimoFamily();
+}
+
+void vRegisterEveryFamilyWithPanels() {
+  vRegisterEveryFamily();
+  vRegisterKarvoControlPanel();
+  vRegisterBrumoControlPanel();
+  vRegisterCorvelControlPanel();
+  vRegisterScarnControlPanel();
+  vRegisterTarvexControlPanel();
   vRegisterCaimoControlPanel();
 }
 

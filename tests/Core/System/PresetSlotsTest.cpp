@@ -15,7 +15,7 @@
 #include "Core/Devices/Trelis/KarvoDevice.h"
 #include "Core/Devices/Trelis/ScarnDevice.h"
 #include "Core/XPArchive.h"
-#include "support/RecordingPlatform.h"
+#include "support/EveryFamily.h"
 
 namespace vantor_test {
 namespace {
@@ -81,23 +81,10 @@ void vCheckSlots(CCore& cCore, ULONG32 ulType) {
   EXPECT_FALSE((pcC->*pSlots).bOwnRecord(1));
 }
 
-class PresetSlotsTest : public ::testing::TestWithParam<SFamilyCase> {
+class PresetSlotsTest : public ::testing::TestWithParam<SFamilyCase>, public CEveryFamilySystem {
  protected:
-  void SetUp() override {
-    vRegisterKarvoFamily();
-    vRegisterBrumoFamily();
-    vRegisterCorvelFamily();
-    vRegisterScarnFamily();
-    vRegisterTarvexFamily();
-    m_pcCore = std::make_unique<CCore>(&m_cPlatform);
-  }
-  void TearDown() override {
-    m_cPlatform.ulDrain();
-    m_pcCore.reset();
-    m_cPlatform.ulDrain();
-  }
-  CRecordingPlatform m_cPlatform;
-  std::unique_ptr<CCore> m_pcCore;
+  void SetUp() override { vStart(false); }
+  void TearDown() override { vEnd(); }
 };
 
 TEST_P(PresetSlotsTest, AChangedSlotHoldsItsValuesAndTheOthersReadAsTheDefaults) {

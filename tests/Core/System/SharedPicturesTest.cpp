@@ -10,7 +10,6 @@
 #include "Core/Devices/Corvel/CorvelControlPanel.h"
 #include "Core/Devices/Device.h"
 #include "support/EveryFamily.h"
-#include "support/RecordingPlatform.h"
 #include "support/TestImages.h"
 #include "support/TestSupport.h"
 
@@ -20,18 +19,10 @@ namespace {
 // One type of each family, as a mixed system holds them.
 const ULONG32 g_aulTypes[] = {201, 301, 501, 521, 208, 502, 401};
 
-class SharedPicturesTest : public ::testing::Test {
+class SharedPicturesTest : public ::testing::Test, public CEveryFamilySystem {
  protected:
-  void SetUp() override {
-    vRegisterEveryFamilyWithPanels();
-    m_pcCore = std::make_unique<CCore>(&m_cPlatform);
-  }
-  void TearDown() override {
-    m_cPlatform.ulDrain();
-    m_pcCore.reset();
-    m_cPlatform.ulDrain();
-    vResetEveryFamilyHooks();
-  }
+  void SetUp() override { vStart(true); }
+  void TearDown() override { vEnd(); }
   void vAddOfEach() {
     for (ULONG32 ul : g_aulTypes) {
       CDevice* pc = m_pcCore->pcCreateAndAddDevice(ul, "");
@@ -42,8 +33,6 @@ class SharedPicturesTest : public ::testing::Test {
   }
 
   CTestImageLoader m_cImages{true};
-  CRecordingPlatform m_cPlatform;
-  std::unique_ptr<CCore> m_pcCore;
 };
 
 TEST_F(SharedPicturesTest, SurviveANewAndAnOpen) {
