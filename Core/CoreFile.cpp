@@ -39,7 +39,7 @@ LONG32 lReadCount(CXPArchive* pcArchive) {
 // The file's bytes, or the reason they cannot be a system file. A file far
 // larger than any system file is refused from its size, never read; a name
 // that is no regular file (a pipe, a device) is refused without blocking.
-bool bReadSystemFile(const std::string& strPath, std::string& strBytes, std::string& strReason) {
+bool bReadSystemFile(const std::string& strPath, CXPFileBytes& strBytes, std::string& strReason) {
   namespace fs = std::filesystem;
   std::error_code ec;
   const fs::file_status cStatus = fs::status(strPath, ec);
@@ -101,7 +101,7 @@ bool CCore::bOpenFile(const std::wstring& strPath) {
   try {
     // Read whole and parsed from memory: length checks on a file stream
     // would seek the file for every string.
-    std::string strBytes;
+    CXPFileBytes strBytes;
     if (bReadSystemFile(strUTF8FromWString(strPath), strBytes, strReason)) {
       CXPArchive cArchive(strBytes.data(), static_cast<ULONG32>(strBytes.size()));
       bResult = !cArchive.bFailed() && bXPSerialise(&cArchive) && !cArchive.bFailed() && cArchive.bClose();

@@ -32,13 +32,13 @@ CXPArchive::CXPArchive(const std::wstring& strFilename, ULONG32 ulMode, size_t u
     m_pchOutEnd = m_pchOut + OUTPUT_BLOCK_SIZE;
     *this << m_ulVersion;
   } else {
-    if (!bXPReadRegularFile(cPath.pchGet(), m_strInputFile, std::min(ulMaxLoadBytes, MAX_LOAD_BYTES),
+    if (!bXPReadRegularFile(cPath.pchGet(), m_cInputFile, std::min(ulMaxLoadBytes, MAX_LOAD_BYTES),
                             &m_eFileFailure)) {
       m_bFailed = true;
       return;
     }
-    m_pchInBegin = m_pchIn = m_strInputFile.data();
-    m_pchInEnd = m_pchIn + m_strInputFile.size();
+    m_pchInBegin = m_pchIn = m_cInputFile.data();
+    m_pchInEnd = m_pchIn + m_cInputFile.size();
     *this >> m_ulVersion;
   }
 }
@@ -78,7 +78,7 @@ bool CXPArchive::bClose() {
     m_pOutputBuffer.reset();
     m_pchOut = m_pchOutEnd = nullptr;
     m_pchInBegin = m_pchIn = m_pchInEnd = nullptr;
-    m_strInputFile = std::string();
+    m_cInputFile = CXPFileBytes();
   }
   return !m_bFailed;
 }

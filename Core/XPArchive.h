@@ -121,8 +121,8 @@ class CXPArchive {
   ULONG32 m_ulMode;
   ULONG32 m_ulVersion;
   // Load mode: the unread bytes, either the caller's block or, for a file
-  // archive, m_strInputFile (the whole file, read at opening). Null once closed.
-  std::string m_strInputFile;
+  // archive, m_cInputFile (the whole file, read at opening). Null once closed.
+  CXPFileBytes m_cInputFile;
   const char* m_pchInBegin = nullptr;
   const char* m_pchIn = nullptr;
   const char* m_pchInEnd = nullptr;

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 #include <cerrno>
 #include <cstdio>
@@ -409,9 +410,9 @@ int iXPOpenRegularFile(const std::string& strPath, EXPFileFailure* peFailure) {
   return cFD.iRelease();
 }
 
-bool bXPReadRegularFile(const std::string& strPath, std::string& strBytes, size_t ulMaxBytes,
+bool bXPReadRegularFile(const std::string& strPath, CXPFileBytes& cBytes, size_t ulMaxBytes,
                         EXPFileFailure* peFailure) {
-  strBytes.clear();
+  cBytes = CXPFileBytes();
   EXPFileFailure eDummy;
   EXPFileFailure& eFailure = peFailure ? *peFailure : eDummy;
   CFD cFD(iXPOpenRegularFile(strPath, &eFailure));
@@ -420,19 +421,29 @@ bool bXPReadRegularFile(const std::string& strPath, std::string& strBytes, size_
   struct stat s;
   if (::fstat(cFD.iGet(), &s) != 0) return false;
   if (s.st_size < 0 || static_cast<unsigned long long>(s.st_size) > ulMaxBytes) return false;
-  strBytes.resize(static_cast<size_t>(s.st_size));
+  const size_t ulSize = static_cast<size_t>(s.st_size);
+  // Not zeroed: the read writes every byte, or the bytes are dropped.
+  std::unique_ptr<char[]> pcBytes = std::make_unique_for_overwrite<char[]>(std::max<size_t>(ulSize, 1));
   size_t ulGot = 0;
-  while (ulGot < strBytes.size()) {
-    const ssize_t lRead = ::read(cFD.iGet(), strBytes.data() + ulGot, strBytes.size() - ulGot);
+  while (ulGot < ulSize) {
+    const ssize_t lRead = ::read(cFD.iGet(), pcBytes.get() + ulGot, ulSize - ulGot);
     if (lRead < 0 && errno == EINTR) continue;
     if (lRead <= 0) break;
     ulGot += static_cast<size_t>(lRead);
   }
   // A file that changed length while being read is not taken half.
-  if (ulGot != strBytes.size()) {
-    strBytes.clear();
-    return false;
-  }
+  if (ulGot != ulSize) return false;
+  cBytes.pcBytes = std::move(pcBytes);
+  cBytes.ulSize = ulSize;
   eFailure = EXPFileFailure::none;
+  return true;
+}
+
+bool bXPReadRegularFile(const std::string& strPath, std::string& strBytes, size_t ulMaxBytes,
+                        EXPFileFailure* peFailure) {
+  strBytes.clear();
+  CXPFileBytes cBytes;
+  if (!bXPReadRegularFile(strPath, cBytes, ulMaxBytes, peFailure)) return false;
+  strBytes.assign(cBytes.data(), cBytes.size());
   return true;
 }

@@ -20,6 +20,7 @@
 // A link of another user, a dangling link, or a name that is a folder, device
 // or FIFO refuses the save before anything is written.
 #include <functional>
+#include <memory>
 #include <string>
 
 // Writes the new contents to the descriptor; false when anything failed.
@@ -78,6 +79,15 @@ int iXPOpenRegularFile(const std::string& strPath, EXPFileFailure* peFailure = n
 // Reads a whole regular file of at most ulMaxBytes. A name that is not a
 // regular file (a FIFO, device or folder) is refused without blocking.
 bool bXPReadRegularFile(const std::string& strPath, std::string& strBytes, size_t ulMaxBytes,
+                        EXPFileFailure* peFailure = nullptr);
+// The whole file in a buffer the read fills (no bytes written before it).
+struct CXPFileBytes {
+  std::unique_ptr<char[]> pcBytes;
+  size_t ulSize = 0;
+  const char* data() const { return pcBytes.get(); }
+  size_t size() const { return ulSize; }
+};
+bool bXPReadRegularFile(const std::string& strPath, CXPFileBytes& cBytes, size_t ulMaxBytes,
                         EXPFileFailure* peFailure = nullptr);
 
 // Writes every byte, going on after short writes and interruptions.

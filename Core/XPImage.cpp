@@ -22,11 +22,18 @@ bool bPixelsConsistent(const CXPPixelData& cPixels) {
 class CXPPixelOnlyImage : public CXPPlatformImage {};
 }  // namespace
 
+namespace {
+ULONG32 g_ulImageLoaderGeneration = 0;
+}  // namespace
+
 IXPImageLoader* pcXPSetImageLoader(IXPImageLoader* pcLoader) {
   IXPImageLoader* pcOld = gpcImageLoader;
   gpcImageLoader = pcLoader;
+  ++g_ulImageLoaderGeneration;
   return pcOld;
 }
+
+ULONG32 ulXPImageLoaderGeneration() { return g_ulImageLoaderGeneration; }
 
 IXPImageLoader* pcXPGetImageLoader() { return gpcImageLoader; }
 

@@ -48,6 +48,9 @@ class IXPImageLoader {
 // The loader every CXPImage uses; returns the previous one. Not owned.
 IXPImageLoader* pcXPSetImageLoader(IXPImageLoader* pcLoader);
 IXPImageLoader* pcXPGetImageLoader();
+// Changes with every pcXPSetImageLoader: pictures kept across uses are
+// loaded again once another loader is in place.
+ULONG32 ulXPImageLoaderGeneration();
 
 // Where images are drawn: the graphics context of the view being drawn.
 class IXPImageCanvas {

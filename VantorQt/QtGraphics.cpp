@@ -9,7 +9,10 @@
 #include <QPaintDevice>
 #include <QRadialGradient>
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <mutex>
 #include <string>
@@ -62,7 +65,8 @@ CQtGraphicsContext::CQtGraphicsContext(ULONG32 ulWidth, ULONG32 ulHeight) {
 }
 
 CQtGraphicsContext::~CQtGraphicsContext() {
-  if (m_pcOwnPainter) m_pcOwnPainter->end();
+  // A caller that took the picture has ended the painter already.
+  if (m_pcOwnPainter && m_pcOwnPainter->isActive()) m_pcOwnPainter->end();
 }
 
 namespace {
@@ -551,9 +555,26 @@ namespace {
 // their texts) and the rounded boxes' pictures. Emptied as the application
 // object goes, before Qt's fonts do; other threads keep nothing between
 // contexts.
+// A rounded box's picture is known by what paints it; the doubles are
+// compared by their bits, so a key matches only the very same box.
+struct SBoxKey {
+  std::array<uint64_t, 3> aulDoubles{};  // line width, x and y scale
+  std::array<uint32_t, 7> aulWords{};    // kind, width, height, radius, colour, cap, join
+  bool operator==(const SBoxKey&) const = default;
+};
+struct SBoxKeyHash {
+  size_t operator()(const SBoxKey& k) const {
+    uint64_t h = 1469598103934665603ull;
+    const auto vMix = [&h](uint64_t ul) { h = (h ^ ul) * 1099511628211ull; };
+    for (uint64_t ul : k.aulDoubles) vMix(ul);
+    for (uint32_t ul : k.aulWords) vMix(ul);
+    return static_cast<size_t>(h ^ (h >> 29));
+  }
+};
+
 struct SPaintCache {
   std::unordered_map<std::string, std::unique_ptr<SQtFontEntry>> cFonts;
-  std::unordered_map<std::string, QImage> cBoxes;
+  std::unordered_map<SBoxKey, QImage, SBoxKeyHash> cBoxes;
 };
 SPaintCache* g_pcPaintCache = nullptr;
 
@@ -669,12 +690,17 @@ bool CQtGraphicsContext::bRoundedRectFromImage(const CXPRect& rc, ULONG32 ulRadi
       dW * dH > 96.0 * 96.0 || dH > 64.0)
     return false;
   const QColor& c = bStroke ? m_cState.m_cStroke : m_cState.m_cFill;
-  char achKey[160];
-  std::snprintf(achKey, sizeof(achKey), "%c %d %d %u %a %a %a %08x %d %d", bStroke ? 's' : 'f',
-                static_cast<int>(rc.lGetWidth()), static_cast<int>(rc.lGetHeight()), static_cast<unsigned>(ulRadius),
-                bStroke ? m_cState.m_dLineWidth : 0.0, sx, sy, static_cast<unsigned>(c.rgba()),
-                bStroke ? static_cast<int>(m_cState.m_eCap) : 0, bStroke ? static_cast<int>(m_cState.m_eJoin) : 0);
-  auto it = pcCache->cBoxes.find(achKey);
+  SBoxKey sKey;
+  sKey.aulDoubles = {std::bit_cast<uint64_t>(bStroke ? m_cState.m_dLineWidth : 0.0), std::bit_cast<uint64_t>(sx),
+                     std::bit_cast<uint64_t>(sy)};
+  sKey.aulWords = {bStroke ? 1u : 0u,
+                   static_cast<uint32_t>(rc.lGetWidth()),
+                   static_cast<uint32_t>(rc.lGetHeight()),
+                   static_cast<uint32_t>(ulRadius),
+                   static_cast<uint32_t>(c.rgba()),
+                   bStroke ? static_cast<uint32_t>(m_cState.m_eCap) : 0u,
+                   bStroke ? static_cast<uint32_t>(m_cState.m_eJoin) : 0u};
+  auto it = pcCache->cBoxes.find(sKey);
   if (it == pcCache->cBoxes.end()) {
     if (pcCache->cBoxes.size() >= 1024) pcCache->cBoxes.clear();
     CQtGraphicsContext cShape(static_cast<ULONG32>(dW), static_cast<ULONG32>(dH));
@@ -689,7 +715,7 @@ bool CQtGraphicsContext::bRoundedRectFromImage(const CXPRect& rc, ULONG32 ulRadi
     cShape.m_pcOwnPainter->end();
     QImage cImage = *cShape.m_pcImage;
     cImage.setDevicePixelRatio(dRatio);
-    it = pcCache->cBoxes.emplace(achKey, std::move(cImage)).first;
+    it = pcCache->cBoxes.emplace(sKey, std::move(cImage)).first;
   }
   // The image has the device's pixels: drawn with the world scale undone.
   m_pcPainter->setWorldTransform(QTransform::fromTranslate(ptDevice.x() / dRatio, ptDevice.y() / dRatio));

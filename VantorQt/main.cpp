@@ -1,14 +1,18 @@
 // The application: the platform halves are installed, the shell creates the
 // system object and the main window, and a system file named on the command
 // line is opened at start.
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QDir>
 #include <QSocketNotifier>
 #include <QStringList>
+#include <QThread>
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <unistd.h>
+#include <chrono>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
@@ -63,11 +67,16 @@ void vOnSignal(int) {
 //       be an unmatched device of the system then gets the match question);
 //       no go-online question, the preference is left as it is
 //   --dev-open-panel  open the first device's control panel window
+//   --dev-quit-when-idle  print the time from the start of main until the
+//       event loop first waits with nothing left to do (a file given has
+//       been opened and its panels built), and the peak resident set, then
+//       quit (for bench_system_file --app)
 struct SDevSwitches {
   std::vector<std::string> cLoopbackUnits;
   bool bGoOnline = false;
   ULONG32 ulSyncMode = 0;  // 0 take the units' settings, 1 send the system's
   bool bOpenPanel = false;
+  bool bQuitWhenIdle = false;
 };
 
 SDevSwitches sParseDevSwitches(const QStringList& cArgs) {
@@ -87,6 +96,8 @@ SDevSwitches sParseDevSwitches(const QStringList& cArgs) {
       s.ulSyncMode = 1;
     } else if (str == QStringLiteral("--dev-open-panel")) {
       s.bOpenPanel = true;
+    } else if (str == QStringLiteral("--dev-quit-when-idle")) {
+      s.bQuitWhenIdle = true;
     }
   }
   if (s.cLoopbackUnits.empty()) s.bGoOnline = false;
@@ -159,8 +170,25 @@ void vApplyStartSwitches(CCore* pcCore, const SDevSwitches& s) {
 
 }  // namespace
 
+// The first wait of the event loop with nothing queued: the figures, then quit.
+void vQuitWhenIdle(std::chrono::steady_clock::time_point tStart) {
+  QAbstractEventDispatcher* pc = QAbstractEventDispatcher::instance(QThread::currentThread());
+  if (!pc) return;
+  QObject::connect(pc, &QAbstractEventDispatcher::aboutToBlock, pc, [bDone = false, tStart]() mutable {
+    if (bDone) return;
+    bDone = true;
+    const double dMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - tStart).count();
+    rusage sUsage{};
+    getrusage(RUSAGE_SELF, &sUsage);
+    std::printf("idle after %.1f ms, peak resident %.1f MB\n", dMs, sUsage.ru_maxrss / 1024.0);
+    std::fflush(stdout);
+    QCoreApplication::exit(0);
+  });
+}
+
 int main(int argc, char** argv) {
   if (const int i = iAnswerInfoSwitches(argc, argv); i >= 0) return i;
+  const auto tStart = std::chrono::steady_clock::now();
   VantorApplication app(argc, argv);
   QCoreApplication::setOrganizationName("Vantor");
   QCoreApplication::setApplicationName("Vantor");
@@ -211,6 +239,7 @@ int main(int argc, char** argv) {
       vApplyLoopback(cDelegate.pcCore(), sDev);
       cDelegate.applicationDidFinishLaunching(strOpen);
       vApplyStartSwitches(cDelegate.pcCore(), sDev);
+      if (sDev.bQuitWhenIdle) vQuitWhenIdle(tStart);
       std::unique_ptr<QSocketNotifier> pcSignals;
       if (::pipe2(s_aiSignalPipe, O_CLOEXEC | O_NONBLOCK) == 0) {
         pcSignals = std::make_unique<QSocketNotifier>(s_aiSignalPipe[0], QSocketNotifier::Read);

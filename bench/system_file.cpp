@@ -11,16 +11,25 @@
 //    a plain encoder and decoder of the same fields with the same length checks.
 // Every figure is the median over the rounds.
 //
-// --karvo [devices=250] [rounds=9]: a system of Karvo devices (type 201, each
-// with the model and the panel the application gives it; pictures stand in
-// for the application's images):
+// --family NAME [devices=250] [rounds=9]: a system of one family's devices
+// (karvo 201, brumo 301, morvane 501, corvel 521, scarn 208, tarvex 502,
+// caimo 401) or "mixed" (one of each in turn), each with the model and the
+// panel the application gives it (pictures stand in for the application's
+// images); --karvo is --family karvo:
 //  - memory per device, with and without its panel (heap in use, and the
 //    resident set);
+//  - save (bSaveFile) against a raw write of the same bytes, same policy;
 //  - load (bOpenFile into an empty system) against open + read(2) plus a
 //    decode of every 32-bit word of the file, and the teardown;
 //  - the whole process: this program run with --open FILE (start, open the
 //    file, end) under /usr/bin/time, its wall time and peak resident set.
-// --open FILE: opens FILE as above and ends (used by --karvo).
+// --heap [devices=50]: heap per device with its panel, for every family and
+//    the mixed system, each in a fresh system.
+// --app BINARY [devices=250] [runs=3]: the application itself (offscreen)
+//    opening a mixed system file, against the application started with no
+//    file: time from its main until its event loop first waits, and peak
+//    resident set, medians of the runs (--dev-quit-when-idle).
+// --open FILE: opens FILE as above and ends (used by --family).
 // Usage: bench_system_file [devices=250] [values per device=400] [rounds=9]
 #include <fcntl.h>
 #include <unistd.h>
@@ -32,16 +41,28 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <malloc.h>
 #include <sys/resource.h>
 
 #include "Core/Core.h"
+#include "Core/Devices/Brumo/BrumoControlPanel.h"
+#include "Core/Devices/Brumo/BrumoDevice.h"
+#include "Core/Devices/Caimo/CaimoControlPanel.h"
+#include "Core/Devices/Caimo/CaimoDevice.h"
+#include "Core/Devices/Corvel/CorvelControlPanel.h"
+#include "Core/Devices/Corvel/CorvelDevice.h"
+#include "Core/Devices/Tarvex/TarvexControlPanel.h"
+#include "Core/Devices/Tarvex/TarvexDevice.h"
 #include "Core/Devices/Trelis/KarvoControlPanel.h"
 #include "Core/Devices/Trelis/KarvoDevice.h"
+#include "Core/Devices/Trelis/ScarnControlPanel.h"
+#include "Core/Devices/Trelis/ScarnDevice.h"
 #include "Core/XPArchive.h"
 #include "support/TestImages.h"
+#include "support/EveryFamily.h"
 #include "support/FakeFamily.h"
 #include "support/RecordingPlatform.h"
 #include "support/TestSupport.h"
@@ -205,6 +226,20 @@ void vTimeTeardownAndLoad(CCore& cCore, CRecordingPlatform& cPlatform, const std
   cPlatform.ulDrain();
 }
 
+// The save, then a raw write of the bytes it wrote with the same policy,
+// each timed; answers the bytes.
+std::string strTimeSaves(CCore& cCore, const std::wstring& strPath, const std::string& strPathUTF8,
+                         const std::string& strRaw, std::vector<double>& cSave, std::vector<double>& cRawSave) {
+  double t = dNowMs();
+  vCheck(cCore.bSaveFile(strPath), "save");
+  cSave.push_back(dNowMs() - t);
+  std::string strBytes = strRawLoad(strPathUTF8);
+  t = dNowMs();
+  vRawSave(strRaw, strBytes);
+  cRawSave.push_back(dNowMs() - t);
+  return strBytes;
+}
+
 // Heap in use and resident set, in bytes.
 double dHeapBytes() {
   const struct mallinfo2 s = mallinfo2();
@@ -219,15 +254,66 @@ double dResidentBytes() {
   return static_cast<double>(lResident) * static_cast<double>(sysconf(_SC_PAGESIZE));
 }
 
-void vRegisterKarvoAsTheApplicationDoes() {
-  vRegisterKarvoFamily();
-  vRegisterKarvoControlPanel();
+struct SFamilyType {
+  const char* pchName;
+  ULONG32 ulType;
+};
+// One type of each family; "mixed" takes them in turn.
+const SFamilyType g_asFamilies[] = {{"karvo", 201}, {"brumo", 301},  {"morvane", 501}, {"corvel", 521},
+                                    {"scarn", 208}, {"tarvex", 502}, {"caimo", 401}};
+
+// The device types of a system of iDevices: one family's, or all in turn.
+std::vector<ULONG32> cSystemTypes(const std::string& strFamily, int iDevices) {
+  std::vector<ULONG32> c;
+  for (int d = 0; d < iDevices; ++d) {
+    if (strFamily == "mixed") {
+      c.push_back(g_asFamilies[d % std::size(g_asFamilies)].ulType);
+      continue;
+    }
+    for (const SFamilyType& s : g_asFamilies)
+      if (strFamily == s.pchName) c.push_back(s.ulType);
+  }
+  return c;
+}
+
+// Every family's panel hook, put aside and back: devices made without panels.
+class CPanelHooks {
+ public:
+  void vOff() {
+    m_fnKarvo = std::exchange(CKarvoDevice::sHooks().fnMakePanel, nullptr);
+    m_fnBrumo = std::exchange(CBrumoDevice::sHooks().fnMakePanel, nullptr);
+    m_fnCorvel = std::exchange(CCorvelDevice::sHooks().fnMakePanel, nullptr);
+    m_fnScarn = std::exchange(CScarnDevice::sHooks().fnMakePanel, nullptr);
+    m_fnTarvex = std::exchange(CTarvexDevice::sHooks().fnMakePanel, nullptr);
+    m_fnCaimo = std::exchange(CCaimoDevice::sHooks().fnMakePanel, nullptr);
+  }
+  void vOn() {
+    CKarvoDevice::sHooks().fnMakePanel = m_fnKarvo;
+    CBrumoDevice::sHooks().fnMakePanel = m_fnBrumo;
+    CCorvelDevice::sHooks().fnMakePanel = m_fnCorvel;
+    CScarnDevice::sHooks().fnMakePanel = m_fnScarn;
+    CTarvexDevice::sHooks().fnMakePanel = m_fnTarvex;
+    CCaimoDevice::sHooks().fnMakePanel = m_fnCaimo;
+  }
+
+ private:
+  decltype(CKarvoDevice::SHooks::fnMakePanel) m_fnKarvo;
+  decltype(CBrumoDevice::SHooks::fnMakePanel) m_fnBrumo;
+  decltype(CCorvelDevice::SHooks::fnMakePanel) m_fnCorvel;
+  decltype(CScarnDevice::SHooks::fnMakePanel) m_fnScarn;
+  decltype(CTarvexDevice::SHooks::fnMakePanel) m_fnTarvex;
+  decltype(CCaimoDevice::SHooks::fnMakePanel) m_fnCaimo;
+};
+
+void vAddDevices(CCore& cCore, CRecordingPlatform& cPlatform, const std::vector<ULONG32>& cTypes) {
+  for (ULONG32 ul : cTypes) vCheck(cCore.pcCreateAndAddDevice(ul, "") != nullptr, "create");
+  cPlatform.ulDrain();
 }
 
 int iOpenOnly(const char* pchPath) {
   const double t0 = dNowMs();
   CTestImageLoader cImages(true);
-  vRegisterKarvoAsTheApplicationDoes();
+  vRegisterEveryFamilyWithPanels();
   CRecordingPlatform cPlatform;
   CCore cCore(&cPlatform);
   std::filesystem::path cPath(pchPath);
@@ -248,42 +334,43 @@ unsigned long long ullDecodeWords(const std::string& str) {
   return ull;
 }
 
-int iKarvoMain(const char* pchSelf, int iDevices, int iRounds) {
+int iFamilyMain(const char* pchSelf, const std::string& strFamily, int iDevices, int iRounds) {
+  const std::vector<ULONG32> cTypes = cSystemTypes(strFamily, iDevices);
+  vCheck(!cTypes.empty(), "no such family (karvo brumo morvane corvel scarn tarvex caimo mixed)");
   CTestImageLoader cImages(true);
-  vRegisterKarvoAsTheApplicationDoes();
+  vRegisterEveryFamilyWithPanels();
   CRecordingPlatform cPlatform;
   CCore cCore(&cPlatform);
   CTempDir cDir;
+  CPanelHooks cHooks;
 
   // Memory: devices without panels first, then with.
-  const auto vAdd = [&](int n) {
-    for (int d = 0; d < n; ++d) vCheck(cCore.pcCreateAndAddDevice(201, "") != nullptr, "create");
-    cPlatform.ulDrain();
-  };
-  auto fnPanel = CKarvoDevice::sHooks().fnMakePanel;
-  CKarvoDevice::sHooks().fnMakePanel = nullptr;
+  cHooks.vOff();
   double dHeap0 = dHeapBytes(), dRSS0 = dResidentBytes();
   double t = dNowMs();
-  vAdd(iDevices);
+  vAddDevices(cCore, cPlatform, cTypes);
   const double dCreateBareMs = dNowMs() - t;
   const double dBareHeap = (dHeapBytes() - dHeap0) / iDevices, dBareRSS = (dResidentBytes() - dRSS0) / iDevices;
   cCore.vNewSystem(false);
   cPlatform.ulDrain();
-  CKarvoDevice::sHooks().fnMakePanel = fnPanel;
+  cHooks.vOn();
   dHeap0 = dHeapBytes();
   dRSS0 = dResidentBytes();
   t = dNowMs();
-  vAdd(iDevices);
+  vAddDevices(cCore, cPlatform, cTypes);
   const double dCreateMs = dNowMs() - t;
   const double dHeap = (dHeapBytes() - dHeap0) / iDevices, dRSS = (dResidentBytes() - dRSS0) / iDevices;
 
-  const std::wstring strPath = cDir.wstrFile("karvo.r5t");
-  const std::string strPathUTF8 = cDir.strFile("karvo.r5t");
+  const std::string strName = strFamily + ".r5t";
+  const std::wstring strPath = cDir.wstrFile(strName);
+  const std::string strPathUTF8 = cDir.strFile(strName);
+  const std::string strRaw = cDir.strFile("raw.r5t");
   vCheck(cCore.bSaveFile(strPath), "save");
-  std::vector<double> cTeardown, cLoad, cRead, cReadDecode, cLoadBare, cTeardownBare;
+  std::vector<double> cSave, cRawSave, cTeardown, cLoad, cRead, cReadDecode, cLoadBare, cTeardownBare;
   unsigned long long ullSum = 0;
   std::string strBytes;
   for (int r = 0; r < iRounds; ++r) {
+    strBytes = strTimeSaves(cCore, strPath, strPathUTF8, strRaw, cSave, cRawSave);
     vTimeTeardownAndLoad(cCore, cPlatform, strPath, iDevices, cTeardown, cLoad);
     t = dNowMs();
     strBytes = strRawLoad(strPathUTF8);
@@ -292,7 +379,7 @@ int iKarvoMain(const char* pchSelf, int iDevices, int iRounds) {
     ullSum += ullDecodeWords(strRawLoad(strPathUTF8));
     cReadDecode.push_back(dNowMs() - t);
     // The same without panels: the devices' own part.
-    CKarvoDevice::sHooks().fnMakePanel = nullptr;
+    cHooks.vOff();
     cCore.vNewSystem(false);
     cPlatform.ulDrain();
     t = dNowMs();
@@ -303,16 +390,20 @@ int iKarvoMain(const char* pchSelf, int iDevices, int iRounds) {
     cCore.vNewSystem(false);
     cTeardownBare.push_back(dNowMs() - t);
     cPlatform.ulDrain();
-    CKarvoDevice::sHooks().fnMakePanel = fnPanel;
+    cHooks.vOn();
     vCheck(cCore.bOpenFile(strPath), "load");
     cPlatform.ulDrain();
   }
-  std::printf("Karvo system: %d devices of type 201, file %zu bytes; median of %d rounds (ms)\n", iDevices,
+  std::printf("%s system: %d devices, file %zu bytes; median of %d rounds (ms)\n", strFamily.c_str(), iDevices,
               strBytes.size(), iRounds);
   std::printf("  memory per device with its panel:    heap %.2f MB, resident %.2f MB (created in %.2f ms each)\n",
               dHeap / 1048576.0, dRSS / 1048576.0, dCreateMs / iDevices);
   std::printf("  memory per device without a panel:   heap %.2f MB, resident %.2f MB (created in %.2f ms each)\n",
               dBareHeap / 1048576.0, dBareRSS / 1048576.0, dCreateBareMs / iDevices);
+  const double dSave = dMedian(cSave), dRawSave = dMedian(cRawSave);
+  std::printf("  save (bSaveFile)                     %9.2f\n", dSave);
+  std::printf("  raw write, same temp/fsync/rename    %9.2f   save / this = %.1fx\n", dRawSave,
+              dRawSave > 0 ? dSave / dRawSave : 0.0);
   const double dLoad = dMedian(cLoad), dBase = dMedian(cReadDecode);
   std::printf("  load (bOpenFile, empty system)       %9.2f\n", dLoad);
   std::printf("  open + read(2)                       %9.2f\n", dMedian(cRead));
@@ -327,19 +418,91 @@ int iKarvoMain(const char* pchSelf, int iDevices, int iRounds) {
   // The whole process, as a user opening the file would wait for it.
   std::printf("  whole process (--open, /usr/bin/time: wall s, peak resident KB):\n");
   std::fflush(stdout);
-  const std::string strKeep = cDir.strFile("karvo-keep.r5t");
+  const std::string strKeep = cDir.strFile("keep.r5t");
   std::filesystem::copy_file(strPathUTF8, strKeep);
-  for (int r = 0; r < 5; ++r) {
+  for (int r = 0; r < 3; ++r) {
     const std::string strCommand = "/usr/bin/time -f '    %e s, %M KB' '" + std::string(pchSelf) + "' --open '" + strKeep + "'";
     vCheck(std::system(strCommand.c_str()) == 0, "whole-process open");
   }
   return 0;
 }
 
+int iHeapMain(int iDevices) {
+  CTestImageLoader cImages(true);
+  vRegisterEveryFamilyWithPanels();
+  std::printf("heap per device with its panel, %d devices each, fresh system (MB):\n", iDevices);
+  std::vector<std::string> cNames;
+  for (const SFamilyType& s : g_asFamilies) cNames.push_back(s.pchName);
+  cNames.push_back("mixed");
+  for (const std::string& str : cNames) {
+    CRecordingPlatform cPlatform;
+    CCore cCore(&cPlatform);
+    const std::vector<ULONG32> cTypes = cSystemTypes(str, iDevices);
+    // One device first: what a type builds once (its defaults, the pictures)
+    // is not a device's.
+    vAddDevices(cCore, cPlatform, cSystemTypes(str, static_cast<int>(std::size(g_asFamilies))));
+    const double dHeap0 = dHeapBytes();
+    vAddDevices(cCore, cPlatform, cTypes);
+    std::printf("  %-8s %6.2f\n", str.c_str(), (dHeapBytes() - dHeap0) / iDevices / 1048576.0);
+    cCore.vNewSystem(false);
+    cPlatform.ulDrain();
+  }
+  return 0;
+}
+
+// The application's own figures of one run ("idle after X ms, peak resident Y MB").
+bool bRunApp(const std::string& strCommand, double& dMs, double& dMB) {
+  FILE* pf = ::popen(strCommand.c_str(), "r");
+  if (!pf) return false;
+  char sz[256];
+  bool bFound = false;
+  while (std::fgets(sz, sizeof(sz), pf))
+    if (std::sscanf(sz, "idle after %lf ms, peak resident %lf MB", &dMs, &dMB) == 2) bFound = true;
+  return ::pclose(pf) == 0 && bFound;
+}
+
+int iAppMain(const std::string& strApp, int iDevices, int iRuns) {
+  CTempDir cDir;
+  const std::string strFile = cDir.strFile("mixed.r5t");
+  {
+    CTestImageLoader cImages(true);
+    vRegisterEveryFamilyWithPanels();
+    CRecordingPlatform cPlatform;
+    CCore cCore(&cPlatform);
+    vAddDevices(cCore, cPlatform, cSystemTypes("mixed", iDevices));
+    vCheck(cCore.bSaveFile(cDir.wstrFile("mixed.r5t")), "save");
+  }
+  const std::string strEnv = "QT_QPA_PLATFORM=offscreen HOME='" + cDir.strPath() + "' XDG_RUNTIME_DIR='" +
+                             cDir.strPath() + "' ";
+  const std::string strBase = strEnv + "'" + strApp + "' --dev-quit-when-idle";
+  std::vector<double> cMs, cMB, cBaseMs, cBaseMB;
+  for (int r = 0; r < iRuns; ++r) {
+    double dMs = 0, dMB = 0;
+    vCheck(bRunApp(strBase + " 2>/dev/null", dMs, dMB), "application without a file");
+    cBaseMs.push_back(dMs);
+    cBaseMB.push_back(dMB);
+    vCheck(bRunApp(strBase + " '" + strFile + "' 2>/dev/null", dMs, dMB), "application with the file");
+    cMs.push_back(dMs);
+    cMB.push_back(dMB);
+  }
+  std::printf("application, offscreen, mixed system of %d devices (%ju bytes); median of %d runs:\n", iDevices,
+              static_cast<uintmax_t>(std::filesystem::file_size(strFile)), iRuns);
+  std::printf("  with the file:  idle after %7.1f ms, peak resident %6.1f MB\n", dMedian(cMs), dMedian(cMB));
+  std::printf("  no file:        idle after %7.1f ms, peak resident %6.1f MB\n", dMedian(cBaseMs), dMedian(cBaseMB));
+  std::printf("  the file's part:           %7.1f ms,                %6.1f MB\n", dMedian(cMs) - dMedian(cBaseMs),
+              dMedian(cMB) - dMedian(cBaseMB));
+  return 0;
+}
+
 int main(int argc, char** argv) {
   if (argc > 2 && std::string(argv[1]) == "--open") return iOpenOnly(argv[2]);
   if (argc > 1 && std::string(argv[1]) == "--karvo")
-    return iKarvoMain(argv[0], argc > 2 ? std::atoi(argv[2]) : 250, argc > 3 ? std::atoi(argv[3]) : 9);
+    return iFamilyMain(argv[0], "karvo", argc > 2 ? std::atoi(argv[2]) : 250, argc > 3 ? std::atoi(argv[3]) : 9);
+  if (argc > 2 && std::string(argv[1]) == "--family")
+    return iFamilyMain(argv[0], argv[2], argc > 3 ? std::atoi(argv[3]) : 250, argc > 4 ? std::atoi(argv[4]) : 9);
+  if (argc > 1 && std::string(argv[1]) == "--heap") return iHeapMain(argc > 2 ? std::atoi(argv[2]) : 50);
+  if (argc > 2 && std::string(argv[1]) == "--app")
+    return iAppMain(argv[2], argc > 3 ? std::atoi(argv[3]) : 250, argc > 4 ? std::atoi(argv[4]) : 3);
   const int iDevices = argc > 1 ? std::atoi(argv[1]) : 250;
   const int iValues = argc > 2 ? std::atoi(argv[2]) : 400;
   const int iRounds = argc > 3 ? std::atoi(argv[3]) : 9;
@@ -376,14 +539,8 @@ int main(int argc, char** argv) {
   std::string strBytes, strMem, strAr, strPlain;
   unsigned long long ullSum = 0;
   for (int r = 0; r < iRounds; ++r) {
+    strBytes = strTimeSaves(cCore, strPath, strPathUTF8, strRaw, cSave, cRawSave);
     double t = dNowMs();
-    vCheck(cCore.bSaveFile(strPath), "save");
-    cSave.push_back(dNowMs() - t);
-    strBytes = strRawLoad(strPathUTF8);
-
-    t = dNowMs();
-    vRawSave(strRaw, strBytes);
-    cRawSave.push_back(dNowMs() - t);
 
     vTimeTeardownAndLoad(cCore, cPlatform, strPath, iDevices, cTeardown, cLoad);
 

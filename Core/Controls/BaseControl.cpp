@@ -20,7 +20,10 @@ CBaseControl::~CBaseControl() {
 void CBaseControl::vSetParamRef(const CParamRef& cParamRef) { m_cParamRef = cParamRef; }
 CXPRect CBaseControl::rcOnKeyDown(ULONG32, ULONG32) { return CXPRect(); }
 CXPString CBaseControl::strGetClassName() { return "CBaseControl"; }
-void CBaseControl::vSetRect(const CXPRect& rc) { m_rcControl = rc; }
+void CBaseControl::vSetRect(const CXPRect& rc) {
+  if (!(m_rcControl == rc)) vNoteGeometryChange();
+  m_rcControl = rc;
+}
 CXPRect CBaseControl::rcGetUpdateRect() { return m_rcControl; }
 CXPRect CBaseControl::rcGetValueRect() { return m_rcControl; }
 
@@ -36,7 +39,10 @@ CXPRect CBaseControl::rcOnMouseEnter() {
 
 CXPRect CBaseControl::rcOnKillFocus() { return m_rcControl; }
 bool CBaseControl::bIsVisible() { return m_bVisible; }
-void CBaseControl::vSetVisible(bool bVisible) { m_bVisible = bVisible; }
+void CBaseControl::vSetVisible(bool bVisible) {
+  if (m_bVisible != bVisible) vNoteGeometryChange();
+  m_bVisible = bVisible;
+}
 bool CBaseControl::bIsControlParam(const CParam& cParam) { return cParam.cGetParamRef() == m_cParamRef; }
 void CBaseControl::vEditControlData() {}
 

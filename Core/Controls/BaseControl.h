@@ -4,6 +4,7 @@
 // CCore::vSetParameter. Style bits belong to each control class. The panel
 // that creates a control appends it to its lists; the control never adds
 // itself.
+#include <atomic>
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -74,6 +75,15 @@ class CBaseControl : public CObjectProperties {
   virtual void vSetVisible(bool bVisible);                                                   // 17
   virtual bool bIsControlParam(const CParam& cParam);                                        // 18
   virtual void vEditControlData();                                                           // 19
+  // Whether rcGetUpdateRect is m_rcControl whatever the control's state; a
+  // class whose update rectangle reaches further answers false, and a panel
+  // then tests it at every paint instead of finding it in its index.
+  virtual bool bUpdateRectIsControlRect() const { return true; }                            // 20
+
+  // Changes with every move, resize, show or hide of any control: a panel's
+  // index of where its controls are is built again when it has changed.
+  static ULONG32 ulGeometryStamp() { return s_ulGeometryStamp.load(std::memory_order_relaxed); }
+  static void vNoteGeometryChange() { s_ulGeometryStamp.fetch_add(1, std::memory_order_relaxed); }
 
   const CXPRect& rcGetRect() const { return m_rcControl; }
   const CParamRef& cGetParamRef() const { return m_cParamRef; }
@@ -96,6 +106,8 @@ class CBaseControl : public CObjectProperties {
   CXPString m_strToolTip;
 
  protected:
+  inline static std::atomic<ULONG32> s_ulGeometryStamp{0};
+
   // The panel's system object (the global one for a panel made without).
   CCore* pcCore() const;
   CParam cReadValue() const;

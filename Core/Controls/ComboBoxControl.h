@@ -20,6 +20,7 @@ class CComboBoxControl : public CBaseControl {
   CXPString strGetClassName() override { return "CComboBoxControl"; }
   // Open: the list; closed: the box; either grown by 1 on every side.
   CXPRect rcGetUpdateRect() override;
+  bool bUpdateRectIsControlRect() const override { return false; }
   CXPRect rcOnMouseLeave() override;
   // Closes an open list (the capture is left alone).
   CXPRect rcOnKillFocus() override;

@@ -95,6 +95,7 @@ void CCompGraphControl::vSetRect(const CXPRect& rc) {
     m_rcGraph = CXPRect(0, 0, w, h);
   else
     m_rcGraph = CXPRect(40, 20, w - 20, h - 40);
+  if (!(m_rcControl == rc)) vNoteGeometryChange();
   m_rcControl = rc;
 }
 

@@ -1,5 +1,6 @@
 #include "Core/Controls/DevicePanelBase.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <utility>
 
@@ -179,13 +180,73 @@ void CDevicePanelBase::vDrawQuartzMac(CXPGraphicsContext* pcContext, const CXPRe
   pcContext->vClipToRect(rcDirty);
   vDrawBackgroundQuartzMac(pcContext, rcDirty);
   if (m_pcCore)
-    for (CBaseControl* pc : m_cControls) {
+    for (ULONG32 i : cControlsToPaint(rcDirty)) {
+      if (i >= m_cControls.size()) break;
+      CBaseControl* pc = m_cControls[i];
       if (!pc->bIsVisible()) continue;
       const CXPRect rc = pc->rcGetUpdateRect();
       if (rc.left <= rcDirty.right && rc.right >= rcDirty.left && rc.bottom >= rcDirty.top && rc.top <= rcDirty.bottom)
         pc->vDrawQuartzMac(pcContext, rcDirty);
     }
   pcContext->vRestoreState();
+}
+
+void CDevicePanelBase::vUpdatePaintIndex() {
+  SPaintIndex& s = m_sPaintIndex;
+  if (s.bBuilt && s.ulStamp == CBaseControl::ulGeometryStamp() && s.ulCount == m_cControls.size() &&
+      s.cSize == m_cClientSize)
+    return;
+  s.bBuilt = true;
+  s.ulStamp = CBaseControl::ulGeometryStamp();
+  s.ulCount = m_cControls.size();
+  s.cSize = m_cClientSize;
+  s.lCellWidth = std::max<LONG32>(1, (m_cClientSize.cx + SPaintIndex::GRID - 1) / SPaintIndex::GRID);
+  s.lCellHeight = std::max<LONG32>(1, (m_cClientSize.cy + SPaintIndex::GRID - 1) / SPaintIndex::GRID);
+  s.cCells.resize(static_cast<size_t>(SPaintIndex::GRID * SPaintIndex::GRID));
+  for (std::vector<ULONG32>& c : s.cCells) c.clear();
+  s.cAlways.clear();
+  s.cAll.clear();
+  for (ULONG32 i = 0; i < m_cControls.size(); ++i) {
+    CBaseControl* pc = m_cControls[i];
+    const CXPRect& rc = pc->m_rcControl;
+    if (!pc->bUpdateRectIsControlRect() || rc.left > rc.right || rc.top > rc.bottom) {
+      s.cAlways.push_back(i);
+    } else if (pc->bIsVisible()) {
+      const auto c = [&s](LONG32 l, bool bX) {
+        const LONG32 lCell = l < 0 ? 0 : l / (bX ? s.lCellWidth : s.lCellHeight);
+        return std::min<LONG32>(lCell, SPaintIndex::GRID - 1);
+      };
+      for (LONG32 y = c(rc.top, false); y <= c(rc.bottom, false); ++y)
+        for (LONG32 x = c(rc.left, true); x <= c(rc.right, true); ++x)
+          s.cCells[static_cast<size_t>(y * SPaintIndex::GRID + x)].push_back(i);
+    } else {
+      continue;
+    }
+    s.cAll.push_back(i);
+  }
+}
+
+const std::vector<ULONG32>& CDevicePanelBase::cControlsToPaint(const CXPRect& rcDirty) {
+  vUpdatePaintIndex();
+  const SPaintIndex& s = m_sPaintIndex;
+  const auto c = [&s](LONG32 l, bool bX) {
+    const LONG32 lCell = l < 0 ? 0 : l / (bX ? s.lCellWidth : s.lCellHeight);
+    return std::min<LONG32>(lCell, SPaintIndex::GRID - 1);
+  };
+  const LONG32 x0 = c(rcDirty.left, true), x1 = c(rcDirty.right, true);
+  const LONG32 y0 = c(rcDirty.top, false), y1 = c(rcDirty.bottom, false);
+  if (rcDirty.left > rcDirty.right || rcDirty.top > rcDirty.bottom ||
+      (x0 == 0 && y0 == 0 && x1 == SPaintIndex::GRID - 1 && y1 == SPaintIndex::GRID - 1))
+    return s.cAll;
+  m_cPaintList = s.cAlways;
+  for (LONG32 y = y0; y <= y1; ++y)
+    for (LONG32 x = x0; x <= x1; ++x) {
+      const std::vector<ULONG32>& cCell = s.cCells[static_cast<size_t>(y * SPaintIndex::GRID + x)];
+      m_cPaintList.insert(m_cPaintList.end(), cCell.begin(), cCell.end());
+    }
+  std::sort(m_cPaintList.begin(), m_cPaintList.end());
+  m_cPaintList.erase(std::unique(m_cPaintList.begin(), m_cPaintList.end()), m_cPaintList.end());
+  return m_cPaintList;
 }
 
 void CDevicePanelBase::vDrawBackgroundQuartzMac(CXPGraphicsContext* pc, const CXPRect& rcDirty) {

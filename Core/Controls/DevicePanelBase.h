@@ -234,7 +234,31 @@ class CDevicePanelBase : public CBaseControlPanel {
   // Fills the rectangle with the panel's alternate colour.
   void vFillAltColour(CXPGraphicsContext* pc, const CXPRect& rc);
 
+  // The indices (into m_cControls, ascending) of the controls a paint of
+  // rcDirty tests: every control that can meet it, and no visible control
+  // whose update rectangle is its own and lies elsewhere.
+  const std::vector<ULONG32>& cControlsToPaint(const CXPRect& rcDirty);
+
  private:
+  // Where the visible controls whose update rectangle is m_rcControl lie: a
+  // grid of cells over the client area, each with the controls that meet it;
+  // the other controls are tested at every paint. Built again when any
+  // control moved or was shown or hidden, or the list or the size changed.
+  struct SPaintIndex {
+    static constexpr LONG32 GRID = 16;
+    bool bBuilt = false;
+    ULONG32 ulStamp = 0;
+    size_t ulCount = 0;
+    CXPSize cSize;
+    LONG32 lCellWidth = 1, lCellHeight = 1;
+    std::vector<std::vector<ULONG32>> cCells;  // GRID rows of GRID cells
+    std::vector<ULONG32> cAlways;              // tested at every paint
+    std::vector<ULONG32> cAll;                 // every indexed control and cAlways, ascending
+  };
+  void vUpdatePaintIndex();
+
   CGraphImage m_cBackgroundImage;
   std::string m_strBackgroundKey;
+  SPaintIndex m_sPaintIndex;
+  std::vector<ULONG32> m_cPaintList;
 };

@@ -94,6 +94,7 @@ CXPRect CEQGraphBase::rcGetGraphRect() const {
 void CEQGraphBase::vSetRect(const CXPRect& rc) {
   m_rcGraph = CXPRect(ulScale(40), ulScale(10), rc.lGetWidth() - static_cast<LONG32>(ulScale(m_ulRightMargin)),
                       rc.lGetHeight() - static_cast<LONG32>(ulScale(30)));
+  if (!(m_rcControl == rc)) vNoteGeometryChange();
   m_rcControl = rc;
 }
 

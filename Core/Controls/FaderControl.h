@@ -25,6 +25,7 @@ class CFaderControl : public CBaseControl {
   CXPString strGetClassName() override { return "CFaderControl"; }
   // The control grown by 3 at the right and bottom: the cap's shadow.
   CXPRect rcGetUpdateRect() override;
+  bool bUpdateRectIsControlRect() const override { return false; }
   CXPRect rcOnMouseLeave() override;
 
   CXPRect rcGetKnobRect();

@@ -19,6 +19,7 @@ class CFilterTypeButton : public CButtonControl {
 
   // Control rectangle joined with the open pop-up, grown by 1.
   CXPRect rcGetUpdateRect() override;
+  bool bUpdateRectIsControlRect() const override { return false; }
   CXPRect rcOnKillFocus() override;
   void vOnMouse(ULONG32 ulKind, const CXPPoint& pt, ULONG32 ulFlags, std::vector<CXPRect>& cUpdateRects,
                 LONG32 lWheelDelta) override;

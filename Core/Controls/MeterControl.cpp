@@ -26,6 +26,7 @@ CXPRect CBarMeterControl::rcOnParamChanged(const CParam&) {
 }
 
 void CBarMeterControl::vSetRect(const CXPRect& rc) {
+  if (!(m_rcControl == rc)) vNoteGeometryChange();
   m_rcControl = rc;
   m_bFullRedraw = true;
 }
@@ -37,6 +38,7 @@ CXPRect CBarMeterControl::rcGetUpdateRect() {
 CXPRect CBarMeterControl::rcGetValueRect() { return bIsSegmented() ? m_rcControl : rcGetBarRect(); }
 
 void CBarMeterControl::vSetVisible(bool bVisible) {
+  if (m_bVisible != bVisible) vNoteGeometryChange();
   m_bVisible = bVisible;
   m_bFullRedraw = true;
 }

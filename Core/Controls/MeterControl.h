@@ -23,6 +23,7 @@ class CBarMeterControl : public CBaseControl {
   CXPRect rcOnParamChanged(const CParam& cParam) override;
   void vSetRect(const CXPRect& rc) override;
   CXPRect rcGetUpdateRect() override;
+  bool bUpdateRectIsControlRect() const override { return false; }
   CXPRect rcGetValueRect() override;
   CXPRect rcOnMouseLeave() override { return CXPRect(); }
   CXPRect rcOnMouseEnter() override { return CXPRect(); }

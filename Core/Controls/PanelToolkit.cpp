@@ -23,7 +23,20 @@ size_t CSharedIcons::ulSlot(std::string_view str, size_t ulMask) {
 
 void CSharedIcons::vAcquire(const std::vector<std::string>& vecNames) {
   if (m_lCount++ > 0) return;
-  for (const std::string& str : vecNames) m_mapImages[str] = std::make_unique<CXPImage>(str.c_str());
+  // Kept from an earlier use with the same loader: only names not yet
+  // loaded are read.
+  if (m_ulLoaderGeneration != ulXPImageLoaderGeneration()) {
+    m_mapImages.clear();
+    m_ulLoaderGeneration = ulXPImageLoaderGeneration();
+  }
+  bool bAdded = false;
+  for (const std::string& str : vecNames) {
+    std::unique_ptr<CXPImage>& pc = m_mapImages[str];
+    if (pc) continue;
+    pc = std::make_unique<CXPImage>(str.c_str());
+    bAdded = true;
+  }
+  if (!bAdded && !m_vecIndex.empty()) return;
   size_t ulSize = 8;
   while (ulSize < 2 * m_mapImages.size()) ulSize *= 2;
   m_vecIndex.assign(ulSize, {std::string_view(), nullptr});
@@ -35,11 +48,9 @@ void CSharedIcons::vAcquire(const std::vector<std::string>& vecNames) {
 }
 
 void CSharedIcons::vRelease() {
-  if (m_lCount <= 0) return;
-  if (--m_lCount == 0) {
-    m_vecIndex.clear();
-    m_mapImages.clear();
-  }
+  // The pictures stay for the next use: a system emptied by New or Open
+  // and filled again does not read them again.
+  if (m_lCount > 0) --m_lCount;
 }
 
 CXPImage* CSharedIcons::pcGet(std::string_view strName) const {

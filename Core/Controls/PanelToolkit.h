@@ -19,8 +19,9 @@
 #include "Core/XPTypes.h"
 
 
-// Images loaded by name on the first acquire and freed on the last release:
-// the pictures a family's panels, or a class of controls, share.
+// Images loaded by name on the first acquire and kept after the last
+// release, until another image loader is installed: the pictures a family's
+// panels, or a class of controls, share.
 class CSharedIcons {
  public:
   void vAcquire(const std::vector<std::string>& vecNames);
@@ -38,6 +39,7 @@ class CSharedIcons {
   // open-addressed index over the map's names answers with one comparison.
   static size_t ulSlot(std::string_view str, size_t ulMask);
   LONG32 m_lCount = 0;
+  ULONG32 m_ulLoaderGeneration = 0;  // of the loader the pictures came from
   std::map<std::string, std::unique_ptr<CXPImage>, std::less<>> m_mapImages;
   std::vector<std::pair<std::string_view, CXPImage*>> m_vecIndex;  // size a power of two, or empty
 };

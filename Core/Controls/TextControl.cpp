@@ -322,17 +322,20 @@ std::string CTextControl::strGetValueText() {
   }
 }
 
+void CTextControl::vDrawBox(CXPGraphicsContext* pcContext) const {
+  if (m_ulStyle & TEXT_STYLE_FILL) vFillRoundedRectColour(pcContext, m_rcControl, 4, m_cFillColour);
+  if (m_ulStyle & TEXT_STYLE_FRAME) vStrokeRoundedRectColour(pcContext, m_rcControl, 4, 2, m_cFrameColour);
+}
+
 void CTextControl::vDrawQuartzMac(CXPGraphicsContext* pcContext, const CXPRect&) {
   if (!bIsVisible()) return;
   const CXPRect& R = m_rcControl;
   pcContext->vSaveState();
   pcContext->vSetFillColour(CXPContextColour(1, 1, 1, 1));
-  if (m_pcBackground) {
+  if (m_pcBackground)
     m_pcBackground->vDraw(pcContext, R);
-  } else {
-    if (m_ulStyle & TEXT_STYLE_FILL) vFillRoundedRectColour(pcContext, R, 4, m_cFillColour);
-    if (m_ulStyle & TEXT_STYLE_FRAME) vStrokeRoundedRectColour(pcContext, R, 4, 2, m_cFrameColour);
-  }
+  else if (!m_bBoxInLayer)
+    vDrawBox(pcContext);
   if (bHasFocus()) {
     CXPRect rcRing(R.left, R.top, R.right - 1, R.bottom - 1);
     vStrokeRoundedRectColour(pcContext, rcRing, ulScale(4), ulScale(1), m_cFrameColour);

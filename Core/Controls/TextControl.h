@@ -62,6 +62,10 @@ class CTextControl : public CBaseControl {
   ~CTextControl() override;
 
   void vDrawQuartzMac(CXPGraphicsContext* pcContext, const CXPRect& rcDirty) override;
+  // The box under the text (its fill and frame by the style, no background
+  // picture), as the control draws it; a panel whose background layer holds
+  // it draws it there and sets m_bBoxInLayer.
+  void vDrawBox(CXPGraphicsContext* pcContext) const;
   void vOnMouse(ULONG32 ulKind, const CXPPoint& pt, ULONG32 ulFlags, std::vector<CXPRect>& cUpdateRects,
                 LONG32 lWheelDelta) override;
   // Up and Down step the value (Shift from the platform); answers nothing:
@@ -100,6 +104,7 @@ class CTextControl : public CBaseControl {
   CXPColour m_cFillColour;
   CXPFont m_cFont;
   CXPImage* m_pcBackground;
+  bool m_bBoxInLayer = false;  // the panel's background layer has the box: not drawn here
   LONG32 m_lMax;
   LONG32 m_lMin;
   LONG32 m_lDragTop = 0;

@@ -921,30 +921,37 @@ void CDevice::vDisconnect() {
 // --- type-code groups ---
 
 namespace {
-bool bIn(ULONG32 ul, std::initializer_list<ULONG32> cCodes) {
-  for (ULONG32 c : cCodes)
-    if (c == ul) return true;
-  return false;
-}
+// A set of type codes as bits, built when compiled: a brand query is one
+// shift and mask (the panels and models ask it many times a device).
+class CTypeSet {
+ public:
+  constexpr CTypeSet(std::initializer_list<ULONG32> cCodes) {
+    for (ULONG32 c : cCodes) m_aul[c / 64] |= 1ull << (c % 64);
+  }
+  constexpr bool bHas(ULONG32 ul) const { return ul < 64 * WORDS && ((m_aul[ul / 64] >> (ul % 64)) & 1u); }
+
+ private:
+  static constexpr ULONG32 WORDS = 9;  // codes 0-575
+  unsigned long long m_aul[WORDS] = {};
+};
+
+constexpr CTypeSet g_cOrvane{201, 208, 209, 219, 223, 301, 302, 501, 502, 503, 504};
+constexpr CTypeSet g_cTrelis{202, 203, 206, 207, 217, 225, 228, 305, 306, 511, 512, 513, 514, 521, 522, 523, 524};
+constexpr CTypeSet g_cAmplifier{206, 207, 210, 211, 213, 214, 221, 222, 225,
+                                228, 230, 231, 232, 233, 236, 237, 242, 243};
+constexpr CTypeSet g_cMarvik{204, 205, 210, 211, 227, 230, 231};
+constexpr CTypeSet g_cSendra{213, 214, 215, 218, 232, 233, 234, 303, 304};
+constexpr CTypeSet g_cVardel{241, 242, 243, 525};
+constexpr CTypeSet g_cFerrow{220, 221, 222, 236, 237, 238};
 }  // namespace
 
-bool CDSPDevice::bIsOrvaneDevice() const {
-  return bIn(m_ulDeviceType, {201, 208, 209, 219, 223, 301, 302, 501, 502, 503, 504});
-}
-bool CDSPDevice::bIsTrelisDevice() const {
-  return bIn(m_ulDeviceType,
-             {202, 203, 206, 207, 217, 225, 228, 305, 306, 511, 512, 513, 514, 521, 522, 523, 524});
-}
-bool CDSPDevice::bIsAmplifierDevice() const {
-  return bIn(m_ulDeviceType,
-             {206, 207, 210, 211, 213, 214, 221, 222, 225, 228, 230, 231, 232, 233, 236, 237, 242, 243});
-}
-bool CDSPDevice::bIsMarvikDevice() const { return bIn(m_ulDeviceType, {204, 205, 210, 211, 227, 230, 231}); }
-bool CDSPDevice::bIsSendraDevice() const {
-  return bIn(m_ulDeviceType, {213, 214, 215, 218, 232, 233, 234, 303, 304});
-}
-bool CDSPDevice::bIsVardelDevice() const { return bIn(m_ulDeviceType, {241, 242, 243, 525}); }
+bool CDSPDevice::bIsOrvaneDevice() const { return g_cOrvane.bHas(m_ulDeviceType); }
+bool CDSPDevice::bIsTrelisDevice() const { return g_cTrelis.bHas(m_ulDeviceType); }
+bool CDSPDevice::bIsAmplifierDevice() const { return g_cAmplifier.bHas(m_ulDeviceType); }
+bool CDSPDevice::bIsMarvikDevice() const { return g_cMarvik.bHas(m_ulDeviceType); }
+bool CDSPDevice::bIsSendraDevice() const { return g_cSendra.bHas(m_ulDeviceType); }
+bool CDSPDevice::bIsVardelDevice() const { return g_cVardel.bHas(m_ulDeviceType); }
 bool CDSPDevice::bIsTamselDevice() const { return m_ulDeviceType == 212; }
 bool CDSPDevice::bIsGreltDevice() const { return m_ulDeviceType == 235; }
-bool CDSPDevice::bIsFerrowDevice() const { return bIn(m_ulDeviceType, {220, 221, 222, 236, 237, 238}); }
-bool CDSPDevice::bIsWendelDevice() const { return bIn(m_ulDeviceType, {239, 240}); }
+bool CDSPDevice::bIsFerrowDevice() const { return g_cFerrow.bHas(m_ulDeviceType); }
+bool CDSPDevice::bIsWendelDevice() const { return m_ulDeviceType == 239 || m_ulDeviceType == 240; }

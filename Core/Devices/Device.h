@@ -497,8 +497,10 @@ class CDevice : public CObjectProperties {
   boost::asio::steady_timer* m_pcSendTimer = nullptr;
   boost::asio::steady_timer* m_pcSecondTimer = nullptr;
   boost::asio::io_context* m_pcIOService = nullptr;
-  UCHAR m_cReadBuffer[DEVICE_READ_BUFFER_SIZE] = {};
-  UCHAR m_cFrameBuffer[DEVICE_READ_BUFFER_SIZE] = {};
+  // Not zeroed: a receive writes the bytes it hands on, and a frame is read
+  // only from bytes copied in before it (m_ulFrameOffset).
+  UCHAR m_cReadBuffer[DEVICE_READ_BUFFER_SIZE];
+  UCHAR m_cFrameBuffer[DEVICE_READ_BUFFER_SIZE];
   ULONG32 m_ulFrameOffset = 0;
   CCommsClock::time_point m_tLastACK;
   CCommsClock::time_point m_tLastCheck;

@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "Core/XPGraphics.h"
 #include "Core/XPImage.h"
@@ -429,6 +431,30 @@ TEST(QtKeptText, PaintsTheSameOffTheMainThread) {
 // shape: within a unit of rounding of what its path paints, also stroked,
 // translucent and at a backing scale of 2; a box with a path begun, or off
 // whole pixels, is painted as the path, the begun part included.
+// A box's picture made for the first time ends its own painter once: Qt
+// warns for a second end.
+std::vector<std::string>* g_pcQtMessages = nullptr;
+void vKeepQtMessage(QtMsgType, const QMessageLogContext&, const QString& str) {
+  if (g_pcQtMessages) g_pcQtMessages->push_back(str.toStdString());
+}
+
+TEST(QtKeptBoxes, ANewPictureEndsItsPainterOnce) {
+  std::vector<std::string> cMessages;
+  g_pcQtMessages = &cMessages;
+  const QtMessageHandler fnOld = qInstallMessageHandler(vKeepQtMessage);
+  {
+    QImage img = cBlueGrey(120, 60, 1);
+    QPainter p(&img);
+    CQtGraphicsContext c(&p);
+    c.vFillRoundedRectColour(CXPRect(10, 10, 47, 23), 4, CXPColour(255, 1, 2, 3));  // a box no test draws
+    c.vStrokeRoundedRectColour(CXPRect(60, 30, 97, 43), 4, 2, CXPColour(255, 3, 2, 1));
+    p.end();
+  }
+  qInstallMessageHandler(fnOld);
+  g_pcQtMessages = nullptr;
+  for (const std::string& str : cMessages) EXPECT_EQ(std::string::npos, str.find("Painter not active")) << str;
+}
+
 TEST(QtKeptBoxes, PaintWhatThePathPaints) {
   struct SCase {
     const char* pchWhat;

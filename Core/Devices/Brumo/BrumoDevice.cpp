@@ -19,7 +19,8 @@
 #include "Core/XPGraphics.h"
 #include "Core/XPImage.h"
 
-template class TDSPFamilyDevice<CBrumoDevice, CBrumoProcObjs, BrumoDeviceInfo, BrumoDeviceMemoryInfo>;
+template class TDSPFamilyDevice<CBrumoDevice, CBrumoProcObjs, BrumoDeviceInfo, BrumoDeviceMemoryInfo,
+                                CBrumoPresetSlots&>;
 
 void vRegisterBrumoFamily() {
   for (ULONG32 ulType : cBrumoDeviceTypes()) {
@@ -40,17 +41,24 @@ CBrumoDevice::CBrumoDevice(CCore* pcCore, ULONG32 ulDeviceType, ULONG32 ulDevice
   m_ulInternalTimeoutMs = BRUMO_TIMEOUT_MS;
   m_eQueueRule = EQueueRule::AT_END_EXCEPT_DURING_TRANSFER;
   // The information and every header start at the records' defaults
-  // (96 kHz, the reserved words 0, ucOptionByte 0x40). The blocks are
-  // initialised in place: assignment would keep a constructed block's
-  // reference levels of 0. Slots 31-100 keep unnamed headers, but their
-  // blocks get the family's reference levels too, so that a preset the unit
-  // stores or reports there keeps its thresholds.
-  vInitialiseBrumoSettings(m_cCurrentSettings, m_sCurrentMemoryInfo, "Current Settings");
-  for (ULONG32 n = 0; n < BRUMO_MAX_NUM_PRESETS; ++n) {
+  // (96 kHz, the reserved words 0, ucOptionByte 0x40). Slots 31-100 keep
+  // unnamed headers, but their blocks get the family's reference levels
+  // too, so that a preset the unit stores or reports there keeps its
+  // thresholds. Built once per type and copied exactly (an assignment would
+  // keep a constructed block's reference levels of 0).
+  using SDefaults = TDSPFamilyDefaults<CBrumoProcObjs, BrumoDeviceMemoryInfo, BRUMO_MAX_NUM_PRESETS>;
+  const SDefaults& sDefaults = cDSPTypeDefaults<SDefaults>(m_ulDeviceType, [](SDefaults& s) {
+    vInitialiseBrumoSettings(s.cCurrent, s.sCurrentHeader, "Current Settings");
     BrumoDeviceMemoryInfo sUnnamed;
-    vInitialiseBrumoSettings(m_cPresetSettings[n], n < BRUMO_NUM_SAVED_PRESETS ? m_sPresetMemoryInfo[n] : sUnnamed,
-                             "Preset " + std::to_string(n + 1));
-  }
+    vInitialiseBrumoSettings(s.cSavedSlot, sUnnamed, "");
+    vDSPCopyExactly(s.cOtherSlot, s.cSavedSlot);
+    for (ULONG32 n = 0; n < BRUMO_NUM_SAVED_PRESETS; ++n) {
+      CBrumoProcObjs cScratch;
+      vInitialiseBrumoSettings(cScratch, s.asHeaders[n], "Preset " + std::to_string(n + 1));
+    }
+  });
+  sDefaults.vApply(m_cCurrentSettings, m_sCurrentMemoryInfo, m_sPresetMemoryInfo, m_cPresetSettings,
+                   BRUMO_NUM_SAVED_PRESETS);
   vFamilyConstructed(pcCore);
 }
 

@@ -21,6 +21,7 @@
 #include "Core/Devices/DSPDeviceFiles.h"
 #include "Core/Devices/DSPFamilyDevice.h"
 #include "Core/Devices/DSPRouting.h"
+#include "Core/Devices/DSPTypeDefaults.h"
 #include "Core/Devices/Device.h"
 #include "Core/XPPoint.h"
 
@@ -88,7 +89,10 @@ enum : ULONG32 {
 // from the static library.
 void vRegisterBrumoFamily();
 
-class CBrumoDevice : public TDSPFamilyDevice<CBrumoDevice, CBrumoProcObjs, BrumoDeviceInfo, BrumoDeviceMemoryInfo> {
+using CBrumoPresetSlots = TDSPPresetSlots<CBrumoProcObjs, BRUMO_MAX_NUM_PRESETS>;
+
+class CBrumoDevice
+    : public TDSPFamilyDevice<CBrumoDevice, CBrumoProcObjs, BrumoDeviceInfo, BrumoDeviceMemoryInfo, CBrumoPresetSlots&> {
  public:
   // What the device asks of its panel is CDevicePanelBase's virtuals.
   CBrumoDevice(CCore* pcCore, ULONG32 ulDeviceType, ULONG32 ulDeviceID, const std::string& strName,
@@ -140,7 +144,7 @@ class CBrumoDevice : public TDSPFamilyDevice<CBrumoDevice, CBrumoProcObjs, Brumo
   BrumoDeviceMemoryInfo m_sCurrentMemoryInfo;
   BrumoDeviceMemoryInfo m_sPresetMemoryInfo[BRUMO_MAX_NUM_PRESETS];
   UCHAR m_ucPresetUsed[BRUMO_MAX_NUM_PRESETS] = {};
-  CBrumoProcObjs m_cPresetSettings[BRUMO_MAX_NUM_PRESETS];
+  CBrumoPresetSlots m_cPresetSettings;
   ULONG32 m_ulSelectedPreset = 0;
   BrumoCalInfo m_sCalInfo;
   bool m_abEQBypassAll[BRUMO_NUM_CHANNELS] = {};

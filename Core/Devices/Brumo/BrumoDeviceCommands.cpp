@@ -294,7 +294,7 @@ void CBrumoDevice::vRecallSelectedPreset() {
     vQueueRequest(COMMS_DEVICE_LEVEL_CHANNEL, RECALL_PRESET, &s, 4,
                   m_pvExternalLink ? RECALL_EXTERNAL_TIMEOUT_MS : RECALL_TIMEOUT_MS, false);
     ulFlags = m_sPresetMemoryInfo[s].ulRecallFlags;
-    vCopyRecalledSettings(m_cCurrentSettings, m_cPresetSettings[s], ulFlags);
+    vCopyRecalledSettings(m_cCurrentSettings, m_cPresetSettings.cRead(s), ulFlags);
     vCopyPresetHeader(m_sCurrentMemoryInfo, m_sPresetMemoryInfo[s], ulFlags);
     m_sDeviceInfo.ucCurrentPreset = static_cast<UCHAR>(s + 1);
     for (ULONG32 c = 0; c < BRUMO_NUM_CHANNELS; ++c) {

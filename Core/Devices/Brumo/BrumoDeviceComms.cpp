@@ -36,7 +36,7 @@ enum : ULONG32 {
 CCommsMessage* CBrumoDevice::pcGetPresetSetMessage(ULONG32 ulPreset, ULONG32 ulSection) {
   XP_ASSERT(ulPreset <= BRUMO_NUM_SAVED_PRESETS);
   if (ulPreset > BRUMO_NUM_SAVED_PRESETS) return nullptr;
-  const auto& cObjs = ulPreset == 0 ? m_cCurrentSettings : m_cPresetSettings[ulPreset - 1];
+  const auto& cObjs = ulPreset == 0 ? m_cCurrentSettings : m_cPresetSettings.cRead(ulPreset - 1);
   const auto& sInfo = ulPreset == 0 ? m_sCurrentMemoryInfo : m_sPresetMemoryInfo[ulPreset - 1];
   const bool bHeader = ulSection == BRUMO_SECTION_HEADER;
   return pcMakeDSPPresetSetMessage(
@@ -62,7 +62,8 @@ bool CBrumoDevice::bLockedSettingsSupported() {
 
 void CBrumoDevice::vSynchroniseSettings(ULONG32 ulMode) {
   bool bLocked = m_cCurrentSettings.bAnyLocked();
-  for (ULONG32 n = 0; n < BRUMO_NUM_SAVED_PRESETS && !bLocked; ++n) bLocked = m_cPresetSettings[n].bAnyLocked();
+  for (ULONG32 n = 0; n < BRUMO_NUM_SAVED_PRESETS && !bLocked; ++n)
+    bLocked = m_cPresetSettings.cRead(n).bAnyLocked();
   SDSPSyncLayout s;
   s.pucUsed = m_ucPresetUsed;
   s.ulSavedSlots = BRUMO_NUM_SAVED_PRESETS;
@@ -81,7 +82,7 @@ void CBrumoDevice::vCopyPresetHeader(BrumoDeviceMemoryInfo& sTo, const BrumoDevi
 void CBrumoDevice::vApplyPresetRecall(ULONG32 ulSlot) {
   if (ulSlot >= BRUMO_MAX_NUM_PRESETS || m_ucPresetUsed[ulSlot] != 1) return;
   vXPTrace("RECALL_PRESET %d\n", static_cast<int>(ulSlot + 1));
-  const CBrumoProcObjs& cFrom = m_cPresetSettings[ulSlot];
+  const CBrumoProcObjs& cFrom = m_cPresetSettings.cRead(ulSlot);
   CBrumoProcObjs& cTo = m_cCurrentSettings;
   const ULONG32 ulFlags = m_sPresetMemoryInfo[ulSlot].ulRecallFlags;
   if (!(ulFlags & BRUMO_RECALL_NO_INPUTS)) {

@@ -16,7 +16,8 @@
 #include "Core/XPArchive.h"
 #include "Core/XPImage.h"
 
-template class TDSPFamilyDevice<CCorvelDevice, CCorvelProcObjs, CorvelDeviceInfo, CorvelDeviceMemoryInfo>;
+template class TDSPFamilyDevice<CCorvelDevice, CCorvelProcObjs, CorvelDeviceInfo, CorvelDeviceMemoryInfo,
+                                CCorvelPresetSlots&>;
 
 void vRegisterCorvelFamily() {
   ULONG32 ulCount = 0;
@@ -30,17 +31,23 @@ CCorvelDevice::CCorvelDevice(CCore* pcCore, ULONG32 ulDeviceType, ULONG32 ulDevi
                              const CXPMACAddress& cMACAddress)
     : TDSPFamilyDevice(pcCore, ulDeviceType, ulDeviceID, strName, cMACAddress) {
   m_eQueueRule = EQueueRule::AT_END_EXCEPT_DURING_TRANSFER;
-  // The information and every header start at the records' defaults. The
-  // blocks are set in place: assignment would keep a constructed block's
-  // reference levels of 0. Slots 31-100 keep unnamed headers, but their
-  // blocks get the family's defaults too, so that a preset the unit reports
-  // there keeps its thresholds.
-  vSetDefaultSettings(m_cProcObjs, m_sCurrentMemoryInfo, "Current Settings");
-  for (ULONG32 n = 0; n < CORVEL_MAX_NUM_PRESETS; ++n) {
+  // The information and every header start at the records' defaults.
+  // Slots 31-100 keep unnamed headers, but their blocks get the family's
+  // defaults too, so that a preset the unit reports there keeps its
+  // thresholds. Built once per type and copied exactly (an assignment would
+  // keep a constructed block's reference levels of 0).
+  using SDefaults = TDSPFamilyDefaults<CCorvelProcObjs, CorvelDeviceMemoryInfo, CORVEL_MAX_NUM_PRESETS>;
+  const SDefaults& sDefaults = cDSPTypeDefaults<SDefaults>(m_ulDeviceType, [this](SDefaults& s) {
+    vSetDefaultSettings(s.cCurrent, s.sCurrentHeader, "Current Settings");
     CorvelDeviceMemoryInfo sUnnamed;
-    vSetDefaultSettings(m_cPresetProcObjs[n], n < CORVEL_NUM_NAMED_PRESETS ? m_sMemoryInfo[n] : sUnnamed,
-                        "Preset " + std::to_string(n + 1));
-  }
+    vSetDefaultSettings(s.cSavedSlot, sUnnamed, "");
+    vDSPCopyExactly(s.cOtherSlot, s.cSavedSlot);
+    for (ULONG32 n = 0; n < CORVEL_NUM_NAMED_PRESETS; ++n) {
+      CCorvelProcObjs cScratch;
+      vSetDefaultSettings(cScratch, s.asHeaders[n], "Preset " + std::to_string(n + 1));
+    }
+  });
+  sDefaults.vApply(m_cProcObjs, m_sCurrentMemoryInfo, m_sMemoryInfo, m_cPresetProcObjs, CORVEL_NUM_NAMED_PRESETS);
   vFamilyConstructed(pcCore);
 }
 

@@ -25,6 +25,7 @@
 #include "Core/Devices/DSPFamilyDevice.h"
 #include "Core/Devices/DSPRouting.h"
 #include "Core/Devices/DSPTargets.h"
+#include "Core/Devices/DSPTypeDefaults.h"
 #include "Core/Devices/Device.h"
 #include "Core/XPPoint.h"
 
@@ -38,7 +39,10 @@ struct SDSPLockedField;
 // the application's start and by the tests.
 void vRegisterCorvelFamily();
 
-class CCorvelDevice : public TDSPFamilyDevice<CCorvelDevice, CCorvelProcObjs, CorvelDeviceInfo, CorvelDeviceMemoryInfo> {
+using CCorvelPresetSlots = TDSPPresetSlots<CCorvelProcObjs, CORVEL_MAX_NUM_PRESETS>;
+
+class CCorvelDevice
+    : public TDSPFamilyDevice<CCorvelDevice, CCorvelProcObjs, CorvelDeviceInfo, CorvelDeviceMemoryInfo, CCorvelPresetSlots&> {
  public:
   CCorvelDevice(CCore* pcCore, ULONG32 ulDeviceType, ULONG32 ulDeviceID, const std::string& strName,
                 const CXPMACAddress& cMACAddress);
@@ -89,7 +93,7 @@ class CCorvelDevice : public TDSPFamilyDevice<CCorvelDevice, CCorvelProcObjs, Co
   CorvelDeviceMemoryInfo m_sCurrentMemoryInfo;
   CorvelDeviceMemoryInfo m_sMemoryInfo[CORVEL_MAX_NUM_PRESETS];
   UCHAR m_ucPresetUsed[CORVEL_MAX_NUM_PRESETS] = {};
-  CCorvelProcObjs m_cPresetProcObjs[CORVEL_MAX_NUM_PRESETS];
+  CCorvelPresetSlots m_cPresetProcObjs;
   ULONG32 m_ulSelectedPreset = 0;
   CorvelCalInfo m_sCalInfo;
   bool m_bBypassAllEQ[CORVEL_NUM_CHANNELS] = {};

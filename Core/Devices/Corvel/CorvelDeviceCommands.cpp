@@ -280,7 +280,7 @@ void CCorvelDevice::vRecallSelectedPreset() {
     if (s >= CORVEL_MAX_NUM_PRESETS || m_ucPresetUsed[s] != 1) return;
     vQueueRequest(COMMS_DEVICE_LEVEL_CHANNEL, RECALL_PRESET, &s, 4, RECALL_TIMEOUT_MS, false);
     ulFlags = m_sMemoryInfo[s].ulRecallFlags;
-    vCopyRecalledSettings(m_cProcObjs, m_cPresetProcObjs[s], ulFlags);
+    vCopyRecalledSettings(m_cProcObjs, m_cPresetProcObjs.cRead(s), ulFlags);
     vCopyRecalledMemoryInfo(m_sCurrentMemoryInfo, m_sMemoryInfo[s], ulFlags);
     m_sDeviceInfo.ucCurrentPreset = static_cast<UCHAR>(s + 1);
     for (ULONG32 c = 0; c < CORVEL_NUM_CHANNELS; ++c) {

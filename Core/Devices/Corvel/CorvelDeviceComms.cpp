@@ -48,7 +48,7 @@ enum : ULONG32 {
 CCommsMessage* CCorvelDevice::pcGetPresetSetMessage(ULONG32 ulPreset, ULONG32 ulSection) {
   XP_ASSERT(ulPreset <= CORVEL_NUM_NAMED_PRESETS);
   if (ulPreset > CORVEL_NUM_NAMED_PRESETS) return nullptr;
-  const auto& cObjs = ulPreset == 0 ? m_cProcObjs : m_cPresetProcObjs[ulPreset - 1];
+  const auto& cObjs = ulPreset == 0 ? m_cProcObjs : m_cPresetProcObjs.cRead(ulPreset - 1);
   const auto& sInfo = ulPreset == 0 ? m_sCurrentMemoryInfo : m_sMemoryInfo[ulPreset - 1];
   const bool bHeader = ulSection == CORVEL_SECTION_HEADER;
   return pcMakeDSPPresetSetMessage(
@@ -117,7 +117,7 @@ void CCorvelDevice::vApplyRecalledPreset(ULONG32 ulSlot) {
   vApplyOnMainThread([this, ulSlot]() {
     if (m_ucPresetUsed[ulSlot] != 1) return;
     vXPTrace("RECALL_PRESET %d\n", static_cast<int>(ulSlot + 1));
-    const CCorvelProcObjs& cFrom = m_cPresetProcObjs[ulSlot];
+    const CCorvelProcObjs& cFrom = m_cPresetProcObjs.cRead(ulSlot);
     CCorvelProcObjs& cTo = m_cProcObjs;
     const ULONG32 ulFlags = m_sMemoryInfo[ulSlot].ulRecallFlags;
     vCopyRecalledSettings(cTo, cFrom, ulFlags);

@@ -224,6 +224,7 @@ void CTarvexControlPanel::vCreateMatrix() {
     pcKnob->m_cArcColour = CXPColour(0xFF009CBEu);
     pcText = pcAdd(new CTextControl(this, rcSize(38, 10), r, -4500, 0, nullptr, 0x4A3101), P_MATRIX);
     vTextFont(pcText, 9.0f);
+    pcText->m_bBoxInLayer = true;  // drawn with the Matrix view's background (272 of them)
   };
   for (ULONG32 i = 0; i < TARVEX_PANEL_NET_INPUTS; ++i) {
     // The element word holds the device's own id, as every other writer of

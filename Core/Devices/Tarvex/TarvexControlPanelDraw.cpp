@@ -185,6 +185,19 @@ void CTarvexControlPanel::vBackgroundMatrix(const SPanelPainter& p) {
     const LONG32 t = m_pcCrosspointKnob[r][0]->rcGetRect().top;
     p.vText(rcLTRB(S(32), t, S(42), t + S(13)), 12, std::to_string(r + 1), RM);
   }
+  // The boxes under the crosspoint and input gain values: they move only
+  // with the layout, which the layer's key follows.
+  const auto vBox = [&p](const CTextControl* pc) {
+    if (!pc || !pc->m_bBoxInLayer || !pc->m_bVisible) return;
+    p.pc->vSaveState();
+    p.pc->vSetFillColour(CXPContextColour(1, 1, 1, 1));
+    pc->vDrawBox(p.pc);
+    p.pc->vRestoreState();
+  };
+  for (ULONG32 r = 0; r < TARVEX_PANEL_NET_INPUTS; ++r) {
+    for (const CTextControl* pc : m_pcCrosspointText[r]) vBox(pc);
+    vBox(m_pcInputGainText[r]);
+  }
   p.vText(rcLTRB(S(92) - Q, S(86), S(92), S(103)), 8, "Input Gain", CM);
   p.vFrame(rcLTRB(S(92) - Q + S(2), S(106), S(90), H - S(14)));
   vDrawRotatedText(p.pc, CXPPoint(S(21), S(393)), m_cFont.strGetFace(), S(12), "Network Input Channels", LT,

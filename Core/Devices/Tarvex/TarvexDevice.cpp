@@ -17,7 +17,8 @@
 #include "Core/XPArchive.h"
 #include "Core/XPImage.h"
 
-template class TDSPFamilyDevice<CTarvexDevice, CTarvexProcObjs, TarvexDeviceInfo, TarvexDeviceMemoryInfo>;
+template class TDSPFamilyDevice<CTarvexDevice, CTarvexProcObjs, TarvexDeviceInfo, TarvexDeviceMemoryInfo,
+                                CTarvexPresetSlots&>;
 
 void vRegisterTarvexFamily() {
   static const ULONG32 s_aulTypes[] = {TARVEX_DEVICE_TYPE};
@@ -31,15 +32,24 @@ CTarvexDevice::CTarvexDevice(CCore* pcCore, ULONG32 ulDeviceType, ULONG32 ulDevi
     : TDSPFamilyDevice(pcCore, ulDeviceType, ulDeviceID, strName, cMACAddress) {
   m_eQueueRule = EQueueRule::AT_END_EXCEPT_DURING_TRANSFER;
   // The records start at their declared defaults (rates 96000, byte 86 at
-  // 64), the blocks at their objects' construction defaults.
-  vSetDefaultSettings(m_cCurrentProcObjs, m_cCurrentMemoryInfo, "Current Settings");
-  for (ULONG32 n = 0; n < TARVEX_NUM_NAMED_PRESETS; ++n)
-    vSetDefaultSettings(m_cPresetProcObjs[n], m_cPresetMemoryInfo[n], "Preset " + std::to_string(n + 1));
-  // Slots 31-100 stay unnamed with an open matrix, but their limiters take
-  // the family's reference level: a preset the unit reports there is read
-  // relative to it, and a reference of 0 would put every threshold 22 dB low.
-  for (ULONG32 n = TARVEX_NUM_NAMED_PRESETS; n < TARVEX_MAX_NUM_PRESETS; ++n)
-    for (CLimiterObj& c : m_cPresetProcObjs[n].m_cLimiter) c.vSetReferenceLevel(lGetLimiterReferenceLevel());
+  // 64), the blocks at their objects' construction defaults. Slots 31-100
+  // stay unnamed with an open matrix, but their limiters take the family's
+  // reference level: a preset the unit reports there is read relative to
+  // it, and a reference of 0 would put every threshold 22 dB low. Built once
+  // per type and copied exactly.
+  using SDefaults = TDSPFamilyDefaults<CTarvexProcObjs, TarvexDeviceMemoryInfo, TARVEX_MAX_NUM_PRESETS>;
+  const SDefaults& sDefaults = cDSPTypeDefaults<SDefaults>(m_ulDeviceType, [this](SDefaults& s) {
+    vSetDefaultSettings(s.cCurrent, s.sCurrentHeader, "Current Settings");
+    TarvexDeviceMemoryInfo sUnnamed;
+    vSetDefaultSettings(s.cSavedSlot, sUnnamed, "");
+    for (CLimiterObj& c : s.cOtherSlot.m_cLimiter) c.vSetReferenceLevel(lGetLimiterReferenceLevel());
+    for (ULONG32 n = 0; n < TARVEX_NUM_NAMED_PRESETS; ++n) {
+      CTarvexProcObjs cScratch;
+      vSetDefaultSettings(cScratch, s.asHeaders[n], "Preset " + std::to_string(n + 1));
+    }
+  });
+  sDefaults.vApply(m_cCurrentProcObjs, m_cCurrentMemoryInfo, m_cPresetMemoryInfo, m_cPresetProcObjs,
+                   TARVEX_NUM_NAMED_PRESETS);
   vFamilyConstructed(pcCore);
 }
 

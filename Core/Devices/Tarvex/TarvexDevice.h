@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "Core/Devices/DSPFamilyDevice.h"
+#include "Core/Devices/DSPTypeDefaults.h"
 #include "Core/Devices/Device.h"
 #include "Core/Devices/Tarvex/TarvexDeviceHelper.h"
 
@@ -32,7 +33,10 @@ class CXPImage;
 // application's start and by the tests.
 void vRegisterTarvexFamily();
 
-class CTarvexDevice : public TDSPFamilyDevice<CTarvexDevice, CTarvexProcObjs, TarvexDeviceInfo, TarvexDeviceMemoryInfo> {
+using CTarvexPresetSlots = TDSPPresetSlots<CTarvexProcObjs, TARVEX_MAX_NUM_PRESETS>;
+
+class CTarvexDevice
+    : public TDSPFamilyDevice<CTarvexDevice, CTarvexProcObjs, TarvexDeviceInfo, TarvexDeviceMemoryInfo, CTarvexPresetSlots&> {
  public:
   // -------------------------------------------------------------------------
   // Model, records, snapshots, sections, queue, push and pull
@@ -84,7 +88,7 @@ class CTarvexDevice : public TDSPFamilyDevice<CTarvexDevice, CTarvexProcObjs, Ta
   TarvexDeviceMemoryInfo m_cCurrentMemoryInfo;
   TarvexDeviceMemoryInfo m_cPresetMemoryInfo[TARVEX_MAX_NUM_PRESETS];
   UCHAR m_ucPresetUsed[TARVEX_MAX_NUM_PRESETS] = {};
-  CTarvexProcObjs m_cPresetProcObjs[TARVEX_MAX_NUM_PRESETS];
+  CTarvexPresetSlots m_cPresetProcObjs;
   ULONG32 m_ulSelectedPreset = 0;
   TarvexCalInfo m_cCalInfo;
   bool m_bEQBypassed[TARVEX_NUM_OUTPUTS] = {};

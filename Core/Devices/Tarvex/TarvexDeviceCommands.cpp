@@ -270,7 +270,7 @@ void CTarvexDevice::vRecallSelectedPreset() {
     if (s >= TARVEX_MAX_NUM_PRESETS || m_ucPresetUsed[s] == 0) return;
     vQueueRequest(COMMS_DEVICE_LEVEL_CHANNEL, RECALL_PRESET, &s, 4, RECALL_TIMEOUT_MS, false);
     ulFlags = m_cPresetMemoryInfo[s].ulRecallFlags;
-    vCopyRecalledSettings(m_cCurrentProcObjs, m_cPresetProcObjs[s], ulFlags);
+    vCopyRecalledSettings(m_cCurrentProcObjs, m_cPresetProcObjs.cRead(s), ulFlags);
     vCopyRecalledMemoryInfo(m_cCurrentMemoryInfo, m_cPresetMemoryInfo[s], ulFlags);
     m_cInfo.ucCurrentPreset = static_cast<UCHAR>(s + 1);
     std::memset(m_bEQBypassed, 0, sizeof(m_bEQBypassed));

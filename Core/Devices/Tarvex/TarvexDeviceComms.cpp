@@ -15,7 +15,7 @@ enum : ULONG32 {
 CCommsMessage* CTarvexDevice::pcGetPresetSetMessage(ULONG32 ulPreset, ULONG32 ulSection) {
   XP_ASSERT(ulPreset <= TARVEX_NUM_NAMED_PRESETS);
   if (ulPreset > TARVEX_NUM_NAMED_PRESETS) return nullptr;
-  const auto& cObjs = ulPreset == 0 ? m_cCurrentProcObjs : m_cPresetProcObjs[ulPreset - 1];
+  const auto& cObjs = ulPreset == 0 ? m_cCurrentProcObjs : m_cPresetProcObjs.cRead(ulPreset - 1);
   const auto& sInfo = ulPreset == 0 ? m_cCurrentMemoryInfo : m_cPresetMemoryInfo[ulPreset - 1];
   const bool bHeader = ulSection == TARVEX_SECTION_HEADER;
   return pcMakeDSPPresetSetMessage(

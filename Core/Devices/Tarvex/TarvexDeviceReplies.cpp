@@ -272,7 +272,7 @@ void CTarvexDevice::vApplyRecalledPreset(ULONG32 ulSlot) {
     vXPTrace("RECALL_PRESET %d\n", static_cast<int>(ulSlot + 1));
     const ULONG32 ulFlags = m_cPresetMemoryInfo[ulSlot].ulRecallFlags;
     // The recall's own copies (what the flags take of block and header).
-    vCopyRecalledSettings(m_cCurrentProcObjs, m_cPresetProcObjs[ulSlot], ulFlags);
+    vCopyRecalledSettings(m_cCurrentProcObjs, m_cPresetProcObjs.cRead(ulSlot), ulFlags);
     vCopyRecalledMemoryInfo(m_cCurrentMemoryInfo, m_cPresetMemoryInfo[ulSlot], ulFlags);
     // "Mute On Recall", as the unit applies it.
     if (!(ulFlags & TARVEX_RECALL_FLAG_NO_MUTE))

@@ -85,33 +85,23 @@ CKarvoDevice::CKarvoDevice(CCore* pcCore, ULONG32 ulDeviceType, ULONG32 ulDevice
   // Every device of a type starts from the same records, built once per
   // type; a preset slot copies its default only when it is first changed
   // (slots 31-100 keep the constructed settings and zero headers).
-  const STypeDefaults& sDefaults = sGetTypeDefaults();
-  m_cCurrentProcObjs.vCopyExactly(sDefaults.cObjs);
-  m_sCurrentMemoryInfo = sDefaults.sCurrentInfo;
-  m_cPresetProcObjs.vSetSavedDefault(&sDefaults.cObjs);
-  for (ULONG32 n = 0; n < KARVO_NUM_SAVED_PRESETS; ++n) m_sPresetMemoryInfo[n] = sDefaults.asPresetInfo[n];
+  using SDefaults = TDSPFamilyDefaults<CKarvoProcObjs, KarvoDeviceMemoryInfo, KARVO_MAX_NUM_PRESETS>;
+  const SDefaults& sDefaults = cDSPTypeDefaults<SDefaults>(m_ulDeviceType, [this](SDefaults& s) {
+    vSetDefaultSettings(s.cCurrent, s.sCurrentHeader, "Current Settings");
+    vDSPCopyExactly(s.cSavedSlot, s.cCurrent);
+    for (ULONG32 n = 0; n < KARVO_NUM_SAVED_PRESETS; ++n) {
+      s.asHeaders[n] = s.sCurrentHeader;
+      vKarvoPutName(s.asHeaders[n].ucPresetName, KARVO_PRESET_NAME_SIZE, "Preset " + std::to_string(n + 1));
+    }
+  });
+  sDefaults.vApply(m_cCurrentProcObjs, m_sCurrentMemoryInfo, m_sPresetMemoryInfo, m_cPresetProcObjs,
+                   KARVO_NUM_SAVED_PRESETS);
   // The logo and the warning icon are drawn by the rack and panel code, which
   // loads them by name; the count tells it when the shared icon is needed.
   ++s_ulInstanceCount;
   m_sDeviceInfo.ulSampleRate = ulGetDefaultSampleRate();
   if (sHooks().fnMakePanel) m_pcControlPanel = sHooks().fnMakePanel(this, pcCore);
   vSetPanelSampleRate(m_sDeviceInfo.ulSampleRate);
-}
-
-const CKarvoDevice::STypeDefaults& CKarvoDevice::sGetTypeDefaults() {
-  static std::mutex s_cMutex;
-  static std::map<ULONG32, std::unique_ptr<STypeDefaults>> s_cByType;  // entries stay until the program ends
-  std::lock_guard<std::mutex> cLock(s_cMutex);
-  std::unique_ptr<STypeDefaults>& pc = s_cByType[m_ulDeviceType];
-  if (!pc) {
-    pc = std::make_unique<STypeDefaults>();
-    vSetDefaultSettings(pc->cObjs, pc->sCurrentInfo, "Current Settings");
-    for (ULONG32 n = 0; n < KARVO_NUM_SAVED_PRESETS; ++n) {
-      pc->asPresetInfo[n] = pc->sCurrentInfo;
-      vKarvoPutName(pc->asPresetInfo[n].ucPresetName, KARVO_PRESET_NAME_SIZE, "Preset " + std::to_string(n + 1));
-    }
-  }
-  return *pc;
 }
 
 CKarvoDevice::~CKarvoDevice() {

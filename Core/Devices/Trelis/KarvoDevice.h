@@ -316,14 +316,6 @@ class CKarvoDevice : public CDSPDevice {
 
   // --- defaults and small queries ---
   void vSetDefaultSettings(CKarvoProcObjs& cObjs, KarvoDeviceMemoryInfo& sInfo, const std::string& strName);
-  // This type's default settings and the headers of the current settings
-  // and of slots 1-30, built by vSetDefaultSettings once per type.
-  struct STypeDefaults {
-    CKarvoProcObjs cObjs;
-    KarvoDeviceMemoryInfo sCurrentInfo;
-    KarvoDeviceMemoryInfo asPresetInfo[KARVO_NUM_SAVED_PRESETS];
-  };
-  const STypeDefaults& sGetTypeDefaults();
   ULONG32 ulGetDefaultSampleRate() const;
   // The unit's sample rate and the current routing mode, read under
   // m_cMutex: replies on the communications thread write both.

@@ -43,7 +43,7 @@ void vReportFirmwareProgress(CKarvoDevice* pcDevice, ULONG32 ulProgress) {
 CCommsMessage* CKarvoDevice::pcGetPresetSetMessage(ULONG32 ulPreset, ULONG32 ulSection) {
   XP_ASSERT(ulPreset <= KARVO_NUM_SAVED_PRESETS);
   if (ulPreset > KARVO_NUM_SAVED_PRESETS) return nullptr;
-  const CKarvoProcObjs& cObjs = ulPreset == 0 ? m_cCurrentProcObjs : m_cPresetProcObjs[ulPreset - 1];
+  const CKarvoProcObjs& cObjs = ulPreset == 0 ? m_cCurrentProcObjs : m_cPresetProcObjs.cRead(ulPreset - 1);
   const KarvoDeviceMemoryInfo& sInfo = ulPreset == 0 ? m_sCurrentMemoryInfo : m_sPresetMemoryInfo[ulPreset - 1];
   std::vector<UCHAR> cBuffer(KARVO_SECTION_SCRATCH_SIZE, 0);
   CCommsMessage* pcMessage = new CCommsMessage;
@@ -87,7 +87,8 @@ bool CKarvoDevice::bLockedFirmware() const {
 
 void CKarvoDevice::vSynchroniseSettings(ULONG32 ulMode) {
   bool bLocked = m_cCurrentProcObjs.bAnyLocked();
-  for (ULONG32 n = 0; n < KARVO_NUM_SAVED_PRESETS && !bLocked; ++n) bLocked = m_cPresetProcObjs[n].bAnyLocked();
+  for (ULONG32 n = 0; n < KARVO_NUM_SAVED_PRESETS && !bLocked; ++n)
+    bLocked = m_cPresetProcObjs.cRead(n).bAnyLocked();
   SDSPSyncLayout s;
   s.pucUsed = m_ucPresetUsed;
   s.ulSavedSlots = KARVO_NUM_SAVED_PRESETS;
@@ -355,7 +356,7 @@ void CKarvoDevice::vCopyRecalledMemoryInfo(KarvoDeviceMemoryInfo& sTo, const Kar
 void CKarvoDevice::vApplyPresetRecall(ULONG32 ulSlot) {
   if (ulSlot >= KARVO_MAX_NUM_PRESETS || m_ucPresetUsed[ulSlot] != 1) return;
   vXPTrace("RECALL_PRESET %d\n", static_cast<int>(ulSlot + 1));
-  const CKarvoProcObjs& cFrom = m_cPresetProcObjs[ulSlot];
+  const CKarvoProcObjs& cFrom = m_cPresetProcObjs.cRead(ulSlot);
   const ULONG32 ulFlags = m_sPresetMemoryInfo[ulSlot].ulRecallFlags;
   if (!(ulFlags & 0x2))
     for (ULONG32 i = 0; i < KARVO_MAX_INPUTS; ++i) vCopyInput(cFrom, i, i, 0);

@@ -10,6 +10,7 @@
 
 #include "Core/Devices/DSPCopy.h"
 #include "Core/Devices/DSPDeviceRecords.h"
+#include "Core/Devices/DSPTypeDefaults.h"
 #include "Core/ProcObjs/CompressorObj.h"
 #include "Core/ProcObjs/DEQObj.h"
 #include "Core/ProcObjs/DelayObj.h"
@@ -102,31 +103,9 @@ class CKarvoProcObjs {
   explicit CKarvoProcObjs(SBuildDefaults) {}
 };
 
-// The 100 preset slots of a device. A slot's record is made on its first
-// change (a non-const access), as a copy of its default: the saved slots'
-// default the device names, the others' the blank record. Until then a slot
-// costs a pointer and reads as its default.
-class CKarvoPresetSlots {
- public:
-  CKarvoPresetSlots() = default;
-  CKarvoPresetSlots(const CKarvoPresetSlots&) = delete;
-  CKarvoPresetSlots& operator=(const CKarvoPresetSlots&) = delete;
-
-  CKarvoProcObjs& operator[](size_t n) {
-    if (!m_apcSlots[n]) m_apcSlots[n] = std::make_unique<CKarvoProcObjs>(cDefault(n));
-    return *m_apcSlots[n];
-  }
-  const CKarvoProcObjs& operator[](size_t n) const { return m_apcSlots[n] ? *m_apcSlots[n] : cDefault(n); }
-  // The default of slots 1-30 (kept, not copied: it must outlive the slots).
-  void vSetSavedDefault(const CKarvoProcObjs* pc) { m_pcSavedDefault = pc; }
-
- private:
-  const CKarvoProcObjs& cDefault(size_t n) const {
-    return n < KARVO_NUM_SAVED_PRESETS && m_pcSavedDefault ? *m_pcSavedDefault : CKarvoProcObjs::cBlank();
-  }
-  const CKarvoProcObjs* m_pcSavedDefault = nullptr;
-  std::unique_ptr<CKarvoProcObjs> m_apcSlots[KARVO_MAX_NUM_PRESETS];
-};
+// The 100 preset slots of a device: the saved slots read as the type's
+// default until first changed, the others as the blank record.
+using CKarvoPresetSlots = TDSPPresetSlots<CKarvoProcObjs, KARVO_MAX_NUM_PRESETS>;
 
 // Settings sections of messages 120 and 126: the device blocks of the objects
 // in wire order. Writing fills at most ulSpace bytes and answers the bytes

@@ -634,7 +634,7 @@ void CKarvoDevice::vRecallSelectedPreset() {
     const ULONG32 ulSlot = s;
     vQueueRequest(COMMS_DEVICE_LEVEL_CHANNEL, RECALL_PRESET, &ulSlot, 4, m_pvExternalLink ? 2000 : 200, false);
     ulFlags = m_sPresetMemoryInfo[s].ulRecallFlags;
-    const CKarvoProcObjs& cFrom = m_cPresetProcObjs[s];
+    const CKarvoProcObjs& cFrom = m_cPresetProcObjs.cRead(s);
     if (!(ulFlags & 0x2))
       for (ULONG32 i = 0; i < KARVO_MAX_INPUTS; ++i) vCopyInput(cFrom, i, i, 0);
     if (!(ulFlags & 0x4))

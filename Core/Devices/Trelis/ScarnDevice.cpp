@@ -16,7 +16,8 @@
 #include "Core/XPArchive.h"
 #include "Core/XPImage.h"
 
-template class TDSPFamilyDevice<CScarnDevice, CScarnProcObjs, ScarnDeviceInfo, ScarnDeviceMemoryInfo>;
+template class TDSPFamilyDevice<CScarnDevice, CScarnProcObjs, ScarnDeviceInfo, ScarnDeviceMemoryInfo,
+                                CScarnPresetSlots&>;
 
 void vRegisterScarnFamily() {
   ULONG32 ulCount = 0;
@@ -31,15 +32,25 @@ CScarnDevice::CScarnDevice(CCore* pcCore, ULONG32 ulDeviceType, ULONG32 ulDevice
     : TDSPFamilyDevice(pcCore, ulDeviceType, ulDeviceID, strName, cMACAddress) {
   m_eQueueRule = EQueueRule::AT_END_EXCEPT_DURING_TRANSFER;
   // The records start at their defaults (information: rate 96000, no
-  // current preset; headers: rate 96000). The blocks are set in place:
-  // assignment would keep a constructed block's reference levels of 0.
-  // Only the current settings and slots 0-24 get the family's defaults;
-  // slots 25-49 stay as constructed, with their plain filter defaults.
-  vSetDefaultSettings(m_cProcObjs, m_sCurrentMemoryInfo, true);
-  for (ULONG32 n = 0; n < SCARN_NUM_SAVED_PRESETS; ++n)
-    vSetDefaultSettings(m_cPresetProcObjs[n], m_sMemoryInfo[n], false);
-  for (ULONG32 n = 0; n < SCARN_MAX_NUM_PRESETS; ++n)
-    m_sMemoryInfo[n].vSetName("Preset " + std::to_string(n + 1));
+  // current preset; headers: rate 96000). Only the current settings and
+  // slots 0-24 get the family's defaults; slots 25-49 stay as constructed,
+  // with their plain filter defaults; every slot is named. Built once per
+  // type and copied exactly (an assignment would keep a constructed block's
+  // reference levels of 0).
+  using SDefaults = TDSPFamilyDefaults<CScarnProcObjs, ScarnDeviceMemoryInfo, SCARN_MAX_NUM_PRESETS>;
+  const SDefaults& sDefaults = cDSPTypeDefaults<SDefaults>(m_ulDeviceType, [this](SDefaults& s) {
+    vSetDefaultSettings(s.cCurrent, s.sCurrentHeader, true);
+    ScarnDeviceMemoryInfo sUnnamed;
+    vSetDefaultSettings(s.cSavedSlot, sUnnamed, false);
+    for (ULONG32 n = 0; n < SCARN_MAX_NUM_PRESETS; ++n) {
+      if (n < SCARN_NUM_SAVED_PRESETS) {
+        CScarnProcObjs cScratch;
+        vSetDefaultSettings(cScratch, s.asHeaders[n], false);
+      }
+      s.asHeaders[n].vSetName("Preset " + std::to_string(n + 1));
+    }
+  });
+  sDefaults.vApply(m_cProcObjs, m_sCurrentMemoryInfo, m_sMemoryInfo, m_cPresetProcObjs, SCARN_NUM_SAVED_PRESETS);
   vFamilyConstructed(pcCore);
 }
 

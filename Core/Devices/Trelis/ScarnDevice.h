@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "Core/Devices/DSPFamilyDevice.h"
+#include "Core/Devices/DSPTypeDefaults.h"
 #include "Core/Devices/Device.h"
 #include "Core/Devices/Trelis/ScarnDeviceHelper.h"
 
@@ -34,7 +35,10 @@ struct SDSPLockedField;
 // the application's start and by the tests.
 void vRegisterScarnFamily();
 
-class CScarnDevice : public TDSPFamilyDevice<CScarnDevice, CScarnProcObjs, ScarnDeviceInfo, ScarnDeviceMemoryInfo> {
+using CScarnPresetSlots = TDSPPresetSlots<CScarnProcObjs, SCARN_MAX_NUM_PRESETS>;
+
+class CScarnDevice
+    : public TDSPFamilyDevice<CScarnDevice, CScarnProcObjs, ScarnDeviceInfo, ScarnDeviceMemoryInfo, CScarnPresetSlots&> {
  public:
   // -------------------------------------------------------------------------
   // Model, records, queue, transfer, device messages, links
@@ -96,7 +100,7 @@ class CScarnDevice : public TDSPFamilyDevice<CScarnDevice, CScarnProcObjs, Scarn
   ScarnDeviceMemoryInfo m_sCurrentMemoryInfo;
   ScarnDeviceMemoryInfo m_sMemoryInfo[SCARN_MAX_NUM_PRESETS];
   UCHAR m_ucPresetUsed[SCARN_MAX_NUM_PRESETS] = {};
-  CScarnProcObjs m_cPresetProcObjs[SCARN_MAX_NUM_PRESETS];
+  CScarnPresetSlots m_cPresetProcObjs;
   ScarnCalInfo m_sCalInfo;
   ULONG32 m_ulSelectedPreset = 0;
   CScarnProcObjs m_cProcObjs;

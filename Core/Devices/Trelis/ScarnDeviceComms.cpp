@@ -51,7 +51,7 @@ ULONG32 ulTwoInputSectionLength(ULONG32 ulSection) { return ulScarnSectionLength
 CCommsMessage* CScarnDevice::pcGetPresetSetMessage(ULONG32 ulPreset, ULONG32 ulSection) {
   XP_ASSERT(ulPreset <= SCARN_NUM_SAVED_PRESETS);
   if (ulPreset > SCARN_NUM_SAVED_PRESETS) return nullptr;
-  const CScarnProcObjs& cObjs = ulPreset == 0 ? m_cProcObjs : m_cPresetProcObjs[ulPreset - 1];
+  const CScarnProcObjs& cObjs = ulPreset == 0 ? m_cProcObjs : m_cPresetProcObjs.cRead(ulPreset - 1);
   const ScarnDeviceMemoryInfo& sInfo = ulPreset == 0 ? m_sCurrentMemoryInfo : m_sMemoryInfo[ulPreset - 1];
   const ULONG32 ulInputs = ulGetNumInputChannels();
   UCHAR aucBuffer[DSP_SECTION_BUFFER_SIZE] = {};

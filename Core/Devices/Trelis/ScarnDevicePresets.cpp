@@ -82,7 +82,7 @@ void CScarnDevice::vRecallSelectedPreset() {
     vQueueRequest(COMMS_DEVICE_LEVEL_CHANNEL, RECALL_PRESET, &s, 4, RECALL_PRESET_TIMEOUT_MS, false);
     ulFlags = m_sMemoryInfo[s].ulRecallFlags;
     CScarnProcObjs& t = m_cProcObjs;
-    const CScarnProcObjs& f = m_cPresetProcObjs[s];
+    const CScarnProcObjs& f = m_cPresetProcObjs.cRead(s);
     const ULONG32 ulInputs = ulGetNumInputChannels();
     const ULONG32 ulOutputs = ulGetNumOutputChannels();
     // Object by object: limiters and DEQ bands keep their reference level,

@@ -113,7 +113,7 @@ TEST_F(BrumoDeviceModelTest, SystemFileRecordOfTheDevice) {
   std::memcpy(aucMAC, d.cGetMACAddress().m_ucAddress, 6);
   d.m_sDeviceInfo.vSetMAC(aucMAC);
   const std::string strModel = strStoreRecord([&d](CXPArchive* pc) {
-    vSerialiseDSPModel<CBrumoProcObjs, CBrumoProcObjs*>(
+    vSerialiseDSPModel<CBrumoProcObjs, CBrumoPresetSlots&>(
         pc, {d.m_sDeviceInfo, d.m_cCurrentSettings, d.m_sCurrentMemoryInfo, d.m_ucPresetUsed, d.m_sPresetMemoryInfo,
              d.m_cPresetSettings, BRUMO_MAX_NUM_PRESETS, BRUMO_NUM_SAVED_PRESETS}, 1);
   });

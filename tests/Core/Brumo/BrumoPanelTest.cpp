@@ -230,11 +230,11 @@ TEST_F(BrumoPanelTest, SharedPicturesLiveFromTheFirstPanelToTheLast) {
   EXPECT_EQ(pcPanel(pc3)->m_pcMatrixGainKnob[0][0]->m_pcKnobImage, CBrumoControlPanel::pcGetSharedImage("TinyKnob"));
   vRemove(pc3);
   EXPECT_EQ(0u, CBrumoControlPanel::ulGetImageUseCount());
-  EXPECT_EQ(nullptr, CBrumoControlPanel::pcGetSharedImage("TinyKnob"));
-  // The next panel loads them again.
+  // They stay for the next panel, which does not load them again.
+  EXPECT_NE(nullptr, CBrumoControlPanel::pcGetSharedImage("TinyKnob"));
   m_pcDevice = pcAdd(301);
   EXPECT_EQ(1u, CBrumoControlPanel::ulGetImageUseCount());
-  EXPECT_EQ(2u, ulLoads());
+  EXPECT_EQ(1u, ulLoads());
   EXPECT_EQ(18, CBrumoControlPanel::lGetSharedImageWidth("FaderKnobSmall"));
 }
 

@@ -114,12 +114,13 @@ TEST_F(CTypeButtonTest, FortyEightDBRowsAndSharedIcons) {
     EXPECT_TRUE(g.vecFind(XP_OP_DRAW_TEXT).empty());
   }
   EXPECT_EQ(CXoverTypeButtonControl::cGetSharedIcons().lGetUseCount(), lBefore);
-  if (lBefore == 0) EXPECT_EQ(CXoverTypeButtonControl::cGetSharedIcons().pcGet("HPFButtonIcon"), nullptr);
+  // Kept after the last control goes: the next ones do not load them again.
+  EXPECT_NE(CXoverTypeButtonControl::cGetSharedIcons().pcGet("HPFButtonIcon"), nullptr);
   m_cLoader.m_vecNamedRequests.clear();
   {
     CXoverTypeButtonControl c1(m_pcPanel.get(), CXPRect(), m_cXover, nullptr, nullptr, 0, XOVER_BUTTON_HPF);
     CXoverTypeButtonControl c2(m_pcPanel.get(), CXPRect(), m_cXover, nullptr, nullptr, 0, XOVER_BUTTON_HPF);
-    EXPECT_EQ(m_cLoader.m_vecNamedRequests.size(), 8u);  // loaded again, once for both
+    EXPECT_EQ(m_cLoader.m_vecNamedRequests.size(), 0u);
   }
   EXPECT_DEATH(CXoverTypeButtonControl(m_pcPanel.get(), CXPRect(), m_cXover, nullptr, nullptr, 0, 0), "false");
 }
@@ -215,7 +216,8 @@ TEST_F(CTypeButtonTest, EQTypeGlowIconsByStyleAcrossReloads) {
       EXPECT_EQ(b.m_apcGlowIcons[8], CEQTypeButtonControl::cGetSharedIcons().pcGet(
                                          std::string("BandPassButtonIcon") + (c.pchHPF + 13)));
     }
-    EXPECT_EQ(m_cLoader.m_vecNamedRequests.size(), 36u);  // loaded once per round
+    // Loaded in the first round only: the second finds them kept.
+    EXPECT_EQ(m_cLoader.m_vecNamedRequests.size(), iRound == 0 ? 36u : 0u);
   }
 }
 

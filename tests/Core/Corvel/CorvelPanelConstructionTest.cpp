@@ -296,11 +296,11 @@ TEST_F(CorvelPanelConstructionTest, SharedPicturesLiveFromTheFirstPanelToTheLast
   EXPECT_EQ(pcPanel(pc3)->m_pcMuteButton[9]->m_pcImageOn, CCorvelControlPanel::pcGetSharedImage("MuteButtonOn"));
   vRemove(pc3);
   EXPECT_EQ(0u, CCorvelControlPanel::ulGetImageUseCount());
-  EXPECT_EQ(nullptr, CCorvelControlPanel::pcGetSharedImage("MuteButtonOn"));
-  // The next panel loads them again, each by its name once.
+  // They stay for the next panel, which does not load them again.
+  EXPECT_NE(nullptr, CCorvelControlPanel::pcGetSharedImage("MuteButtonOn"));
   m_pcDevice = pcAdd(501);
   EXPECT_EQ(1u, CCorvelControlPanel::ulGetImageUseCount());
-  EXPECT_EQ(2u, ulLoads());
+  EXPECT_EQ(1u, ulLoads());
   EXPECT_EQ(480, CCorvelControlPanel::lGetSharedImageWidth("CorvelLogo"));
 }
 

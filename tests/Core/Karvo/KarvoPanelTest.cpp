@@ -162,9 +162,9 @@ TEST_F(KarvoPanelTest, ImagesAreLoadedOnceForAllPanels) {
   CDevice::vDestroy(pc2);
   m_cPlatform.ulDrain();
   EXPECT_EQ(0u, CKarvoControlPanel::ulGetImageUseCount());
-  EXPECT_EQ(nullptr, CKarvoControlPanel::pcGetSharedImage("TinyKnob"));
+  EXPECT_NE(nullptr, CKarvoControlPanel::pcGetSharedImage("TinyKnob"));
   m_pcDevice = pcAdd(201);
-  EXPECT_EQ(2u, ulRequests());
+  EXPECT_EQ(1u, ulRequests());
   EXPECT_EQ(1u, CKarvoControlPanel::ulGetImageUseCount());
 }
 

@@ -279,7 +279,7 @@ TEST_F(ScarnPanelConstructionTest, TheDEQButtonShowsOnlyAt48kHzWhileEvery48dBTyp
   EXPECT_TRUE(m_pcPanel->m_pcDEQViewButton->bIsVisible());
 }
 
-TEST_F(ScarnPanelConstructionTest, PicturesAreLoadedOnceForAllPanelsAndFreedWithTheLast) {
+TEST_F(ScarnPanelConstructionTest, PicturesAreLoadedOnceForAllPanelsAndKeptAfterTheLast) {
   ASSERT_EQ(1u, CScarnControlPanel::ulGetImageUseCount());
   const auto ulRequests = [&](const char* pch) {
     return std::count(m_cImages.m_vecNamedRequests.begin(), m_cImages.m_vecNamedRequests.end(), std::string(pch));
@@ -298,7 +298,9 @@ TEST_F(ScarnPanelConstructionTest, PicturesAreLoadedOnceForAllPanelsAndFreedWith
   vRemove(m_pcDevice);
   m_pcDevice = nullptr;
   EXPECT_EQ(0u, CScarnControlPanel::ulGetImageUseCount());
-  EXPECT_EQ(nullptr, CScarnControlPanel::pcGetSharedImage("TinyKnob"));
+  EXPECT_NE(nullptr, CScarnControlPanel::pcGetSharedImage("TinyKnob"));
+  m_pcDevice = pcAdd(203);
+  EXPECT_EQ(1, ulRequests("TinyKnob"));
 }
 
 }  // namespace

@@ -193,7 +193,7 @@ TEST_F(TarvexPanelConstructionTest, GraphsHoldEighteenCurvesAndTheFifteenOthers)
   EXPECT_EQ(CTarvexControlPanel::pcGetSharedImage("TarvexLogo"), p->m_pcLogo->m_pcImage);
 }
 
-TEST_F(TarvexPanelConstructionTest, SharedPicturesLiveWhileAPanelDoes) {
+TEST_F(TarvexPanelConstructionTest, SharedPicturesOutliveThePanels) {
   EXPECT_EQ(1u, CTarvexControlPanel::ulGetImageUseCount());
   CXPImage* pcKnob = CTarvexControlPanel::pcGetSharedImage("FaderKnobRed");
   ASSERT_NE(nullptr, pcKnob);
@@ -205,7 +205,9 @@ TEST_F(TarvexPanelConstructionTest, SharedPicturesLiveWhileAPanelDoes) {
   EXPECT_EQ(pcKnob, CTarvexControlPanel::pcGetSharedImage("FaderKnobRed"));
   vRemove(pcSecond);
   EXPECT_EQ(0u, CTarvexControlPanel::ulGetImageUseCount());
-  EXPECT_EQ(nullptr, CTarvexControlPanel::pcGetSharedImage("FaderKnobRed"));
+  EXPECT_EQ(pcKnob, CTarvexControlPanel::pcGetSharedImage("FaderKnobRed"));
+  m_pcDevice = pcAdd();
+  EXPECT_EQ(pcKnob, pcPanel(m_pcDevice)->m_pcGainFader[0]->m_pcCapImage);
 }
 
 }  // namespace
