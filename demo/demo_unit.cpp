@@ -20,6 +20,7 @@
 #include "Core/Devices/Brumo/BrumoDevice.h"
 #include "Core/Devices/Caimo/CaimoDevice.h"
 #include "Core/Devices/Corvel/CorvelDevice.h"
+#include "Core/Devices/EveryFamily.h"
 #include "Core/Devices/Tarvex/TarvexDevice.h"
 #include "Core/Devices/Trelis/KarvoDevice.h"
 #include "Core/Devices/Trelis/ScarnDevice.h"
@@ -69,12 +70,7 @@ int main(int argc, char** argv) {
   // Some units take a new device's settings from a system object.
   vantor_test::CRecordingPlatform cPlatform;
   CCore cCore(&cPlatform);
-  vRegisterKarvoFamily();
-  vRegisterBrumoFamily();
-  vRegisterCorvelFamily();
-  vRegisterScarnFamily();
-  vRegisterTarvexFamily();
-  vRegisterCaimoFamily();
+  vRegisterEveryDeviceFamily();
   std::string strAddress;
   double dSeconds;
   if (!bench::bDemoUnitArgs(argc, argv, iFirst, strAddress, dSeconds)) return 2;

@@ -20,6 +20,7 @@
 #include "Core/Devices/Caimo/CaimoDevice.h"
 #include "Core/Devices/Caimo/CaimoDeviceHelper.h"
 #include "Core/Devices/Corvel/CorvelDevice.h"
+#include "Core/Devices/EveryFamily.h"
 #include "Core/Devices/Tarvex/TarvexDevice.h"
 #include "Core/Devices/Trelis/KarvoDevice.h"
 #include "Core/Devices/Trelis/ScarnDevice.h"
@@ -87,12 +88,7 @@ class CFuzzDevice : public CDSPDevice {
 CCore* pcTheCore() {
   static CQuietPlatform s_cPlatform;
   static CCore* s_pcCore = [] {
-    vRegisterKarvoFamily();
-    vRegisterBrumoFamily();
-    vRegisterCorvelFamily();
-    vRegisterScarnFamily();
-    vRegisterTarvexFamily();
-    vRegisterCaimoFamily();
+    vRegisterEveryDeviceFamily();
     for (ULONG32 ulType : {901u, 902u, 903u}) {
       CDeviceFactory::cInstance().vRegister(
           ulType, 1, [](CCore* pc, ULONG32 ulT, ULONG32 ulID, const std::string& strName, const CXPMACAddress& cMAC) {

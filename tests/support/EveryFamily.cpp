@@ -6,6 +6,7 @@
 #include "Core/Devices/Caimo/CaimoDevice.h"
 #include "Core/Devices/Corvel/CorvelControlPanel.h"
 #include "Core/Devices/Corvel/CorvelDevice.h"
+#include "Core/Devices/EveryFamily.h"
 #include "Core/Devices/Tarvex/TarvexControlPanel.h"
 #include "Core/Devices/Tarvex/TarvexDevice.h"
 #include "Core/Devices/Trelis/KarvoControlPanel.h"
@@ -15,14 +16,7 @@
 
 namespace vantor_test {
 
-void vRegisterEveryFamily() {
-  vRegisterKarvoFamily();
-  vRegisterBrumoFamily();
-  vRegisterCorvelFamily();
-  vRegisterScarnFamily();
-  vRegisterTarvexFamily();
-  vRegisterCaimoFamily();
-}
+void vRegisterEveryFamily() { vRegisterEveryDeviceFamily(); }
 
 void vRegisterEveryFamilyWithPanels() {
   vRegisterEveryFamily();
