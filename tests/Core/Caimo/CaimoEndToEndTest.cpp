@@ -151,7 +151,11 @@ TEST_F(CaimoEndToEnd, SavesWhileThePagesArriveWriteWholePages) {
   }));
   EXPECT_GT(ulSaves, 2u);
   strSaved = strStoreArchive([&](CXPArchive* a) { pcWall->vXPSerialise(a); });
-  auto* pcCopy = dynamic_cast<CCaimoDevice*>(m_pcCore->pcCreateAndAddDevice(CAIMO_DEVICE_TYPE, ""));
+  // Loaded into a device outside the system: discovery, still running, reads
+  // the listed devices' MAC addresses, which a load writes (the system file
+  // is only ever opened offline).
+  std::unique_ptr<CDevice> pcLoaded(m_pcCore->pcCreateDevice(CAIMO_DEVICE_TYPE, 0, ""));
+  auto* pcCopy = dynamic_cast<CCaimoDevice*>(pcLoaded.get());
   ASSERT_TRUE(pcCopy);
   ASSERT_TRUE(bLoadArchive(strSaved, [&](CXPArchive* a) { pcCopy->vXPSerialise(a); }));
   EXPECT_EQ(pcCopy->strGetName(), "Atrium");
