@@ -9,6 +9,7 @@
 #include <QFontInfo>
 #include <QImage>
 #include <QPainter>
+#include <QStandardPaths>
 #include <cstdlib>
 
 #include "Core/XPImage.h"
@@ -113,8 +114,12 @@ TEST(QtPlatformPaths, FoldersComeFromTheStandardLocations) {
   const char* pchOld = std::getenv("XDG_DATA_HOME");
   const std::string strOld = pchOld ? pchOld : "";
   setenv("XDG_DATA_HOME", cDir.strPath().c_str(), 1);
+  // Other tests of this program turn Qt's test folders on.
+  const bool bTestMode = QStandardPaths::isTestModeEnabled();
+  QStandardPaths::setTestModeEnabled(false);
   CQtPlatformPaths cPaths(QStringLiteral("/opt/vantor/resources"));
   const QString qstrAppData = qstrFromWString(cPaths.wstrGetAppDataFolder());
+  QStandardPaths::setTestModeEnabled(bTestMode);
   if (pchOld) setenv("XDG_DATA_HOME", strOld.c_str(), 1); else unsetenv("XDG_DATA_HOME");
 
   EXPECT_TRUE(qstrAppData.startsWith(QString::fromStdString(cDir.strPath()) + "/")) << qstrAppData.toStdString();
