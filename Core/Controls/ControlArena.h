@@ -35,6 +35,24 @@ class CControlArena {
     CControlArena* m_pcPrevious;
   };
 
+  // What a panel's constructor opens first: the arena as the source of its
+  // controls, one block reserved of the size the previous panel of its kind
+  // took (rulKindBytes, a static of the panel class), and that size noted
+  // again when the constructor ends.
+  class CPanelScope {
+   public:
+    CPanelScope(CControlArena& cArena, std::size_t& rulKindBytes)
+        : m_rcArena((cArena.vReserve(rulKindBytes), cArena)), m_rulKindBytes(rulKindBytes), m_cScope(cArena) {}
+    ~CPanelScope() { m_rulKindBytes = m_rcArena.ulBytesUsed(); }
+    CPanelScope(const CPanelScope&) = delete;
+    CPanelScope& operator=(const CPanelScope&) = delete;
+
+   private:
+    CControlArena& m_rcArena;
+    std::size_t& m_rulKindBytes;
+    CScope m_cScope;
+  };
+
   // The arena of the open scope on this thread, or null.
   static CControlArena* pcActive();
   // Memory for a control or for what a control makes in its panel's
