@@ -5,7 +5,8 @@
 // system. While a CScope is open on a thread, every control created there
 // (CBaseControl::operator new) is carved from the arena; deleting such a
 // control runs its destructor and leaves its memory to the arena, which
-// frees it all at once when it is destroyed. Controls created with no scope
+// gives it all back at once when it is destroyed (to a bounded store of
+// blocks the next arenas take first). Controls created with no scope
 // open come from the heap as before.
 //
 // The arena must outlive every control carved from it: the panel that owns
