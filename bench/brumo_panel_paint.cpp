@@ -166,6 +166,8 @@ int main(int argc, char** argv) {
     }
     s.vStop();
   }
+  // The baseline: the Corvel panel's Inputs page, online the same way.
+  bench::vCorvelInputsBaseline(img, kAll, iRounds);
   CBrumoDevice::sHooks() = CBrumoDevice::SHooks();
   CKarvoDevice::sHooks() = CKarvoDevice::SHooks();
   fnXPSetBackingScaleFactorSource(nullptr);

@@ -20,31 +20,48 @@
 //
 // --family=karvo (the default) runs Karvo units (the simulated Karvo unit and
 // the real device family: each device built with its model and the panel the
-// application gives it) for the online and idle figures; the round trips and
-// the burst need the fake family's echo (--family=fake).
+// application gives it) for the online and idle figures; --family=mixed runs
+// one type of each family in turn (Karvo 201, Brumo 301, Morvane 501, Corvel
+// 521, Scarn 208, Tarvex 502, Caimo 401). Their units run in another process
+// (forked before the application's objects exist), so the process figures
+// are the application's own; the units' process CPU is printed beside them.
+// After each such run the same number of sockets exchange the same idle
+// traffic (the datagrams per second the idle run put on loopback, from
+// /proc/net/snmp) without the application: one thread sending to echo sockets
+// at the unit addresses in another process, the bare-traffic baseline.
+// The round trips and the burst need the fake family's echo (--family=fake),
+// whose units stay in this process.
 //
 // Discovery here is not the product's broadcast: each cycle sends one request
 // to every unit address (N sends per socket instead of one). The cost of those
 // extra sends is measured apart and printed, so the communications-thread
 // figure can be read both ways.
 //
-// Usage: comms_bench [--family=karvo|fake] [--rcvbuf=BYTES] [N ...]   (default 1 16 64 250 500)
+// Usage: comms_bench [--family=karvo|mixed|fake] [--rcvbuf=BYTES] [N ...]   (default 1 16 64 250 500)
 // --rcvbuf replaces the discovery sockets' receive buffer setting (0 keeps
 // the system's default), to see what the setting holds.
 // Run it inside a private network namespace (unshare --net): every socket it
 // opens is on 127.0.0.0/8.
 #include <pthread.h>
+#include <signal.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/udp.hpp>
 #include <boost/asio/post.hpp>
+#include <boost/asio/steady_timer.hpp>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <functional>
 #include <future>
+#include <sstream>
 #include <map>
 #include <mutex>
 #include <atomic>
@@ -60,9 +77,15 @@
 #include "Core/Devices/Trelis/KarvoControlPanel.h"
 #include "Core/Devices/Trelis/KarvoDevice.h"
 #include "Core/DeviceFactory.h"
+#include "support/EveryFamily.h"
 #include "support/FakeFamily.h"
 #include "support/RecordingPlatform.h"
+#include "support/SimulatedBrumoUnit.h"
+#include "support/SimulatedCaimoUnit.h"
+#include "support/SimulatedCorvelUnit.h"
 #include "support/SimulatedKarvoUnit.h"
+#include "support/SimulatedScarnUnit.h"
+#include "support/SimulatedTarvexUnit.h"
 #include "support/SimulatedUnit.h"
 #include "support/TestImages.h"
 
@@ -168,19 +191,123 @@ SEcho sEcho() {
   return s;
 }
 
+// Datagrams sent and received on every socket of this network namespace
+// (both processes): the Udp line of /proc/net/snmp.
+struct SUdpCounts {
+  double dIn = 0, dOut = 0;
+};
+SUdpCounts sUdpCounts() {
+  std::ifstream c("/proc/net/snmp");
+  std::string strLine;
+  bool bHeader = true;
+  SUdpCounts s;
+  while (std::getline(c, strLine)) {
+    if (strLine.rfind("Udp: ", 0) != 0) continue;
+    if (bHeader) {
+      bHeader = false;
+      continue;
+    }
+    std::istringstream cLine(strLine.substr(5));
+    cLine >> s.dIn;
+    double dNoPorts = 0, dErrors = 0;
+    cLine >> dNoPorts >> dErrors >> s.dOut;
+    break;
+  }
+  return s;
+}
+
+// User plus system CPU of another process, ms.
+double dProcessCpuMs(pid_t pid) {
+  std::ifstream c("/proc/" + std::to_string(pid) + "/stat");
+  std::string str((std::istreambuf_iterator<char>(c)), std::istreambuf_iterator<char>());
+  const size_t ul = str.rfind(')');
+  if (ul == std::string::npos) return 0;
+  std::istringstream cFields(str.substr(ul + 2));
+  std::string strField;
+  double dUser = 0, dSystem = 0;
+  for (int i = 3; i <= 15 && cFields >> strField; ++i) {
+    if (i == 14) dUser = std::atof(strField.c_str());
+    if (i == 15) dSystem = std::atof(strField.c_str());
+  }
+  return (dUser + dSystem) * 1000.0 / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+// A child process that runs what fnServe builds until this process closes
+// the pipe: fnServe returns once its sockets are open, and what it made is
+// kept alive (in the closure it returns) until then.
+class CChildProcess {
+ public:
+  explicit CChildProcess(const std::function<std::function<void()>()>& fnServe) {
+    int aiReady[2], aiHold[2];
+    if (pipe(aiReady) != 0 || pipe(aiHold) != 0) std::abort();
+    m_pid = fork();
+    if (m_pid == 0) {
+      close(aiReady[0]);
+      close(aiHold[1]);
+      std::function<void()> fnEnd = fnServe();
+      const char c = 1;
+      if (write(aiReady[1], &c, 1) != 1) _exit(1);
+      char cIn;
+      while (read(aiHold[0], &cIn, 1) > 0) {
+      }
+      fnEnd();
+      _exit(0);
+    }
+    close(aiReady[1]);
+    close(aiHold[0]);
+    m_iHold = aiHold[1];
+    char c = 0;
+    if (read(aiReady[0], &c, 1) != 1) std::fprintf(stderr, "the child process did not start\n");
+    close(aiReady[0]);
+  }
+  ~CChildProcess() {
+    close(m_iHold);
+    int iStatus = 0;
+    waitpid(m_pid, &iStatus, 0);
+  }
+  pid_t pid() const { return m_pid; }
+
+ private:
+  pid_t m_pid = -1;
+  int m_iHold = -1;
+};
+
 struct SResult {
   size_t ulUnits = 0;
   double dOnlineMs = -1;
   double dOnlineCycles = -1;  // discovery requests (per unit address) sent until all were connected
   double dCommsCpuMsPerS = -1, dMainCpuMsPerS = -1, dProcessCpuMsPerS = -1;
   double dDiscoverySendsPerS = 0;
+  double dUnitsCpuMsPerS = -1;              // the units' own process
+  double dDatagramsOutPerS = 0, dDatagramsInPerS = 0;  // all of loopback, while idle
   std::vector<double> cToUnitMs, cWireUs, cTotalMs;
   size_t ulBurstFrames = 0;
   double dBurstMs = -1;
 };
 
 long long g_llReceiveBuffer = -1;  // --rcvbuf; -1 keeps the setting's default
-bool g_bKarvo = true;              // --family
+bool g_bKarvo = true;              // --family: karvo or mixed (real families), else fake
+bool g_bMixed = false;             // --family=mixed
+
+// The unit types of a run: Karvo 201, or one of each family in turn.
+ULONG32 ulUnitType(size_t i) {
+  static const ULONG32 aulMixed[] = {201, 301, 501, 521, 208, 502, 401};
+  return g_bMixed ? aulMixed[i % std::size(aulMixed)] : 201;
+}
+
+// The simulated unit of a family's type.
+std::unique_ptr<CUnitLayer> pcMakeFamilyUnit(ULONG32 ulType, const std::string& strAddress, unsigned short usUnitPort,
+                                             unsigned short usDiscoveryPort, const std::vector<UCHAR>& cMAC) {
+  switch (ulType) {
+    case 301: return std::make_unique<CSimulatedBrumoUnit>(strAddress, usUnitPort, usDiscoveryPort, ulType, cMAC);
+    case 501:
+    case 521: return std::make_unique<CSimulatedCorvelUnit>(strAddress, usUnitPort, usDiscoveryPort, ulType, cMAC);
+    case 208: return std::make_unique<CSimulatedScarnUnit>(strAddress, usUnitPort, usDiscoveryPort, ulType, cMAC);
+    case 502: return std::make_unique<CSimulatedTarvexUnit>(strAddress, usUnitPort, usDiscoveryPort, ulType, cMAC);
+    case 401: return std::make_unique<CSimulatedCaimoUnit>(strAddress, usUnitPort, usDiscoveryPort, ulType, cMAC);
+    default: return std::make_unique<CSimulatedKarvoUnit>(strAddress, usUnitPort, usDiscoveryPort, ulType, cMAC);
+  }
+}
 
 // A fake device that stamps, on the communications thread, every reply it is
 // handed: the link has freed the message it answers just before.
@@ -221,19 +348,29 @@ SResult sRun(size_t ulUnits) {
   const unsigned short usUnitPort = usFreeUdpPort();
   const unsigned short usDiscoveryPort = usFreeUdpPort();
   std::vector<std::unique_ptr<CSimulatedUnit>> cOwnUnits;
-  std::vector<std::unique_ptr<CSimulatedKarvoUnit>> cKarvoUnits;
   std::vector<CSimulatedUnit*> cUnits;
   std::vector<std::string> cAddresses;
-  for (size_t i = 0; i < ulUnits; ++i) {
-    cAddresses.push_back(strUnitAddress(i));
-    const std::vector<UCHAR> cMAC{0x02, 0x00, 0x00, 0x00, static_cast<UCHAR>(i >> 8), static_cast<UCHAR>(i)};
-    if (g_bKarvo) {
-      cKarvoUnits.push_back(
-          std::make_unique<CSimulatedKarvoUnit>(cAddresses.back(), usUnitPort, usDiscoveryPort, 201, cMAC));
-      cUnits.push_back(&cKarvoUnits.back()->unit());
-    } else {
+  for (size_t i = 0; i < ulUnits; ++i) cAddresses.push_back(strUnitAddress(i));
+  auto cMACOf = [](size_t i) {
+    return std::vector<UCHAR>{0x02, 0x00, 0x00, 0x00, static_cast<UCHAR>(i >> 8), static_cast<UCHAR>(i)};
+  };
+  // The real families' units in their own process, started before this
+  // process has any thread of its own to copy.
+  std::unique_ptr<CChildProcess> pcUnitProcess;
+  if (g_bKarvo)
+    pcUnitProcess = std::make_unique<CChildProcess>([&]() -> std::function<void()> {
+      auto pcPlatform = std::make_shared<CRecordingPlatform>();
+      auto pcUnitCore = std::make_shared<CCore>(pcPlatform.get());  // some units take settings from a system
+      auto pcFamilyUnits = std::make_shared<std::vector<std::unique_ptr<CUnitLayer>>>();
+      for (size_t i = 0; i < ulUnits; ++i)
+        pcFamilyUnits->push_back(pcMakeFamilyUnit(ulUnitType(i), cAddresses[i], usUnitPort, usDiscoveryPort, cMACOf(i)));
+      return [pcPlatform, pcUnitCore, pcFamilyUnits] { pcFamilyUnits->clear(); };
+    });
+  for (size_t i = 0; i < ulUnits && !g_bKarvo; ++i) {
+    const std::vector<UCHAR> cMAC = cMACOf(i);
+    {
       cOwnUnits.push_back(
-          std::make_unique<CSimulatedUnit>(cAddresses.back(), usUnitPort, usDiscoveryPort, FAKE_TYPE_A, cMAC));
+          std::make_unique<CSimulatedUnit>(cAddresses[i], usUnitPort, usDiscoveryPort, FAKE_TYPE_A, cMAC));
       cOwnUnits.back()->vSetReply(CSimulatedUnit::REPLY_ECHO);
       cUnits.push_back(cOwnUnits.back().get());
     }
@@ -277,6 +414,8 @@ SResult sRun(size_t ulUnits) {
     const double dComms0 = dCpuMs(idComms);
     const double dMain0 = dCpuMs(CLOCK_THREAD_CPUTIME_ID);
     const double dProcess0 = dCpuMs(CLOCK_PROCESS_CPUTIME_ID);
+    const double dUnits0 = pcUnitProcess ? dProcessCpuMs(pcUnitProcess->pid()) : 0;
+    const SUdpCounts sUdp0 = sUdpCounts();
     const auto tIdle0 = Clock::now();
     while (Clock::now() - tIdle0 < std::chrono::seconds(5)) {
       cPlatform.ulDrain();
@@ -287,6 +426,10 @@ SResult sRun(size_t ulUnits) {
     r.dMainCpuMsPerS = (dCpuMs(CLOCK_THREAD_CPUTIME_ID) - dMain0) / dSeconds;
     r.dProcessCpuMsPerS = (dCpuMs(CLOCK_PROCESS_CPUTIME_ID) - dProcess0) / dSeconds;
     r.dDiscoverySendsPerS = (pcCore->m_ulDiscoverySends.load() - ulSends0) / dSeconds;
+    const SUdpCounts sUdp1 = sUdpCounts();
+    r.dDatagramsOutPerS = (sUdp1.dOut - sUdp0.dOut) / dSeconds;
+    r.dDatagramsInPerS = (sUdp1.dIn - sUdp0.dIn) / dSeconds;
+    if (pcUnitProcess) r.dUnitsCpuMsPerS = (dProcessCpuMs(pcUnitProcess->pid()) - dUnits0) / dSeconds;
   }
 
   CDevice* pcDevice = pcCore->ulGetNumDevices() > 0 ? pcCore->pcGetDevice(0) : nullptr;
@@ -359,7 +502,104 @@ SResult sRun(size_t ulUnits) {
   cPlatform.ulDrain();
   pcCore.reset();
   cPlatform.ulDrain();
+  pcUnitProcess.reset();
   return r;
+}
+
+struct SBaseline {
+  double dProcessCpuMsPerS = -1, dEchoCpuMsPerS = -1, dDatagramsOutPerS = 0;
+};
+
+// The bare traffic: ulSockets sockets of this process, one thread, sending
+// dDatagramsPerS in all (spread evenly over them, 16 bytes each, in a batch
+// at each of the link's idle ticks) to as many echo sockets at the unit
+// addresses in another process, which answer each; 5 s of it, after a second
+// to settle.
+SBaseline sBareTraffic(size_t ulSockets, double dDatagramsPerS) {
+  SBaseline b;
+  const unsigned short usPort = usFreeUdpPort();
+  std::vector<std::string> cAddresses;
+  for (size_t i = 0; i < ulSockets; ++i) cAddresses.push_back(strUnitAddress(i));
+  CChildProcess cEcho([&]() -> std::function<void()> {
+    auto pcIO = std::make_shared<boost::asio::io_context>();
+    auto pcSockets = std::make_shared<std::vector<std::unique_ptr<udp::socket>>>();
+    struct SEchoState {
+      char ac[1500];
+      udp::endpoint cFrom;
+    };
+    auto pcStates = std::make_shared<std::vector<SEchoState>>(ulSockets);
+    for (size_t i = 0; i < ulSockets; ++i)
+      pcSockets->push_back(std::make_unique<udp::socket>(
+          *pcIO, udp::endpoint(boost::asio::ip::make_address(cAddresses[i]), usPort)));
+    auto pcReceive = std::make_shared<std::function<void(size_t)>>();
+    *pcReceive = [pcSockets, pcStates, pcReceive](size_t i) {
+      SEchoState& s = (*pcStates)[i];
+      (*pcSockets)[i]->async_receive_from(boost::asio::buffer(s.ac), s.cFrom,
+                                          [pcSockets, pcStates, pcReceive, i](const boost::system::error_code& e, size_t n) {
+                                            if (e) return;
+                                            SEchoState& s = (*pcStates)[i];
+                                            boost::system::error_code eSend;
+                                            (*pcSockets)[i]->send_to(boost::asio::buffer(s.ac, n), s.cFrom, 0, eSend);
+                                            (*pcReceive)(i);
+                                          });
+    };
+    for (size_t i = 0; i < ulSockets; ++i) (*pcReceive)(i);
+    auto pcThread = std::make_shared<std::thread>([pcIO] { pcIO->run(); });
+    return [pcIO, pcThread, pcSockets, pcStates, pcReceive] {
+      pcIO->stop();
+      pcThread->join();
+      *pcReceive = nullptr;
+    };
+  });
+  boost::asio::io_context cIO;
+  std::vector<std::unique_ptr<udp::socket>> cSockets;
+  std::vector<udp::endpoint> cEnds;
+  for (size_t i = 0; i < ulSockets; ++i) {
+    cSockets.push_back(std::make_unique<udp::socket>(cIO, udp::endpoint(boost::asio::ip::make_address("127.0.0.1"), 0)));
+    cEnds.emplace_back(boost::asio::ip::make_address(cAddresses[i]), usPort);
+  }
+  std::vector<std::array<char, 1500>> cIn(ulSockets);
+  std::function<void(size_t)> fnReceive = [&](size_t i) {
+    cSockets[i]->async_receive(boost::asio::buffer(cIn[i]), [&, i](const boost::system::error_code& e, size_t) {
+      if (!e) fnReceive(i);
+    });
+  };
+  for (size_t i = 0; i < ulSockets; ++i) fnReceive(i);
+  // Sends at every idle tick, the due share of the rate, round the sockets.
+  const unsigned uTickMs = CCommsSettings().ulIdleTickMs;
+  const double dPerTick = dDatagramsPerS * uTickMs / 1000.0;
+  double dOwed = 0;
+  size_t ulNext = 0;
+  const char ac[16] = {};
+  boost::asio::steady_timer cTimer(cIO);
+  std::function<void()> fnTick = [&] {
+    dOwed += dPerTick;
+    for (; dOwed >= 1.0 && ulSockets > 0; dOwed -= 1.0, ulNext = (ulNext + 1) % ulSockets) {
+      boost::system::error_code e;
+      cSockets[ulNext]->send_to(boost::asio::buffer(ac), cEnds[ulNext], 0, e);
+    }
+    cTimer.expires_at(cTimer.expiry() + std::chrono::milliseconds(uTickMs));
+    cTimer.async_wait([&](const boost::system::error_code& e) {
+      if (!e) fnTick();
+    });
+  };
+  cTimer.expires_after(std::chrono::milliseconds(uTickMs));
+  cTimer.async_wait([&](const boost::system::error_code& e) {
+    if (!e) fnTick();
+  });
+  std::thread cThread([&] { cIO.run(); });
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  const double dProcess0 = dCpuMs(CLOCK_PROCESS_CPUTIME_ID), dEcho0 = dProcessCpuMs(cEcho.pid());
+  const SUdpCounts s0 = sUdpCounts();
+  const auto t0 = Clock::now();
+  std::this_thread::sleep_for(std::chrono::seconds(5));
+  const double dSeconds = dMs(Clock::now() - t0) / 1000.0;
+  b.dProcessCpuMsPerS = (dCpuMs(CLOCK_PROCESS_CPUTIME_ID) - dProcess0) / dSeconds;
+  b.dEchoCpuMsPerS = (dProcessCpuMs(cEcho.pid()) - dEcho0) / dSeconds;
+  b.dDatagramsOutPerS = (sUdpCounts().dOut - s0.dOut) / dSeconds;
+  cIO.stop();
+  cThread.join();
+  return b;
 }
 
 }  // namespace
@@ -370,8 +610,10 @@ int main(int argc, char** argv) {
     const std::string str = argv[i];
     if (str.rfind("--rcvbuf=", 0) == 0)
       g_llReceiveBuffer = std::atoll(str.c_str() + 9);
-    else if (str.rfind("--family=", 0) == 0)
+    else if (str.rfind("--family=", 0) == 0) {
       g_bKarvo = str.substr(9) != "fake";
+      g_bMixed = str.substr(9) == "mixed";
+    }
     else
       cCounts.push_back(static_cast<size_t>(std::atoi(argv[i])));
   }
@@ -387,11 +629,10 @@ int main(int argc, char** argv) {
   // Karvo devices as the application builds them: the model and its panel
   // (pictures stand in for the application's images).
   CTestImageLoader cImages(true);
-  if (g_bKarvo) {
-    vRegisterKarvoFamily();
-    vRegisterKarvoControlPanel();
-  }
-  std::printf("family: %s\n", g_bKarvo ? "Karvo (type 201, with panels)" : "fake");
+  if (g_bKarvo) vRegisterEveryFamilyWithPanels();
+  std::printf("family: %s\n", g_bMixed   ? "mixed (201 301 501 521 208 502 401 in turn, with panels; units in another process)"
+                              : g_bKarvo ? "Karvo (type 201, with panels; units in another process)"
+                                         : "fake");
 
   const SEcho sEchoResult = sEcho();
   std::printf(
@@ -415,8 +656,18 @@ int main(int argc, char** argv) {
     const double dExtraSends = r.dDiscoverySendsPerS * sEchoResult.dSendCpuUs / 1000.0;
     std::printf(
         "  idle CPU (ms per s):       comms thread %.2f (of which ~%.2f for the %.0f unicast discovery sends/s the "
-        "product makes as one broadcast), main thread %.2f, whole process with the units %.2f\n",
+        "product makes as one broadcast), main thread %.2f, whole process %.2f (with the units for the fake family)\n",
         r.dCommsCpuMsPerS, dExtraSends, r.dDiscoverySendsPerS, r.dMainCpuMsPerS, r.dProcessCpuMsPerS);
+    if (g_bKarvo) {
+      std::printf("  idle traffic on loopback:  %.0f datagrams/s sent, %.0f received (both processes); the units' "
+                  "process %.2f ms CPU per s\n",
+                  r.dDatagramsOutPerS, r.dDatagramsInPerS, r.dUnitsCpuMsPerS);
+      const SBaseline b = sBareTraffic(n, r.dDatagramsOutPerS / 2.0);
+      std::printf("  bare-traffic baseline:     %zu sockets, one thread, %.0f datagrams/s sent in all: this process "
+                  "%.2f ms CPU per s (the application's process / this = %.1fx), the echo process %.2f\n",
+                  n, b.dDatagramsOutPerS, b.dProcessCpuMsPerS,
+                  b.dProcessCpuMsPerS > 0 ? r.dProcessCpuMsPerS / b.dProcessCpuMsPerS : 0.0, b.dEchoCpuMsPerS);
+    }
     if (!g_bKarvo) {
       std::printf("  edit round trips (%zu):     queued -> at unit (tick wait) p50 %.2f / p99 %.2f / max %.2f ms\n",
                   r.cTotalMs.size(), dPercentile(r.cToUnitMs, 50), dPercentile(r.cToUnitMs, 99),

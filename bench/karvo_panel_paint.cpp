@@ -279,6 +279,12 @@ int main(int argc, char** argv) {
     cCore.vSetOnline(false);
     cPlatform.ulDrain();
   }
+  {
+    // The baseline: the Corvel panel's Inputs page, online the same way.
+    QImage img(static_cast<int>(std::lround(kWidth * dScale)), static_cast<int>(std::lround(kHeight * dScale)),
+               QImage::Format_ARGB32_Premultiplied);
+    bench::vCorvelInputsBaseline(img, CXPRect(0, 0, kWidth, kHeight), iRounds);
+  }
   CKarvoDevice::sHooks() = CKarvoDevice::SHooks();
   fnXPSetBackingScaleFactorSource(nullptr);
   pcXPSetImageLoader(nullptr);

@@ -30,6 +30,8 @@
 //    file: time from its main until its event loop first waits, and peak
 //    resident set, medians of the runs (--dev-quit-when-idle).
 // --open FILE: opens FILE as above and ends (used by --family).
+// --write NAME DEVICES FILE: writes the system file of --family NAME and
+//    ends (a file for --open under a profiler).
 // Usage: bench_system_file [devices=250] [values per device=400] [rounds=9]
 #include <fcntl.h>
 #include <unistd.h>
@@ -276,6 +278,13 @@ std::vector<ULONG32> cSystemTypes(const std::string& strFamily, int iDevices) {
   return c;
 }
 
+// The types of cSystemTypes; ends the program for an unknown family.
+std::vector<ULONG32> cKnownSystemTypes(const std::string& strFamily, int iDevices) {
+  std::vector<ULONG32> c = cSystemTypes(strFamily, iDevices);
+  vCheck(!c.empty(), "no such family (karvo brumo morvane corvel scarn tarvex caimo mixed)");
+  return c;
+}
+
 // Every family's panel hook, put aside and back: devices made without panels.
 class CPanelHooks {
  public:
@@ -335,8 +344,7 @@ unsigned long long ullDecodeWords(const std::string& str) {
 }
 
 int iFamilyMain(const char* pchSelf, const std::string& strFamily, int iDevices, int iRounds) {
-  const std::vector<ULONG32> cTypes = cSystemTypes(strFamily, iDevices);
-  vCheck(!cTypes.empty(), "no such family (karvo brumo morvane corvel scarn tarvex caimo mixed)");
+  const std::vector<ULONG32> cTypes = cKnownSystemTypes(strFamily, iDevices);
   CTestImageLoader cImages(true);
   vRegisterEveryFamilyWithPanels();
   CRecordingPlatform cPlatform;
@@ -427,6 +435,19 @@ int iFamilyMain(const char* pchSelf, const std::string& strFamily, int iDevices,
   return 0;
 }
 
+// Writes a system file of one family (or mixed) and ends: the file for
+// --open under a profiler.
+int iWriteOnly(const std::string& strFamily, int iDevices, const char* pchPath) {
+  const std::vector<ULONG32> cTypes = cKnownSystemTypes(strFamily, iDevices);
+  CTestImageLoader cImages(true);
+  vRegisterEveryFamilyWithPanels();
+  CRecordingPlatform cPlatform;
+  CCore cCore(&cPlatform);
+  vAddDevices(cCore, cPlatform, cTypes);
+  vCheck(cCore.bSaveFile(std::filesystem::path(pchPath).wstring()), "save");
+  return 0;
+}
+
 int iHeapMain(int iDevices) {
   CTestImageLoader cImages(true);
   vRegisterEveryFamilyWithPanels();
@@ -500,6 +521,7 @@ int main(int argc, char** argv) {
     return iFamilyMain(argv[0], "karvo", argc > 2 ? std::atoi(argv[2]) : 250, argc > 3 ? std::atoi(argv[3]) : 9);
   if (argc > 2 && std::string(argv[1]) == "--family")
     return iFamilyMain(argv[0], argv[2], argc > 3 ? std::atoi(argv[3]) : 250, argc > 4 ? std::atoi(argv[4]) : 9);
+  if (argc > 4 && std::string(argv[1]) == "--write") return iWriteOnly(argv[2], std::atoi(argv[3]), argv[4]);
   if (argc > 1 && std::string(argv[1]) == "--heap") return iHeapMain(argc > 2 ? std::atoi(argv[2]) : 50);
   if (argc > 2 && std::string(argv[1]) == "--app")
     return iAppMain(argv[2], argc > 3 ? std::atoi(argv[3]) : 250, argc > 4 ? std::atoi(argv[4]) : 3);

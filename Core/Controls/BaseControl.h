@@ -82,8 +82,13 @@ class CBaseControl : public CObjectProperties {
 
   // Changes with every move, resize, show or hide of any control: a panel's
   // index of where its controls are is built again when it has changed.
+  // Controls change on the main thread only, so a plain load and store do:
+  // a locked add for each of the thousands of rectangles a panel's layout
+  // sets was a measurable part of loading a system.
   static ULONG32 ulGeometryStamp() { return s_ulGeometryStamp.load(std::memory_order_relaxed); }
-  static void vNoteGeometryChange() { s_ulGeometryStamp.fetch_add(1, std::memory_order_relaxed); }
+  static void vNoteGeometryChange() {
+    s_ulGeometryStamp.store(s_ulGeometryStamp.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+  }
 
   const CXPRect& rcGetRect() const { return m_rcControl; }
   const CParamRef& cGetParamRef() const { return m_cParamRef; }

@@ -5,7 +5,8 @@
 // system. While a CScope is open on a thread, every control created there
 // (CBaseControl::operator new) is carved from the arena; deleting such a
 // control runs its destructor and leaves its memory to the arena, which
-// frees it all at once when it is destroyed. Controls created with no scope
+// gives it all back at once when it is destroyed (to a bounded store of
+// blocks the next arenas take first). Controls created with no scope
 // open come from the heap as before.
 //
 // The arena must outlive every control carved from it: the panel that owns
@@ -33,6 +34,24 @@ class CControlArena {
 
    private:
     CControlArena* m_pcPrevious;
+  };
+
+  // What a panel's constructor opens first: the arena as the source of its
+  // controls, one block reserved of the size the previous panel of its kind
+  // took (rulKindBytes, a static of the panel class), and that size noted
+  // again when the constructor ends.
+  class CPanelScope {
+   public:
+    CPanelScope(CControlArena& cArena, std::size_t& rulKindBytes)
+        : m_rcArena((cArena.vReserve(rulKindBytes), cArena)), m_rulKindBytes(rulKindBytes), m_cScope(cArena) {}
+    ~CPanelScope() { m_rulKindBytes = m_rcArena.ulBytesUsed(); }
+    CPanelScope(const CPanelScope&) = delete;
+    CPanelScope& operator=(const CPanelScope&) = delete;
+
+   private:
+    CControlArena& m_rcArena;
+    std::size_t& m_rulKindBytes;
+    CScope m_cScope;
   };
 
   // The arena of the open scope on this thread, or null.

@@ -91,6 +91,9 @@ bool CBrumoControlPanel::bFirstIconSet() const {
 
 CBrumoControlPanel::CBrumoControlPanel(CBrumoDevice* pcDevice, CCore* pcCore)
     : CFamilyPanel(pcDevice, pcCore, BRUMO_NUM_PAGES, g_apchImageNames) {
+  // The panel's controls in one block of memory, freed with the panel.
+  static size_t s_ulArenaBytes = 0;
+  const CControlArena::CPanelScope cArenaScope(m_cControlArena, s_ulArenaBytes);
   m_ulMatrixLimitersView = BRUMO_VIEW_MATRIX;
   m_ulAccentColour = ulGetAccentColour();
   vCreateHeader();

@@ -71,6 +71,9 @@ CXPImage* CCaimoControlPanel::pcSharedImage(const char* pchName) { return pcImg(
 
 CCaimoControlPanel::CCaimoControlPanel(CCaimoDevice* pcDevice, CCore* pcCore)
     : CCaimoPanelBase(pcCore), m_pcDevice(pcDevice) {
+  // The panel's controls in one block of memory, freed with the panel.
+  static size_t s_ulArenaBytes = 0;
+  const CControlArena::CPanelScope cArenaScope(m_cControlArena, s_ulArenaBytes);
   XP_ASSERT(pcDevice);
   m_cViewSize = m_cClientSize = m_cReservedSize1 = m_cReservedSize2 = CXPSize(840, 700);
   cImages().vAcquire(std::vector<std::string>(std::begin(g_apchImageNames), std::end(g_apchImageNames)));

@@ -77,6 +77,9 @@ ULONG32 CCorvelControlPanel::ulGetSecondColour() const {
 
 CCorvelControlPanel::CCorvelControlPanel(CCorvelDevice* pcDevice, CCore* pcCore)
     : CFamilyPanel(pcDevice, pcCore, CORVEL_PANEL_NUM_PAGES, g_apchImageNames) {
+  // The panel's controls in one block of memory, freed with the panel.
+  static size_t s_ulArenaBytes = 0;
+  const CControlArena::CPanelScope cArenaScope(m_cControlArena, s_ulArenaBytes);
   const ULONG32 nIn = m_pcDevice->ulGetNumInputChannels();
   const ULONG32 nOut = m_pcDevice->ulGetNumOutputChannels();
   vCreateHeader();

@@ -70,6 +70,9 @@ bool CTarvexControlPanel::bRestricted(ULONG32 ulBit) const { return m_pcDevice->
 
 CTarvexControlPanel::CTarvexControlPanel(CTarvexDevice* pcDevice, CCore* pcCore)
     : CFamilyPanel(pcDevice, pcCore, TARVEX_PANEL_NUM_VIEWS, g_apchImageNames) {
+  // The panel's controls in one block of memory, freed with the panel.
+  static size_t s_ulArenaBytes = 0;
+  const CControlArena::CPanelScope cArenaScope(m_cControlArena, s_ulArenaBytes);
   const ULONG32 nOut = std::min<ULONG32>(m_pcDevice->ulGetNumOutputChannels(), TARVEX_PANEL_OUTPUTS);
   vCreateHeader();
   for (ULONG32 n = 0; n < nOut; ++n) vCreateStrip(n);

@@ -104,11 +104,9 @@ CXPImage* CKarvoControlPanel::pcLogoImage() const {
 
 CKarvoControlPanel::CKarvoControlPanel(CDevice* pcDevice, CCore* pcCore)
     : CFamilyPanel(static_cast<CKarvoDevice*>(pcDevice), pcCore, KARVO_NUM_PAGES, g_apchImageNames) {
-  // The panel's controls in one block of memory, freed with the panel,
-  // sized by what the last panel's controls took.
+  // The panel's controls in one block of memory, freed with the panel.
   static size_t s_ulArenaBytes = 0;
-  m_cControlArena.vReserve(s_ulArenaBytes);
-  const CControlArena::CScope cArenaScope(m_cControlArena);
+  const CControlArena::CPanelScope cArenaScope(m_cControlArena, s_ulArenaBytes);
   m_cControls.reserve(1024);  // 922 for the largest models
 
   vCreateHeader();
@@ -119,7 +117,6 @@ CKarvoControlPanel::CKarvoControlPanel(CDevice* pcDevice, CCore* pcCore)
   vCreateOtherPages();
   vSetActivePage(KARVO_VIEW_MAIN);
   vBuildFocusList(KARVO_VIEW_MAIN);
-  s_ulArenaBytes = m_cControlArena.ulBytesUsed();
 }
 
 CKarvoControlPanel::~CKarvoControlPanel() { vDeleteControls(); }

@@ -106,11 +106,9 @@ T* CScarnControlPanel::pcAddTo(T* pcControl, ULONG32 ulViews, bool bMeter) {
 
 CScarnControlPanel::CScarnControlPanel(CScarnDevice* pcDevice, CCore* pcCore)
     : CFamilyPanel(pcDevice, pcCore, SCARN_PANEL_NUM_VIEWS, g_apchImageNames) {
-  // The panel's controls in one block of memory, freed with the panel,
-  // sized by what the last panel's controls took.
+  // The panel's controls in one block of memory, freed with the panel.
   static size_t s_ulArenaBytes = 0;
-  m_cControlArena.vReserve(s_ulArenaBytes);
-  const CControlArena::CScope cArenaScope(m_cControlArena);
+  const CControlArena::CPanelScope cArenaScope(m_cControlArena, s_ulArenaBytes);
   m_cControls.reserve(432);  // 425 on the four-output types
 
   vCreateHeading();
@@ -119,7 +117,6 @@ CScarnControlPanel::CScarnControlPanel(CScarnDevice* pcDevice, CCore* pcCore)
   vCreateDEQ();
   vCreateTail();
   vSetView(SCARN_VIEW_MIXER);
-  s_ulArenaBytes = m_cControlArena.ulBytesUsed();
 }
 
 CScarnControlPanel::~CScarnControlPanel() {

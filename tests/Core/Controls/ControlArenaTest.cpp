@@ -5,6 +5,8 @@
 // still reported (the memory is poisoned).
 #include <algorithm>
 #include <array>
+#include <cstddef>
+#include <memory>
 
 #include "tests/Core/Controls/ControlsFixture.h"
 
@@ -102,6 +104,33 @@ TEST(ControlArenaTest, AReservedBlockHoldsWhatThePreviousPanelUsed) {
   EXPECT_EQ(cNext.cArena().ulBlocks(), 1u);
   cNext.m_cControls.push_back(new CCountedControl<5000>(&cNext, &iDestroyed));  // one more than reserved
   EXPECT_EQ(cNext.cArena().ulBlocks(), 2u);
+}
+
+// Closing a system and opening one reuses the closed panels' blocks: the
+// next panel's controls land in the memory of the last one's, not in new
+// pages, and a panel with controls of a different size still fills its own.
+TEST(ControlArenaTest, APanelAfterOneClosedReusesItsBlock) {
+  int iDestroyed = 0;
+  const void* pvFirst = nullptr;
+  size_t ulUsed = 0;
+  {
+    CArenaPanel cFirst(nullptr);
+    const CControlArena::CScope cScope(cFirst.cArena());
+    for (int i = 0; i < 3; ++i) cFirst.m_cControls.push_back(new CCountedControl<7000>(&cFirst, &iDestroyed));
+    pvFirst = cFirst.m_cControls.front();
+    ulUsed = cFirst.cArena().ulBytesUsed();
+  }
+  EXPECT_EQ(iDestroyed, 3);
+  // What else the program allocates meanwhile does not take the block.
+  auto pcOther = std::make_unique_for_overwrite<std::max_align_t[]>(32768 / sizeof(std::max_align_t));
+  ASSERT_NE(static_cast<const void*>(pcOther.get()), nullptr);
+  CArenaPanel cNext(nullptr);
+  cNext.cArena().vReserve(ulUsed);
+  const CControlArena::CScope cScope(cNext.cArena());
+  for (int i = 0; i < 3; ++i) cNext.m_cControls.push_back(new CCountedControl<7000>(&cNext, &iDestroyed));
+  EXPECT_EQ(static_cast<const void*>(cNext.m_cControls.front()), pvFirst);
+  EXPECT_EQ(cNext.cArena().ulBlocks(), 1u);
+  for (CBaseControl* pc : cNext.m_cControls) EXPECT_EQ(static_cast<CCountedControl<7000>*>(pc)->m_ac[6999], 0x5A);
 }
 
 }  // namespace
