@@ -24,7 +24,7 @@
 //  - the whole process: this program run with --open FILE (start, open the
 //    file, end) under /usr/bin/time, its wall time and peak resident set.
 // --heap [devices=50]: heap per device with its panel, for every family and
-//    the mixed system, each in a fresh system.
+//    the mixed system, each in a fresh system in a process of its own.
 // --app BINARY [devices=250] [runs=3]: the application itself (offscreen)
 //    opening a mixed system file, against the application started with no
 //    file: time from its main until its event loop first waits, and peak
@@ -48,6 +48,7 @@
 
 #include <malloc.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 
 #include "Core/Core.h"
 #include "Core/Devices/Brumo/BrumoControlPanel.h"
@@ -456,6 +457,15 @@ int iHeapMain(int iDevices) {
   for (const SFamilyType& s : g_asFamilies) cNames.push_back(s.pchName);
   cNames.push_back("mixed");
   for (const std::string& str : cNames) {
+    // Each in a process of its own: the blocks an earlier system's panels
+    // left to the control arenas' store would be taken again uncounted.
+    std::fflush(stdout);
+    const pid_t pid = fork();
+    if (pid > 0) {
+      int iStatus = 0;
+      waitpid(pid, &iStatus, 0);
+      continue;
+    }
     CRecordingPlatform cPlatform;
     CCore cCore(&cPlatform);
     const std::vector<ULONG32> cTypes = cSystemTypes(str, iDevices);
@@ -465,8 +475,8 @@ int iHeapMain(int iDevices) {
     const double dHeap0 = dHeapBytes();
     vAddDevices(cCore, cPlatform, cTypes);
     std::printf("  %-8s %6.2f\n", str.c_str(), (dHeapBytes() - dHeap0) / iDevices / 1048576.0);
-    cCore.vNewSystem(false);
-    cPlatform.ulDrain();
+    std::fflush(stdout);
+    _exit(0);
   }
   return 0;
 }
