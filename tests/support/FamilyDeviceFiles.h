@@ -34,7 +34,7 @@ struct SFamilyFiles {
   // is not saved: its digest is too slow for every fuzz input.
   std::function<bool(CDevice*, EDeviceFileForm, ULONG32 ulOutput, const std::wstring&)> fnSave, fnLoad;
   // Whether the current settings and the saved slots in use pass their
-  // range tests (m_cMutex taken).
+  // range tests (takes m_cMutex); Scarn's saved slots are not tested.
   std::function<bool(CDevice*)> fnValid;
   // A few settings away from their defaults, so a file of them differs
   // from a fresh device's (m_cMutex taken).
@@ -153,6 +153,13 @@ inline const std::vector<SFamilyFiles>& cFamilyFiles() {
                    : e == FILE_PRESET        ? pc->vLoadPreset(s)
                    : e == FILE_LOCKED_PRESET ? pc->vLoadLockedPreset(s)
                                              : false;
+          },
+          // A Scarn library is stored as read, its values not range-tested:
+          // only the current settings must pass.
+          [](CDevice* p) {
+            CScarnDevice* pc = static_cast<CScarnDevice*>(p);
+            std::lock_guard<std::mutex> cLock(pc->m_cMutex);
+            return pc->sFamilyModel().sRecord.cCurrent.bIsValid();
           }),
       sFamily<CTarvexDevice>(
           "Tarvex", TARVEX_DEVICE_TYPE, TARVEX_DEVICE_TYPE, 132,
