@@ -116,7 +116,7 @@ class CCorvelDevice
   // SET_PRESET_DATA of section 0-6, or SET_PRESET_HEADER for 125, of the
   // current settings (preset 0) or slot 1-30 (kept, 100 ms); null for
   // another section or preset. The caller queues it; m_cMutex held.
-  CCommsMessage* pcGetPresetSetMessage(ULONG32 ulPreset, ULONG32 ulSection);
+  CCommsMessage* pcGetPresetSetMessage(ULONG32 ulPreset, ULONG32 ulSection) override;
   // Queues the header and sections 0-6 of the preset; m_cMutex held.
   void vSendPreset(ULONG32 ulPreset) override;
   // Queues SET_DEVICE_NAME; m_cMutex held.

@@ -112,7 +112,7 @@ class CScarnDevice
   // SET_PRESET_DATA of section 0 or 1, or SET_PRESET_HEADER for 125, of the
   // current settings (preset 0) or slot preset - 1 (1-25), kept, 100 ms;
   // null for another section or preset. The caller queues it; m_cMutex held.
-  CCommsMessage* pcGetPresetSetMessage(ULONG32 ulPreset, ULONG32 ulSection);
+  CCommsMessage* pcGetPresetSetMessage(ULONG32 ulPreset, ULONG32 ulSection) override;
   // Queues the header and sections 0 and 1 of the preset; m_cMutex held.
   void vSendPreset(ULONG32 ulPreset) override;
   // 54: push (1) or pull; m_cMutex held (vGoOnline).
@@ -250,7 +250,7 @@ class CScarnDevice
   std::vector<ULONG32> cLinkedChannels(ULONG32 ulChannel);
   void vSetDeviceName(const std::string& strText);
   void vSetChannelName(ULONG32 ulSlot, const std::string& strText);
-  void vToggleSampleRate();
+  void vToggleSampleRate() override;
   void vRunFirmwareSheet();
   void vShowView(ULONG32 ulView, ULONG32 ulChannel);
   void vRedrawPanelAllNow();
@@ -258,9 +258,9 @@ class CScarnDevice
   // and above); m_cMutex held.
   LONG32 lCurrentPresetSlot() const;
   // Presets (ScarnDevicePresets.cpp).
-  void vStoreSelectedPreset();
+  void vStoreSelectedPreset() override;
   void vRecallSelectedPreset();
-  void vDeleteSelectedPreset();
+  void vDeleteSelectedPreset() override;
   void vSetPresetName(ULONG32 ulSlot, const std::string& strName);
   void vSelectPreset(const CParam* pcParam);
   void vWriteRecallFlag(ULONG32 ulSlot, ULONG32 ulFlag, bool bOn);
