@@ -28,6 +28,34 @@ const double XP_PI = 3.14159265358979323846;
 // Far enough to stand for "unbounded" on any panel or off-screen image.
 const double XP_FAR = 100000.0;
 
+// A convex polygon cut to a rectangle (Sutherland-Hodgman, one side at a time).
+QPolygonF cConvexCutToRect(const QPolygonF& cIn, const QRectF& rc) {
+  QPolygonF c = cIn;
+  auto vCut = [&c](auto fnInside, auto fnCross) {
+    QPolygonF cOut;
+    for (qsizetype i = 0; i < c.size(); ++i) {
+      const QPointF a = c[i], b = c[(i + 1) % c.size()];
+      const bool bA = fnInside(a), bB = fnInside(b);
+      if (bA) cOut << a;
+      if (bA != bB) cOut << fnCross(a, b);
+    }
+    c = cOut;
+  };
+  auto fnAtX = [](const QPointF& a, const QPointF& b, double x) {
+    return QPointF(x, a.y() + (b.y() - a.y()) * (x - a.x()) / (b.x() - a.x()));
+  };
+  auto fnAtY = [](const QPointF& a, const QPointF& b, double y) {
+    return QPointF(a.x() + (b.x() - a.x()) * (y - a.y()) / (b.y() - a.y()), y);
+  };
+  const double l = rc.left(), r = rc.right(), t = rc.top(), btm = rc.bottom();
+  vCut([l](const QPointF& p) { return p.x() >= l; }, [&](const QPointF& a, const QPointF& b) { return fnAtX(a, b, l); });
+  vCut([r](const QPointF& p) { return p.x() <= r; }, [&](const QPointF& a, const QPointF& b) { return fnAtX(a, b, r); });
+  vCut([t](const QPointF& p) { return p.y() >= t; }, [&](const QPointF& a, const QPointF& b) { return fnAtY(a, b, t); });
+  vCut([btm](const QPointF& p) { return p.y() <= btm; },
+       [&](const QPointF& a, const QPointF& b) { return fnAtY(a, b, btm); });
+  return c;
+}
+
 QColor qcolFrom(const CXPContextColour& c) {
   auto dClamp = [](double d) { return std::clamp(d, 0.0, 1.0); };
   return QColor::fromRgbF(static_cast<float>(dClamp(c.m_dRed)), static_cast<float>(dClamp(c.m_dGreen)),
@@ -357,6 +385,35 @@ void CQtGraphicsContext::vFillRect(double dX, double dY, double dWidth, double d
 }
 
 void CQtGraphicsContext::vStrokeRect(double dX, double dY, double dWidth, double dHeight) {
+  // A mitred frame whose edges fall on whole device pixels is four filled
+  // bands, pixel for pixel: the raster engine's stroker costs some 15 times
+  // that (a preset list strokes four boxes a row).
+  const QRectF rc = QRectF(dX, dY, dWidth, dHeight).normalized();
+  const double h = m_cState.m_dLineWidth / 2;
+  const QTransform& cWorld = m_pcPainter->worldTransform();
+  if (h > 0 && rc.width() > 0 && rc.height() > 0 && m_cState.m_eJoin == Qt::MiterJoin &&
+      cWorld.type() <= QTransform::TxScale) {
+    const QRectF rcOut = rc.adjusted(-h, -h, h, h), rcIn = rc.adjusted(h, h, -h, -h);
+    const qreal dRatio = m_pcPainter->device()->devicePixelRatioF();
+    auto bWhole = [&](const QPointF& pt) {
+      const QPointF d = cWorld.map(pt) * dRatio;
+      return std::fabs(d.x() - std::round(d.x())) < 1e-9 && std::fabs(d.y() - std::round(d.y())) < 1e-9;
+    };
+    if (bWhole(rcOut.topLeft()) && bWhole(rcOut.bottomRight()) && bWhole(rcIn.topLeft()) &&
+        bWhole(rcIn.bottomRight())) {
+      const QBrush cBrush(m_cState.m_cStroke);
+      if (rcIn.width() <= 0 || rcIn.height() <= 0) {
+        m_pcPainter->fillRect(rcOut, cBrush);
+        return;
+      }
+      m_pcPainter->fillRect(QRectF(QPointF(rcOut.left(), rcOut.top()), QPointF(rcOut.right(), rcIn.top())), cBrush);
+      m_pcPainter->fillRect(QRectF(QPointF(rcOut.left(), rcIn.bottom()), QPointF(rcOut.right(), rcOut.bottom())),
+                            cBrush);
+      m_pcPainter->fillRect(QRectF(QPointF(rcOut.left(), rcIn.top()), QPointF(rcIn.left(), rcIn.bottom())), cBrush);
+      m_pcPainter->fillRect(QRectF(QPointF(rcIn.right(), rcIn.top()), QPointF(rcOut.right(), rcIn.bottom())), cBrush);
+      return;
+    }
+  }
   m_pcPainter->strokePath(cRectPath(dX, dY, dWidth, dHeight), cPen());
 }
 
@@ -393,24 +450,28 @@ void CQtGraphicsContext::vDrawLinearGradient(const CXPGradient& cGradient, doubl
         << QPointF(dX0 + dUX * dTo + dNX * XP_FAR, dY0 + dUY * dTo + dNY * XP_FAR)
         << QPointF(dX0 + dUX * dTo - dNX * XP_FAR, dY0 + dUY * dTo - dNY * XP_FAR)
         << QPointF(dX0 + dUX * dFrom - dNX * XP_FAR, dY0 + dUY * dFrom - dNY * XP_FAR);
-  // An axis-aligned band is a rectangle: cut it down to a few device pixels
-  // beyond the clip, so the raster engine fills a small rectangle instead of
-  // a path 200,000 units across (the system monitor fills one per meter
-  // rectangle). Only edges outside the clip move, so the pixels are the same.
-  if ((dDX == 0.0 || dDY == 0.0) && m_pcPainter->hasClipping()) {
+  // The band is cut down to a few device pixels beyond the clip, so the
+  // raster engine fills a small shape instead of one 200,000 units across
+  // (the system monitor fills one per meter rectangle; a diagonal band took
+  // some 30 ms). Only edges outside the clip move, so the pixels are the same.
+  if (m_pcPainter->hasClipping()) {
     const QTransform& t = m_pcPainter->combinedTransform();
     const double dUnitsPerPixel = 1.0 / std::max(1e-3, std::sqrt(std::fabs(t.determinant())));
     const double dMargin = 4.0 * dUnitsPerPixel;
     const QRectF rcClip = m_pcPainter->clipBoundingRect().adjusted(-dMargin, -dMargin, dMargin, dMargin);
     if (rcClip.isEmpty()) return;
-    for (QPointF& pt : cBand)
-      pt = QPointF(std::clamp(pt.x(), rcClip.left(), rcClip.right()), std::clamp(pt.y(), rcClip.top(), rcClip.bottom()));
-    // Given as a rectangle, the raster engine takes its rectangle fill
-    // rather than scan-converting a polygon.
-    QPainterPath cRect;
-    cRect.addRect(cBand.boundingRect());
-    vFillUserPath(cRect, QBrush(cQt));
-    return;
+    if (dDX == 0.0 || dDY == 0.0) {
+      for (QPointF& pt : cBand)
+        pt = QPointF(std::clamp(pt.x(), rcClip.left(), rcClip.right()), std::clamp(pt.y(), rcClip.top(), rcClip.bottom()));
+      // Given as a rectangle, the raster engine takes its rectangle fill
+      // rather than scan-converting a polygon.
+      QPainterPath cRect;
+      cRect.addRect(cBand.boundingRect());
+      vFillUserPath(cRect, QBrush(cQt));
+      return;
+    }
+    cBand = cConvexCutToRect(cBand, rcClip);
+    if (cBand.size() < 3) return;
   }
   QPainterPath cPath;
   cPath.addPolygon(cBand);

@@ -44,8 +44,16 @@ inline void vPaintPanel(QImage& img, CBaseControlPanel* pcPanel, const CXPRect& 
 
 // A warm-up paint (fonts, images, graph backgrounds), then the rounds of
 // full paints, printed against a 60 Hz frame.
+// --only TEXT: only full paints whose label holds TEXT run their rounds
+// (one page under callgrind).
+inline std::string& strOnlyLabel() {
+  static std::string s_str;
+  return s_str;
+}
+
 inline SRounds sFullPaint(QImage& img, CBaseControlPanel* pcPanel, const CXPRect& rcAll, int iRounds,
                           const char* pchLabel) {
+  if (!strOnlyLabel().empty() && std::string(pchLabel).find(strOnlyLabel()) == std::string::npos) return SRounds();
   vPaintPanel(img, pcPanel, rcAll);
   SRounds s;
   s.vRun(iRounds, [&](int) { vPaintPanel(img, pcPanel, rcAll); });
@@ -236,7 +244,7 @@ inline void vCorvelInputsBaseline(QImage& img, const CXPRect& rcAll, int iRounds
 }
 
 // The arguments of the family panel benches: [rounds=50] [--png DIR]
-// [--save-system FILE.r5t] [--scale F].
+// [--save-system FILE.r5t] [--scale F] [--only TEXT].
 struct SPanelBenchArgs {
   int iRounds = 50;
   std::string strPngDir, strSystemFile;
@@ -251,6 +259,8 @@ inline SPanelBenchArgs sParsePanelBenchArgs(int argc, char** argv) {
       s.strSystemFile = argv[++i];
     else if (!std::strcmp(argv[i], "--scale") && i + 1 < argc)
       s.dScale = std::max(0.5, std::atof(argv[++i]));
+    else if (!std::strcmp(argv[i], "--only") && i + 1 < argc)
+      strOnlyLabel() = argv[++i];
     else
       s.iRounds = std::max(1, std::atoi(argv[i]));
   }

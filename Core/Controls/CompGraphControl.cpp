@@ -202,7 +202,24 @@ void CCompGraphControl::vDrawCurveQuartzMac(CXPGraphicsContext* pc) {
       pc->vRestoreState();
     }
   }
-  vStrokePolyline(pc, m_ptCurve.data(), static_cast<ULONG32>(m_ptCurve.size()));
+  // The curve changes only with its settings: a wide antialiased stroke is
+  // painted once into a layer over the graph and copied at every paint.
+  auto vPaintCurve = [this](CXPGraphicsContext* pcLayer) {
+    vStrokePolyline(pcLayer, m_ptCurve.data(), static_cast<ULONG32>(m_ptCurve.size()));
+  };
+  if (!m_bCacheLayers || m_ptCurve.empty()) {
+    vPaintCurve(pc);
+  } else {
+    CXPRect rcLayer = m_rcGraph;
+    rcLayer.vOffset(m_rcControl.left, m_rcControl.top);
+    std::string strKey = strLayerKey(m_cCurveColour);
+    strKey.append(reinterpret_cast<const char*>(m_ptCurve.data()), m_ptCurve.size() * sizeof(SGraphPoint));
+    m_cCurveImage.vDraw(pc, rcLayer, strKey, [&](CXPGraphicsContext* pcLayer) {
+      pcLayer->vSetLineWidth(2);
+      pcLayer->vSetStrokeColour(cXPTextColour(m_cCurveColour));
+      vPaintCurve(pcLayer);
+    });
+  }
   pc->vRestoreState();
 }
 

@@ -43,7 +43,9 @@ class CCompGraphControl : public CBaseControl {
   CXPColour m_cCurveColour;
   CXPRect m_rcImage;
   CGraphImage m_cImage;
+  CLayerImage m_cCurveImage;
   std::vector<SGraphPoint> m_ptCurve;
+  bool m_bCacheLayers = true;  // off: the curve is stroked at every paint
 
  private:
   void vCreateBackgroundImage(CXPGraphicsContext* pcContext);

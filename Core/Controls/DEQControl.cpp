@@ -75,9 +75,7 @@ void CDEQControl::vDrawCurves(CXPGraphicsContext* pc) {
     m_dSumPhase[k] = P;
     m_ptCurve[k] = {dLeft + k, dMagnitudeY(s, M)};
   }
-  pc->vSetLineWidth(3);
-  pc->vSetStrokeColour(cXPTextColour(m_cCurveColour));
-  vStrokePolyline(pc, m_ptCurve.data(), static_cast<ULONG32>(n));
+  vStrokeCurves(pc, {m_ptCurve.data(), static_cast<ULONG32>(n), m_cCurveColour});
 }
 
 CXPRect CDEQControl::rcGetHandleRect(ULONG32 ulIndex) const {

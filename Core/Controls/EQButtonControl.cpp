@@ -34,17 +34,29 @@ void CEQButtonControl::vDrawQuartzMac(CXPGraphicsContext* pcContext, const CXPRe
     vDrawText(pcContext, rcArea, "Helvetica", 8, "No EQ", XP_TEXT_HCENTRE | XP_TEXT_VCENTRE,
               CXPColour(255, 255, 255, 255));
   } else {
-    pcContext->vSetStrokeColour(CXPContextColour(m_cCurveColour));
-    pcContext->vBeginPath();
-    for (ULONG32 k = 0; k < EQ_BUTTON_NUM_POINTS; ++k) {
+    for (ULONG32 k = 0; k < EQ_BUTTON_NUM_POINTS; ++k)
       m_ptCurve[k] = {rcArea.left + k * rcArea.lGetWidth() / static_cast<double>(EQ_BUTTON_NUM_POINTS),
                       y0 - m_dSumMagnitude[k] * dUnitsPerDB};
-      if (k == 0)
-        pcContext->vMoveTo(m_ptCurve[k].x + 0.5, m_ptCurve[k].y + 0.5);
-      else
-        pcContext->vAddLineTo(m_ptCurve[k].x + 0.5, m_ptCurve[k].y + 0.5);
+    auto vPaintCurve = [&](CXPGraphicsContext* pc) {
+      pc->vSetStrokeColour(CXPContextColour(m_cCurveColour));
+      pc->vBeginPath();
+      for (ULONG32 k = 0; k < EQ_BUTTON_NUM_POINTS; ++k) {
+        if (k == 0)
+          pc->vMoveTo(m_ptCurve[k].x + 0.5, m_ptCurve[k].y + 0.5);
+        else
+          pc->vAddLineTo(m_ptCurve[k].x + 0.5, m_ptCurve[k].y + 0.5);
+      }
+      pc->vStrokePath();
+    };
+    if (!m_bCacheLayers) {
+      vPaintCurve(pcContext);
+    } else {
+      // A button's curve changes only with its bands: kept in a layer over
+      // the area it is clipped to.
+      std::string strKey = strLayerKey(m_cCurveColour);
+      strKey.append(reinterpret_cast<const char*>(m_ptCurve.data()), m_ptCurve.size() * sizeof(SGraphPoint));
+      m_cCurveLayer.vDraw(pcContext, rcArea, strKey, vPaintCurve);
     }
-    pcContext->vStrokePath();
   }
   pcContext->vRestoreState();
   vDrawButtonFrame(pcContext);

@@ -54,6 +54,26 @@ void vStrokePolyline(CXPGraphicsContext* pcContext, const SGraphPoint* p, ULONG3
   pcContext->vStrokePath();
 }
 
+void CEQGraphBase::vStrokeCurves(CXPGraphicsContext* pcContext, const SCurveStroke& sFirst,
+                                 const SCurveStroke& sSecond) {
+  auto vPaint = [&](CXPGraphicsContext* pc) {
+    pc->vSetLineWidth(3);
+    for (const SCurveStroke* ps : {&sFirst, &sSecond}) {
+      if (!ps->p || ps->n == 0) continue;
+      pc->vSetStrokeColour(cXPTextColour(ps->cColour));
+      vStrokePolyline(pc, ps->p, ps->n);
+    }
+  };
+  if (!m_bCacheLayers) {
+    vPaint(pcContext);
+    return;
+  }
+  std::string strKey = strLayerKey(sFirst.n, sFirst.cColour, sSecond.n, sSecond.cColour);
+  for (const SCurveStroke* ps : {&sFirst, &sSecond})
+    if (ps->p) strKey.append(reinterpret_cast<const char*>(ps->p), ps->n * sizeof(SGraphPoint));
+  m_cCurveLayer.vDraw(pcContext, rcGetGraphRect(), strKey, vPaint);
+}
+
 void vAddAreaPath(CXPGraphicsContext* pc, const SEQGraphScale& s, const SCurvePoint* p, double dFactor,
                   double dShift) {
   const double dLeft = s.rcControl.left + s.rcGraph.left + dShift;

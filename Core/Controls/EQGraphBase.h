@@ -135,8 +135,20 @@ class CEQGraphBase : public CBaseControl {
   CXPRect m_rcImage;
   bool m_bUndoRecorded = false;
   CGraphImage m_cImage;
+  bool m_bCacheLayers = true;  // off: the curves are stroked at every paint
 
  protected:
+  // A curve of the graph area: a polyline (a second one when pSecond has
+  // points), three units wide, in its colour. Curves change only with the
+  // bands, so they are stroked once into a layer over the graph area and
+  // copied at every paint; the layer is painted again when any point or
+  // colour changes.
+  struct SCurveStroke {
+    const SGraphPoint* p;
+    ULONG32 n;
+    CXPColour cColour;
+  };
+  void vStrokeCurves(CXPGraphicsContext* pcContext, const SCurveStroke& sFirst, const SCurveStroke& sSecond = {});
   // The gain a drag to gain g writes (the dynamic graph's range rule).
   virtual LONG32 lDragGain(LONG32 lGain) const { return lGain; }
   virtual void vOnDoubleClick(const CXPPoint&, std::vector<CXPRect>&) {}
@@ -154,6 +166,7 @@ class CEQGraphBase : public CBaseControl {
   void vDrawHandleCircles(CXPGraphicsContext* pcContext);
 
  private:
+  CLayerImage m_cCurveLayer;
   ULONG32 m_ulBandObject;
   ULONG32 m_ulRightMargin;
 };

@@ -116,14 +116,11 @@ void CFaderControl::vDrawQuartzMac(CXPGraphicsContext* pcContext, const CXPRect&
     const LONG32 lTop = R.top + lHalf, lBottom = R.bottom - lHalf, m = bLabels ? 12 : 4;
     const CXPRect rcLayer(R.left - 4, std::min(lTop, lBottom) - m, bLabels ? R.right + 56 : R.right + 4,
                           std::max(lTop, lBottom) + m);
-    char achKey[160];
-    std::snprintf(achKey, sizeof(achKey), "%d %d %d %d %u %u %d %d %d %d %02x%02x%02x", static_cast<int>(lTop),
-                  static_cast<int>(lBottom), static_cast<int>(m_lMax), static_cast<int>(m_lMin),
-                  static_cast<unsigned>(m_ulNumMajorTicks), static_cast<unsigned>(m_ulNumMinorTicks),
-                  m_bShowScale ? 1 : 0, m_bShowSlot ? 1 : 0, bLabels ? 1 : 0, static_cast<int>(m_cFont.lGetSize()),
-                  static_cast<unsigned>(m_cScaleColour.m_ucRed), static_cast<unsigned>(m_cScaleColour.m_ucGreen),
-                  static_cast<unsigned>(m_cScaleColour.m_ucBlue));
-    m_cScaleImage.vDraw(pcContext, rcLayer, achKey, vPaintStatic);
+    const std::string strKey =
+        strLayerKey(lTop, lBottom, m_lMax, m_lMin, m_ulNumMajorTicks, m_ulNumMinorTicks, m_bShowScale, m_bShowSlot,
+                    bLabels, m_cFont.lGetSize(), m_cScaleColour.m_ucRed, m_cScaleColour.m_ucGreen,
+                    m_cScaleColour.m_ucBlue);
+    m_cScaleImage.vDraw(pcContext, rcLayer, strKey, vPaintStatic);
   }
 
   // The cap with its shadow: painted again only when it moves or its look
@@ -156,15 +153,10 @@ void CFaderControl::vDrawQuartzMac(CXPGraphicsContext* pcContext, const CXPRect&
     // antialiased frame.
     const CXPRect rcLayer(std::min(K.left, K.right) - 2, std::min(K.top, K.bottom) - 2, std::max(K.left, K.right) + 4,
                           std::max(K.top, K.bottom) + 4);
-    char achKey[200];
-    std::snprintf(achKey, sizeof(achKey), "%d %d %d %d %d %08x %08x %p", static_cast<int>(K.left),
-                  static_cast<int>(K.top), static_cast<int>(K.right), static_cast<int>(K.bottom), m_bMouseOver ? 1 : 0,
-                  static_cast<unsigned>(m_cCapColour.m_ucAlpha << 24 | m_cCapColour.m_ucRed << 16 |
-                                        m_cCapColour.m_ucGreen << 8 | m_cCapColour.m_ucBlue),
-                  static_cast<unsigned>(m_cCapFrameColour.m_ucAlpha << 24 | m_cCapFrameColour.m_ucRed << 16 |
-                                        m_cCapFrameColour.m_ucGreen << 8 | m_cCapFrameColour.m_ucBlue),
-                  static_cast<const void*>(m_pcCapImage ? m_pcCapImage->pcGetPlatformImage() : nullptr));
-    m_cCapImage.vDraw(pcContext, rcLayer, achKey, vPaintCap);
+    const void* pvCap = m_pcCapImage ? m_pcCapImage->pcGetPlatformImage() : nullptr;
+    const std::string strKey = strLayerKey(K.left, K.top, K.right, K.bottom, m_bMouseOver, m_cCapColour,
+                                           m_cCapFrameColour, pvCap);
+    m_cCapImage.vDraw(pcContext, rcLayer, strKey, vPaintCap);
   }
   pcContext->vRestoreState();
 }

@@ -54,9 +54,7 @@ void CGEQControl::vDrawCurves(CXPGraphicsContext* pc) {
     vDrawText(pc, rc, "Helvetica", 22, "Bypassed", XP_TEXT_HCENTRE | XP_TEXT_VCENTRE, CXPColour(255, 255, 255, 255));
     return;
   }
-  pc->vSetLineWidth(3);
-  pc->vSetStrokeColour(cXPTextColour(m_cCurveColour));
-  vStrokePolyline(pc, m_ptCurve.data(), static_cast<ULONG32>(m_ptCurve.size()));
+  vStrokeCurves(pc, {m_ptCurve.data(), static_cast<ULONG32>(m_ptCurve.size()), m_cCurveColour});
 }
 
 CXPRect CGEQControl::rcOnParamChanged(const CParam& cParam) {

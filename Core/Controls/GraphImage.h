@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <type_traits>
 
 #include "Core/XPGraphics.h"
 #include "Core/XPRect.h"
@@ -39,6 +40,18 @@ class CGraphImage {
   CXPRect m_rcImage;
   float m_fScale = 1.0f;
 };
+
+// A layer's key from the values its picture depends on, as their bytes: no
+// text formatting at every paint (a knob's two keys cost a third of its
+// paint through snprintf).
+template <class... T>
+std::string strLayerKey(const T&... values) {
+  static_assert((std::is_trivially_copyable_v<T> && ...));
+  std::string str;
+  str.reserve((sizeof(T) + ...));
+  (str.append(reinterpret_cast<const char*>(&values), sizeof(T)), ...);
+  return str;
+}
 
 // One layer of a control kept in a CGraphImage (a knob's scale, its value's
 // arc): painted again only when its rectangle, its key (a text of everything

@@ -95,27 +95,6 @@ void CKnobControl::vDrawQuartzMac(CXPGraphicsContext* pcContext, const CXPRect&)
     pc->vAddArc(dCX, dCY, dRadius, dDegreesToArcRadians(m_lStartAngle), dDegreesToArcRadians(m_lEndAngle), true);
     pc->vStrokePath();
   };
-  if (!m_bCacheLayers) {
-    vPaintStatic(pcContext);
-  } else {
-    // The ticks reach r + 7 from the scale's centre, the track half its line
-    // beyond its radius; margins for the ends and the antialiasing.
-    const LONG32 r = (R.right - R.left) / 2, e = r + static_cast<LONG32>(ulScale(7)) + 2;
-    const LONG32 lX = R.left + r, lY = R.top + r;
-    const double dTrack = std::fabs(dRadius) + m_ulLineWidth / 2.0 + 2.0;
-    CXPRect rcLayer(static_cast<LONG32>(std::floor(dCX - dTrack)), static_cast<LONG32>(std::floor(dCY - dTrack)),
-                    static_cast<LONG32>(std::ceil(dCX + dTrack)), static_cast<LONG32>(std::ceil(dCY + dTrack)));
-    if (bScale) bUnionRect(rcLayer, rcLayer, CXPRect(lX - e, lY - e, lX + e, lY + e));
-    char achKey[160];
-    std::snprintf(achKey, sizeof(achKey), "%d %d %d %d %d %d %u %u %u %d %02x%02x%02x",
-                  static_cast<int>(R.lGetWidth()), static_cast<int>(R.lGetHeight()), static_cast<int>(m_lMin),
-                  static_cast<int>(m_lMax), static_cast<int>(m_lStartAngle), static_cast<int>(m_lEndAngle),
-                  static_cast<unsigned>(m_ulNumMajorTicks), static_cast<unsigned>(m_ulNumMinorTicks),
-                  static_cast<unsigned>(m_ulLineWidth), bScale ? 1 : 0, static_cast<unsigned>(m_cScaleColour.m_ucRed),
-                  static_cast<unsigned>(m_cScaleColour.m_ucGreen), static_cast<unsigned>(m_cScaleColour.m_ucBlue));
-    m_cScaleImage.vDraw(pcContext, rcLayer, achKey, vPaintStatic);
-  }
-
   // The value's arc and the turned cap: painted again only when the angle,
   // the mute or the cap changes.
   auto vPaintValue = [&](CXPGraphicsContext* pc) {
@@ -135,31 +114,45 @@ void CKnobControl::vDrawQuartzMac(CXPGraphicsContext* pcContext, const CXPRect&)
     }
   };
   if (!m_bCacheLayers) {
+    vPaintStatic(pcContext);
     vPaintValue(pcContext);
-  } else {
-    const double dTrack = std::fabs(dRadius) + m_ulLineWidth / 2.0 + 2.0;
-    CXPRect rcLayer(static_cast<LONG32>(std::floor(dCX - dTrack)), static_cast<LONG32>(std::floor(dCY - dTrack)),
-                    static_cast<LONG32>(std::ceil(dCX + dTrack)), static_cast<LONG32>(std::ceil(dCY + dTrack)));
-    LONG32 w = 0, h = 0;
-    if (m_pcKnobImage) {
-      w = m_pcKnobImage->GetWidth();
-      h = m_pcKnobImage->GetHeight();
-      // The cap turns about the control's centre: its corners stay within
-      // half its diagonal.
-      const LONG32 lX = R.left + (R.right - R.left) / 2, lY = R.top + (R.bottom - R.top) / 2;
-      const LONG32 d = static_cast<LONG32>(std::ceil(std::hypot(w, h) / 2.0)) + 2;
-      bUnionRect(rcLayer, rcLayer, CXPRect(lX - d, lY - d, lX + d, lY + d));
-    }
-    char achKey[200];
-    std::snprintf(achKey, sizeof(achKey), "%d %d %a %d %u %02x%02x%02x%02x %p %d %d", static_cast<int>(R.lGetWidth()),
-                  static_cast<int>(R.lGetHeight()), static_cast<double>(fAngle), static_cast<int>(m_lStartAngle),
-                  static_cast<unsigned>(m_ulLineWidth), bMuted ? 0x100u : static_cast<unsigned>(m_cArcColour.m_ucRed),
-                  static_cast<unsigned>(m_cArcColour.m_ucGreen), static_cast<unsigned>(m_cArcColour.m_ucBlue),
-                  static_cast<unsigned>(m_cArcColour.m_ucAlpha),
-                  static_cast<const void*>(m_pcKnobImage ? m_pcKnobImage->pcGetPlatformImage() : nullptr),
-                  static_cast<int>(w), static_cast<int>(h));
-    m_cValueImage.vDraw(pcContext, rcLayer, achKey, vPaintValue);
+    pcContext->vRestoreState();
+    return;
   }
+  // The ticks reach r + 7 from the scale's centre, the track half its line
+  // beyond its radius; margins for the ends and the antialiasing.
+  const LONG32 r = (R.right - R.left) / 2, e = r + static_cast<LONG32>(ulScale(7)) + 2;
+  const LONG32 lX = R.left + r, lY = R.top + r;
+  const double dTrack = std::fabs(dRadius) + m_ulLineWidth / 2.0 + 2.0;
+  const CXPRect rcTrack(static_cast<LONG32>(std::floor(dCX - dTrack)), static_cast<LONG32>(std::floor(dCY - dTrack)),
+                        static_cast<LONG32>(std::ceil(dCX + dTrack)), static_cast<LONG32>(std::ceil(dCY + dTrack)));
+  CXPRect rcScale = rcTrack;
+  if (bScale) bUnionRect(rcScale, rcScale, CXPRect(lX - e, lY - e, lX + e, lY + e));
+  const std::string strScaleKey =
+      strLayerKey(R.lGetWidth(), R.lGetHeight(), m_lMin, m_lMax, m_lStartAngle, m_lEndAngle, m_ulNumMajorTicks,
+                  m_ulNumMinorTicks, m_ulLineWidth, bScale, m_cScaleColour.m_ucRed, m_cScaleColour.m_ucGreen,
+                  m_cScaleColour.m_ucBlue);
+  CXPRect rcValue = rcTrack;
+  LONG32 w = 0, h = 0;
+  if (m_pcKnobImage) {
+    w = m_pcKnobImage->GetWidth();
+    h = m_pcKnobImage->GetHeight();
+    // The cap turns about the control's centre: its corners stay within
+    // half its diagonal.
+    const LONG32 lCX = R.left + (R.right - R.left) / 2, lCY = R.top + (R.bottom - R.top) / 2;
+    const LONG32 d = static_cast<LONG32>(std::ceil(std::hypot(w, h) / 2.0)) + 2;
+    bUnionRect(rcValue, rcValue, CXPRect(lCX - d, lCY - d, lCX + d, lCY + d));
+  }
+  // The whole knob is one layer, copied once a paint; the scale inside it
+  // keeps a layer of its own, so a new value repaints only the arc and cap.
+  CXPRect rcKnob;
+  bUnionRect(rcKnob, rcScale, rcValue);
+  const void* pvCap = m_pcKnobImage ? m_pcKnobImage->pcGetPlatformImage() : nullptr;
+  const std::string strKey = strScaleKey + strLayerKey(fAngle, bMuted, bMuted ? CXPColour() : m_cArcColour, pvCap, w, h);
+  m_cValueImage.vDraw(pcContext, rcKnob, strKey, [&](CXPGraphicsContext* pc) {
+    m_cScaleImage.vDraw(pc, rcScale, strScaleKey, vPaintStatic);
+    vPaintValue(pc);
+  });
   pcContext->vRestoreState();
 }
 

@@ -52,22 +52,35 @@ void CBarMeterControl::vDrawScale(CXPGraphicsContext* pcContext, const CXPRect& 
                         rcDirty.bottom <= rcBar.bottom;
   if (!m_bFullRedraw && bBarOnly) return;
   const CXPRect& R = m_rcControl;
-  pcContext->vSetLineWidth(1);
-  pcContext->vSetStrokeColour(cXPTextColour(m_cScaleColour));
-  pcContext->vSetLineCap(XP_LINE_CAP_ROUND);
-  const double h = R.bottom - R.top - 1;
-  const double S = h / (m_ulNumMarks - 1);
-  const double s = m_ulNumMinorTicks >= 2 ? S / (m_ulNumMinorTicks - 1) : 0.0;
-  for (ULONG32 i = 0; i + 1 < m_ulNumMarks; ++i) {
-    const double y = R.top + 1.5 + std::floor(i * S);
-    pcContext->vStrokeLine(R.left + 1.5, y, R.right + 0.5, y);
-    if (m_ulNumMinorTicks >= 2)
-      for (ULONG32 j = 1; j < m_ulNumMinorTicks; ++j) {
-        const double y2 = R.top + 1.5 + std::floor(j * s + i * S);
-        pcContext->vStrokeLine(R.left + 3.5, y2, R.right - 2.5, y2);
-      }
+  auto vPaint = [&](CXPGraphicsContext* pc) {
+    pc->vSetLineWidth(1);
+    pc->vSetStrokeColour(cXPTextColour(m_cScaleColour));
+    pc->vSetLineCap(XP_LINE_CAP_ROUND);
+    const double h = R.bottom - R.top - 1;
+    const double S = h / (m_ulNumMarks - 1);
+    const double s = m_ulNumMinorTicks >= 2 ? S / (m_ulNumMinorTicks - 1) : 0.0;
+    for (ULONG32 i = 0; i + 1 < m_ulNumMarks; ++i) {
+      const double y = R.top + 1.5 + std::floor(i * S);
+      pc->vStrokeLine(R.left + 1.5, y, R.right + 0.5, y);
+      if (m_ulNumMinorTicks >= 2)
+        for (ULONG32 j = 1; j < m_ulNumMinorTicks; ++j) {
+          const double y2 = R.top + 1.5 + std::floor(j * s + i * S);
+          pc->vStrokeLine(R.left + 3.5, y2, R.right - 2.5, y2);
+        }
+    }
+    pc->vStrokeLine(R.left + 1.5, R.bottom + 0.5, R.right + 0.5, R.bottom + 0.5);
+  };
+  if (!m_bCacheLayers) {
+    vPaint(pcContext);
+    return;
   }
-  pcContext->vStrokeLine(R.left + 1.5, R.bottom + 0.5, R.right + 0.5, R.bottom + 0.5);
+  // Dozens of round-capped lines a meter, the same at every full paint: one
+  // copy of a layer instead. The caps reach one unit beyond the right and
+  // bottom edges.
+  const CXPRect rcLayer(R.left, R.top, R.right + 2, R.bottom + 2);
+  m_cScaleLayer.vDraw(pcContext, rcLayer,
+                      strLayerKey(R.lGetWidth(), R.lGetHeight(), m_ulNumMarks, m_ulNumMinorTicks, m_cScaleColour),
+                      vPaint);
 }
 
 void CBarMeterControl::vDrawBar(CXPGraphicsContext* pcContext, const CXPGradient& cGradient, double f,
@@ -99,11 +112,17 @@ void CBarMeterControl::vDrawSegments(CXPGraphicsContext* pcContext, const CXPGra
   const double p = dGap + 1.0;
   const LONG32 lLit = lRoundFloat(static_cast<float>(m_lRange * f / 100.0));
   for (LONG32 i = 0; i < lLit; ++i) {
+    const double y = bFromTop ? R.top + i * p : R.bottom - std::floor((i + 1) * p);
+    const double dH = bFromTop ? dGap : std::floor(dGap);
+    if (y == std::floor(y) && dH == std::floor(dH)) {
+      // Whole units: the context's rectangle fill paints what the clip and
+      // the gradient paint, without a clip and a state a segment.
+      const CXPRect rc(R.left, static_cast<LONG32>(y), R.right, static_cast<LONG32>(y + dH));
+      pcContext->vFillRectLinearGradient(rc, cGradient, R.left, R.top, R.left, R.bottom, 0);
+      continue;
+    }
     pcContext->vSaveState();
-    if (bFromTop)
-      pcContext->vClipToRect(R.left, R.top + i * p, R.right - R.left, dGap);
-    else
-      pcContext->vClipToRect(R.left, R.bottom - std::floor((i + 1) * p), R.right - R.left, std::floor(dGap));
+    pcContext->vClipToRect(R.left, y, R.right - R.left, dH);
     pcContext->vDrawLinearGradient(cGradient, R.left, R.top, R.left, R.bottom, 0);
     pcContext->vRestoreState();
   }

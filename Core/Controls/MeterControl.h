@@ -4,6 +4,7 @@
 // from the top (yellow, orange, red). A meter update redraws only the bar;
 // the scale is painted with the whole control. Meters take no input.
 #include "Core/Controls/BaseControl.h"
+#include "Core/Controls/GraphImage.h"
 #include "Core/XPColour.h"
 #include "Core/XPFont.h"
 
@@ -41,6 +42,7 @@ class CBarMeterControl : public CBaseControl {
   ULONG32 m_ulNumMinorTicks = 5;
   CXPFont m_cFont;
   CXPColour m_cScaleColour;
+  bool m_bCacheLayers = true;  // off: the scale is stroked at every full paint
 
  protected:
   // The scale lines, when they are due: the whole control is being drawn
@@ -57,6 +59,7 @@ class CBarMeterControl : public CBaseControl {
   void vEndDraw(CXPGraphicsContext* pcContext, double dFraction);
 
  private:
+  CLayerImage m_cScaleLayer;
   ULONG32 m_ulSegmentedBit;
 };
 

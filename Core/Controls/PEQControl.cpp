@@ -111,13 +111,11 @@ void CPEQControl::vDrawCurves(CXPGraphicsContext* pcContext) {
     vFillSelectedArea(pcContext, s, m_cCurveData[m_lSelectedBand]->m_cPoints.data());
   if (bAny || m_ptCurve.size() != static_cast<size_t>(s.W + 1)) vBuildSums();
   if (m_cCurveData.empty()) return;
-  pcContext->vSetLineWidth(3);
-  pcContext->vSetStrokeColour(cXPTextColour(m_cCurveColour));
-  vStrokePolyline(pcContext, m_ptCurve.data(), static_cast<ULONG32>(m_ptCurve.size()));
-  if (m_bShowPhase) {
-    pcContext->vSetStrokeColour(cXPTextColour(m_cPhaseColour));
-    vStrokePolyline(pcContext, m_ptPhaseCurve.data(), static_cast<ULONG32>(m_ptPhaseCurve.size()));
-  }
+  const SCurveStroke sSum{m_ptCurve.data(), static_cast<ULONG32>(m_ptCurve.size()), m_cCurveColour};
+  if (m_bShowPhase)
+    vStrokeCurves(pcContext, sSum, {m_ptPhaseCurve.data(), static_cast<ULONG32>(m_ptPhaseCurve.size()), m_cPhaseColour});
+  else
+    vStrokeCurves(pcContext, sSum);
 }
 
 void CPEQControl::vDrawOverlay(CXPGraphicsContext* pcContext, CPEQControl& cOther) {

@@ -71,35 +71,62 @@ CXPRect CPresetListControl::rcGetBoxRect(ULONG32 ulRow, ULONG32 ulBox) const {
 void CPresetListControl::vDrawQuartzMac(CXPGraphicsContext* pcContext, const CXPRect&) {
   if (!m_bVisible || !pcContext) return;
   const SPresetListFamily& sF = sFamily();
-  pcContext->vSaveState();
-  vFillRoundedRectColour(pcContext, m_rcControl, 4, m_cBackgroundColour);
-  vStrokeRoundedRectColour(pcContext, m_rcControl, 4, 2, m_cFrameColour);
   const ULONG32 ulSel = ulGetSelectedRow();
+  // What the list shows: every row's name and option boxes.
+  std::vector<std::string> vecNames(m_ulNumPresets);
+  std::string strOptions(static_cast<size_t>(m_ulNumPresets) * sF.ulBoxes, '\0');
   for (ULONG32 r = 0; r < m_ulNumPresets; ++r) {
-    const CXPRect rcRow = rcGetRowRect(r);
-    if (r == ulSel) {
-      // Opaque whatever alpha the panel gave.
-      const CXPColour& c = m_cSelectionColour;
-      pcContext->vSetFillColour(CXPColour(255, c.ucGetRed(), c.ucGetGreen(), c.ucGetBlue()));
-      pcContext->vFillRect(rcRow);
-    }
-    char szNumber[16];
-    std::snprintf(szNumber, sizeof(szNumber), "%d. ", static_cast<int>(r + 1));
-    const std::string strName = cReadPart(m_cParamRef.ulGetParameter(), r, 0).strGetValue();
-    vDrawText(pcContext, rcRow, "Helvetica", 12, std::string(szNumber) + strName, XP_TEXT_LEFT | XP_TEXT_VCENTRE,
-              m_cTextColour);
+    vecNames[r] = cReadPart(m_cParamRef.ulGetParameter(), r, 0).strGetValue();
     for (ULONG32 j = 0; j < sF.ulBoxes; ++j) {
-      const CXPRect rcBox = rcGetBoxRect(r, j);
-      pcContext->vSetStrokeColour(m_cTextColour);
-      pcContext->vSetLineWidth(2);
-      pcContext->vStrokeRect(rcBox);
       const CParam cOption = cReadPart(sF.ulOptionParameter, r, sF.aulOptionSubChannel[j]);
       // A device that does not answer the option yet shows the box empty.
-      if (cOption.ulGetParamType() == PARAM_BOOL && cOption.ulGetValue() != 0) {
-        pcContext->vSetFillColour(m_cTextColour);
-        pcContext->vFillRect(CXPRect(rcBox.left + 2, rcBox.top + 2, rcBox.right - 2, rcBox.bottom - 2));
+      strOptions[r * sF.ulBoxes + j] = cOption.ulGetParamType() == PARAM_BOOL && cOption.ulGetValue() != 0;
+    }
+  }
+  auto vPaint = [&](CXPGraphicsContext* pc) {
+    vFillRoundedRectColour(pc, m_rcControl, 4, m_cBackgroundColour);
+    vStrokeRoundedRectColour(pc, m_rcControl, 4, 2, m_cFrameColour);
+    for (ULONG32 r = 0; r < m_ulNumPresets; ++r) {
+      const CXPRect rcRow = rcGetRowRect(r);
+      if (r == ulSel) {
+        // Opaque whatever alpha the panel gave.
+        const CXPColour& c = m_cSelectionColour;
+        pc->vSetFillColour(CXPColour(255, c.ucGetRed(), c.ucGetGreen(), c.ucGetBlue()));
+        pc->vFillRect(rcRow);
+      }
+      char szNumber[16];
+      std::snprintf(szNumber, sizeof(szNumber), "%d. ", static_cast<int>(r + 1));
+      vDrawText(pc, rcRow, "Helvetica", 12, std::string(szNumber) + vecNames[r], XP_TEXT_LEFT | XP_TEXT_VCENTRE,
+                m_cTextColour);
+      for (ULONG32 j = 0; j < sF.ulBoxes; ++j) {
+        const CXPRect rcBox = rcGetBoxRect(r, j);
+        pc->vSetStrokeColour(m_cTextColour);
+        pc->vSetLineWidth(2);
+        pc->vStrokeRect(rcBox);
+        if (strOptions[r * sF.ulBoxes + j]) {
+          pc->vSetFillColour(m_cTextColour);
+          pc->vFillRect(CXPRect(rcBox.left + 2, rcBox.top + 2, rcBox.right - 2, rcBox.bottom - 2));
+        }
       }
     }
+  };
+  pcContext->vSaveState();
+  if (!m_bCacheLayers) {
+    vPaint(pcContext);
+  } else {
+    // Fifty rows of text and boxes, the same at every full paint until a
+    // name, an option or the selection changes: one layer, a unit beyond
+    // the frame's stroke.
+    std::string strKey = strLayerKey(m_rcControl.left, m_rcControl.top, m_rcControl.right, m_rcControl.bottom, ulSel,
+                                     m_ulNumPresets, m_cBackgroundColour, m_cFrameColour, m_cSelectionColour,
+                                     m_cTextColour);
+    strKey += strOptions;
+    for (const std::string& str : vecNames) {
+      strKey += str;
+      strKey += '\0';
+    }
+    const CXPRect rcLayer(m_rcControl.left - 2, m_rcControl.top - 2, m_rcControl.right + 2, m_rcControl.bottom + 2);
+    m_cLayer.vDraw(pcContext, rcLayer, strKey, vPaint);
   }
   pcContext->vRestoreState();
 }

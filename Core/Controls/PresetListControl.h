@@ -10,6 +10,7 @@
 
 #include "Core/Controls/BaseControl.h"
 #include "Core/Controls/ControlPlatform.h"
+#include "Core/Controls/GraphImage.h"
 #include "Core/XPColour.h"
 #include "Core/XPFont.h"
 
@@ -74,6 +75,7 @@ class CPresetListControl : public CBaseControl {
   CXPColour m_cSelectionColour;
   CXPFont m_cFont;
   bool m_bMouseDown = false;
+  bool m_bCacheLayers = true;  // off: the rows are drawn straight at every paint
   ULONG32 m_ulNumPresets;
   ULONG32 m_ulRenamePreset = 0;
 
@@ -86,6 +88,7 @@ class CPresetListControl : public CBaseControl {
   virtual const SPresetListFamily& sFamily() const { return m_sFamily; }
 
  private:
+  CLayerImage m_cLayer;
   const SPresetListFamily m_sFamily;
   CParam cReadPart(ULONG32 ulParameter, ULONG32 ulElement, ULONG32 ulSubChannel) const;
   CParamRef cPartRef(ULONG32 ulParameter, ULONG32 ulElement, ULONG32 ulSubChannel) const;

@@ -343,18 +343,8 @@ void CTextControl::vDrawQuartzMac(CXPGraphicsContext* pcContext, const CXPRect&)
     vStrokeRoundedRectColour(pcContext, rcRing, ulScale(3), ulScale(1), m_cFrameColour);
   }
 
-  const CXPString T(strUTF8ForDisplay(strGetValueText()));
+  const std::string strText = strUTF8ForDisplay(strGetValueText());
   const LONG32 S = static_cast<LONG32>(m_cFont.lGetSize() / 100.0 * 1.1);
-  pcContext->vSelectFont(m_cFont.strGetFace(), S);
-  const LONG32 W = static_cast<LONG32>(pcContext->dGetTextWidth(T));
-  LONG32 X, Y;
-  if (m_ulStyle & TEXT_STYLE_ALIGN_LEFT) X = R.left + S / 2;
-  else if (m_ulStyle & TEXT_STYLE_ALIGN_RIGHT) X = R.right - W;
-  else X = R.left + (R.right - R.left - W) / 2;
-  if (m_ulStyle & TEXT_STYLE_ALIGN_TOP) Y = R.top + S;
-  else if (m_ulStyle & TEXT_STYLE_ALIGN_BOTTOM) Y = R.bottom - 2;
-  else Y = R.bottom - 2 - (R.bottom - S - R.top) / 2;
-
   CXPContextColour cColour(1, 0, 0, 1);
   if (!bIsMuted()) {
     cColour = cXPTextColour(m_cTextColour);
@@ -364,10 +354,35 @@ void CTextControl::vDrawQuartzMac(CXPGraphicsContext* pcContext, const CXPRect&)
       cColour.m_dBlue /= 2;
     }
   }
-  pcContext->vSetFillColour(cColour);
+  auto vPaintText = [&](CXPGraphicsContext* pc) {
+    const CXPString T(strText);
+    pc->vSelectFont(m_cFont.strGetFace(), S);
+    const LONG32 W = static_cast<LONG32>(pc->dGetTextWidth(T));
+    LONG32 X, Y;
+    if (m_ulStyle & TEXT_STYLE_ALIGN_LEFT) X = R.left + S / 2;
+    else if (m_ulStyle & TEXT_STYLE_ALIGN_RIGHT) X = R.right - W;
+    else X = R.left + (R.right - R.left - W) / 2;
+    if (m_ulStyle & TEXT_STYLE_ALIGN_TOP) Y = R.top + S;
+    else if (m_ulStyle & TEXT_STYLE_ALIGN_BOTTOM) Y = R.bottom - 2;
+    else Y = R.bottom - 2 - (R.bottom - S - R.top) / 2;
+    pc->vSetFillColour(cColour);
+    pc->vClipToRect(R);
+    pc->vShowTextAt(X, Y, T);
+  };
   if (!bParamHidden()) {
-    pcContext->vClipToRect(R);
-    pcContext->vShowTextAt(X, Y, T);
+    if (!m_bCacheLayers) {
+      vPaintText(pcContext);
+    } else {
+      // Hundreds of values a page, each shaped, measured and drawn glyph by
+      // glyph at every full paint: a layer per control, painted again when
+      // its text, colour, font or place changes.
+      std::string strKey = strLayerKey(R.left, R.top, R.right, R.bottom, m_ulStyle, S, cColour);
+      const std::string& strFace = m_cFont.strGetFace().strGetString();
+      strKey += strFace;
+      strKey += '\0';
+      strKey += strText;
+      m_cTextLayer.vDraw(pcContext, R, strKey, vPaintText);
+    }
   }
   pcContext->vRestoreState();
 }

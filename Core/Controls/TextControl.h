@@ -10,6 +10,7 @@
 
 #include "Core/Controls/BaseControl.h"
 #include "Core/Controls/ControlPlatform.h"
+#include "Core/Controls/GraphImage.h"
 #include "Core/XPColour.h"
 #include "Core/XPFont.h"
 
@@ -105,6 +106,7 @@ class CTextControl : public CBaseControl {
   CXPFont m_cFont;
   CXPImage* m_pcBackground;
   bool m_bBoxInLayer = false;  // the panel's background layer has the box: not drawn here
+  bool m_bCacheLayers = true;  // off: the text is drawn straight at every paint
   LONG32 m_lMax;
   LONG32 m_lMin;
   LONG32 m_lDragTop = 0;
@@ -115,6 +117,7 @@ class CTextControl : public CBaseControl {
   bool m_bEditStarted = false;
 
  private:
+  CLayerImage m_cTextLayer;
   void vCreateDelegate();
   void vDeleteDelegate();
   bool bIsPhaseQ();

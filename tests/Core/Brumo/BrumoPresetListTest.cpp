@@ -22,6 +22,7 @@ class BrumoPresetListTest : public CControlsTest {
   void vMakeList(ULONG32 ulFamily) {
     m_pcDevice->vSetFamily(ulFamily);
     m_pcList = pcAdd(new CBrumoPresetControl(m_pcPanel.get(), RC_LIST, cList(0), ROWS, 0));
+    m_pcList->m_bCacheLayers = false;  // the rows drawn straight, so that they are seen
   }
   virtual ULONG32 ulFamily() const { return PRESET_LIST_FAMILY_BRUMO; }
   void SetUp() override {
@@ -184,6 +185,7 @@ class BrumoPresetListOnTheDeviceTest : public CBrumoParamsFixture {
     CBrumoParamsFixture::SetUp();
     m_pcHost = std::make_unique<CTestPanel>(m_pcCore.get());
     m_pcList = new CBrumoPresetControl(m_pcHost.get(), RC_LIST, cDev(BRUMO_PARAM_PRESET_LIST), ROWS, 0);
+    m_pcList->m_bCacheLayers = false;  // the rows drawn straight, so that they are seen
     m_pcHost->m_cControls.push_back(m_pcList);
     m_pcDevice->m_ucPresetUsed[4] = 1;
     vPutFixedName(m_pcDevice->m_sPresetMemoryInfo[4].ucPresetName, DSP_PRESET_NAME_SIZE, "Evening");

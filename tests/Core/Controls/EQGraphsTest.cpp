@@ -13,6 +13,7 @@
 #include "Core/ProcObjs/FilterObj.h"
 #include "Core/ProcObjs/GEQObj.h"
 #include "tests/Core/Controls/ControlsFixture.h"
+#include "tests/Core/Controls/LayerPaintChecks.h"
 
 namespace vantor_test {
 namespace {
@@ -51,8 +52,9 @@ class CEQGraphTest : public CControlsTest {
     return m_vecFilters.back();
   }
   // A graph 480 x 300 at (0, 0): graph area (40, 10, 440, 270), 400 wide.
-  CPEQControl* pcPEQ() {
+  CPEQControl* pcPEQ(bool bCacheLayers = false) {
     CPEQControl* pc = new CPEQControl(m_pcHookPanel.get(), CXPRect(), cRef(2, 3, 99), 0);
+    pc->m_bCacheLayers = bCacheLayers;  // off: the curves stroked straight, so that they are seen
     m_pcHookPanel->m_cControls.push_back(pc);
     pc->vSetRect(CXPRect(0, 0, 480, 300));
     return pc;
@@ -293,11 +295,13 @@ TEST_F(CEQGraphTest, LockedWhileHeldAndDegenerateGeometry) {
 
   // No width (and a reversed area, normalised): no curve points, nothing NaN.
   CGEQControl cGEQ(m_pcPanel.get(), CXPRect(), cRef(0, 11, 0), 0);
+  cGEQ.m_bCacheLayers = false;
   CGEQObj cObj;
   cObj.m_alBandGain[3] = 900;
   for (int i = 0; i < 28; ++i) cGEQ.vAddFilter();
   cGEQ.vSetGraphicEQ(&cObj);
   CDEQControl cDEQ(m_pcPanel.get(), CXPRect(), cRef(1, 6, 5), 0);
+  cDEQ.m_bCacheLayers = false;
   CDEQObj cBand;
   cBand.m_ulType = 0;
   cBand.m_ulFrequency = 100000;
@@ -432,6 +436,7 @@ TEST_F(CEQGraphTest, DynamicGraphRangesLiveAreasAndDrag) {
 
 TEST_F(CEQGraphTest, GraphicEQCurve) {
   CGEQControl c(m_pcPanel.get(), CXPRect(), cRef(0, 11, 0), 0);
+  c.m_bCacheLayers = false;
   c.vSetRect(CXPRect(0, 0, 600, 300));
   EXPECT_EQ(c.m_rcGraph, CXPRect(40, 10, 590, 270));
   CGEQObj cGEQ;
@@ -567,6 +572,62 @@ TEST_F(CEQGraphTest, CompressorAndDynamicTransferCurves) {
       if (o.m_eKind == XP_OP_DRAW_TEXT && o.m_ulDepth == 0) vecLabels.push_back(o.m_strText.strGetString());
   EXPECT_EQ(vecLabels, (std::vector<std::string>{"-40dB", "-40dB", "-30dB", "-30dB", "-20dB", "-20dB", "-10dB",
                                                  "-10dB", "0dB", "0dB", "10dB", "10dB"}));
+}
+
+// The transfer curve is stroked into a layer over the graph: the paint is
+// the straight paint's, in its order, and only a change of the curve's
+// settings paints the layer again (a meter level moves the fill only).
+TEST_F(CEQGraphTest, CompressorCurveLayerPaintsWhatTheStraightPaintDoes) {
+  vPutGain(cRef(0, 5, 0), -1000);
+  vPut(cRef(0, 5, 1), 4, PARAM_MULTI);
+  vPutGain(cRef(0, 5, 4), 300);
+  vPutGain(cRef(0, 10, 0), -600);
+  for (ULONG32 ulStyle : {COMP_GRAPH_STYLE_PLAIN, 0u}) {
+    SCOPED_TRACE(ulStyle);
+    CCompGraphControl c(m_pcPanel.get(), CXPRect(), cRef(0, 5, 0), ulStyle, 2200, -3000, CXPColour(0xFFCCCCCC),
+                        CXPColour(0xFF336699));
+    c.vSetRect(CXPRect(10, 20, 270, 280));
+    c.m_bCacheLayers = false;
+    const std::vector<std::string> cStraight = cPainted(cDraw(&c).vecGetOps());
+    c.m_bCacheLayers = true;
+    const CXPRecordingGraphicsContext g = cDraw(&c);
+    // The layer is the graph's clip: the curve may run beyond it, as it
+    // does beyond the clip of the straight paint.
+    vExpectSamePaint(cPainted(g.vecGetOps()), cStraight);
+    EXPECT_EQ(g.ulCount(XP_OP_DRAW_OFFSCREEN), 2u);
+    EXPECT_EQ(cDraw(&c).ulCount(XP_OP_CREATE_OFFSCREEN), 0u);
+    vPutGain(cRef(0, 10, 0), -300);
+    c.rcOnParamChanged(CParam::cMakeGain(cRef(0, 10, 0), -300));
+    EXPECT_EQ(cDraw(&c).ulCount(XP_OP_CREATE_OFFSCREEN), 0u);
+    vPutGain(cRef(0, 5, 0), -1500);
+    c.rcOnParamChanged(CParam::cMakeGain(cRef(0, 5, 0), -1500));
+    EXPECT_EQ(cDraw(&c).ulCount(XP_OP_CREATE_OFFSCREEN), 1u);
+    vPutGain(cRef(0, 10, 0), -600);
+    vPutGain(cRef(0, 5, 0), -1000);
+  }
+}
+
+// The EQ curves are stroked into a layer over the graph area: the paint is
+// the straight paint's, in its order, with and without the phase curve;
+// the layer is painted again for a band change, never for a repaint alone.
+TEST_F(CEQGraphTest, CurveLayerPaintsWhatTheStraightPaintDoes) {
+  CPEQControl* pc = pcPEQ(true);
+  pc->vAddFilter(pcFilter(FILTER_TYPE_PARAMETRIC, 100000, 600, 200));
+  pc->vAddFilter(pcFilter(FILTER_TYPE_LOW_SHELF, 20000, -400));
+  for (bool bPhase : {false, true}) {
+    SCOPED_TRACE(bPhase ? "with phase" : "without phase");
+    pc->m_bShowPhase = bPhase;
+    pc->m_bCacheLayers = false;
+    const std::vector<std::string> cStraight = cPainted(cDraw(pc).vecGetOps());
+    pc->m_bCacheLayers = true;
+    const CXPRecordingGraphicsContext c = cDraw(pc);
+    EXPECT_EQ(c.ulCount(XP_OP_STROKE_PATH, true), 0u);
+    vExpectSamePaint(cPainted(c.vecGetOps()), cStraight);
+    EXPECT_EQ(cDraw(pc).ulCount(XP_OP_CREATE_OFFSCREEN), 0u);
+  }
+  m_vecFilters[0]->m_lGain = 900;
+  pc->rcOnParamChanged(CParam::cMakeGain(cRef(2, 3, 1, 0), 900));
+  EXPECT_EQ(cDraw(pc).ulCount(XP_OP_CREATE_OFFSCREEN), 1u);
 }
 
 }  // namespace

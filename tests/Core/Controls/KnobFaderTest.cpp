@@ -11,6 +11,7 @@
 #include "Core/Controls/KnobControl.h"
 #include "support/TestImages.h"
 #include "tests/Core/Controls/ControlsFixture.h"
+#include "tests/Core/Controls/LayerPaintChecks.h"
 
 namespace vantor_test {
 namespace {
@@ -29,90 +30,6 @@ std::vector<SLine> cLines(const CXPRecordingGraphicsContext& c) {
     v.push_back({pc->m_vecPath[0].m_dX, pc->m_vecPath[0].m_dY, pc->m_vecPath[1].m_dX, pc->m_vecPath[1].m_dY});
   }
   return v;
-}
-
-// What a paint puts on the page, in order, with the contents of each
-// off-screen image where it is copied: one line per painting call (paths by
-// their points, in the user space they were given in, so that an image's
-// own transform does not count).
-std::vector<std::string> cPainted(const std::vector<CXPDrawOp>& vecOps) {
-  std::vector<std::string> v;
-  char ach[160];
-  for (const CXPDrawOp& op : vecOps) {
-    if (op.m_ulDepth != 0) continue;
-    switch (op.m_eKind) {
-      case XP_OP_DRAW_OFFSCREEN: {
-        const std::vector<std::string> vInner = cPainted(op.m_vecOffscreen);
-        v.insert(v.end(), vInner.begin(), vInner.end());
-        break;
-      }
-      case XP_OP_STROKE_PATH:
-      case XP_OP_FILL_PATH:
-      case XP_OP_CLIP: {
-        // Only what the call uses: a clip takes neither colour.
-        if (op.m_eKind == XP_OP_STROKE_PATH)
-          std::snprintf(ach, sizeof(ach), "stroke width %g cap %u join %u colour %g %g %g %g:", op.m_dLineWidth,
-                        op.m_ulLineCap, op.m_ulLineJoin, op.m_cStroke.m_dRed, op.m_cStroke.m_dGreen,
-                        op.m_cStroke.m_dBlue, op.m_cStroke.m_dAlpha);
-        else if (op.m_eKind == XP_OP_FILL_PATH)
-          std::snprintf(ach, sizeof(ach), "fill colour %g %g %g %g:", op.m_cFill.m_dRed, op.m_cFill.m_dGreen,
-                        op.m_cFill.m_dBlue, op.m_cFill.m_dAlpha);
-        else
-          std::snprintf(ach, sizeof(ach), "clip:");
-        std::string str = ach;
-        for (const CXPDrawOp& e : op.m_vecPath) str += " " + e.strDescribe();
-        v.push_back(str);
-        break;
-      }
-      case XP_OP_DRAW_IMAGE:
-      case XP_OP_DRAW_TEXT:
-      case XP_OP_FILL_ROUNDED_RECT_COLOUR:
-      case XP_OP_STROKE_ROUNDED_RECT_COLOUR:
-      case XP_OP_LINEAR_GRADIENT:
-        v.push_back(op.strDescribe());
-        break;
-      default:
-        break;
-    }
-  }
-  return v;
-}
-
-// The first call where two paints part, for a readable failure.
-void vExpectSamePaint(const std::vector<std::string>& cCached, const std::vector<std::string>& cStraight) {
-  for (size_t i = 0; i < std::max(cCached.size(), cStraight.size()); ++i) {
-    const std::string strA = i < cCached.size() ? cCached[i] : "(nothing)";
-    const std::string strB = i < cStraight.size() ? cStraight[i] : "(nothing)";
-    if (strA != strB) {
-      ADD_FAILURE() << "call " << i << " cached: " << strA << "\n straight: " << strB;
-      return;
-    }
-  }
-}
-
-// Every point, arc and text box painted into an off-screen image lies within
-// the rectangle the image is copied to, half a line width in from its edge.
-void vExpectLayersHoldTheirPaint(const CXPRecordingGraphicsContext& c) {
-  for (const CXPDrawOp* pcLayer : c.vecFind(XP_OP_DRAW_OFFSCREEN)) {
-    const double L = pcLayer->m_dX, T = pcLayer->m_dY, R = L + pcLayer->m_dWidth, B = T + pcLayer->m_dHeight;
-    auto vInside = [&](double x0, double y0, double x1, double y1, const std::string& strWhat) {
-      EXPECT_TRUE(x0 >= L && y0 >= T && x1 <= R && y1 <= B)
-          << strWhat << " reaches " << x0 << " " << y0 << " " << x1 << " " << y1 << " beyond " << L << " " << T << " "
-          << R << " " << B;
-    };
-    for (const CXPDrawOp& op : pcLayer->m_vecOffscreen) {
-      if (op.m_eKind == XP_OP_DRAW_TEXT) vInside(op.m_rc.left, op.m_rc.top, op.m_rc.right, op.m_rc.bottom, "text");
-      if (op.m_eKind != XP_OP_STROKE_PATH || op.m_ulDepth != 0) continue;
-      const double w = op.m_dLineWidth / 2;
-      for (const CXPDrawOp& e : op.m_vecPath) {
-        if (e.m_eKind == XP_OP_MOVE_TO || e.m_eKind == XP_OP_LINE_TO)
-          vInside(e.m_dX - w, e.m_dY - w, e.m_dX + w, e.m_dY + w, "a line");
-        if (e.m_eKind == XP_OP_ARC)
-          vInside(e.m_dX - e.m_dRadius - w, e.m_dY - e.m_dRadius - w, e.m_dX + e.m_dRadius + w,
-                  e.m_dY + e.m_dRadius + w, "an arc");
-      }
-    }
-  }
 }
 
 class CKnobTest : public CControlsTest {
@@ -208,9 +125,10 @@ TEST_F(CKnobTest, ScaleTicksAndTheCapImage) {
   m_pcKnob->m_pcKnobImage = nullptr;
 }
 
-// The scale with the track, and the value's arc with the cap, go through an
-// off-screen image each: together they paint what the straight paint does,
-// in its order, and a repaint makes a new image only for what changed.
+// The knob is one off-screen image copied a paint, holding the scale with
+// the track (an image of its own) and the value's arc with the cap: it
+// paints what the straight paint does, in its order, and a repaint makes a
+// new image only when something changed.
 TEST_F(CKnobTest, CachedLayersPaintWhatTheStraightPaintDoes) {
   CTestImageLoader cLoader;
   cLoader.vAddNamed("knob", cMakeSolidPixels(20, 16, 0xFF808080));
@@ -225,17 +143,17 @@ TEST_F(CKnobTest, CachedLayersPaintWhatTheStraightPaintDoes) {
     vExpectSamePaint(cPainted(c.vecGetOps()), cStraight);
     vExpectLayersHoldTheirPaint(c);
   };
-  vExpectSame("plain", 2);
+  vExpectSame("plain", 1);
   vPut(cRef(0, 0, 1), 1, PARAM_BOOL);
-  vExpectSame("muted", 2);
+  vExpectSame("muted", 1);
   vPut(cRef(0, 0, 1), 0, PARAM_BOOL);
   m_pcKnob->m_pcKnobImage = &cImage;
-  vExpectSame("with a cap", 2);
+  vExpectSame("with a cap", 1);
   m_pcKnob->m_ulStyle = KNOB_STYLE_NO_SCALE;
-  vExpectSame("without a scale", 2);
+  vExpectSame("without a scale", 1);
   m_pcKnob->m_ulStyle = 0;
   m_pcKnob->m_rcControl = CXPRect(10, 10, 41, 71);  // odd width, taller than wide
-  vExpectSame("odd and tall", 2);
+  vExpectSame("odd and tall", 1);
   m_pcKnob->m_rcControl = CXPRect(10, 10, 60, 60);
 
   m_pcKnob->m_bCacheLayers = true;
@@ -253,8 +171,8 @@ TEST_F(CKnobTest, CachedLayersPaintWhatTheStraightPaintDoes) {
       {"the minor ticks", [&] { m_pcKnob->m_ulNumMinorTicks = 3; }, 1},
       {"the scale's colour", [&] { m_pcKnob->m_cScaleColour = CXPColour(255, 0, 255, 0); }, 1},
       {"the cap", [&] { m_pcKnob->m_pcKnobImage = nullptr; }, 1},
-      {"the size", [&] { m_pcKnob->m_rcControl = CXPRect(10, 10, 50, 50); }, 2},
-      {"the backing scale", [&] { fnOldScale = fnXPSetBackingScaleFactorSource([] { return 2.0f; }); }, 2},
+      {"the size", [&] { m_pcKnob->m_rcControl = CXPRect(10, 10, 50, 50); }, 1},
+      {"the backing scale", [&] { fnOldScale = fnXPSetBackingScaleFactorSource([] { return 2.0f; }); }, 1},
   };
   for (const SCase& s : asCases) {
     SCOPED_TRACE(s.pchWhat);

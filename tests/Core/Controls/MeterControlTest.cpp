@@ -5,6 +5,7 @@
 
 #include "Core/Controls/MeterControl.h"
 #include "tests/Core/Controls/ControlsFixture.h"
+#include "tests/Core/Controls/LayerPaintChecks.h"
 
 namespace vantor_test {
 namespace {
@@ -16,10 +17,13 @@ class CMeterTest : public CControlsTest {
     m_cRef = cRef(1, 5, 0);
     vPutGain(cRef(1, 5, 1), 0);  // the meter's maximum: the floor is -30 dB
   }
-  // R = (10, 10, 22, 131): 12 wide, 121 tall; the bar is x 13 to 19.
+  // R = (10, 10, 22, 131): 12 wide, 121 tall; the bar is x 13 to 19. The
+  // scale is stroked straight, so that its lines are seen at every draw.
   template <class T>
-  T* pcMake(ULONG32 ulStyle, LONG32 lRange) {
-    return pcAdd(new T(m_pcPanel.get(), CXPRect(10, 10, 22, 131), m_cRef, ulStyle, lRange));
+  T* pcMake(ULONG32 ulStyle, LONG32 lRange, bool bCacheLayers = false) {
+    T* pc = pcAdd(new T(m_pcPanel.get(), CXPRect(10, 10, 22, 131), m_cRef, ulStyle, lRange));
+    pc->m_bCacheLayers = bCacheLayers;
+    return pc;
   }
   static CXPRecordingGraphicsContext cDraw(CBaseControl* pc, const CXPRect& rcDirty) {
     return cDrawControl(pc, rcDirty);
@@ -181,6 +185,34 @@ TEST_F(CMeterTest, ALevelMeterOnAnObjectWithoutAGainMaximumIsAProgrammingError) 
   CMeterControl* pc = pcMake<CMeterControl>(0, 3000);
   vPut(cRef(1, 5, 1), 1, PARAM_BOOL);
   EXPECT_DEATH(cDraw(pc, pc->m_rcControl), "PARAM_GAIN");
+}
+
+// The scale is kept in a layer: a full draw paints what the straight draw
+// does, in its order, for both meters; the layer is painted again only when
+// the scale's look or size changes, never for a level.
+TEST_F(CMeterTest, LayeredScalePaintsWhatTheStraightPaintDoes) {
+  vPutGain(m_cRef, -1500);
+  CMeterControl* pcLevel = pcMake<CMeterControl>(0, 3000, true);
+  CGRMeterControl* pcGR = pcMake<CGRMeterControl>(0, 1000, true);
+  for (CBarMeterControl* pc : std::vector<CBarMeterControl*>{pcLevel, pcGR}) {
+    SCOPED_TRACE(pc == pcLevel ? "level" : "gain reduction");
+    pc->m_bCacheLayers = false;
+    pc->m_bFullRedraw = true;
+    const std::vector<std::string> cStraight = cPainted(cDraw(pc, pc->m_rcControl).vecGetOps());
+    pc->m_bCacheLayers = true;
+    pc->m_bFullRedraw = true;
+    const CXPRecordingGraphicsContext c = cDraw(pc, pc->m_rcControl);
+    EXPECT_EQ(c.ulCount(XP_OP_STROKE_PATH, true), 0u);
+    vExpectSamePaint(cPainted(c.vecGetOps()), cStraight);
+    vExpectLayersHoldTheirPaint(c);
+    vPutGain(m_cRef, -900);
+    EXPECT_EQ(cDraw(pc, pc->m_rcControl).ulCount(XP_OP_CREATE_OFFSCREEN), 0u);
+    pc->m_cScaleColour = CXPColour(255, 10, 200, 30);
+    EXPECT_EQ(cDraw(pc, pc->m_rcControl).ulCount(XP_OP_CREATE_OFFSCREEN), 1u);
+    pc->vSetRect(CXPRect(10, 10, 22, 101));
+    EXPECT_EQ(cDraw(pc, pc->m_rcControl).ulCount(XP_OP_CREATE_OFFSCREEN), 1u);
+    vPutGain(m_cRef, -1500);
+  }
 }
 
 }  // namespace

@@ -3,8 +3,11 @@
 // names on 15, against the fake device.
 #include <gtest/gtest.h>
 
-#include "ControlsFixture.h"
+#include <functional>
+
 #include "Core/Controls/PresetListControl.h"
+#include "ControlsFixture.h"
+#include "tests/Core/Controls/LayerPaintChecks.h"
 
 namespace vantor_test {
 namespace {
@@ -18,6 +21,7 @@ class PresetListTest : public CControlsTest {
     CControlsTest::SetUp();
     m_pcList = pcAdd(new CPresetListControl(m_pcPanel.get(), CXPRect(10, 20, 210, 100), cList(0), ROWS, 0,
                                             g_sThreeBoxes));
+    m_pcList->m_bCacheLayers = false;  // the rows drawn straight, so that they are seen
     vPut(cList(ROWS), 2, PARAM_MULTI);  // row 2 selected
   }
   CParamRef cList(ULONG32 ulRow, ULONG32 ulSub = 0) const { return cRef(DEVICE_LEVEL_CHANNEL, 0, LIST, ulRow, ulSub); }
@@ -39,6 +43,32 @@ TEST_F(PresetListTest, TheLastOfTheFamilysBoxesEndsAtTheRowsRightEdge) {
   bool bFilled = false;
   for (const auto* pc : c.vecFind(XP_OP_FILL_RECT, true)) bFilled |= pc->m_dX == rcBox.left + 2 && pc->m_dY == rcBox.top + 2;
   EXPECT_TRUE(bFilled);
+}
+
+// The rows are kept in one layer: a paint is the straight paint's, in its
+// order; the layer is painted again when a name, an option or the selection
+// changes, never for a repaint alone.
+TEST_F(PresetListTest, TheLayerPaintsWhatTheStraightPaintDoes) {
+  m_pcDevice->vPutValue(CParam(cList(1), std::string("Stage")));
+  vPut(cOption(3, 2), 1, PARAM_BOOL);
+  const std::vector<std::string> cStraight = cPainted(cDrawControl(m_pcList, m_pcList->m_rcControl).vecGetOps());
+  m_pcList->m_bCacheLayers = true;
+  const CXPRecordingGraphicsContext c = cDrawControl(m_pcList, m_pcList->m_rcControl);
+  EXPECT_EQ(c.ulCount(XP_OP_STROKE_RECT, true), 0u);
+  vExpectSamePaint(cPainted(c.vecGetOps()), cStraight);
+  vExpectLayersHoldTheirPaint(c);
+  const std::function<void()> afnChanges[] = {
+      [] {},
+      [&] { m_pcDevice->vPutValue(CParam(cList(1), std::string("Foyer"))); },
+      [&] { vPut(cOption(3, 2), 0, PARAM_BOOL); },
+      [&] { vPut(cList(ROWS), 1, PARAM_MULTI); },
+  };
+  ULONG32 ulExpected = 0;
+  for (const auto& fn : afnChanges) {
+    fn();
+    EXPECT_EQ(cDrawControl(m_pcList, m_pcList->m_rcControl).ulCount(XP_OP_CREATE_OFFSCREEN), ulExpected);
+    ulExpected = 1;
+  }
 }
 
 TEST_F(PresetListTest, AClickOnABoxSelectsTheRowAndTogglesTheBoxsOption) {

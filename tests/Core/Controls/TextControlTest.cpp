@@ -3,6 +3,7 @@
 // cancel and Tab, and where the text is drawn.
 #include "Core/Controls/TextControl.h"
 #include "tests/Core/Controls/ControlsFixture.h"
+#include "tests/Core/Controls/LayerPaintChecks.h"
 
 namespace vantor_test {
 namespace {
@@ -481,6 +482,7 @@ TEST_F(CTextControlTest, AnEditorOpenWhenTheBoxIsDeletedIsClosedWithoutACall) {
 }
 
 TEST_F(CTextControlTest, TextPlacementFrameFocusAndColour) {
+  m_pcBox->m_bCacheLayers = false;  // the text drawn straight, so that its place is seen
   vPutGain(m_cRef, -350);  // "-3.5 dB": 7 characters, 38 units wide at size 11 in the recording context
   struct SCase {
     ULONG32 ulAlign;
@@ -549,6 +551,44 @@ TEST_F(CTextControlTest, TextPlacementFrameFocusAndColour) {
   m_pcBox->vDrawQuartzMac(&c, m_pcBox->m_rcControl);
   EXPECT_EQ(c.vecGetShownText(), (std::vector<std::string>{"Caf\xc3\xa9 \xc3\xa9"}));
   EXPECT_EQ(cRead(m_cRef).strGetValue(), "Caf\xe9 \xc3\xa9");
+}
+
+// The text is kept in a layer over the box: a paint is the straight
+// paint's, in its order, for each alignment and for a focused, locked or
+// muted box; the layer is painted again only when what it shows changes,
+// and a hidden value shows nothing.
+TEST_F(CTextControlTest, TextLayerPaintsWhatTheStraightPaintDoes) {
+  vPutGain(m_cRef, -350);
+  auto vExpectSame = [&](const char* pchWhat) {
+    SCOPED_TRACE(pchWhat);
+    m_pcBox->m_bCacheLayers = false;
+    const std::vector<std::string> cStraight = cPainted(cDrawControl(m_pcBox, m_pcBox->m_rcControl).vecGetOps());
+    m_pcBox->m_bCacheLayers = true;
+    const CXPRecordingGraphicsContext c = cDrawControl(m_pcBox, m_pcBox->m_rcControl);
+    EXPECT_EQ(c.ulCount(XP_OP_SHOW_TEXT), 0u);
+    vExpectSamePaint(cPainted(c.vecGetOps()), cStraight);
+  };
+  for (ULONG32 ulAlign : {0u, unsigned(TEXT_STYLE_ALIGN_LEFT), unsigned(TEXT_STYLE_ALIGN_RIGHT | TEXT_STYLE_ALIGN_TOP)}) {
+    m_pcBox->m_ulStyle = ONE_DEC | UNITS | ulAlign;
+    vExpectSame("aligned");
+  }
+  m_pcBox->m_ulStyle = ONE_DEC | TEXT_STYLE_FRAME | TEXT_STYLE_FILL;
+  m_pcPanel->m_pcFocusControl = m_pcBox;
+  m_pcDevice->vSetEnabled(m_cRef, false);
+  vExpectSame("focused and locked");
+  m_pcDevice->vSetEnabled(m_cRef, true);
+  m_pcPanel->m_pcFocusControl = nullptr;
+
+  EXPECT_EQ(cDrawControl(m_pcBox, m_pcBox->m_rcControl).ulCount(XP_OP_CREATE_OFFSCREEN), 1u);  // white again
+  EXPECT_EQ(cDrawControl(m_pcBox, m_pcBox->m_rcControl).ulCount(XP_OP_CREATE_OFFSCREEN), 0u);
+  vPutGain(m_cRef, -420);
+  EXPECT_EQ(cDrawControl(m_pcBox, m_pcBox->m_rcControl).ulCount(XP_OP_CREATE_OFFSCREEN), 1u);
+  m_pcDevice->vSetEnabled(m_cRef, false);  // the colour
+  EXPECT_EQ(cDrawControl(m_pcBox, m_pcBox->m_rcControl).ulCount(XP_OP_CREATE_OFFSCREEN), 1u);
+  m_pcDevice->vSetEnabled(m_cRef, true);
+  m_pcDevice->vSetHidden(m_cRef, true);
+  const CXPRecordingGraphicsContext c = cDrawControl(m_pcBox, m_pcBox->m_rcControl);
+  EXPECT_EQ(c.ulCount(XP_OP_DRAW_OFFSCREEN) + c.ulCount(XP_OP_SHOW_TEXT), 0u);
 }
 
 TEST(DisplayText, ValidUTF8StandsOtherBytesAreLatin1) {

@@ -15,6 +15,7 @@ class KarvoPresetListTest : public CKarvoPanelFixture {
     CKarvoPanelFixture::SetUp();
     m_pcPanel->vSetActivePage(KARVO_VIEW_PRESETS);
     m_pcList = m_pcPanel->m_pcPresetList;
+    m_pcList->m_bCacheLayers = false;  // the rows drawn straight, so that they are seen
     vUse(4, "Evening");
     vUse(6, "Night");
   }

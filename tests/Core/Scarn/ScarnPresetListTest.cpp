@@ -24,6 +24,7 @@ class ScarnPresetListTest : public CScarnParamsFixture {
     CScarnParamsFixture::SetUp();
     m_pcHost = std::make_unique<CTestPanel>(m_pcCore.get());
     m_pcList = new CScarnPresetControl(m_pcHost.get(), RC_LIST, cDev(D_::SCARN_PARAM_PRESET_LIST), ROWS, 0);
+    m_pcList->m_bCacheLayers = false;  // the rows drawn straight, so that they are seen
     m_pcHost->m_cControls.push_back(m_pcList);
     vUseSlot(4, "Evening");  // no flags: outputs not muted, everything recalled
     vUseSlot(15, "Last");
