@@ -391,7 +391,9 @@ void CQtGraphicsContext::vStrokeRect(double dX, double dY, double dWidth, double
   const QRectF rc = QRectF(dX, dY, dWidth, dHeight).normalized();
   const double h = m_cState.m_dLineWidth / 2;
   const QTransform& cWorld = m_pcPainter->worldTransform();
-  if (h > 0 && rc.width() > 0 && rc.height() > 0 && m_cState.m_eJoin == Qt::MiterJoin &&
+  // A one-unit line on half units is left to the stroker: its antialiasing
+  // leaves one edge a little dim there, which bands would not.
+  if (h >= 1 && rc.width() > 0 && rc.height() > 0 && m_cState.m_eJoin == Qt::MiterJoin &&
       cWorld.type() <= QTransform::TxScale) {
     const QRectF rcOut = rc.adjusted(-h, -h, h, h), rcIn = rc.adjusted(h, h, -h, -h);
     const qreal dRatio = m_pcPainter->device()->devicePixelRatioF();

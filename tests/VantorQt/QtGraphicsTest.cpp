@@ -250,7 +250,7 @@ TEST(QtStrokeRect, PaintsWhatTheStrokerPaints) {
     double dX, dY, dW, dH, dLine;
   };
   const SCase asCases[] = {{10, 10, 40, 20, 2}, {60, 10, 30, 30, 1}, {100, 10.5, 20, 20, 1}, {130, 10, 25, 15, 4},
-                           {10, 50, 3, 3, 6},   {40, 50, 50, 30, 3}, {100, 50, 20.5, 30, 2}};
+                           {10, 50, 3, 3, 6},   {40, 50, 50, 30, 3}, {100, 50, 20.5, 30, 2}, {150.5, 50.5, 30, 20, 1}};
   for (double dScale : {1.0, 2.0}) {
     for (int iAlpha : {255, 128}) {
       const int iW = static_cast<int>(200 * dScale), iH = static_cast<int>(100 * dScale);
