@@ -108,9 +108,6 @@ void CKarvoDevice::vSetRoutingMode(ULONG32 ulRoutingMode, const UCHAR* pucLinkin
     std::lock_guard<std::mutex> cLock(m_cMutex);
     vStoreDSPRoutingMode(m_sCurrentMemoryInfo, ulRoutingMode, pucLinking, n, ulOutputs,
                          [this](ULONG32 ulFrom, ULONG32 ulTo) { vCopyChannelSettings(ulFrom, ulTo); });
-    // The sections carry the wizard's writes: a value the unit reported
-    // before them is older than the model.
-    vNoteLocalModelWrite();
     vSendChannelNamesAndLinks();
     for (ULONG32 ulSection : {0u, 1u, 2u, 3u}) vAddCommsMessage(pcGetPresetSetMessage(0, ulSection));
   }
