@@ -196,10 +196,9 @@ void CBrumoDevice::vPasteInput(ULONG32 ulTag, ULONG32 ulChannel) {
     else
       vQueueSections({BRUMO_SECTION_INPUT_DYNAMICS, BRUMO_SECTION_INPUT_EQ});
   }
-  vRefreshPanel(ulTag == BRUMO_MENU_PASTE_INPUT      ? BRUMO_GRAPH_ALL
-                : ulTag == BRUMO_MENU_PASTE_INPUT_EQ  ? BRUMO_GRAPH_PEQ
-                : ulTag == BRUMO_MENU_PASTE_INPUT_DEQ ? BRUMO_GRAPH_DEQ
-                                                      : BRUMO_GRAPH_GEQ);
+  // Every graph, as after a whole-model change: the curves of other pages
+  // (EQ buttons, the DEQ page's dynamics graphs) show the pasted channel too.
+  vRefreshPanel(BRUMO_GRAPH_ALL);
 }
 
 void CBrumoDevice::vPasteOutput(ULONG32 ulTag, ULONG32 ulChannel) {
@@ -230,7 +229,7 @@ void CBrumoDevice::vPasteOutput(ULONG32 ulTag, ULONG32 ulChannel) {
     else
       vQueueSections({BRUMO_SECTION_OUTPUTS_1_4, BRUMO_SECTION_OUTPUTS_5_8});
   }
-  vRefreshPanel(bWhole ? BRUMO_GRAPH_PEQ | BRUMO_GRAPH_DEQ : BRUMO_GRAPH_PEQ);
+  vRefreshPanel(BRUMO_GRAPH_ALL);  // every graph, as an input paste
 }
 
 void CBrumoDevice::vPasteDevice() {

@@ -140,9 +140,9 @@ void CCorvelDevice::vPasteInput(ULONG32 ulTag, ULONG32 ulChannel) {
     // The delays travel in their own section.
     if (bWhole) vQueueCurrentSections({CORVEL_SECTION_DELAYS});
   }
-  vRedrawPanelGraphsNow(bWhole                                ? PANEL_GRAPHS_ALL
-                        : ulTag == CORVEL_MENU_PASTE_INPUT_EQ ? CCorvelControlPanel::GRAPH_PEQ
-                                                              : CCorvelControlPanel::GRAPH_DEQ);
+  // Every graph, as after a whole-model change: the curves of other pages
+  // (EQ buttons, the DEQ page's dynamics graphs) show the pasted channel too.
+  vRedrawPanelGraphsNow(PANEL_GRAPHS_ALL);
 }
 
 void CCorvelDevice::vPasteOutput(ULONG32 ulTag, ULONG32 ulChannel) {
@@ -161,7 +161,7 @@ void CCorvelDevice::vPasteOutput(ULONG32 ulTag, ULONG32 ulChannel) {
     vQueueCurrentSections({CORVEL_SECTION_OUTPUTS_1_4, CORVEL_SECTION_OUTPUTS_5_8});
     if (bWhole) vQueueCurrentSections({CORVEL_SECTION_DELAYS});
   }
-  vRedrawPanelGraphsNow(bWhole ? CCorvelControlPanel::GRAPH_PEQ | CCorvelControlPanel::GRAPH_DEQ : CCorvelControlPanel::GRAPH_PEQ);
+  vRedrawPanelGraphsNow(PANEL_GRAPHS_ALL);  // every graph, as an input paste
 }
 
 void CCorvelDevice::vPasteDevice() {

@@ -162,9 +162,9 @@ void CKarvoDevice::vPasteInput(ULONG32 ulChannel, ULONG32 ulWhat) {
     }
     vAddCommsMessage(pcGetPresetSetMessage(0, KARVO_SECTION_INPUTS));
   }
-  vRecomputePanelGraphs(ulWhat == KARVO_MENU_PASTE_INPUT       ? KARVO_GRAPH_ALL
-                        : ulWhat == KARVO_MENU_PASTE_INPUT_EQ ? KARVO_GRAPH_PEQ
-                                                              : KARVO_GRAPH_DEQ);
+  // Every graph, as after a whole-model change: the curves of other pages
+  // (EQ buttons, the DEQ page's dynamics graphs) show the pasted channel too.
+  vRecomputePanelGraphs(KARVO_GRAPH_ALL);
   vRedrawPanelAllNow();
 }
 
@@ -203,9 +203,7 @@ void CKarvoDevice::vPasteOutput(ULONG32 ulChannel, ULONG32 ulWhat) {
     vAddCommsMessage(pcGetPresetSetMessage(0, KARVO_SECTION_OUTPUTS_5_8));
     if (ulWhat == KARVO_MENU_PASTE_OUTPUT) vAddCommsMessage(pcGetPresetSetMessage(0, KARVO_SECTION_OUTPUT_DYNAMICS));
   }
-  vRecomputePanelGraphs(ulWhat == KARVO_MENU_PASTE_OUTPUT      ? (KARVO_GRAPH_PEQ | KARVO_GRAPH_DEQ)
-                        : ulWhat == KARVO_MENU_PASTE_OUTPUT_EQ ? KARVO_GRAPH_PEQ
-                                                               : KARVO_GRAPH_DEQ);
+  vRecomputePanelGraphs(KARVO_GRAPH_ALL);  // every graph, as an input paste
   vRedrawPanelAllNow();
 }
 
@@ -264,7 +262,7 @@ void CKarvoDevice::vPasteBrumoOutput(ULONG32 ulChannel) {
     std::lock_guard<std::mutex> cLock(m_cMutex);
     for (ULONG32 ulSection : {1u, 2u, 3u}) vAddCommsMessage(pcGetPresetSetMessage(0, ulSection));
   }
-  vRecomputePanelGraphs(KARVO_GRAPH_PEQ);
+  vRecomputePanelGraphs(KARVO_GRAPH_ALL);  // every graph, as an output paste
   vRedrawPanelAllNow();
 }
 
