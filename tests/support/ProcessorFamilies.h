@@ -9,7 +9,9 @@
 // Family traits (SKarvoFamily ... STarvexFamily), against the family's
 // simulated unit: the device and unit types, the family's registration, the
 // gain of a channel in the device's model and the unit's, a channel report
-// sent by the unit, the channel-name parameter, the panel's registration,
+// sent by the unit, the channel-name parameter, the channel menu's output
+// copy and paste with the first output's channel (Scarn has no menu), the
+// panel's registration,
 // and the family's whole-model writes (each written so that channel
 // ulChannel ends at -300, the value it held when the write's source was
 // taken, at the family default for a reset, or as the model held it for a
@@ -189,6 +191,8 @@ struct SKarvoFamily {
   using TUnit = CSimulatedKarvoUnit;
   static constexpr ULONG32 TYPE = 201;
   static constexpr ULONG32 NAME_PARAMETER = KARVO_PARAM_CHANNEL_NAME;
+  static constexpr ULONG32 COPY_OUTPUT = KARVO_MENU_COPY_OUTPUT, PASTE_OUTPUT = KARVO_MENU_PASTE_OUTPUT,
+                           FIRST_OUTPUT = KARVO_MAX_INPUTS;
   static void vRegister() { vRegisterKarvoFamily(); }
   static void vRegisterPanel() { vRegisterKarvoControlPanel(); }
   static LONG32 lGain(TDevice& d, ULONG32 c) { return d.m_cCurrentProcObjs.m_cGain[c].m_lGain; }
@@ -211,6 +215,8 @@ struct SBrumoFamily {
   using TUnit = CSimulatedBrumoUnit;
   static constexpr ULONG32 TYPE = 240;
   static constexpr ULONG32 NAME_PARAMETER = BRUMO_PARAM_CHANNEL_NAME;
+  static constexpr ULONG32 COPY_OUTPUT = BRUMO_MENU_COPY_OUTPUT, PASTE_OUTPUT = BRUMO_MENU_PASTE_OUTPUT,
+                           FIRST_OUTPUT = BRUMO_MAX_INPUTS;
   static void vRegister() { vRegisterBrumoFamily(); }
   static void vRegisterPanel() { vRegisterBrumoControlPanel(); }
   static LONG32 lGain(TDevice& d, ULONG32 c) { return d.m_cCurrentSettings.m_cGain[c].m_lGain; }
@@ -228,6 +234,8 @@ struct SCorvelFamily {
   using TUnit = CSimulatedCorvelUnit;
   static constexpr ULONG32 TYPE = 501;
   static constexpr ULONG32 NAME_PARAMETER = CORVEL_PARAM_CHANNEL_NAME;
+  static constexpr ULONG32 COPY_OUTPUT = CORVEL_MENU_COPY_OUTPUT, PASTE_OUTPUT = CORVEL_MENU_PASTE_OUTPUT,
+                           FIRST_OUTPUT = CORVEL_FIRST_OUTPUT;
   static void vRegister() { vRegisterCorvelFamily(); }
   static void vRegisterPanel() { vRegisterCorvelControlPanel(); }
   static LONG32 lGain(TDevice& d, ULONG32 c) { return d.m_cProcObjs.m_cGain[c].m_lGain; }
@@ -272,6 +280,8 @@ struct STarvexFamily {
   using TUnit = CSimulatedTarvexUnit;
   static constexpr ULONG32 TYPE = TARVEX_DEVICE_TYPE;
   static constexpr ULONG32 NAME_PARAMETER = TARVEX_PARAM_OUTPUT_NAME;
+  static constexpr ULONG32 COPY_OUTPUT = TARVEX_MENU_COPY_OUTPUT, PASTE_OUTPUT = TARVEX_MENU_PASTE_OUTPUT,
+                           FIRST_OUTPUT = 0;
   static void vRegister() { vRegisterTarvexFamily(); }
   static void vRegisterPanel() { vRegisterTarvexControlPanel(); }
   static LONG32 lGain(TDevice& d, ULONG32 c) { return d.m_cCurrentProcObjs.m_cGain[c].m_lGain; }

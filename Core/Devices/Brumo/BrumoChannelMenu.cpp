@@ -187,9 +187,12 @@ void CBrumoDevice::vPasteInput(ULONG32 ulTag, ULONG32 ulChannel) {
     for (ULONG32 t : bCopy ? cDSPLinkGroup(m_sCurrentMemoryInfo, ulChannel) : std::vector<ULONG32>()) {
       vCopyInput(*sFrom.pcObjs, s, t, ulFlags);
       // A whole Brumo input takes the name this device gives the source channel.
-      if (ulTag == BRUMO_MENU_PASTE_INPUT && !sFrom.bKarvo)
+      if (ulTag == BRUMO_MENU_PASTE_INPUT && !sFrom.bKarvo) {
         std::memmove(m_sCurrentMemoryInfo.ucChannelNames[t], m_sCurrentMemoryInfo.ucChannelNames[s],
                      DSP_CHANNEL_NAME_SIZE);
+        // No message carries the names: an older header must not undo them.
+        vNoteLocalModelWrite(MODEL_HEADER);
+      }
     }
     if (ulTag == BRUMO_MENU_PASTE_INPUT_GEQ)
       vQueueSections({BRUMO_SECTION_INPUT_EQ});
@@ -214,9 +217,12 @@ void CBrumoDevice::vPasteOutput(ULONG32 ulTag, ULONG32 ulChannel) {
     for (ULONG32 j : bCopy ? cDSPLinkGroup(m_sCurrentMemoryInfo, ulChannel) : std::vector<ULONG32>()) {
       cOutputs.push_back(j - BRUMO_MAX_INPUTS);
       vCopyOutput(*sFrom.pcObjs, f - BRUMO_MAX_INPUTS, j - BRUMO_MAX_INPUTS, ulFlags, false);
-      if (bWhole && !sFrom.bKarvo)
+      if (bWhole && !sFrom.bKarvo) {
         std::memmove(m_sCurrentMemoryInfo.ucChannelNames[j], m_sCurrentMemoryInfo.ucChannelNames[f],
                      DSP_CHANNEL_NAME_SIZE);
+        // No message carries the names: an older header must not undo them.
+        vNoteLocalModelWrite(MODEL_HEADER);
+      }
     }
   }
   // A whole Brumo output at 96 kHz gives up its 48 dB types; a Karvo one

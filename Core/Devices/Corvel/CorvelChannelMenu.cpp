@@ -133,8 +133,12 @@ void CCorvelDevice::vPasteInput(ULONG32 ulTag, ULONG32 ulChannel) {
     for (ULONG32 i : cDSPLinkGroup(sChannelTable(m_sCurrentMemoryInfo), ulChannel)) {
       vCopyInput(pcBuffer->cProcObjs, s, i, ulFlags);
       // The name this device gives the copied slot now.
-      if (bWhole) std::memmove(m_sCurrentMemoryInfo.szChannelNames[i], m_sCurrentMemoryInfo.szChannelNames[s],
-                               CORVEL_CHANNEL_NAME_SIZE);
+      if (bWhole) {
+        std::memmove(m_sCurrentMemoryInfo.szChannelNames[i], m_sCurrentMemoryInfo.szChannelNames[s],
+                     CORVEL_CHANNEL_NAME_SIZE);
+        // No message carries the names: an older header must not undo them.
+        vNoteLocalModelWrite(MODEL_HEADER);
+      }
     }
     vQueueCurrentSections({CORVEL_SECTION_INPUTS_1_4, CORVEL_SECTION_INPUTS_5_8});
     // The delays travel in their own section.
@@ -155,8 +159,12 @@ void CCorvelDevice::vPasteOutput(ULONG32 ulTag, ULONG32 ulChannel) {
     for (ULONG32 k : cDSPLinkGroup(sChannelTable(m_sCurrentMemoryInfo), ulChannel)) {
       vCopyOutput(pcBuffer->cProcObjs, s - CORVEL_FIRST_OUTPUT, k - CORVEL_FIRST_OUTPUT, bWhole ? 0 : OUTPUT_EQ_ONLY,
                   false);
-      if (bWhole) std::memmove(m_sCurrentMemoryInfo.szChannelNames[k], m_sCurrentMemoryInfo.szChannelNames[s],
-                               CORVEL_CHANNEL_NAME_SIZE);
+      if (bWhole) {
+        std::memmove(m_sCurrentMemoryInfo.szChannelNames[k], m_sCurrentMemoryInfo.szChannelNames[s],
+                     CORVEL_CHANNEL_NAME_SIZE);
+        // No message carries the names: an older header must not undo them.
+        vNoteLocalModelWrite(MODEL_HEADER);
+      }
     }
     vQueueCurrentSections({CORVEL_SECTION_OUTPUTS_1_4, CORVEL_SECTION_OUTPUTS_5_8});
     if (bWhole) vQueueCurrentSections({CORVEL_SECTION_DELAYS});

@@ -153,6 +153,8 @@ void CKarvoDevice::vPasteInput(ULONG32 ulChannel, ULONG32 ulWhat) {
         vCopyInput(cFrom, s, i, 0);
         std::memcpy(m_sCurrentMemoryInfo.ucChannelNames[i], m_sCurrentMemoryInfo.ucChannelNames[s],
                     KARVO_CHANNEL_NAME_SIZE);
+        // No message carries the names: an older header must not undo them.
+        vNoteLocalModelWrite(MODEL_HEADER);
       } else if (ulWhat == KARVO_MENU_PASTE_INPUT_EQ) {
         for (ULONG32 b = 0; b < KARVO_NUM_INPUT_PEQ; ++b) cTo.m_cInputPEQ[i][b] = cFrom.m_cInputPEQ[s][b];
         cTo.m_cInputHPF[i] = cFrom.m_cInputHPF[s];
@@ -187,6 +189,8 @@ void CKarvoDevice::vPasteOutput(ULONG32 ulChannel, ULONG32 ulWhat) {
         vCopyOutput(cFrom, fo, g, 0, false);
         std::memcpy(m_sCurrentMemoryInfo.ucChannelNames[j], m_sCurrentMemoryInfo.ucChannelNames[f],
                     KARVO_CHANNEL_NAME_SIZE);
+        // No message carries the names: an older header must not undo them.
+        vNoteLocalModelWrite(MODEL_HEADER);
       } else if (ulWhat == KARVO_MENU_PASTE_OUTPUT_EQ) {
         for (ULONG32 b = 0; b < KARVO_NUM_OUTPUT_PEQ; ++b) cTo.m_cOutputPEQ[g][b] = cFrom.m_cOutputPEQ[fo][b];
         cTo.m_cOutputHPF[g] = cFrom.m_cOutputHPF[fo];

@@ -117,37 +117,78 @@ TYPED_TEST(NewestWriteTest, AValueReportedBeforeAWholeModelWriteDoesNotUndoIt) {
   }
 }
 
-// The unit answers the current-header request of the pull only after the
-// user renamed a channel: the answer is older than the rename.
+// The unit answers the current-header request of going online only once
+// released: its answer is older than what the user wrote meanwhile.
+class CHeldHeaderReply {
+ public:
+  explicit CHeldHeaderReply(CSimulatedDSPUnit& cEngine) : m_cEngine(cEngine) {
+    cEngine.vSetReplyFilter([this](const SUnitFrame& s, std::vector<std::string>&) {
+      if (s.lChannel != COMMS_DEVICE_LEVEL_CHANNEL || s.ulMessageID != GET_PRESET_INFO || s.strPayload.size() < 4 ||
+          ulXPGetULONG32(reinterpret_cast<const UCHAR*>(s.strPayload.data())) != 0)
+        return;
+      std::unique_lock<std::mutex> cLock(m_cMutex);
+      if (m_bAsked) return;
+      m_bAsked = true;
+      m_cChanged.wait_for(cLock, 10s, [&] { return m_bRelease; });
+    });
+  }
+  ~CHeldHeaderReply() {
+    vRelease();
+    m_cEngine.vSetReplyFilter(nullptr);
+  }
+  bool bAsked() {
+    std::lock_guard<std::mutex> cLock(m_cMutex);
+    return m_bAsked;
+  }
+  void vRelease() {
+    {
+      std::lock_guard<std::mutex> cLock(m_cMutex);
+      m_bRelease = true;
+    }
+    m_cChanged.notify_all();
+  }
+
+ private:
+  CSimulatedDSPUnit& m_cEngine;
+  std::mutex m_cMutex;
+  std::condition_variable m_cChanged;
+  bool m_bAsked = false, m_bRelease = false;
+};
+
 TYPED_TEST(NewestWriteTest, ARenameIsNotUndoneByAHeaderReplyAskedForBeforeIt) {
-  std::mutex cMutex;
-  std::condition_variable cChanged;
-  bool bAsked = false, bRelease = false;
-  this->m_pcUnit->engine().vSetReplyFilter([&](const SUnitFrame& s, std::vector<std::string>&) {
-    if (s.lChannel != COMMS_DEVICE_LEVEL_CHANNEL || s.ulMessageID != GET_PRESET_INFO || s.strPayload.size() < 4 ||
-        ulXPGetULONG32(reinterpret_cast<const UCHAR*>(s.strPayload.data())) != 0)
-      return;
-    std::unique_lock<std::mutex> cLock(cMutex);
-    if (bAsked) return;
-    bAsked = true;
-    cChanged.notify_all();
-    cChanged.wait_for(cLock, 10s, [&] { return bRelease; });
-  });
+  CHeldHeaderReply cHeld(this->m_pcUnit->engine());
   auto* pc = this->template pcAddBound<typename TypeParam::TDevice>();
   this->vGoOnline(0);
-  ASSERT_TRUE(this->bUntil([&] {
-    std::lock_guard<std::mutex> cLock(cMutex);
-    return bAsked;
-  }));
+  ASSERT_TRUE(this->bUntil([&] { return cHeld.bAsked(); }));
   vRoute(this->core(), CParam(this->cNameRef(pc), std::string("Renamed")));
-  {
-    std::lock_guard<std::mutex> cLock(cMutex);
-    bRelease = true;
-  }
-  cChanged.notify_all();
+  cHeld.vRelease();
   ASSERT_TRUE(this->bUntil([&] { return this->bSettled(pc) && bUnitHeaderHolds(*this->m_pcUnit, "Renamed"); }));
   EXPECT_EQ(this->core().cGetParameter(this->cNameRef(pc)).strGetValue(), "Renamed");
-  this->m_pcUnit->engine().vSetReplyFilter(nullptr);
+}
+
+// The families with a channel menu.
+template <class F>
+class NewestPasteTest : public NewestWriteTest<F> {};
+using MenuFamilies = ::testing::Types<SKarvoFamily, SBrumoFamily, SCorvelFamily, STarvexFamily>;
+TYPED_TEST_SUITE(NewestPasteTest, MenuFamilies, SFamilyNames);
+
+// A whole output paste gives the pasted output the name of the copied one in
+// the model (no message carries it): the header asked for before it keeps
+// the old name and must not undo it.
+TYPED_TEST(NewestPasteTest, AnOutputPastesNameIsNotUndoneByAHeaderReplyAskedForBeforeIt) {
+  CHeldHeaderReply cHeld(this->m_pcUnit->engine());
+  auto* pc = this->template pcAddBound<typename TypeParam::TDevice>();
+  const ULONG32 a = TypeParam::FIRST_OUTPUT, b = a + 1;
+  this->vGoOnline(0);
+  ASSERT_TRUE(this->bUntil([&] { return cHeld.bAsked(); }));
+  const std::string strName = pc->strGetChannelName(a);
+  ASSERT_NE(strName, pc->strGetChannelName(b));
+  pc->vHandleChannelMenuSelection(TypeParam::COPY_OUTPUT, a);
+  pc->vHandleChannelMenuSelection(TypeParam::PASTE_OUTPUT, b);
+  EXPECT_EQ(pc->strGetChannelName(b), strName);
+  cHeld.vRelease();
+  ASSERT_TRUE(this->bUntil([&] { return this->bSettled(pc); }));
+  EXPECT_EQ(pc->strGetChannelName(b), strName);
 }
 
 // The unit's first answer to an edit is lost on the way and arrives long
