@@ -11,11 +11,10 @@
 // gain of a channel in the device's model and the unit's, a channel report
 // sent by the unit, the channel-name parameter, the channel menu's output
 // copy and paste with the first output's channel (Scarn has no menu), the
-// panel's registration,
-// and the family's whole-model writes (each written so that channel
-// ulChannel ends at -300, the value it held when the write's source was
-// taken, at the family default for a reset, or as the model held it for a
-// write that leaves its gain alone, a PEQ reset; Scarn has none).
+// panel's registration, and the family's whole-model writes (each written
+// so that channel ulChannel ends at -300, the value it held when the write's
+// source was taken, at the family default for a reset, or as the model held
+// it for a write that leaves its gain alone, a PEQ reset; Scarn has none).
 #include <cstring>
 #include <filesystem>
 #include <functional>

@@ -1,11 +1,12 @@
 // The newest write wins, in every processor family, against its simulated
-// unit: a value the unit reported before a whole-model write, a rename or a
-// link change does not undo it, a reply later than the link's give-up time
-// does not undo a newer edit, a device information asked for before a
-// sample-rate switch does not undo the switch, and a unit's report stays in
-// its own model. Each case ends with the model equal to what the unit holds.
-// The families' panels are made, as in the application (a PEQ reset works
-// on the channel an open panel shows).
+// unit: a value the unit reported before a whole-model write, a rename, the
+// names of a channel paste or a link change does not undo it, a reply later
+// than the link's give-up time does not undo a newer edit, a device
+// information asked for before a sample-rate switch does not undo the
+// switch, and a unit's report stays in its own model. Each case ends with
+// the model equal to what the unit holds (a pasted name stays the model's:
+// no message carries it). The families' panels are made, as in the
+// application (a PEQ reset works on the channel an open panel shows).
 #include <gtest/gtest.h>
 
 #include <chrono>
