@@ -169,8 +169,6 @@ template <class TDevice, class TObjs, class TInfo, class THeader, class TPresets
 void TDSPFamilyDevice<TDevice, TObjs, TInfo, THeader, TPresets>::vMakeCurrent(const THeader& sHeader,
                                                                              const TObjs& cObjs, bool bClearLocks) {
   TModel s = cSelf().sFamilyModel();
-  // Written whole: a value the unit reported before now is older.
-  vNoteLocalModelWrite();
   s.sRecord.sCurrentHeader = sHeader;
   s.sRecord.cCurrent = cObjs;
   if (bClearLocks) s.sRecord.cCurrent.vClearLocks();

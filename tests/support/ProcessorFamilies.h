@@ -9,10 +9,12 @@
 // Family traits (SKarvoFamily ... STarvexFamily), against the family's
 // simulated unit: the device and unit types, the family's registration, the
 // gain of a channel in the device's model and the unit's, a channel report
-// sent by the unit, the channel-name parameter, and the family's whole-model
-// writes (each written so that channel ulChannel ends at -300, the value it
-// held when the write's source was taken, or at the family default for a
-// reset; Scarn has none).
+// sent by the unit, the channel-name parameter, the channel menu's output
+// copy and paste with the first output's channel (Scarn has no menu), the
+// panel's registration, and the family's whole-model writes (each written
+// so that channel ulChannel ends at -300, the value it held when the write's
+// source was taken, at the family default for a reset, or as the model held
+// it for a write that leaves its gain alone, a PEQ reset; Scarn has none).
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -24,6 +26,7 @@
 #include <vector>
 
 #include "Core/CommsMessage.h"
+#include "Core/Controls/DevicePanelBase.h"
 #include "Core/Core.h"
 #include "Core/Devices/Brumo/BrumoControlPanel.h"
 #include "Core/Devices/Brumo/BrumoDevice.h"
@@ -41,6 +44,7 @@
 #include "Core/Devices/Trelis/ScarnControlPanel.h"
 #include "Core/Devices/Trelis/ScarnDevice.h"
 #include "Core/ProcObjs/GainObj.h"
+#include "Core/XPRect.h"
 #include "support/RecordingPlatform.h"
 #include "support/ScriptedControlPlatform.h"
 #include "support/SimulatedBrumoUnit.h"
@@ -65,7 +69,9 @@ inline void vCommand(CCore& cCore, CDevice* pc, ULONG32 ulParameter) {
 
 // One whole-model write of a family: fnPrepare takes its source while the
 // channel holds -300 (a copy, a stored preset, a file, a second device);
-// fnWrite makes it. bDefault: the channel ends at the family default, not -300.
+// fnWrite makes it. bDefault: the channel ends at the family default, not
+// -300; bKeepsGain: the write carries the channel's gain as the model holds
+// it when the write is made.
 template <class TDevice>
 struct TWholeWrite {
   const char* pchName;
@@ -73,6 +79,7 @@ struct TWholeWrite {
   std::function<void(CCore&, TDevice*)> fnPrepare;
   std::function<void(CCore&, TDevice*)> fnWrite;
   bool bDefault = false;
+  bool bKeepsGain = false;
 };
 
 // What every family's table entry needs besides its own fields.
@@ -114,6 +121,25 @@ TWholeWrite<TDevice> sPaste(const char* pchName, ULONG32 ulChannel, ULONG32 ulCo
   return {pchName, ulChannel,
           [ulCopy, ulChannel](CCore&, TDevice* pc) { pc->vHandleChannelMenuSelection(ulCopy, ulChannel); },
           [ulPaste, ulChannel](CCore&, TDevice* pc) { pc->vHandleChannelMenuSelection(ulPaste, ulChannel); }};
+}
+
+// The PEQ reset of the channel the open panel shows (its sections carry the
+// channel's gain).
+template <class TDevice>
+TWholeWrite<TDevice> sPEQReset(ULONG32 ulChannel) {
+  return {"PEQ reset", ulChannel,
+          [ulChannel](CCore& cCore, TDevice* pc) {
+            auto* pcPanel = CDevicePanelBase::pcPanelOf(pc);
+            ASSERT_TRUE(pcPanel);
+            if (!pcPanel->bIsOpen()) {
+              cCore.ulAddOpenPanel(pcPanel);
+              pcPanel->vOnSize(CXPRect(0, 0, 840, 700));
+            }
+            // The families that keep the panel's channel in the device.
+            if constexpr (requires { pc->m_ulActiveChannel; }) pc->m_ulActiveChannel = ulChannel;
+            pcPanel->m_ulActiveChannel = ulChannel;
+          },
+          [](CCore&, TDevice* pc) { pc->vResetPEQ(); }, false, true};
 }
 
 // An output channel saved to a file and loaded back.
@@ -164,7 +190,10 @@ struct SKarvoFamily {
   using TUnit = CSimulatedKarvoUnit;
   static constexpr ULONG32 TYPE = 201;
   static constexpr ULONG32 NAME_PARAMETER = KARVO_PARAM_CHANNEL_NAME;
+  static constexpr ULONG32 COPY_OUTPUT = KARVO_MENU_COPY_OUTPUT, PASTE_OUTPUT = KARVO_MENU_PASTE_OUTPUT,
+                           FIRST_OUTPUT = KARVO_MAX_INPUTS;
   static void vRegister() { vRegisterKarvoFamily(); }
+  static void vRegisterPanel() { vRegisterKarvoControlPanel(); }
   static LONG32 lGain(TDevice& d, ULONG32 c) { return d.m_cCurrentProcObjs.m_cGain[c].m_lGain; }
   static bool bSendReport(TUnit& u, ULONG32 c) {
     const SKarvoUnitModel m = u.sModel();
@@ -174,7 +203,9 @@ struct SKarvoFamily {
   }
   static std::vector<TWholeWrite<TDevice>> cWholeWrites() {
     static_assert(KARVO_MENU_COPY_INPUT == DSP_MENU_COPY_INPUT && KARVO_MENU_PASTE_DEVICE == DSP_MENU_PASTE_DEVICE);
-    return cDSPMenuWholeWrites<TDevice>(KARVO_MAX_INPUTS, KARVO_PARAM_RECALL);
+    auto c = cDSPMenuWholeWrites<TDevice>(KARVO_MAX_INPUTS, KARVO_PARAM_RECALL);
+    c.push_back(sPEQReset<TDevice>(0));  // the output gains travel in the dynamics section
+    return c;
   }
 };
 
@@ -183,12 +214,16 @@ struct SBrumoFamily {
   using TUnit = CSimulatedBrumoUnit;
   static constexpr ULONG32 TYPE = 240;
   static constexpr ULONG32 NAME_PARAMETER = BRUMO_PARAM_CHANNEL_NAME;
+  static constexpr ULONG32 COPY_OUTPUT = BRUMO_MENU_COPY_OUTPUT, PASTE_OUTPUT = BRUMO_MENU_PASTE_OUTPUT,
+                           FIRST_OUTPUT = BRUMO_MAX_INPUTS;
   static void vRegister() { vRegisterBrumoFamily(); }
+  static void vRegisterPanel() { vRegisterBrumoControlPanel(); }
   static LONG32 lGain(TDevice& d, ULONG32 c) { return d.m_cCurrentSettings.m_cGain[c].m_lGain; }
   static bool bSendReport(TUnit& u, ULONG32 c) { return u.bSendChannelReport(c); }
   static std::vector<TWholeWrite<TDevice>> cWholeWrites() {
     auto c = cDSPMenuWholeWrites<TDevice>(BRUMO_MAX_INPUTS, BRUMO_PARAM_RECALL_PRESET);
     c.push_back(sOutputFile<TDevice>(BRUMO_MAX_INPUTS));
+    c.push_back(sPEQReset<TDevice>(BRUMO_MAX_INPUTS));  // an input's EQ section has no gain
     return c;
   }
 };
@@ -198,12 +233,17 @@ struct SCorvelFamily {
   using TUnit = CSimulatedCorvelUnit;
   static constexpr ULONG32 TYPE = 501;
   static constexpr ULONG32 NAME_PARAMETER = CORVEL_PARAM_CHANNEL_NAME;
+  static constexpr ULONG32 COPY_OUTPUT = CORVEL_MENU_COPY_OUTPUT, PASTE_OUTPUT = CORVEL_MENU_PASTE_OUTPUT,
+                           FIRST_OUTPUT = CORVEL_FIRST_OUTPUT;
   static void vRegister() { vRegisterCorvelFamily(); }
+  static void vRegisterPanel() { vRegisterCorvelControlPanel(); }
   static LONG32 lGain(TDevice& d, ULONG32 c) { return d.m_cProcObjs.m_cGain[c].m_lGain; }
   static bool bSendReport(TUnit& u, ULONG32 c) { return u.bSendChannelReport(c); }
   static std::vector<TWholeWrite<TDevice>> cWholeWrites() {
     auto c = cDSPMenuWholeWrites<TDevice>(CORVEL_FIRST_OUTPUT, CORVEL_PARAM_RECALL_PRESET);
     c.push_back(sOutputFile<TDevice>(CORVEL_FIRST_OUTPUT));
+    c.push_back(sPEQReset<TDevice>(0));
+    c.push_back(sPEQReset<TDevice>(CORVEL_FIRST_OUTPUT));
     return c;
   }
 };
@@ -214,6 +254,7 @@ struct SScarnFamily {
   static constexpr ULONG32 TYPE = 226;
   static constexpr ULONG32 NAME_PARAMETER = CScarnDevice::SCARN_PARAM_CHANNEL_NAME;
   static void vRegister() { vRegisterScarnFamily(); }
+  static void vRegisterPanel() { vRegisterScarnControlPanel(); }
   static LONG32 lGain(TDevice& d, ULONG32 c) { return d.m_cProcObjs.m_cGain[c].m_lGain; }
   static bool bSendReport(TUnit& u, ULONG32 c) { return u.bSendChannelReport(c); }
   static std::vector<TWholeWrite<TDevice>> cWholeWrites() {
@@ -238,13 +279,17 @@ struct STarvexFamily {
   using TUnit = CSimulatedTarvexUnit;
   static constexpr ULONG32 TYPE = TARVEX_DEVICE_TYPE;
   static constexpr ULONG32 NAME_PARAMETER = TARVEX_PARAM_OUTPUT_NAME;
+  static constexpr ULONG32 COPY_OUTPUT = TARVEX_MENU_COPY_OUTPUT, PASTE_OUTPUT = TARVEX_MENU_PASTE_OUTPUT,
+                           FIRST_OUTPUT = 0;
   static void vRegister() { vRegisterTarvexFamily(); }
+  static void vRegisterPanel() { vRegisterTarvexControlPanel(); }
   static LONG32 lGain(TDevice& d, ULONG32 c) { return d.m_cCurrentProcObjs.m_cGain[c].m_lGain; }
   static bool bSendReport(TUnit& u, ULONG32 c) { return u.bSendChannelBlock(c); }
   static std::vector<TWholeWrite<TDevice>> cWholeWrites() {
     auto c = cCommonWholeWrites<TDevice>(0, TARVEX_PARAM_RECALL_PRESET);
     c.push_back(sPaste<TDevice>("output-channel paste", 0, TARVEX_MENU_COPY_OUTPUT, TARVEX_MENU_PASTE_OUTPUT));
     c.push_back(sPaste<TDevice>("Paste Device", 0, TARVEX_MENU_COPY_DEVICE, TARVEX_MENU_PASTE_DEVICE));
+    c.push_back(sPEQReset<TDevice>(0));
     return c;
   }
 };

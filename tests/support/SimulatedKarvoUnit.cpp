@@ -139,6 +139,11 @@ bool CSimulatedKarvoUnit::bAnswer(const SUnitFrame& s, std::vector<std::string>&
     }
     return bApplyDSPGainEdit(s, m.cCurrent, cReplies);  // false: acknowledged
   }
+  if (s.ulMessageID == SET_SAMPLE_RATE && s.strPayload.size() >= 4) {
+    const ULONG32 ulRate = ulXPGetULONG32(reinterpret_cast<const UCHAR*>(s.strPayload.data()));
+    if (ulRate == 48000 || ulRate == 96000) m.sInfo.ulSampleRate = ulRate;
+    return false;  // acknowledged
+  }
   vTakeFourInputStoreOrRecall(s, m, KARVO_MAX_INPUTS, KARVO_MAX_OUTPUTS,
                               [](CKarvoProcObjs& t, const CKarvoProcObjs& f, ULONG32 ulFlags) {
                                 // inputs (0x2), crosspoints (0x4), outputs (0x8)

@@ -4,9 +4,9 @@
 // device information, preset status, header and data requests and the
 // channel requests with reports built from that model, applies and answers
 // what it is sent (settings sections, headers, the name, single-object
-// edits, the channel names with the routing mode, the link bytes), runs the
-// firmware block exchange, and on command sends meters, recalls and its gain
-// and mute reports. The engine below it runs the firmware exchange and the
+// edits, the channel names with the routing mode, the link bytes, the
+// sample rate), runs the firmware block exchange, and on command sends
+// meters, recalls and its gain and mute reports. The engine below it runs the firmware exchange and the
 // acknowledgements; the faults are the simulated unit's (unit()).
 #include <memory>
 #include <mutex>

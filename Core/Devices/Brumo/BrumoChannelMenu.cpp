@@ -187,19 +187,21 @@ void CBrumoDevice::vPasteInput(ULONG32 ulTag, ULONG32 ulChannel) {
     for (ULONG32 t : bCopy ? cDSPLinkGroup(m_sCurrentMemoryInfo, ulChannel) : std::vector<ULONG32>()) {
       vCopyInput(*sFrom.pcObjs, s, t, ulFlags);
       // A whole Brumo input takes the name this device gives the source channel.
-      if (ulTag == BRUMO_MENU_PASTE_INPUT && !sFrom.bKarvo)
+      if (ulTag == BRUMO_MENU_PASTE_INPUT && !sFrom.bKarvo) {
         std::memmove(m_sCurrentMemoryInfo.ucChannelNames[t], m_sCurrentMemoryInfo.ucChannelNames[s],
                      DSP_CHANNEL_NAME_SIZE);
+        // No message carries the names: an older header must not undo them.
+        vNoteLocalModelWrite(MODEL_HEADER);
+      }
     }
     if (ulTag == BRUMO_MENU_PASTE_INPUT_GEQ)
       vQueueSections({BRUMO_SECTION_INPUT_EQ});
     else
       vQueueSections({BRUMO_SECTION_INPUT_DYNAMICS, BRUMO_SECTION_INPUT_EQ});
   }
-  vRefreshPanel(ulTag == BRUMO_MENU_PASTE_INPUT      ? BRUMO_GRAPH_ALL
-                : ulTag == BRUMO_MENU_PASTE_INPUT_EQ  ? BRUMO_GRAPH_PEQ
-                : ulTag == BRUMO_MENU_PASTE_INPUT_DEQ ? BRUMO_GRAPH_DEQ
-                                                      : BRUMO_GRAPH_GEQ);
+  // Every graph, as after a whole-model change: the curves of other pages
+  // (EQ buttons, the DEQ page's dynamics graphs) show the pasted channel too.
+  vRefreshPanel(BRUMO_GRAPH_ALL);
 }
 
 void CBrumoDevice::vPasteOutput(ULONG32 ulTag, ULONG32 ulChannel) {
@@ -215,9 +217,12 @@ void CBrumoDevice::vPasteOutput(ULONG32 ulTag, ULONG32 ulChannel) {
     for (ULONG32 j : bCopy ? cDSPLinkGroup(m_sCurrentMemoryInfo, ulChannel) : std::vector<ULONG32>()) {
       cOutputs.push_back(j - BRUMO_MAX_INPUTS);
       vCopyOutput(*sFrom.pcObjs, f - BRUMO_MAX_INPUTS, j - BRUMO_MAX_INPUTS, ulFlags, false);
-      if (bWhole && !sFrom.bKarvo)
+      if (bWhole && !sFrom.bKarvo) {
         std::memmove(m_sCurrentMemoryInfo.ucChannelNames[j], m_sCurrentMemoryInfo.ucChannelNames[f],
                      DSP_CHANNEL_NAME_SIZE);
+        // No message carries the names: an older header must not undo them.
+        vNoteLocalModelWrite(MODEL_HEADER);
+      }
     }
   }
   // A whole Brumo output at 96 kHz gives up its 48 dB types; a Karvo one
@@ -230,7 +235,7 @@ void CBrumoDevice::vPasteOutput(ULONG32 ulTag, ULONG32 ulChannel) {
     else
       vQueueSections({BRUMO_SECTION_OUTPUTS_1_4, BRUMO_SECTION_OUTPUTS_5_8});
   }
-  vRefreshPanel(bWhole ? BRUMO_GRAPH_PEQ | BRUMO_GRAPH_DEQ : BRUMO_GRAPH_PEQ);
+  vRefreshPanel(BRUMO_GRAPH_ALL);  // every graph, as an input paste
 }
 
 void CBrumoDevice::vPasteDevice() {

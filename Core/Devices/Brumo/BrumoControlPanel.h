@@ -10,6 +10,7 @@
 #include <string>
 
 #include "Core/Controls/FamilyPanel.h"
+#include "Core/Devices/Brumo/BrumoDevice.h"
 #include "Core/XPPoint.h"
 
 class CBrumoDevice;
@@ -108,7 +109,12 @@ class CBrumoControlPanel : public CFamilyPanel<CBrumoDevice> {
   void vStartPresetRename() override { vRenameCurrentlySelectedPreset(); }
   // The graph bits of vRecomputeGraphs (the device's PANEL_GRAPHS_ALL sets
   // every one).
-  enum : ULONG32 { GRAPH_COMPRESSOR = 1, GRAPH_DEQ = 2, GRAPH_PEQ = 4, GRAPH_GEQ = 8 };
+  enum : ULONG32 {
+    GRAPH_COMPRESSOR = CBrumoDevice::BRUMO_GRAPH_COMPRESSOR,
+    GRAPH_DEQ = CBrumoDevice::BRUMO_GRAPH_DEQ,
+    GRAPH_PEQ = CBrumoDevice::BRUMO_GRAPH_PEQ,
+    GRAPH_GEQ = CBrumoDevice::BRUMO_GRAPH_GEQ
+  };
   void vRecomputeFamilyGraphs(ULONG32 ulGraphs) override;
   ULONG32 ulAllGraphs() const override { return GRAPH_COMPRESSOR | GRAPH_DEQ | GRAPH_PEQ | GRAPH_GEQ; }
   void vSetGlobalEQShown(bool bShow) override { vShowGlobalEQ(bShow); }

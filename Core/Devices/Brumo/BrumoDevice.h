@@ -458,11 +458,12 @@ class CBrumoDevice
   SBrumoMenuState sGetChannelMenuState(ULONG32 ulChannel);
   // 52: a tag of the menu (1-12) for the channel.
   void vHandleChannelMenuSelection(ULONG32 ulTag, ULONG32 ulChannel) override;
-  // Graphs the panel recomputes after a change (bits of vRecomputeGraphs).
+  // Graphs the panel recomputes after a change (bits of vRecomputeGraphs,
+  // the panel's own).
   enum : ULONG32 {
-    BRUMO_GRAPH_PEQ = 1,
+    BRUMO_GRAPH_COMPRESSOR = 1,
     BRUMO_GRAPH_DEQ = 2,
-    BRUMO_GRAPH_COMPRESSOR = 4,
+    BRUMO_GRAPH_PEQ = 4,
     BRUMO_GRAPH_GEQ = 8,
     BRUMO_GRAPH_ALL = 15
   };

@@ -38,9 +38,6 @@ void CBrumoDevice::vSetRoutingMode(ULONG32 ulRoutingMode, const UCHAR* pucLinkin
     std::lock_guard<std::mutex> cLock(m_cMutex);
     vStoreDSPRoutingMode(m_sCurrentMemoryInfo, ulRoutingMode, pucLinking, BRUMO_MAX_INPUTS, BRUMO_MAX_OUTPUTS,
                          [this](ULONG32 ulFrom, ULONG32 ulTo) { vCopyChannelSettings(ulFrom, ulTo); });
-    // The sections carry the wizard's writes: a value the unit reported
-    // before them is older than the model.
-    vNoteLocalModelWrite();
     vSendChannelNamesAndRouting();
     vQueueSections({BRUMO_SECTION_INPUT_DYNAMICS, BRUMO_SECTION_INPUT_EQ, BRUMO_SECTION_OUTPUTS_1_4,
                     BRUMO_SECTION_OUTPUTS_5_8, BRUMO_SECTION_MATRIX_DELAYS});

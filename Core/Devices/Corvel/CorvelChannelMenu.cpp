@@ -133,16 +133,20 @@ void CCorvelDevice::vPasteInput(ULONG32 ulTag, ULONG32 ulChannel) {
     for (ULONG32 i : cDSPLinkGroup(sChannelTable(m_sCurrentMemoryInfo), ulChannel)) {
       vCopyInput(pcBuffer->cProcObjs, s, i, ulFlags);
       // The name this device gives the copied slot now.
-      if (bWhole) std::memmove(m_sCurrentMemoryInfo.szChannelNames[i], m_sCurrentMemoryInfo.szChannelNames[s],
-                               CORVEL_CHANNEL_NAME_SIZE);
+      if (bWhole) {
+        std::memmove(m_sCurrentMemoryInfo.szChannelNames[i], m_sCurrentMemoryInfo.szChannelNames[s],
+                     CORVEL_CHANNEL_NAME_SIZE);
+        // No message carries the names: an older header must not undo them.
+        vNoteLocalModelWrite(MODEL_HEADER);
+      }
     }
     vQueueCurrentSections({CORVEL_SECTION_INPUTS_1_4, CORVEL_SECTION_INPUTS_5_8});
     // The delays travel in their own section.
     if (bWhole) vQueueCurrentSections({CORVEL_SECTION_DELAYS});
   }
-  vRedrawPanelGraphsNow(bWhole                                ? PANEL_GRAPHS_ALL
-                        : ulTag == CORVEL_MENU_PASTE_INPUT_EQ ? CCorvelControlPanel::GRAPH_PEQ
-                                                              : CCorvelControlPanel::GRAPH_DEQ);
+  // Every graph, as after a whole-model change: the curves of other pages
+  // (EQ buttons, the DEQ page's dynamics graphs) show the pasted channel too.
+  vRedrawPanelGraphsNow(PANEL_GRAPHS_ALL);
 }
 
 void CCorvelDevice::vPasteOutput(ULONG32 ulTag, ULONG32 ulChannel) {
@@ -155,13 +159,17 @@ void CCorvelDevice::vPasteOutput(ULONG32 ulTag, ULONG32 ulChannel) {
     for (ULONG32 k : cDSPLinkGroup(sChannelTable(m_sCurrentMemoryInfo), ulChannel)) {
       vCopyOutput(pcBuffer->cProcObjs, s - CORVEL_FIRST_OUTPUT, k - CORVEL_FIRST_OUTPUT, bWhole ? 0 : OUTPUT_EQ_ONLY,
                   false);
-      if (bWhole) std::memmove(m_sCurrentMemoryInfo.szChannelNames[k], m_sCurrentMemoryInfo.szChannelNames[s],
-                               CORVEL_CHANNEL_NAME_SIZE);
+      if (bWhole) {
+        std::memmove(m_sCurrentMemoryInfo.szChannelNames[k], m_sCurrentMemoryInfo.szChannelNames[s],
+                     CORVEL_CHANNEL_NAME_SIZE);
+        // No message carries the names: an older header must not undo them.
+        vNoteLocalModelWrite(MODEL_HEADER);
+      }
     }
     vQueueCurrentSections({CORVEL_SECTION_OUTPUTS_1_4, CORVEL_SECTION_OUTPUTS_5_8});
     if (bWhole) vQueueCurrentSections({CORVEL_SECTION_DELAYS});
   }
-  vRedrawPanelGraphsNow(bWhole ? CCorvelControlPanel::GRAPH_PEQ | CCorvelControlPanel::GRAPH_DEQ : CCorvelControlPanel::GRAPH_PEQ);
+  vRedrawPanelGraphsNow(PANEL_GRAPHS_ALL);  // every graph, as an input paste
 }
 
 void CCorvelDevice::vPasteDevice() {

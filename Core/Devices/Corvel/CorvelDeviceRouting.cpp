@@ -59,9 +59,6 @@ void CCorvelDevice::vSetRoutingMode(ULONG32 ulRoutingMode, const UCHAR* pucLinki
     vSendChannelNames();
     vSpreadLinkGroups(m_sCurrentMemoryInfo.ucLinkMask, ulInputs, CORVEL_FIRST_OUTPUT, CORVEL_MAX_OUTPUTS,
                       [this](ULONG32 ulFrom, ULONG32 ulTo) { vCopyChannelSettings(ulFrom, ulTo); });
-    // The sections carry the wizard's writes: a value the unit reported
-    // before them is older than the model.
-    vNoteLocalModelWrite();
     vQueueCurrentSections({0, 1, 2, 3, 4, 5, 6});
   }
   if (m_pcControlPanel) m_pcControlPanel->vRecomputeGraphs(PANEL_GRAPHS_ALL);

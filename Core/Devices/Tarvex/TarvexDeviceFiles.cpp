@@ -120,7 +120,6 @@ bool CTarvexDevice::vLoadOutputChannel(ULONG32 ulOutput, const std::wstring& str
     const ULONG32 ulMask = m_cCurrentMemoryInfo.ulLinkMasks[ulOutput];
     for (ULONG32 i = 0; i < TARVEX_NUM_OUTPUTS; ++i)
       if ((ulMask >> i) & 1u) vCopyDSPOutputRecords(m_cCurrentProcObjs, i, *pcScratch, ulOutput, TARVEX_NUM_PEQ);
-    vNoteLocalModelWrite();
     // The delays travel in a section of their own: without it the unit
     // would keep its old delay.
     vQueueCurrentSections({TARVEX_SECTION_DELAYS, 6, 7, 8, 9});

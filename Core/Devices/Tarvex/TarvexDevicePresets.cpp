@@ -101,7 +101,6 @@ void CTarvexDevice::vResetCurrentSettings() {
     std::memset(m_bEQBypassed, 0, sizeof(m_bEQBypassed));
     std::memset(m_ulEQBypassedBands, 0, sizeof(m_ulEQBypassedBands));
     for (CGainObj& cGain : m_cCurrentProcObjs.m_cGain) cGain.m_ucFlags |= 0x1;
-    vNoteLocalModelWrite();
     vSendPreset(0);
     m_cInfo.ucCurrentPreset = 0;
   }

@@ -54,9 +54,7 @@ void CTarvexDevice::vSetOutputLinks(const ULONG32 aulMasks[TARVEX_NUM_OUTPUTS]) 
           bCopied = true;
         }
     }
-    // The copies are in the model only: the sections carry them, the delays
-    // in their own.
-    vNoteLocalModelWrite();
+    // The sections carry the copies, the delays in their own.
     if (bCopied) vQueueCurrentSections({TARVEX_SECTION_DELAYS});
     vQueueCurrentSections({6, 7, 8, 9});
   }
@@ -146,9 +144,12 @@ void CTarvexDevice::vPasteOutput(ULONG32 ulTag, ULONG32 ulOutput) {
         std::memmove(m_cCurrentMemoryInfo.ucChannelNames[i], m_cCurrentMemoryInfo.ucChannelNames[b],
                      TARVEX_CHANNEL_NAME_SIZE);
       }
-    vNoteLocalModelWrite();
-    // The delays travel in their own section.
-    if (bPasted && bWhole) vQueueCurrentSections({TARVEX_SECTION_DELAYS});
+    if (bPasted && bWhole) {
+      // No message carries the names: an older header must not undo them.
+      vNoteLocalModelWrite(MODEL_HEADER);
+      // The delays travel in their own section.
+      vQueueCurrentSections({TARVEX_SECTION_DELAYS});
+    }
     vQueueCurrentSections({6, 7, 8, 9});
   }
   vRefreshPanel(true);
@@ -161,7 +162,6 @@ void CTarvexDevice::vPasteDevice() {
     if (pcBuffer->ulCurrentState == TARVEX_COPY_DATA_DEVICE) {
       m_cCurrentProcObjs = pcBuffer->cProcObjs;
       vCopyLinkedHeader(pcBuffer->sMemoryInfo);
-      vNoteLocalModelWrite();
       vSendPreset(0);
     }
     m_cInfo.ucCurrentPreset = 0;

@@ -253,7 +253,6 @@ void CKarvoDevice::vRecallSnapshot(CDeviceSnapshotData* pcData) {
   const CKarvoProcObjs& cObjs = *pcObjs;
   {
     std::lock_guard<std::mutex> cLock(m_cMutex);
-    vNoteLocalModelWrite();  // a value reported before now is older
     m_sCurrentMemoryInfo = sHeader;
     m_cCurrentProcObjs = cObjs;
     std::memset(m_bEQBypassed, 0, sizeof(m_bEQBypassed));

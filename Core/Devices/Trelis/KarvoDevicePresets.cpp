@@ -199,7 +199,6 @@ void CKarvoDevice::vCommitLoadedPreset(const KarvoDeviceMemoryInfo& sInfo, const
                                        bool bClearLocks) {
   {
     std::lock_guard<std::mutex> cLock(m_cMutex);
-    vNoteLocalModelWrite();  // a value reported before now is older
     m_sCurrentMemoryInfo = sInfo;
     m_cCurrentProcObjs = cObjs;
     if (bClearLocks) m_cCurrentProcObjs.vClearLocks();

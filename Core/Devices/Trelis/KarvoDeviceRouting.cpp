@@ -108,9 +108,6 @@ void CKarvoDevice::vSetRoutingMode(ULONG32 ulRoutingMode, const UCHAR* pucLinkin
     std::lock_guard<std::mutex> cLock(m_cMutex);
     vStoreDSPRoutingMode(m_sCurrentMemoryInfo, ulRoutingMode, pucLinking, n, ulOutputs,
                          [this](ULONG32 ulFrom, ULONG32 ulTo) { vCopyChannelSettings(ulFrom, ulTo); });
-    // The sections carry the wizard's writes: a value the unit reported
-    // before them is older than the model.
-    vNoteLocalModelWrite();
     vSendChannelNamesAndLinks();
     for (ULONG32 ulSection : {0u, 1u, 2u, 3u}) vAddCommsMessage(pcGetPresetSetMessage(0, ulSection));
   }
@@ -156,6 +153,8 @@ void CKarvoDevice::vPasteInput(ULONG32 ulChannel, ULONG32 ulWhat) {
         vCopyInput(cFrom, s, i, 0);
         std::memcpy(m_sCurrentMemoryInfo.ucChannelNames[i], m_sCurrentMemoryInfo.ucChannelNames[s],
                     KARVO_CHANNEL_NAME_SIZE);
+        // No message carries the names: an older header must not undo them.
+        vNoteLocalModelWrite(MODEL_HEADER);
       } else if (ulWhat == KARVO_MENU_PASTE_INPUT_EQ) {
         for (ULONG32 b = 0; b < KARVO_NUM_INPUT_PEQ; ++b) cTo.m_cInputPEQ[i][b] = cFrom.m_cInputPEQ[s][b];
         cTo.m_cInputHPF[i] = cFrom.m_cInputHPF[s];
@@ -165,9 +164,9 @@ void CKarvoDevice::vPasteInput(ULONG32 ulChannel, ULONG32 ulWhat) {
     }
     vAddCommsMessage(pcGetPresetSetMessage(0, KARVO_SECTION_INPUTS));
   }
-  vRecomputePanelGraphs(ulWhat == KARVO_MENU_PASTE_INPUT       ? KARVO_GRAPH_ALL
-                        : ulWhat == KARVO_MENU_PASTE_INPUT_EQ ? KARVO_GRAPH_PEQ
-                                                              : KARVO_GRAPH_DEQ);
+  // Every graph, as after a whole-model change: the curves of other pages
+  // (EQ buttons, the DEQ page's dynamics graphs) show the pasted channel too.
+  vRecomputePanelGraphs(KARVO_GRAPH_ALL);
   vRedrawPanelAllNow();
 }
 
@@ -190,6 +189,8 @@ void CKarvoDevice::vPasteOutput(ULONG32 ulChannel, ULONG32 ulWhat) {
         vCopyOutput(cFrom, fo, g, 0, false);
         std::memcpy(m_sCurrentMemoryInfo.ucChannelNames[j], m_sCurrentMemoryInfo.ucChannelNames[f],
                     KARVO_CHANNEL_NAME_SIZE);
+        // No message carries the names: an older header must not undo them.
+        vNoteLocalModelWrite(MODEL_HEADER);
       } else if (ulWhat == KARVO_MENU_PASTE_OUTPUT_EQ) {
         for (ULONG32 b = 0; b < KARVO_NUM_OUTPUT_PEQ; ++b) cTo.m_cOutputPEQ[g][b] = cFrom.m_cOutputPEQ[fo][b];
         cTo.m_cOutputHPF[g] = cFrom.m_cOutputHPF[fo];
@@ -206,9 +207,7 @@ void CKarvoDevice::vPasteOutput(ULONG32 ulChannel, ULONG32 ulWhat) {
     vAddCommsMessage(pcGetPresetSetMessage(0, KARVO_SECTION_OUTPUTS_5_8));
     if (ulWhat == KARVO_MENU_PASTE_OUTPUT) vAddCommsMessage(pcGetPresetSetMessage(0, KARVO_SECTION_OUTPUT_DYNAMICS));
   }
-  vRecomputePanelGraphs(ulWhat == KARVO_MENU_PASTE_OUTPUT      ? (KARVO_GRAPH_PEQ | KARVO_GRAPH_DEQ)
-                        : ulWhat == KARVO_MENU_PASTE_OUTPUT_EQ ? KARVO_GRAPH_PEQ
-                                                               : KARVO_GRAPH_DEQ);
+  vRecomputePanelGraphs(KARVO_GRAPH_ALL);  // every graph, as an input paste
   vRedrawPanelAllNow();
 }
 
@@ -267,7 +266,7 @@ void CKarvoDevice::vPasteBrumoOutput(ULONG32 ulChannel) {
     std::lock_guard<std::mutex> cLock(m_cMutex);
     for (ULONG32 ulSection : {1u, 2u, 3u}) vAddCommsMessage(pcGetPresetSetMessage(0, ulSection));
   }
-  vRecomputePanelGraphs(KARVO_GRAPH_PEQ);
+  vRecomputePanelGraphs(KARVO_GRAPH_ALL);  // every graph, as an output paste
   vRedrawPanelAllNow();
 }
 

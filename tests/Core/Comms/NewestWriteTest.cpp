@@ -1,8 +1,12 @@
 // The newest write wins, in every processor family, against its simulated
-// unit: a value the unit reported before a whole-model write, a rename or a
-// link change does not undo it, a reply later than the link's give-up time
-// does not undo a newer edit, and a unit's report stays in its own model.
-// Each case ends with the model equal to what the unit holds.
+// unit: a value the unit reported before a whole-model write, a rename, the
+// names of a channel paste or a link change does not undo it, a reply later
+// than the link's give-up time does not undo a newer edit, a device
+// information asked for before a sample-rate switch does not undo the
+// switch, and a unit's report stays in its own model. Each case ends with
+// the model equal to what the unit holds (a pasted name stays the model's:
+// no message carries it). The families' panels are made, as in the
+// application (a PEQ reset works on the channel an open panel shows).
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -15,6 +19,7 @@
 #include "Core/LinkObject.h"
 #include "UnitOnlineFixture.h"
 #include "support/ProcessorFamilies.h"
+#include "support/TestImages.h"
 
 namespace vantor_test {
 namespace {
@@ -27,12 +32,14 @@ class NewestWriteTest : public TUnitOnlineFixture<typename F::TUnit> {
   using TDevice = typename F::TDevice;
   void SetUp() override {
     F::vRegister();
+    F::vRegisterPanel();
     CCommsFixture::SetUp();
     this->vSetUpUnit(F::TYPE);
   }
   void TearDown() override {
     this->m_pcUnit->engine().vSetReplyFilter(nullptr);
     TUnitOnlineFixture<typename F::TUnit>::TearDown();
+    TDevice::sHooks() = typename TDevice::SHooks();
   }
   TDevice* pcOnline() {
     TDevice* pc = this->template pcAddBound<TDevice>();
@@ -63,6 +70,16 @@ class NewestWriteTest : public TUnitOnlineFixture<typename F::TUnit> {
     ASSERT_GT(core().ulGetPendingReportedCount(), 0u);
   }
   CParamRef cNameRef(CDevice* pc) { return CParamRef(pc->ulGetDeviceID(), DEVICE_LEVEL_CHANNEL, 0, F::NAME_PARAMETER, 0, 0); }
+  ULONG32 ulModelRate(TDevice* pc) {
+    return this->tRead(pc, [](TDevice& d) { return d.m_sDeviceInfo.ulSampleRate; });
+  }
+  ULONG32 ulUnitRate() {
+    return tInUnit(*this->m_pcUnit, [](const auto& m) { return m.sInfo.ulSampleRate; });
+  }
+  // Device informations the device has taken so far.
+  size_t ulInfosTaken(TDevice* pc) { return this->ulPosted(CORE_MSG_UPDATE_SYSMON_METERS, reinterpret_cast<uintptr_t>(pc)); }
+
+  CTestImageLoader m_cImages{true};
 };
 
 struct SFamilyNames {
@@ -93,42 +110,86 @@ TYPED_TEST(NewestWriteTest, AValueReportedBeforeAWholeModelWriteDoesNotUndoIt) {
     w.fnWrite(this->core(), pc);
     EXPECT_TRUE(this->bAgree(pc, c)) << "model " << this->lModelGain(pc, c) << ", unit "
                                      << lUnitGain(*this->m_pcUnit, c);
-    if (!w.bDefault) EXPECT_EQ(this->lModelGain(pc, c), -300);
+    if (w.bKeepsGain)
+      EXPECT_EQ(this->lModelGain(pc, c), -600);
+    else if (!w.bDefault)
+      EXPECT_EQ(this->lModelGain(pc, c), -300);
     EXPECT_NE(this->lModelGain(pc, c), -900);
   }
 }
 
-// The unit answers the current-header request of the pull only after the
-// user renamed a channel: the answer is older than the rename.
+// The unit answers the current-header request of going online only once
+// released: its answer is older than what the user wrote meanwhile.
+class CHeldHeaderReply {
+ public:
+  explicit CHeldHeaderReply(CSimulatedDSPUnit& cEngine) : m_cEngine(cEngine) {
+    cEngine.vSetReplyFilter([this](const SUnitFrame& s, std::vector<std::string>&) {
+      if (s.lChannel != COMMS_DEVICE_LEVEL_CHANNEL || s.ulMessageID != GET_PRESET_INFO || s.strPayload.size() < 4 ||
+          ulXPGetULONG32(reinterpret_cast<const UCHAR*>(s.strPayload.data())) != 0)
+        return;
+      std::unique_lock<std::mutex> cLock(m_cMutex);
+      if (m_bAsked) return;
+      m_bAsked = true;
+      m_cChanged.wait_for(cLock, 10s, [&] { return m_bRelease; });
+    });
+  }
+  ~CHeldHeaderReply() {
+    vRelease();
+    m_cEngine.vSetReplyFilter(nullptr);
+  }
+  bool bAsked() {
+    std::lock_guard<std::mutex> cLock(m_cMutex);
+    return m_bAsked;
+  }
+  void vRelease() {
+    {
+      std::lock_guard<std::mutex> cLock(m_cMutex);
+      m_bRelease = true;
+    }
+    m_cChanged.notify_all();
+  }
+
+ private:
+  CSimulatedDSPUnit& m_cEngine;
+  std::mutex m_cMutex;
+  std::condition_variable m_cChanged;
+  bool m_bAsked = false, m_bRelease = false;
+};
+
 TYPED_TEST(NewestWriteTest, ARenameIsNotUndoneByAHeaderReplyAskedForBeforeIt) {
-  std::mutex cMutex;
-  std::condition_variable cChanged;
-  bool bAsked = false, bRelease = false;
-  this->m_pcUnit->engine().vSetReplyFilter([&](const SUnitFrame& s, std::vector<std::string>&) {
-    if (s.lChannel != COMMS_DEVICE_LEVEL_CHANNEL || s.ulMessageID != GET_PRESET_INFO || s.strPayload.size() < 4 ||
-        ulXPGetULONG32(reinterpret_cast<const UCHAR*>(s.strPayload.data())) != 0)
-      return;
-    std::unique_lock<std::mutex> cLock(cMutex);
-    if (bAsked) return;
-    bAsked = true;
-    cChanged.notify_all();
-    cChanged.wait_for(cLock, 10s, [&] { return bRelease; });
-  });
+  CHeldHeaderReply cHeld(this->m_pcUnit->engine());
   auto* pc = this->template pcAddBound<typename TypeParam::TDevice>();
   this->vGoOnline(0);
-  ASSERT_TRUE(this->bUntil([&] {
-    std::lock_guard<std::mutex> cLock(cMutex);
-    return bAsked;
-  }));
+  ASSERT_TRUE(this->bUntil([&] { return cHeld.bAsked(); }));
   vRoute(this->core(), CParam(this->cNameRef(pc), std::string("Renamed")));
-  {
-    std::lock_guard<std::mutex> cLock(cMutex);
-    bRelease = true;
-  }
-  cChanged.notify_all();
+  cHeld.vRelease();
   ASSERT_TRUE(this->bUntil([&] { return this->bSettled(pc) && bUnitHeaderHolds(*this->m_pcUnit, "Renamed"); }));
   EXPECT_EQ(this->core().cGetParameter(this->cNameRef(pc)).strGetValue(), "Renamed");
-  this->m_pcUnit->engine().vSetReplyFilter(nullptr);
+}
+
+// The families with a channel menu.
+template <class F>
+class NewestPasteTest : public NewestWriteTest<F> {};
+using MenuFamilies = ::testing::Types<SKarvoFamily, SBrumoFamily, SCorvelFamily, STarvexFamily>;
+TYPED_TEST_SUITE(NewestPasteTest, MenuFamilies, SFamilyNames);
+
+// A whole output paste gives the pasted output the name of the copied one in
+// the model (no message carries it): the header asked for before it keeps
+// the old name and must not undo it.
+TYPED_TEST(NewestPasteTest, AnOutputPastesNameIsNotUndoneByAHeaderReplyAskedForBeforeIt) {
+  CHeldHeaderReply cHeld(this->m_pcUnit->engine());
+  auto* pc = this->template pcAddBound<typename TypeParam::TDevice>();
+  const ULONG32 a = TypeParam::FIRST_OUTPUT, b = a + 1;
+  this->vGoOnline(0);
+  ASSERT_TRUE(this->bUntil([&] { return cHeld.bAsked(); }));
+  const std::string strName = pc->strGetChannelName(a);
+  ASSERT_NE(strName, pc->strGetChannelName(b));
+  pc->vHandleChannelMenuSelection(TypeParam::COPY_OUTPUT, a);
+  pc->vHandleChannelMenuSelection(TypeParam::PASTE_OUTPUT, b);
+  EXPECT_EQ(pc->strGetChannelName(b), strName);
+  cHeld.vRelease();
+  ASSERT_TRUE(this->bUntil([&] { return this->bSettled(pc); }));
+  EXPECT_EQ(pc->strGetChannelName(b), strName);
 }
 
 // The unit's first answer to an edit is lost on the way and arrives long
@@ -168,6 +229,53 @@ TYPED_TEST(NewestWriteTest, AReplyLaterThanTheGiveUpTimeLeavesTheNewerEdit) {
   }));
   EXPECT_EQ(this->lModelGain(pc, c), -600);
   EXPECT_EQ(lUnitGain(*this->m_pcUnit, c), -600);
+}
+
+// The families that switch the sample rate (the others have no switch).
+template <class F>
+class NewestSampleRateTest : public NewestWriteTest<F> {};
+using RateFamilies = ::testing::Types<SKarvoFamily, SScarnFamily>;
+TYPED_TEST_SUITE(NewestSampleRateTest, RateFamilies, SFamilyNames);
+
+// The unit's first answer to the device-information request of going online
+// is held back while the user switches the rate; the request is sent again
+// and answered before the switch reaches the unit, and the held answer
+// arrives after the unit took the switch. Both answers are older than the
+// switch; a report the unit sends afterwards is taken.
+TYPED_TEST(NewestSampleRateTest, ADeviceInformationAskedBeforeASwitchDoesNotUndoIt) {
+  std::mutex cMutex;
+  std::vector<std::string> cHeld;
+  bool bHold = true;
+  this->m_pcUnit->engine().vSetReplyFilter([&](const SUnitFrame& s, std::vector<std::string>& cReplies) {
+    if (s.lChannel != COMMS_DEVICE_LEVEL_CHANNEL || s.ulMessageID != GET_DEVICE_INFO) return;
+    std::lock_guard<std::mutex> cLock(cMutex);
+    if (!bHold) return;
+    bHold = false;
+    cHeld.swap(cReplies);
+  });
+  auto* pc = this->template pcAddBound<typename TypeParam::TDevice>();
+  // The unit starts at the model's rate, so a switch gives the other one.
+  const ULONG32 ulOld = this->ulModelRate(pc);
+  this->m_pcUnit->vEdit([ulOld](auto& m) { m.sInfo.ulSampleRate = ulOld; });
+  this->m_pcUnit->engine().vRefreshDiscoveryPayload();
+  this->vGoOnline(0);
+  ASSERT_TRUE(this->bUntil([&] {
+    std::lock_guard<std::mutex> cLock(cMutex);
+    return !cHeld.empty();
+  }));
+  static_cast<CDevice*>(pc)->vToggleSampleRate();  // as the switch does after its question
+  const ULONG32 ulNew = this->ulModelRate(pc);
+  ASSERT_NE(ulNew, ulOld);
+  ASSERT_TRUE(this->bUntil([&] { return this->bSettled(pc) && this->ulUnitRate() == ulNew; }));
+  EXPECT_EQ(this->ulModelRate(pc), ulNew) << "the answer to the resend";
+  const size_t ulInfos = this->ulInfosTaken(pc);
+  for (const std::string& str : cHeld) ASSERT_TRUE(this->m_pcUnit->unit().bSendToPeer(str));
+  ASSERT_TRUE(this->bUntil([&] { return this->ulInfosTaken(pc) > ulInfos; }));
+  EXPECT_EQ(this->ulModelRate(pc), ulNew) << "the held answer";
+  // The unit's own change later is its record, newer than every write.
+  this->m_pcUnit->vEdit([ulOld](auto& m) { m.sInfo.ulSampleRate = ulOld; });
+  ASSERT_TRUE(this->m_pcUnit->bSendDeviceInfo());
+  EXPECT_TRUE(this->bUntil([&] { return this->ulModelRate(pc) == ulOld; }));
 }
 
 // Two members of a device link: the user's edit reaches both, the unit's

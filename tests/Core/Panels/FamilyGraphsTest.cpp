@@ -1,7 +1,8 @@
 // Every processor family's open panel after a change of the whole model (a
 // snapshot recall, a preset recall, a preset file load, a reset, a link
-// copy, Paste Device): every graph on every page and view is marked for
-// recalculation, whichever page the panel shows.
+// copy, Paste Device) or a channel paste: every graph on every page and view
+// is marked for recalculation, whichever page the panel shows; after a PEQ
+// reset every equaliser graph and EQ button is.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -136,6 +137,85 @@ TEST_P(FamilyGraphsTest, EveryWholeModelChangeMarksEveryGraphOnEveryPage) {
       EXPECT_EQ(cGraphs.ulUnmarked(), 0u) << "of " << cGraphs.ulCount();
     }
   }
+}
+
+// A family's channel-menu pastes (copy tag, paste tag, channel) and the
+// channel of its PEQ reset (none: the family has no reset).
+struct SChannelPaste {
+  const char* pchName;
+  ULONG32 ulCopy, ulPaste, ulChannel;
+};
+struct SFamilyEdits {
+  std::vector<SChannelPaste> cPastes;
+  ULONG32 ulPEQResetChannel = 0xFFFFFFFF;
+};
+SFamilyEdits sFamilyEdits(const std::string& strFamily) {
+  auto cShared = [](ULONG32 ulOutput) {
+    return std::vector<SChannelPaste>{
+        {"input", DSP_MENU_COPY_INPUT, DSP_MENU_PASTE_INPUT, 0},
+        {"input EQ", DSP_MENU_COPY_INPUT, DSP_MENU_PASTE_INPUT_EQ, 0},
+        {"input DEQ", DSP_MENU_COPY_INPUT, DSP_MENU_PASTE_INPUT_DEQ, 0},
+        {"output", DSP_MENU_COPY_OUTPUT, DSP_MENU_PASTE_OUTPUT, ulOutput},
+        {"output EQ", DSP_MENU_COPY_OUTPUT, DSP_MENU_PASTE_OUTPUT_EQ, ulOutput},
+    };
+  };
+  SFamilyEdits s;
+  if (strFamily == "Karvo") {
+    s.cPastes = cShared(KARVO_MAX_INPUTS);
+    s.cPastes.push_back({"output DEQ", KARVO_MENU_COPY_OUTPUT, KARVO_MENU_PASTE_OUTPUT_DEQ, KARVO_MAX_INPUTS});
+    s.ulPEQResetChannel = KARVO_MAX_INPUTS + 1;
+  } else if (strFamily == "Brumo") {
+    s.cPastes = cShared(BRUMO_MAX_INPUTS);
+    s.cPastes.push_back({"input GEQ", BRUMO_MENU_COPY_INPUT, BRUMO_MENU_PASTE_INPUT_GEQ, 1});
+    s.ulPEQResetChannel = BRUMO_MAX_INPUTS + 1;
+  } else if (strFamily == "Corvel") {
+    s.cPastes = cShared(CORVEL_FIRST_OUTPUT);
+    s.ulPEQResetChannel = CORVEL_FIRST_OUTPUT + 1;
+  } else if (strFamily == "Tarvex") {
+    s.cPastes = {{"output", TARVEX_MENU_COPY_OUTPUT, TARVEX_MENU_PASTE_OUTPUT, 1},
+                 {"output EQ", TARVEX_MENU_COPY_OUTPUT, TARVEX_MENU_PASTE_OUTPUT_EQ, 1}};
+    s.ulPEQResetChannel = 1;
+  }
+  return s;
+}
+
+// A channel paste changes objects that graphs of other pages and views show
+// (EQ buttons, the DEQ page's dynamics graphs), as a whole-model change does.
+TEST_P(FamilyGraphsTest, EveryChannelPasteMarksEveryGraphOnEveryPage) {
+  const SProcessorFamily& f = sProcessorFamily(GetParam());
+  SGraphs cGraphs(m_pcPanel);
+  for (const SChannelPaste& s : sFamilyEdits(f.pchName).cPastes) {
+    SCOPED_TRACE(s.pchName);
+    m_pcOther->vHandleChannelMenuSelection(s.ulCopy, s.ulChannel);
+    for (ULONG32 ulPage : {0u, 1u}) {
+      SCOPED_TRACE(ulPage);
+      m_pcPanel->m_ulActivePage = ulPage;
+      cGraphs.vSettle();
+      m_pcDevice->vHandleChannelMenuSelection(s.ulPaste, s.ulChannel);
+      m_cPlatform.ulDrain();
+      EXPECT_EQ(cGraphs.ulUnmarked(), 0u) << "of " << cGraphs.ulCount();
+    }
+  }
+}
+
+TEST_P(FamilyGraphsTest, APEQResetMarksEveryEqualiserGraph) {
+  const SProcessorFamily& f = sProcessorFamily(GetParam());
+  const ULONG32 c = sFamilyEdits(f.pchName).ulPEQResetChannel;
+  if (c == 0xFFFFFFFF) return;  // no PEQ reset in the family
+  SGraphs cGraphs(m_pcPanel);
+  ASSERT_FALSE(cGraphs.cPEQ.empty());
+  // The channel the panel shows, kept by the device in some families.
+  m_pcPanel->m_ulActiveChannel = c;
+  if (auto* p = dynamic_cast<CKarvoDevice*>(m_pcDevice)) p->m_ulActiveChannel = c;
+  if (auto* p = dynamic_cast<CBrumoDevice*>(m_pcDevice)) p->m_ulActiveChannel = c;
+  cGraphs.vSettle();
+  m_pcDevice->vResetPEQ();
+  m_cPlatform.ulDrain();
+  size_t ulUnmarked = 0;
+  for (const auto* p : cGraphs.cPEQ)
+    for (const auto* r : *p)
+      if (!r->m_bRecalculate) ++ulUnmarked;
+  EXPECT_EQ(ulUnmarked, 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Families, FamilyGraphsTest, ::testing::Range<size_t>(0, PROCESSOR_FAMILIES),
