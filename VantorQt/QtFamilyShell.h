@@ -3,7 +3,8 @@
 // and the password, progress and error sheets (CQtSheets) over the key
 // window, and context menus (QMenu) at the mouse.
 //
-// The file panels can be replaced (tests answer them without a nested loop).
+// The file panels can be replaced (tests answer them without a nested loop);
+// the system-file panels go through the same runner.
 #include <QString>
 #include <QStringList>
 #include <atomic>
@@ -24,6 +25,13 @@ class CQtFamilyShell : public CFamilyShell {
   // Pops a menu up and answers the chosen tag (0 for none).
   typedef std::function<ULONG32(QMenu& cMenu)> CMenuRunner;
   static CMenuRunner cSetMenuRunner(CMenuRunner cRunner);
+
+  // A file panel through the runner, opening in strPreferredFolder when it
+  // exists, else in the folder last used under strFolderKey (kept in the
+  // settings across runs), else in the documents folder. The chosen file's
+  // folder becomes the last used. Answers the path, or empty when cancelled.
+  static QString qstrChooseFile(bool bSave, const QString& strFilter, const QString& strFolderKey,
+                                const QString& strPreferredFolder = QString());
 
   bool bChooseOpenFile(const std::vector<std::string>& cExtensions, std::wstring& strPath) override;
   bool bChooseSaveFile(const std::string& strExtension, std::wstring& strPath) override;

@@ -31,6 +31,7 @@
 #include "support/SimulatedUnit.h"
 #include "support/TestSupport.h"
 #include "support/UnitChecks.h"
+#include "support/EveryFamily.h"
 
 namespace vantor_test {
 namespace {
@@ -43,8 +44,8 @@ void vMouse(QWidget* pcView, QEvent::Type eType, const QPointF& pt, Qt::MouseBut
 QPointF ptCentre(const CXPRect& rc) { return QPointF((rc.left + rc.right) / 2.0, (rc.top + rc.bottom) / 2.0); }
 
 TEST(TarvexPanelWindow, AKnobDraggedInTheWindowReachesTheUnitWithOneUndoRecord) {
-  QStandardPaths::setTestModeEnabled(true);
-  QSettings().clear();
+  CQtTestModeGuard cTestMode;
+  CFamilyHooksGuard cHooks;
   CQtImageLoader cLoader(VANTOR_RESOURCE_DIR);
   IXPImageLoader* pcOldLoader = pcXPSetImageLoader(&cLoader);
   CQtControlPlatform cControlPlatform;

@@ -37,4 +37,32 @@ void vResetEveryFamilyHooks() {
   CCaimoDevice::sHooks() = CCaimoDevice::SHooks();
 }
 
+struct CFamilyHooksGuard::SSaved {
+  CKarvoDevice::SHooks sKarvo = CKarvoDevice::sHooks();
+  CBrumoDevice::SHooks sBrumo = CBrumoDevice::sHooks();
+  CCorvelDevice::SHooks sCorvel = CCorvelDevice::sHooks();
+  CScarnDevice::SHooks sScarn = CScarnDevice::sHooks();
+  CTarvexDevice::SHooks sTarvex = CTarvexDevice::sHooks();
+  CCaimoDevice::SHooks sCaimo = CCaimoDevice::sHooks();
+  CBrumoDevice::SCommandGlue sBrumoGlue = CBrumoDevice::sGlue();
+  CCorvelDevice::SCommandGlue sCorvelGlue = CCorvelDevice::sGlue();
+  CScarnDevice::SCommandGlue sScarnGlue = CScarnDevice::sGlue();
+  CTarvexDevice::SCommandGlue sTarvexGlue = CTarvexDevice::sGlue();
+};
+
+CFamilyHooksGuard::CFamilyHooksGuard() : m_psSaved(std::make_unique<SSaved>()) {}
+
+CFamilyHooksGuard::~CFamilyHooksGuard() {
+  CKarvoDevice::sHooks() = m_psSaved->sKarvo;
+  CBrumoDevice::sHooks() = m_psSaved->sBrumo;
+  CCorvelDevice::sHooks() = m_psSaved->sCorvel;
+  CScarnDevice::sHooks() = m_psSaved->sScarn;
+  CTarvexDevice::sHooks() = m_psSaved->sTarvex;
+  CCaimoDevice::sHooks() = m_psSaved->sCaimo;
+  CBrumoDevice::sGlue() = m_psSaved->sBrumoGlue;
+  CCorvelDevice::sGlue() = m_psSaved->sCorvelGlue;
+  CScarnDevice::sGlue() = m_psSaved->sScarnGlue;
+  CTarvexDevice::sGlue() = m_psSaved->sTarvexGlue;
+}
+
 }  // namespace vantor_test
