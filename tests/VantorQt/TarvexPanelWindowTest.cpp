@@ -2,17 +2,21 @@
 // against a simulated Tarvex unit on 127.0.0.2: the panel opens through the
 // device, its "Matrix" tab is clicked in the window's view, a crosspoint knob
 // is dragged there with the mouse, and the unit gets the new gain with one
-// undo record.
+// undo record. Offline, Escape closes the window whichever control has the
+// focus, but only cancels a field being edited.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QLineEdit>
+#include <QTest>
 #include <QMouseEvent>
 #include <QSettings>
 #include <QStandardPaths>
 
 #include "Core/Controls/ButtonControl.h"
 #include "Core/Controls/KnobControl.h"
+#include "Core/Controls/TextControl.h"
 #include "Core/Controls/SystemPanelFactory.h"
 #include "Core/Core.h"
 #include "Core/Devices/Tarvex/TarvexControlPanel.h"
@@ -132,6 +136,107 @@ TEST(TarvexPanelWindow, AKnobDraggedInTheWindowReachesTheUnitWithOneUndoRecord) 
   CTarvexDevice::sHooks() = CTarvexDevice::SHooks();
   pcXPSetImageLoader(pcOldLoader);
   QSettings().clear();
+}
+
+// Escape in a panel window closes it as Ctrl+W does, whichever drawn control
+// has the focus; in a field being edited it cancels the edit and the window
+// stays.
+TEST(TarvexPanelWindow, EscapeClosesTheWindowUnlessAFieldIsBeingEdited) {
+  CQtTestModeGuard cTestMode;
+  CFamilyHooksGuard cHooks;
+  CQtImageLoader cLoader(VANTOR_RESOURCE_DIR);
+  IXPImageLoader* pcOldLoader = pcXPSetImageLoader(&cLoader);
+  CQtControlPlatform cControlPlatform;
+  vRegisterTarvexFamily();
+  vRegisterTarvexControlPanel();
+  CTestQtPlatform cPlatform;
+  CSystemPanelFactory cPanels;
+  {
+    AppDelegate cDelegate(&cPlatform, &cPanels);
+    ASSERT_TRUE(cDelegate.awakeFromNib());
+    cDelegate.applicationDidFinishLaunching();
+    CCore* pcCore = cDelegate.pcCore();
+    auto* pcDevice = static_cast<CTarvexDevice*>(pcCore->pcCreateAndAddDevice(502, ""));
+    ASSERT_TRUE(pcDevice);
+    auto pcOpen = [&]() -> ControlPanel* {
+      pcDevice->vOpenControlPanel();
+      if (!bPumpUntil([&] { return !cDelegate.controlPanels().empty(); }, 2000)) return nullptr;
+      ControlPanel* pc = cDelegate.controlPanels().front();
+      pc->activateWindow();
+      return QTest::qWaitForWindowActive(pc) ? pc : nullptr;
+    };
+    // Escape as the keyboard gives it: to the widget with the focus.
+    auto vEscape = [] {
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+      QCoreApplication::processEvents();
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    };
+    auto pcPanelOf = [](ControlPanel* pc) { return dynamic_cast<CTarvexControlPanel*>(pc->getPanel()); };
+
+    // Clicked first: a value field (which takes the focus), a tab button, a knob.
+    struct SClosing {
+      const char* pchWhat;
+      std::function<CBaseControl*(CTarvexControlPanel&)> fnControl;
+      bool bTakesFocus;
+    } const asClosing[] = {
+        {"a focused value field", [](CTarvexControlPanel& c) { return c.m_pcGainText[0]; }, true},
+        {"a button", [](CTarvexControlPanel& c) { return c.m_pcMatrixViewButton; }, false},
+        {"a knob", [](CTarvexControlPanel& c) { return c.m_pcCrosspointKnob[0][0]; }, false},
+    };
+    for (const SClosing& s : asClosing) {
+      SCOPED_TRACE(s.pchWhat);
+      ControlPanel* pcWindow = pcOpen();
+      ASSERT_TRUE(pcWindow);
+      CBaseControl* pcControl = s.fnControl(*pcPanelOf(pcWindow));
+      ASSERT_TRUE(pcControl && pcControl->bIsVisible());
+      QTest::mouseClick(pcWindow->panelSubView(), Qt::LeftButton, Qt::NoModifier,
+                        ptCentre(pcControl->rcGetRect()).toPoint());
+      QCoreApplication::processEvents();
+      EXPECT_EQ(pcPanelOf(pcWindow)->bIsFocusControl(pcControl), s.bTakesFocus);
+      vEscape();
+      EXPECT_TRUE(cDelegate.controlPanels().empty());
+      EXPECT_EQ(pcCore->ulGetNumOpenPanels(), 0u);
+    }
+
+    // A channel name and a gain being typed: Escape puts the field away,
+    // changes nothing and keeps the window; a second Escape closes it.
+    auto strName = [&] { return pcDevice->strGetChannelName(0); };
+    auto strGain = [&](CTarvexControlPanel& c) {
+      return std::to_string(pcCore->cGetParameter(c.m_pcGainText[0]->cGetParamRef()).lGetValue());
+    };
+    struct SEditing {
+      const char* pchWhat;
+      std::function<CTextControl*(CTarvexControlPanel&)> fnField;
+      std::function<std::string(CTarvexControlPanel&)> fnValue;
+    } const asEditing[] = {
+        {"a channel name", [](CTarvexControlPanel& c) { return c.m_pcChannelNameText[0]; },
+         [&](CTarvexControlPanel&) { return strName(); }},
+        {"a gain", [](CTarvexControlPanel& c) { return c.m_pcGainText[0]; }, strGain},
+    };
+    for (const SEditing& s : asEditing) {
+      SCOPED_TRACE(s.pchWhat);
+      ControlPanel* pcWindow = pcOpen();
+      ASSERT_TRUE(pcWindow);
+      CTarvexControlPanel& cPanel = *pcPanelOf(pcWindow);
+      const std::string strBefore = s.fnValue(cPanel);
+      const ULONG32 ulUndo = pcCore->ulGetUndoCount();
+      s.fnField(cPanel)->vEditControlData();
+      QLineEdit* pcEdit = cControlPlatform.pcGetEditor();
+      ASSERT_TRUE(pcEdit);
+      ASSERT_EQ(QApplication::focusWidget(), pcEdit);
+      QTest::keyClicks(pcEdit, "-7");
+      vEscape();
+      ASSERT_TRUE(bPumpUntil([&] { return pcWindow->panelSubView()->findChildren<QLineEdit*>().empty(); }));
+      EXPECT_EQ(cDelegate.controlPanels().size(), 1u);
+      EXPECT_EQ(s.fnValue(cPanel), strBefore);
+      EXPECT_EQ(pcCore->ulGetUndoCount(), ulUndo);
+      vEscape();
+      EXPECT_TRUE(cDelegate.controlPanels().empty());
+    }
+    cDelegate.applicationWillTerminate();
+  }
+  QCoreApplication::processEvents();
+  pcXPSetImageLoader(pcOldLoader);
 }
 
 }  // namespace
