@@ -4,6 +4,8 @@
 #include <QCursor>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QHeaderView>
+#include <QTreeView>
 #include <QApplication>
 #include <QDir>
 #include <QMenu>
@@ -26,6 +28,12 @@ QString qstrRunFilePanel(bool bSave, const QStringList& cFilters, const QString&
   cDialog.setFilter(cDialog.filter() & ~QDir::CaseSensitive);
   cDialog.setAcceptMode(bSave ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
   cDialog.setFileMode(bSave ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+  // Qt's first column widths cut the size and date short ("64....KiB").
+  if (auto* pcList = cDialog.findChild<QTreeView*>()) {
+    pcList->header()->setStretchLastSection(false);
+    pcList->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    pcList->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+  }
   if (CQtSheets::iExecModal(&cDialog, cDialog.parentWidget()) != QDialog::Accepted || cDialog.selectedFiles().isEmpty())
     return QString();
   return cDialog.selectedFiles().first();

@@ -10,6 +10,7 @@
 #include <functional>
 #include <string>
 
+#include "Core/XPString.h"
 #include "VantorQt/QtCorePlatform.h"
 #include "support/TestSupport.h"
 
