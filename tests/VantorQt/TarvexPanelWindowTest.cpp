@@ -47,18 +47,28 @@ void vMouse(QWidget* pcView, QEvent::Type eType, const QPointF& pt, Qt::MouseBut
 
 QPointF ptCentre(const CXPRect& rc) { return QPointF((rc.left + rc.right) / 2.0, (rc.top + rc.bottom) / 2.0); }
 
-TEST(TarvexPanelWindow, AKnobDraggedInTheWindowReachesTheUnitWithOneUndoRecord) {
+// The Tarvex family with its panels on the Qt platforms, with pictures, for
+// the test's life; what it set is put back afterwards.
+struct STarvexOnQt {
+  STarvexOnQt() : pcOldLoader(pcXPSetImageLoader(&cLoader)) {
+    vRegisterTarvexFamily();
+    vRegisterTarvexControlPanel();
+  }
+  ~STarvexOnQt() { pcXPSetImageLoader(pcOldLoader); }
   CQtTestModeGuard cTestMode;
   CFamilyHooksGuard cHooks;
-  CQtImageLoader cLoader(VANTOR_RESOURCE_DIR);
-  IXPImageLoader* pcOldLoader = pcXPSetImageLoader(&cLoader);
+  CQtImageLoader cLoader{VANTOR_RESOURCE_DIR};
+  IXPImageLoader* pcOldLoader;
   CQtControlPlatform cControlPlatform;
-  vRegisterTarvexFamily();
-  vRegisterTarvexControlPanel();
-  CQtFamilyDialogs cFamilyDialogs;
-  vSetFamilyDialogs(&cFamilyDialogs);
   CTestQtPlatform cPlatform;
   CSystemPanelFactory cPanels;
+};
+
+TEST(TarvexPanelWindow, AKnobDraggedInTheWindowReachesTheUnitWithOneUndoRecord) {
+  STarvexOnQt s;
+  CTestQtPlatform& cPlatform = s.cPlatform;
+  CQtFamilyDialogs cFamilyDialogs;
+  vSetFamilyDialogs(&cFamilyDialogs);
   CScriptedSheets cSheets;
   cSheets.vOn<GoOnlineWindowController>([](GoOnlineWindowController& c) {
     c.pcReadButton()->click();
@@ -67,7 +77,7 @@ TEST(TarvexPanelWindow, AKnobDraggedInTheWindowReachesTheUnitWithOneUndoRecord) 
   {
     const unsigned short usUnitPort = usFreeUdpPort(), usDiscoveryPort = usFreeUdpPort();
     const std::vector<UCHAR> cMAC{0x00, 0x1B, 0x2C, 0x3D, 0x4E, 0x52};
-    AppDelegate cDelegate(&cPlatform, &cPanels);
+    AppDelegate cDelegate(&cPlatform, &s.cPanels);
     ASSERT_TRUE(cDelegate.awakeFromNib());
     CCore* pcCore = cDelegate.pcCore();
     // The simulated unit takes its defaults from the system object.
@@ -133,26 +143,16 @@ TEST(TarvexPanelWindow, AKnobDraggedInTheWindowReachesTheUnitWithOneUndoRecord) 
     cDelegate.applicationWillTerminate();
   }
   QCoreApplication::processEvents();
-  CTarvexDevice::sHooks() = CTarvexDevice::SHooks();
-  pcXPSetImageLoader(pcOldLoader);
-  QSettings().clear();
+  vSetFamilyDialogs(nullptr);
 }
 
 // Escape in a panel window closes it as Ctrl+W does, whichever drawn control
 // has the focus; in a field being edited it cancels the edit and the window
 // stays.
 TEST(TarvexPanelWindow, EscapeClosesTheWindowUnlessAFieldIsBeingEdited) {
-  CQtTestModeGuard cTestMode;
-  CFamilyHooksGuard cHooks;
-  CQtImageLoader cLoader(VANTOR_RESOURCE_DIR);
-  IXPImageLoader* pcOldLoader = pcXPSetImageLoader(&cLoader);
-  CQtControlPlatform cControlPlatform;
-  vRegisterTarvexFamily();
-  vRegisterTarvexControlPanel();
-  CTestQtPlatform cPlatform;
-  CSystemPanelFactory cPanels;
+  STarvexOnQt sOnQt;
   {
-    AppDelegate cDelegate(&cPlatform, &cPanels);
+    AppDelegate cDelegate(&sOnQt.cPlatform, &sOnQt.cPanels);
     ASSERT_TRUE(cDelegate.awakeFromNib());
     cDelegate.applicationDidFinishLaunching();
     CCore* pcCore = cDelegate.pcCore();
@@ -221,7 +221,7 @@ TEST(TarvexPanelWindow, EscapeClosesTheWindowUnlessAFieldIsBeingEdited) {
       const std::string strBefore = s.fnValue(cPanel);
       const ULONG32 ulUndo = pcCore->ulGetUndoCount();
       s.fnField(cPanel)->vEditControlData();
-      QLineEdit* pcEdit = cControlPlatform.pcGetEditor();
+      QLineEdit* pcEdit = sOnQt.cControlPlatform.pcGetEditor();
       ASSERT_TRUE(pcEdit);
       ASSERT_EQ(QApplication::focusWidget(), pcEdit);
       QTest::keyClicks(pcEdit, "-7");
@@ -236,7 +236,6 @@ TEST(TarvexPanelWindow, EscapeClosesTheWindowUnlessAFieldIsBeingEdited) {
     cDelegate.applicationWillTerminate();
   }
   QCoreApplication::processEvents();
-  pcXPSetImageLoader(pcOldLoader);
 }
 
 }  // namespace
