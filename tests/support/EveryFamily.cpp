@@ -1,5 +1,6 @@
 #include "support/EveryFamily.h"
 
+#include "Core/DeviceFactory.h"
 #include "Core/Devices/Brumo/BrumoControlPanel.h"
 #include "Core/Devices/Brumo/BrumoDevice.h"
 #include "Core/Devices/Caimo/CaimoControlPanel.h"
@@ -38,6 +39,7 @@ void vResetEveryFamilyHooks() {
 }
 
 struct CFamilyHooksGuard::SSaved {
+  CDeviceFactory::CRegistrations cRegistrations = CDeviceFactory::cInstance().cGetRegistrations();
   CKarvoDevice::SHooks sKarvo = CKarvoDevice::sHooks();
   CBrumoDevice::SHooks sBrumo = CBrumoDevice::sHooks();
   CCorvelDevice::SHooks sCorvel = CCorvelDevice::sHooks();
@@ -63,6 +65,7 @@ CFamilyHooksGuard::~CFamilyHooksGuard() {
   CCorvelDevice::sGlue() = m_psSaved->sCorvelGlue;
   CScarnDevice::sGlue() = m_psSaved->sScarnGlue;
   CTarvexDevice::sGlue() = m_psSaved->sTarvexGlue;
+  CDeviceFactory::cInstance().vSetRegistrations(std::move(m_psSaved->cRegistrations));
 }
 
 }  // namespace vantor_test

@@ -13,9 +13,10 @@ void vRegisterEveryFamilyWithPanels();
 // Every family's hooks back to none (no panels, no glue).
 void vResetEveryFamilyHooks();
 
-// Every family's hooks and command glue as they were when it was made, put
-// back when it ends: a test that registers panels or glue leaves none behind
-// for the tests after it in the same process.
+// The device registry and every family's hooks and command glue as they
+// were when it was made, put back when it ends: a test that registers
+// families, panels or glue leaves none behind for the tests after it in the
+// same process.
 class CFamilyHooksGuard {
  public:
   CFamilyHooksGuard();
