@@ -18,8 +18,8 @@ class CQtFamilyShell : public CFamilyShell {
  public:
   // Answers the chosen path, or an empty string when cancelled. bSave: a
   // save panel; cFilters: name filters such as "karvopre (*.karvopre)".
-  // The panel opens in strFolder: the one last used for that kind of file,
-  // else the documents folder. Filters read "Brumo preset (*.brumopre)".
+  // The panel opens in strFolder (chosen by qstrChooseFile). Filters read
+  // "Brumo preset (*.brumopre)".
   typedef std::function<QString(bool bSave, const QStringList& cFilters, const QString& strFolder)> CFileRunner;
   static CFileRunner cSetFileRunner(CFileRunner cRunner);
   // Pops a menu up and answers the chosen tag (0 for none).
