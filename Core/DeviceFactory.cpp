@@ -38,3 +38,13 @@ CDevice* CDeviceFactory::pcMake(CCore* pcCore, ULONG32 ulDeviceType, ULONG32 ulD
   // Made outside the lock: a family constructor may itself look up types.
   return cMaker(pcCore, ulDeviceType, ulDeviceID, strName, cMACAddress);
 }
+
+CDeviceFactory::CRegistrations CDeviceFactory::cGetRegistrations() const {
+  std::lock_guard<std::mutex> cLock(m_cMutex);
+  return m_cMakers;
+}
+
+void CDeviceFactory::vSetRegistrations(CRegistrations cRegistrations) {
+  std::lock_guard<std::mutex> cLock(m_cMutex);
+  m_cMakers.swap(cRegistrations);
+}

@@ -42,11 +42,17 @@ class CDeviceFactory {
   CDevice* pcMake(CCore* pcCore, ULONG32 ulDeviceType, ULONG32 ulDeviceID, const std::string& strName,
                   const CXPMACAddress& cMACAddress) const;
 
- private:
   struct SEntry {
     ULONG32 ulFamily;
     CDeviceMaker cMaker;
   };
+  typedef std::map<ULONG32, SEntry> CRegistrations;
+  // Every registration, to be put back whole later (tests that register
+  // families leave the registry as they found it).
+  CRegistrations cGetRegistrations() const;
+  void vSetRegistrations(CRegistrations cRegistrations);
+
+ private:
   mutable std::mutex m_cMutex;
-  std::map<ULONG32, SEntry> m_cMakers;
+  CRegistrations m_cMakers;
 };

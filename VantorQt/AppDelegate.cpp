@@ -5,7 +5,6 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCursor>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QMenu>
@@ -43,6 +42,7 @@
 #include "VantorQt/ControlPanel.h"
 #include "VantorQt/MatchDeviceWindowController.h"
 #include "VantorQt/QtCorePlatform.h"
+#include "VantorQt/QtFamilyShell.h"
 #include "VantorQt/QtPanelView.h"
 #include "VantorQt/QtSheets.h"
 #include "VantorQt/QtStrings.h"
@@ -51,6 +51,8 @@
 namespace {
 
 const char* const kRecentKey = "RecentDocuments";
+// The folder the system-file panels last chose a file in.
+const char* const kSystemFolderKey = "SystemFileFolder";
 
 AppDelegate*& pcSharedDelegate() {
   static AppDelegate* pc = nullptr;
@@ -157,11 +159,17 @@ AppDelegate::AppDelegate(CQtCorePlatform* pcPlatform, CCorePanelFactory* pcPanel
   m_fnExitLoop = [] { QCoreApplication::exit(0); };
   QObject::connect(&m_cAutosaveTimer, &QTimer::timeout, this, [this] { timerHandler(&m_cAutosaveTimer); });
   QObject::connect(&m_cSecondTimer, &QTimer::timeout, this, [this] { timerHandler(&m_cSecondTimer); });
-  m_fnOpenPanel = [this] {
-    return QFileDialog::getOpenFileName(m_pcWindow.get(), QStringLiteral("Open"), QString(), qstrFilter());
+  // The system-file panels open where the open system file lives, else
+  // where the last one was opened or saved, as the device-file panels do.
+  auto qstrCurrentFolder = [this] {
+    const std::wstring str = m_pcCore ? m_pcCore->strGetFilename() : std::wstring();
+    return str.empty() ? QString() : QFileInfo(qstrFromWString(str)).absolutePath();
   };
-  m_fnSavePanel = [this] {
-    QString str = QFileDialog::getSaveFileName(m_pcWindow.get(), QStringLiteral("Save As"), QString(), qstrFilter());
+  m_fnOpenPanel = [qstrCurrentFolder] {
+    return CQtFamilyShell::qstrChooseFile(false, qstrFilter(), kSystemFolderKey, qstrCurrentFolder());
+  };
+  m_fnSavePanel = [qstrCurrentFolder] {
+    QString str = CQtFamilyShell::qstrChooseFile(true, qstrFilter(), kSystemFolderKey, qstrCurrentFolder());
     const QString strSuffix = QStringLiteral(".") + SYSTEM_FILE_EXTENSION;
     if (!str.isEmpty() && !str.endsWith(strSuffix, Qt::CaseInsensitive)) str += strSuffix;
     return str;

@@ -167,8 +167,9 @@ class AppDelegate : public QObject {
   // The title carries Qt's "[*]": "*" shows while the system is modified.
   void setTitle();
   void setTitleToUntitled();
-  // The open and save panels: the chosen path, empty when cancelled (tests
-  // replace them).
+  // The open and save panels: the chosen path, empty when cancelled. They
+  // run through CQtFamilyShell's file runner, where tests answer them (or
+  // tests replace them whole).
   std::function<QString()> m_fnOpenPanel;
   std::function<QString()> m_fnSavePanel;
 

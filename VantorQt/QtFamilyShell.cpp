@@ -4,6 +4,8 @@
 #include <QCursor>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QHeaderView>
+#include <QTreeView>
 #include <QApplication>
 #include <QDir>
 #include <QMenu>
@@ -26,6 +28,12 @@ QString qstrRunFilePanel(bool bSave, const QStringList& cFilters, const QString&
   cDialog.setFilter(cDialog.filter() & ~QDir::CaseSensitive);
   cDialog.setAcceptMode(bSave ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
   cDialog.setFileMode(bSave ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+  // Qt's first column widths cut the size and date short ("64....KiB").
+  if (auto* pcList = cDialog.findChild<QTreeView*>()) {
+    pcList->header()->setStretchLastSection(false);
+    pcList->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    pcList->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+  }
   if (CQtSheets::iExecModal(&cDialog, cDialog.parentWidget()) != QDialog::Accepted || cDialog.selectedFiles().isEmpty())
     return QString();
   return cDialog.selectedFiles().first();
@@ -48,20 +56,15 @@ QString qstrFileKind(const std::string& strExtension) {
   return QString::fromStdString(strExtension);
 }
 
-// The folder a file panel for that kind of file opens in: the one last used
-// for it, else the documents folder.
+// Each kind of device file keeps the folder last used for it.
 QString qstrFolderKey(const std::string& strExtension) {
   return QStringLiteral("DeviceFileFolders/") + QString::fromStdString(strExtension);
 }
 
-QString qstrStartFolder(const std::string& strExtension) {
-  const QString str = QSettings().value(qstrFolderKey(strExtension)).toString();
-  if (!str.isEmpty() && QDir(str).exists()) return str;
+QString qstrStartFolder(const QString& strPreferred, const QString& strFolderKey) {
+  for (const QString& str : {strPreferred, QSettings().value(strFolderKey).toString()})
+    if (!str.isEmpty() && QDir(str).exists()) return str;
   return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-}
-
-void vRememberFolder(const std::string& strExtension, const QString& strPath) {
-  QSettings().setValue(qstrFolderKey(strExtension), QFileInfo(strPath).absolutePath());
 }
 
 ULONG32 ulRunMenu(QMenu& cMenu) {
@@ -102,20 +105,25 @@ CQtFamilyShell::CMenuRunner CQtFamilyShell::cSetMenuRunner(CMenuRunner cRunner) 
   return cOld;
 }
 
+QString CQtFamilyShell::qstrChooseFile(bool bSave, const QString& strFilter, const QString& strFolderKey,
+                                      const QString& strPreferredFolder) {
+  const QString strPath = cFileRunner()(bSave, {strFilter}, qstrStartFolder(strPreferredFolder, strFolderKey));
+  if (!strPath.isEmpty()) QSettings().setValue(strFolderKey, QFileInfo(strPath).absolutePath());
+  return strPath;
+}
+
 bool CQtFamilyShell::bChooseOpenFile(const std::vector<std::string>& cExtensions, std::wstring& strPath) {
   // One filter that shows every offered type.
   const std::string strKind = cExtensions.empty() ? std::string() : cExtensions.front();
-  const QString qstrPath = cFileRunner()(false, {qstrFilter(cExtensions)}, qstrStartFolder(strKind));
+  const QString qstrPath = qstrChooseFile(false, qstrFilter(cExtensions), qstrFolderKey(strKind));
   if (qstrPath.isEmpty()) return false;
-  vRememberFolder(strKind, qstrPath);
   strPath = qstrPath.toStdWString();
   return true;
 }
 
 bool CQtFamilyShell::bChooseSaveFile(const std::string& strExtension, std::wstring& strPath) {
-  QString qstrPath = cFileRunner()(true, {qstrFilter({strExtension})}, qstrStartFolder(strExtension));
+  QString qstrPath = qstrChooseFile(true, qstrFilter({strExtension}), qstrFolderKey(strExtension));
   if (qstrPath.isEmpty()) return false;
-  vRememberFolder(strExtension, qstrPath);
   // The file carries its type, as the open panels expect.
   const QString qstrExt = QString::fromStdString(strExtension);
   if (QFileInfo(qstrPath).suffix().compare(qstrExt, Qt::CaseInsensitive) != 0) qstrPath += QStringLiteral(".") + qstrExt;

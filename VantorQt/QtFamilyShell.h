@@ -3,7 +3,8 @@
 // and the password, progress and error sheets (CQtSheets) over the key
 // window, and context menus (QMenu) at the mouse.
 //
-// The file panels can be replaced (tests answer them without a nested loop).
+// The file panels can be replaced (tests answer them without a nested loop);
+// the system-file panels go through the same runner.
 #include <QString>
 #include <QStringList>
 #include <atomic>
@@ -17,13 +18,20 @@ class CQtFamilyShell : public CFamilyShell {
  public:
   // Answers the chosen path, or an empty string when cancelled. bSave: a
   // save panel; cFilters: name filters such as "karvopre (*.karvopre)".
-  // The panel opens in strFolder: the one last used for that kind of file,
-  // else the documents folder. Filters read "Brumo preset (*.brumopre)".
+  // The panel opens in strFolder (chosen by qstrChooseFile). Filters read
+  // "Brumo preset (*.brumopre)".
   typedef std::function<QString(bool bSave, const QStringList& cFilters, const QString& strFolder)> CFileRunner;
   static CFileRunner cSetFileRunner(CFileRunner cRunner);
   // Pops a menu up and answers the chosen tag (0 for none).
   typedef std::function<ULONG32(QMenu& cMenu)> CMenuRunner;
   static CMenuRunner cSetMenuRunner(CMenuRunner cRunner);
+
+  // A file panel through the runner, opening in strPreferredFolder when it
+  // exists, else in the folder last used under strFolderKey (kept in the
+  // settings across runs), else in the documents folder. The chosen file's
+  // folder becomes the last used. Answers the path, or empty when cancelled.
+  static QString qstrChooseFile(bool bSave, const QString& strFilter, const QString& strFolderKey,
+                                const QString& strPreferredFolder = QString());
 
   bool bChooseOpenFile(const std::vector<std::string>& cExtensions, std::wstring& strPath) override;
   bool bChooseSaveFile(const std::string& strExtension, std::wstring& strPath) override;

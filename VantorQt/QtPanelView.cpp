@@ -262,9 +262,10 @@ bool CQtPanelView::event(QEvent* pcEvent) {
 
 void CQtPanelView::keyPressEvent(QKeyEvent* pcEvent) {
   ULONG32 ulKey = m_bPassKeys ? ulPanelKey(pcEvent->key()) : 0;
-  // Escape acts on the control that has the focus; with none it goes on
-  // (a panel window closes).
-  if (ulKey == XP_KEY_ESCAPE && m_pcPanel && !m_pcPanel->bHasFocusControl()) ulKey = 0;
+  // Escape goes on to the window (a panel window closes, as with Ctrl+W)
+  // whichever control has the focus: no drawn control uses it, and a field
+  // being edited takes its own Escape (the edit is cancelled) before this.
+  if (ulKey == XP_KEY_ESCAPE) ulKey = 0;
   if (!m_pcPanel || ulKey == 0) {
     QWidget::keyPressEvent(pcEvent);
     return;

@@ -42,6 +42,7 @@
 #include "VantorQt/ApplicationPrefsDialogWindowController.h"
 #include "VantorQt/ControlPanel.h"
 #include "VantorQt/QtCorePlatform.h"
+#include "VantorQt/QtFamilyShell.h"
 #include "VantorQt/QtPanelView.h"
 #include "VantorQt/QtSheets.h"
 #include "VantorQt/QtStrings.h"
@@ -144,8 +145,6 @@ struct SShownPanel {
 class AppShellTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    QStandardPaths::setTestModeEnabled(true);
-    QSettings().clear();
     vNewDelegate();
   }
   void vNewDelegate() {
@@ -191,6 +190,7 @@ class AppShellTest : public ::testing::Test {
     QApplication::sendEvent(pc, &cClose);
   }
 
+  CQtTestModeGuard m_cTestMode;
   CFakeFamilyRegistration m_cFamily;
   CTestQtPlatform m_cPlatform;
   CProbeFactory m_cFactory;
@@ -563,6 +563,61 @@ TEST_F(AppShellTest, OpenNewSaveAndTheRecentList) {
   ASSERT_TRUE(pcCore()->bSetAppPrefs(cPrefs, pcCore()->strGetAppPrefsFilename()));
   m_pcDelegate->applicationDidFinishLaunching();
   EXPECT_EQ(strTitle(), "Main Hall");
+}
+
+// The system-file panels open where the open system file lives, else where
+// the last one was chosen (also in a later run), else in the documents folder.
+TEST_F(AppShellTest, SystemFilePanelsOpenInTheFolderOfTheSystemFile) {
+  vLaunch();
+  const QString strDocuments = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  const QString strShows = QString::fromStdString(m_cDir.strFile("shows"));
+  const QString strTour = QString::fromStdString(m_cDir.strFile("tour"));
+  for (const QString& str : {strShows, strTour}) ASSERT_TRUE(QDir().mkpath(str));
+  pcAddDevice();
+  const QString strHall = strShows + "/Hall.r5t";
+  ASSERT_TRUE(pcCore()->bSaveFile(wstrFromQString(strHall)));
+  pcCore()->vNewSystem(false);
+  m_pcDelegate->setTitle();
+
+  QStringList cSeen;
+  QString strAnswer;
+  const CQtFamilyShell::CFileRunner cOld =
+      CQtFamilyShell::cSetFileRunner([&](bool bSave, const QStringList& cFilters, const QString& strFolder) {
+        cSeen << QString(bSave ? "save " : "open ") + cFilters.join(";;") + " in " +
+                     (strFolder == strDocuments ? "documents" : QDir(m_cDir.strPath().c_str()).relativeFilePath(strFolder));
+        return strAnswer;
+      });
+  auto vSaveAs = [&](const QString& str) {
+    strAnswer = str;
+    EXPECT_TRUE(m_pcDelegate->OnFileSaveAs());
+  };
+  // Nothing chosen yet: documents; a cancelled panel remembers nothing.
+  EXPECT_FALSE(m_pcDelegate->OnFileOpen());
+  strAnswer = strHall;
+  EXPECT_TRUE(m_pcDelegate->OnFileOpen());
+  EXPECT_EQ(pcCore()->strGetFilename(), wstrFromQString(strHall));
+  // The open file's folder, before the last-used one.
+  vSaveAs(strTour + "/Tour");
+  EXPECT_EQ(pcCore()->strGetFilename(), wstrFromQString(strTour + "/Tour.r5t"));
+  EXPECT_TRUE(m_pcDelegate->OnFileOpenRecent(strHall));
+  vSaveAs(strHall);
+  // Untitled: the folder last chosen, in this run and the next.
+  EXPECT_TRUE(m_pcDelegate->OnFileNew());
+  vSaveAs(strTour + "/Side.r5t");
+  EXPECT_TRUE(m_pcDelegate->OnFileNew());
+  vNewDelegate();
+  vLaunch();
+  strAnswer.clear();
+  EXPECT_FALSE(m_pcDelegate->OnFileOpen());
+  // A folder that is gone: documents.
+  std::filesystem::remove_all(strTour.toStdString());
+  EXPECT_FALSE(m_pcDelegate->OnFileOpen());
+  CQtFamilyShell::cSetFileRunner(cOld);
+  const QString strFilter = "System files (*.[rR]5[tT])";
+  EXPECT_EQ(cSeen, (QStringList{"open " + strFilter + " in documents", "open " + strFilter + " in documents",
+                                "save " + strFilter + " in shows", "save " + strFilter + " in shows",
+                                "save " + strFilter + " in shows", "open " + strFilter + " in tour",
+                                "open " + strFilter + " in documents"}));
 }
 
 // --- menus ---

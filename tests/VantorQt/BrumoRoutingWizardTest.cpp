@@ -12,6 +12,7 @@
 #include "Core/Core.h"
 #include "Core/Devices/Brumo/BrumoDevice.h"
 #include "VantorQt/RoutingWizardWindowController.h"
+#include "support/EveryFamily.h"
 #include "support/RecordingPlatform.h"
 
 namespace {
@@ -19,6 +20,7 @@ namespace {
 // Runs the wizard window on a new Brumo device: fnEdit on the window, then OK.
 void vRunWizard(const std::function<void(RoutingWizardWindowController&)>& fnEdit,
                 const std::function<void(CBrumoDevice&)>& fnCheck) {
+  vantor_test::CFamilyHooksGuard cHooks;
   vRegisterBrumoFamily();
   vantor_test::CRecordingPlatform cPlatform;
   {

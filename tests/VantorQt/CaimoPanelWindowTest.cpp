@@ -36,6 +36,7 @@
 #include "VantorQt/QtImageLoader.h"
 #include "VantorQt/QtPanelView.h"
 #include "support/ScriptedFamilyShell.h"
+#include "support/EveryFamily.h"
 
 namespace vantor_test {
 namespace {
@@ -48,8 +49,6 @@ void vType(QWidget* pc, int iKey, const QString& strText = QString()) {
 class CaimoPanelWindow : public ::testing::Test {
  protected:
   void SetUp() override {
-    QStandardPaths::setTestModeEnabled(true);
-    QSettings().clear();
     m_pcOldLoader = pcXPSetImageLoader(&m_cLoader);
     vRegisterDeviceFamilies();
     vSetFamilyDialogs(&m_cFamilyDialogs);
@@ -117,6 +116,8 @@ class CaimoPanelWindow : public ::testing::Test {
     }
   }
 
+  CQtTestModeGuard m_cTestMode;
+  CFamilyHooksGuard m_cHooks;
   CQtImageLoader m_cLoader{VANTOR_RESOURCE_DIR};
   IXPImageLoader* m_pcOldLoader = nullptr;
   CQtControlPlatform m_cControlPlatform;

@@ -14,11 +14,13 @@
 #include "Core/Devices/Brumo/BrumoDevice.h"
 #include "Core/Devices/Corvel/CorvelDevice.h"
 #include "VantorQt/RoutingWizardWindowController.h"
+#include "support/EveryFamily.h"
 #include "support/RecordingPlatform.h"
 
 namespace {
 
 TEST(FamilyRoutingWizard, CorvelOffersNineCrossoverTypesAndBrumoTwelve) {
+  vantor_test::CFamilyHooksGuard cHooks;
   vRegisterBrumoFamily();
   vRegisterCorvelFamily();
   vantor_test::CRecordingPlatform cPlatform;
@@ -44,6 +46,7 @@ TEST(FamilyRoutingWizard, CorvelOffersNineCrossoverTypesAndBrumoTwelve) {
 }
 
 TEST(FamilyRoutingWizard, ABrumoAt96kHzTakesA48dBChoiceAs24dBLinkwitzRiley) {
+  vantor_test::CFamilyHooksGuard cHooks;
   vRegisterBrumoFamily();
   vantor_test::CRecordingPlatform cPlatform;
   {

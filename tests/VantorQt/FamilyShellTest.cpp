@@ -9,9 +9,16 @@
 #include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileSystemModel>
+#include <QHeaderView>
+#include <QTreeView>
+#include <QTimer>
 #include <QMenu>
 
 #include "DialogTestSupport.h"
+#include "QtTestPlatform.h"
 #include "VantorQt/PasswordDialogWindowController.h"
 #include "VantorQt/ProgressDialogWindowController.h"
 #include "VantorQt/QtFamilyShell.h"
@@ -91,6 +98,57 @@ TEST(QtFamilyShell, FilePanelsOfferTheTypesAndSavesCarryTheExtension) {
                                 "Scarn locked preset (*.fendolpre)", "Tarvex preset (*.tarvexpre)", "Bitmap (*.bmp)"}));
   QSettings().remove("DeviceFileFolders");
   QStandardPaths::setTestModeEnabled(bTestMode);
+}
+
+// The real panel, in the folder it was given, lists the files of its type
+// whatever the case of their extension, and no others, in columns wide
+// enough for what they show.
+TEST(QtFamilyShell, TheFilePanelListsItsTypeInAnyCase) {
+  CQtTestModeGuard cTestMode;
+  CTempDir cDir;
+  const QString strDir = QString::fromStdString(cDir.strPath());
+  for (const char* pch : {"a.r5t", "B.R5T", "c.R5t", "d.txt", "e.r5t2"}) {
+    QFile c(strDir + "/" + pch);
+    ASSERT_TRUE(c.open(QIODevice::WriteOnly));
+  }
+  QSettings().setValue("Folders/test", strDir);
+  QStringList cListed, cCutShort;
+  QString strShownIn;
+  QTimer cPoll;
+  QElapsedTimer cTime;
+  cTime.start();
+  QObject::connect(&cPoll, &QTimer::timeout, [&] {
+    auto* pcDialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    QFileSystemModel* pcModel = pcDialog ? pcDialog->findChild<QFileSystemModel*>() : nullptr;
+    if (!pcModel) return;
+    strShownIn = pcDialog->directory().absolutePath();
+    const QModelIndex cRoot = pcModel->index(strDir);
+    QStringList c;
+    for (int i = 0; i < pcModel->rowCount(cRoot); ++i) {
+      const QModelIndex cIndex = pcModel->index(i, 0, cRoot);
+      if (pcModel->flags(cIndex) & Qt::ItemIsEnabled) c << pcModel->fileName(cIndex);
+    }
+    c.sort();
+    cListed = c;
+    const bool bLate = cTime.elapsed() > 10000;
+    if (cListed.size() < 3 && !bLate) return;
+    // Size, type and date are shown whole (once the view has laid them out).
+    cCutShort.clear();
+    if (auto* pcTree = pcDialog->findChild<QTreeView*>()) {
+      const QFontMetrics cMetrics(pcTree->font());
+      const QModelIndex cFirst = pcTree->model()->index(0, 0, pcTree->rootIndex());
+      for (int iColumn = 1; iColumn < pcTree->header()->count() && cFirst.isValid(); ++iColumn) {
+        const QString str = cFirst.siblingAtColumn(iColumn).data().toString();
+        if (cMetrics.horizontalAdvance(str) > pcTree->header()->sectionSize(iColumn)) cCutShort << str;
+      }
+    }
+    if (cCutShort.isEmpty() || bLate) pcDialog->reject();
+  });
+  cPoll.start(20);
+  EXPECT_TRUE(CQtFamilyShell::qstrChooseFile(false, "System files (*.r5t)", "Folders/test").isEmpty());
+  EXPECT_EQ(strShownIn, strDir);
+  EXPECT_EQ(cListed, (QStringList{"B.R5T", "a.r5t", "c.R5t"}));
+  EXPECT_TRUE(cCutShort.isEmpty()) << cCutShort.join(", ").toStdString();
 }
 
 TEST(QtFamilyShell, PasswordProgressAndErrorSheets) {

@@ -38,8 +38,7 @@ bool bLampGreen(const QImage& c, const CXPRect& rc) {
 }
 
 TEST(GoOnlineWindow, TheMatchedUnitShowsOnlineInTheSidebar) {
-  QStandardPaths::setTestModeEnabled(true);
-  QSettings().clear();
+  CQtTestModeGuard cTestMode;
   CQtImageLoader cLoader(VANTOR_RESOURCE_DIR);
   IXPImageLoader* pcOldLoader = pcXPSetImageLoader(&cLoader);
   CFakeFamilyRegistration cFamily;

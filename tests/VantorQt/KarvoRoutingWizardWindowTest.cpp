@@ -34,6 +34,7 @@
 #include "support/SimulatedUnit.h"
 #include "support/TestSupport.h"
 #include "support/UnitChecks.h"
+#include "support/EveryFamily.h"
 
 namespace vantor_test {
 namespace {
@@ -49,8 +50,8 @@ void vClick(QWidget* pcView, const CXPRect& rc) {
 }
 
 TEST(KarvoRoutingWizardWindow, TheWizardFromThePanelChangesTheUnitsRoutingMode) {
-  QStandardPaths::setTestModeEnabled(true);
-  QSettings().clear();
+  CQtTestModeGuard cTestMode;
+  CFamilyHooksGuard cHooks;
   CQtImageLoader cLoader(VANTOR_RESOURCE_DIR);
   IXPImageLoader* pcOldLoader = pcXPSetImageLoader(&cLoader);
   CQtControlPlatform cControlPlatform;

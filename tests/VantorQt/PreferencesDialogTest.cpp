@@ -14,6 +14,7 @@
 #include "VantorQt/QtSoftwareUpdater.h"
 #include "support/RecordingPlatform.h"
 #include "support/TestSupport.h"
+#include "QtTestPlatform.h"
 
 namespace vantor_test {
 namespace {
@@ -117,7 +118,6 @@ TEST(PreferencesDialog, EditsAreStoredOnSaveOnly) {
 class PreferencesCommandTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    QStandardPaths::setTestModeEnabled(true);
     m_pcUpdater = std::make_unique<CQtSoftwareUpdater>("test-" + QUuid::createUuid().toString(QUuid::WithoutBraces));
     m_sTargets.pcCore = &m_cCore;
     m_sTargets.strPrefsFilename = m_cPlatform.cGetTempDir().wstrFile("AppPrefs.dat");
@@ -132,6 +132,7 @@ class PreferencesCommandTest : public ::testing::Test {
     return bShowPreferencesDialog(m_sTargets);
   }
 
+  CQtTestModeGuard m_cTestMode;
   CRecordingPlatform m_cPlatform;
   CCore m_cCore{&m_cPlatform};
   CScriptedSheets m_cSheets;

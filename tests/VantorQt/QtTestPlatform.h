@@ -4,10 +4,13 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QSettings>
+#include <QStandardPaths>
 #include <QString>
 #include <functional>
 #include <string>
 
+#include "Core/XPString.h"
 #include "VantorQt/QtCorePlatform.h"
 #include "support/TestSupport.h"
 
@@ -18,6 +21,26 @@ class CTestQtPlatform : public CQtCorePlatform {
   CTestQtPlatform() : CQtCorePlatform(QString()) {}
   std::wstring strGetUserDirectoryPath() override { return wstrFromUTF8(m_cDir.strPath()); }
   CTempDir m_cDir;
+};
+
+// Qt's test folders (settings below the test home, empty at both ends) for
+// the guard's life; the mode as it was afterwards, so a test that reads the
+// real folders finds them whatever ran before it in the process.
+class CQtTestModeGuard {
+ public:
+  CQtTestModeGuard() : m_bWasOn(QStandardPaths::isTestModeEnabled()) {
+    QStandardPaths::setTestModeEnabled(true);
+    QSettings().clear();
+  }
+  ~CQtTestModeGuard() {
+    QSettings().clear();
+    QStandardPaths::setTestModeEnabled(m_bWasOn);
+  }
+  CQtTestModeGuard(const CQtTestModeGuard&) = delete;
+  CQtTestModeGuard& operator=(const CQtTestModeGuard&) = delete;
+
+ private:
+  bool m_bWasOn;
 };
 
 inline bool bPumpUntil(const std::function<bool()>& fn, int iMs = 20000) {

@@ -26,6 +26,7 @@
 #include "VantorQt/OnlyIntegerValueFormatter.h"
 #include "VantorQt/QtFamilyDialogs.h"
 #include "VantorQt/RoutingWizardWindowController.h"
+#include "support/EveryFamily.h"
 #include "support/RecordingPlatform.h"
 #include "support/TestSupport.h"
 
@@ -550,6 +551,7 @@ TEST(RoutingWizardCrossover, OutOfRangeFieldsLeaveSettingsThatASaveLoadsAgain) {
       return c.result();
     }
   } cDialogs;
+  vantor_test::CFamilyHooksGuard cHooks;
   vRegisterKarvoFamily();
   vantor_test::CRecordingPlatform cPlatform;
   {

@@ -25,6 +25,7 @@
 #include "VantorQt/QtFamilyDialogs.h"
 #include "VantorQt/QtImageLoader.h"
 #include "VantorQt/QtPanelView.h"
+#include "support/EveryFamily.h"
 
 namespace vantor_test {
 namespace {
@@ -39,8 +40,8 @@ void vTypeText(QWidget* pc, const QString& str) {
 }
 
 TEST(ScarnPanelWindow, TheDeviceOpensItsPanelAndThePresetListRenamesInPlace) {
-  QStandardPaths::setTestModeEnabled(true);
-  QSettings().clear();
+  CQtTestModeGuard cTestMode;
+  CFamilyHooksGuard cHooks;
   CQtImageLoader cLoader(VANTOR_RESOURCE_DIR);
   IXPImageLoader* pcOldLoader = pcXPSetImageLoader(&cLoader);
   CQtControlPlatform cControlPlatform;

@@ -16,6 +16,7 @@
 #include "VantorQt/QtGraphics.h"
 #include "VantorQt/QtImageLoader.h"
 #include "support/RecordingPlatform.h"
+#include "support/EveryFamily.h"
 
 namespace vantor_test {
 namespace {
@@ -45,6 +46,7 @@ QImage imgMatrix(CCore& cCore, CRecordingPlatform& cPlatform, bool bBoxesInLayer
 }
 
 TEST(TarvexMatrixLayer, TheValuesBoxesInTheLayerPaintTheSamePicture) {
+  CFamilyHooksGuard cHooks;
   CQtImageLoader cLoader(VANTOR_RESOURCE_DIR);
   IXPImageLoader* pcOld = pcXPSetImageLoader(&cLoader);
   vRegisterTarvexFamily();

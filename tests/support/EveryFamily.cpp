@@ -1,5 +1,6 @@
 #include "support/EveryFamily.h"
 
+#include "Core/DeviceFactory.h"
 #include "Core/Devices/Brumo/BrumoControlPanel.h"
 #include "Core/Devices/Brumo/BrumoDevice.h"
 #include "Core/Devices/Caimo/CaimoControlPanel.h"
@@ -35,6 +36,36 @@ void vResetEveryFamilyHooks() {
   CScarnDevice::sHooks() = CScarnDevice::SHooks();
   CTarvexDevice::sHooks() = CTarvexDevice::SHooks();
   CCaimoDevice::sHooks() = CCaimoDevice::SHooks();
+}
+
+struct CFamilyHooksGuard::SSaved {
+  CDeviceFactory::CRegistrations cRegistrations = CDeviceFactory::cInstance().cGetRegistrations();
+  CKarvoDevice::SHooks sKarvo = CKarvoDevice::sHooks();
+  CBrumoDevice::SHooks sBrumo = CBrumoDevice::sHooks();
+  CCorvelDevice::SHooks sCorvel = CCorvelDevice::sHooks();
+  CScarnDevice::SHooks sScarn = CScarnDevice::sHooks();
+  CTarvexDevice::SHooks sTarvex = CTarvexDevice::sHooks();
+  CCaimoDevice::SHooks sCaimo = CCaimoDevice::sHooks();
+  CBrumoDevice::SCommandGlue sBrumoGlue = CBrumoDevice::sGlue();
+  CCorvelDevice::SCommandGlue sCorvelGlue = CCorvelDevice::sGlue();
+  CScarnDevice::SCommandGlue sScarnGlue = CScarnDevice::sGlue();
+  CTarvexDevice::SCommandGlue sTarvexGlue = CTarvexDevice::sGlue();
+};
+
+CFamilyHooksGuard::CFamilyHooksGuard() : m_psSaved(std::make_unique<SSaved>()) {}
+
+CFamilyHooksGuard::~CFamilyHooksGuard() {
+  CKarvoDevice::sHooks() = m_psSaved->sKarvo;
+  CBrumoDevice::sHooks() = m_psSaved->sBrumo;
+  CCorvelDevice::sHooks() = m_psSaved->sCorvel;
+  CScarnDevice::sHooks() = m_psSaved->sScarn;
+  CTarvexDevice::sHooks() = m_psSaved->sTarvex;
+  CCaimoDevice::sHooks() = m_psSaved->sCaimo;
+  CBrumoDevice::sGlue() = m_psSaved->sBrumoGlue;
+  CCorvelDevice::sGlue() = m_psSaved->sCorvelGlue;
+  CScarnDevice::sGlue() = m_psSaved->sScarnGlue;
+  CTarvexDevice::sGlue() = m_psSaved->sTarvexGlue;
+  CDeviceFactory::cInstance().vSetRegistrations(std::move(m_psSaved->cRegistrations));
 }
 
 }  // namespace vantor_test
