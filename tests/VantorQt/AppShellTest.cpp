@@ -998,7 +998,6 @@ TEST_F(AppShellTest, APanelWindowOpensInsideTheScreensAvailableArea) {
   pcMain->move(rcArea.left() + 40, rcArea.bottom() - 200);
   vPump();
   SShownPanel sShown(pcCore(), pcAddDevice());
-  CDevicePanel& cPanel = sShown.cPanel;
   ASSERT_EQ(m_pcDelegate->controlPanels().size(), 1u);
   const QRect rcPanel = m_pcDelegate->controlPanels().front()->frameGeometry();
   // Inside along each side it fits in; from the area's top or left where it does not.
