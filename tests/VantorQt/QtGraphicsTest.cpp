@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -184,6 +185,37 @@ TEST(QtGradientRect, PaintsWhatClipAndGradientPaint) {
   }
 }
 
+// Two pictures of 200 x 100 units at a scale, painted on a fill one way
+// (k = 0) and the other (k = 1) with the painter scaled: how many pixels
+// part by more than iTolerance in a channel, and how many of the first are
+// painted (differ from the fill).
+struct SPicturesApart {
+  int iApart = 0, iPainted = 0;
+};
+SPicturesApart sPicturesApart(double dScale, const std::function<void(int, QPainter&)>& fnPaint, int iTolerance = 0,
+                              QColor cFill = Qt::transparent) {
+  const int iW = static_cast<int>(200 * dScale), iH = static_cast<int>(100 * dScale);
+  QImage aImg[2] = {QImage(iW, iH, QImage::Format_ARGB32_Premultiplied),
+                    QImage(iW, iH, QImage::Format_ARGB32_Premultiplied)};
+  for (int k = 0; k < 2; ++k) {
+    aImg[k].fill(cFill);
+    QPainter cPainter(&aImg[k]);
+    cPainter.scale(dScale, dScale);
+    fnPaint(k, cPainter);
+  }
+  SPicturesApart s;
+  const QRgb ulFill = cFill.rgba();
+  for (int y = 0; y < iH; ++y)
+    for (int x = 0; x < iW; ++x) {
+      const QRgb a = aImg[0].pixel(x, y), b = aImg[1].pixel(x, y);
+      const int iMax = std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                 std::abs(qBlue(a) - qBlue(b)), std::abs(qAlpha(a) - qAlpha(b))});
+      if (iMax > iTolerance) ++s.iApart;
+      if (a != ulFill) ++s.iPainted;
+    }
+  return s;
+}
+
 // A slanted band is cut to the clip before it is filled (a band 200,000
 // units across took the raster engine some 30 ms): the pixels are those of
 // the whole band, for each extend option, at scales 1 and 2. The raster
@@ -192,51 +224,39 @@ TEST(QtGradientRect, PaintsWhatClipAndGradientPaint) {
 TEST(QtGradientBand, ASlantedBandCutToTheClipPaintsWhatTheWholeBandPaints) {
   const CXPGradient cRedToGreen({CXPContextColour(1, 0, 0, 1), CXPContextColour(0, 1, 0, 1)});
   const double dFar = 100000.0;
+  const double x0 = 60, y0 = 30, x1 = 110, y1 = 70;  // the band crosses the clip's corners
   for (double dScale : {1.0, 2.0}) {
     for (ULONG32 ulOptions : {0u, unsigned(XP_GRADIENT_EXTEND_BEFORE), unsigned(XP_GRADIENT_EXTEND_AFTER),
                               unsigned(XP_GRADIENT_EXTEND_BEFORE | XP_GRADIENT_EXTEND_AFTER)}) {
-      const int iW = static_cast<int>(200 * dScale), iH = static_cast<int>(100 * dScale);
-      QImage aImg[2] = {QImage(iW, iH, QImage::Format_ARGB32_Premultiplied),
-                        QImage(iW, iH, QImage::Format_ARGB32_Premultiplied)};
-      const double x0 = 60, y0 = 30, x1 = 110, y1 = 70;  // the band crosses the clip's corners
-      for (int k = 0; k < 2; ++k) {
-        aImg[k].fill(Qt::transparent);
-        QPainter cPainter(&aImg[k]);
-        cPainter.scale(dScale, dScale);
-        cPainter.setClipRect(QRectF(40, 20, 100, 60));
-        if (k == 0) {
-          CQtGraphicsContext cContext(&cPainter);
-          cContext.vDrawLinearGradient(cRedToGreen, x0, y0, x1, y1, ulOptions);
-          continue;
-        }
-        QLinearGradient cQt(QPointF(x0, y0), QPointF(x1, y1));
-        cQt.setColorAt(0, QColor::fromRgbF(1, 0, 0, 1));
-        cQt.setColorAt(1, QColor::fromRgbF(0, 1, 0, 1));
-        const double dL = std::hypot(x1 - x0, y1 - y0), ux = (x1 - x0) / dL, uy = (y1 - y0) / dL;
-        const double dFrom = (ulOptions & XP_GRADIENT_EXTEND_BEFORE) ? -dFar : 0.0;
-        const double dTo = (ulOptions & XP_GRADIENT_EXTEND_AFTER) ? dL + dFar : dL;
-        QPolygonF cBand;
-        cBand << QPointF(x0 + ux * dFrom - uy * dFar, y0 + uy * dFrom + ux * dFar)
-              << QPointF(x0 + ux * dTo - uy * dFar, y0 + uy * dTo + ux * dFar)
-              << QPointF(x0 + ux * dTo + uy * dFar, y0 + uy * dTo - ux * dFar)
-              << QPointF(x0 + ux * dFrom + uy * dFar, y0 + uy * dFrom - ux * dFar);
-        QPainterPath cPath;
-        cPath.addPolygon(cBand);
-        cPath.closeSubpath();
-        cPainter.setRenderHint(QPainter::Antialiasing);
-        cPainter.fillPath(cPath, QBrush(cQt));
-      }
-      int iDiffer = 0, iPainted = 0;
-      for (int y = 0; y < iH; ++y)
-        for (int x = 0; x < iW; ++x) {
-          const QRgb a = aImg[0].pixel(x, y), b = aImg[1].pixel(x, y);
-          const int iMax = std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
-                                     std::abs(qBlue(a) - qBlue(b)), std::abs(qAlpha(a) - qAlpha(b))});
-          if (iMax > 1) ++iDiffer;
-          if (qAlpha(aImg[0].pixel(x, y)) != 0) ++iPainted;
-        }
-      EXPECT_EQ(iDiffer, 0) << "scale " << dScale << ", options " << ulOptions;
-      EXPECT_GT(iPainted, 0);
+      const SPicturesApart s = sPicturesApart(
+          dScale,
+          [&](int k, QPainter& cPainter) {
+            cPainter.setClipRect(QRectF(40, 20, 100, 60));
+            if (k == 0) {
+              CQtGraphicsContext cContext(&cPainter);
+              cContext.vDrawLinearGradient(cRedToGreen, x0, y0, x1, y1, ulOptions);
+              return;
+            }
+            QLinearGradient cQt(QPointF(x0, y0), QPointF(x1, y1));
+            cQt.setColorAt(0, QColor::fromRgbF(1, 0, 0, 1));
+            cQt.setColorAt(1, QColor::fromRgbF(0, 1, 0, 1));
+            const double dL = std::hypot(x1 - x0, y1 - y0), ux = (x1 - x0) / dL, uy = (y1 - y0) / dL;
+            const double dFrom = (ulOptions & XP_GRADIENT_EXTEND_BEFORE) ? -dFar : 0.0;
+            const double dTo = (ulOptions & XP_GRADIENT_EXTEND_AFTER) ? dL + dFar : dL;
+            QPolygonF cBand;
+            cBand << QPointF(x0 + ux * dFrom - uy * dFar, y0 + uy * dFrom + ux * dFar)
+                  << QPointF(x0 + ux * dTo - uy * dFar, y0 + uy * dTo + ux * dFar)
+                  << QPointF(x0 + ux * dTo + uy * dFar, y0 + uy * dTo - ux * dFar)
+                  << QPointF(x0 + ux * dFrom + uy * dFar, y0 + uy * dFrom - ux * dFar);
+            QPainterPath cPath;
+            cPath.addPolygon(cBand);
+            cPath.closeSubpath();
+            cPainter.setRenderHint(QPainter::Antialiasing);
+            cPainter.fillPath(cPath, QBrush(cQt));
+          },
+          1);
+      EXPECT_EQ(s.iApart, 0) << "scale " << dScale << ", options " << ulOptions;
+      EXPECT_GT(s.iPainted, 0);
     }
   }
 }
@@ -253,34 +273,25 @@ TEST(QtStrokeRect, PaintsWhatTheStrokerPaints) {
                            {10, 50, 3, 3, 6},   {40, 50, 50, 30, 3}, {100, 50, 20.5, 30, 2}, {150.5, 50.5, 30, 20, 1}};
   for (double dScale : {1.0, 2.0}) {
     for (int iAlpha : {255, 128}) {
-      const int iW = static_cast<int>(200 * dScale), iH = static_cast<int>(100 * dScale);
-      QImage aImg[2] = {QImage(iW, iH, QImage::Format_ARGB32_Premultiplied),
-                        QImage(iW, iH, QImage::Format_ARGB32_Premultiplied)};
-      for (int k = 0; k < 2; ++k) {
-        aImg[k].fill(Qt::transparent);
-        QPainter cPainter(&aImg[k]);
+      const SPicturesApart s = sPicturesApart(dScale, [&](int k, QPainter& cPainter) {
         CQtGraphicsContext cContext(&cPainter);
-        cContext.vScale(dScale, dScale);
-        for (const SCase& s : asCases) {
+        for (const SCase& c : asCases) {
           if (k == 0) {
             cContext.vSetStrokeColour(CXPContextColour(0.2, 0.4, 0.6, iAlpha / 255.0));
-            cContext.vSetLineWidth(s.dLine);
-            cContext.vStrokeRect(s.dX, s.dY, s.dW, s.dH);
-          } else {
-            QPainterPath cPath;
-            cPath.addRect(QRectF(s.dX, s.dY, s.dW, s.dH));
-            QPen cPen(QBrush(QColor::fromRgbF(0.2f, 0.4f, 0.6f, iAlpha / 255.0f)), s.dLine, Qt::SolidLine,
-                      Qt::FlatCap, Qt::MiterJoin);
-            cPen.setMiterLimit(10.0);
-            cPainter.strokePath(cPath, cPen);
+            cContext.vSetLineWidth(c.dLine);
+            cContext.vStrokeRect(c.dX, c.dY, c.dW, c.dH);
+            continue;
           }
+          QPainterPath cPath;
+          cPath.addRect(QRectF(c.dX, c.dY, c.dW, c.dH));
+          QPen cPen(QBrush(QColor::fromRgbF(0.2f, 0.4f, 0.6f, iAlpha / 255.0f)), c.dLine, Qt::SolidLine, Qt::FlatCap,
+                    Qt::MiterJoin);
+          cPen.setMiterLimit(10.0);
+          cPainter.strokePath(cPath, cPen);
         }
-      }
-      int iDiffer = 0;
-      for (int y = 0; y < iH; ++y)
-        for (int x = 0; x < iW; ++x)
-          if (aImg[0].pixel(x, y) != aImg[1].pixel(x, y)) ++iDiffer;
-      EXPECT_EQ(iDiffer, 0) << "scale " << dScale << ", alpha " << iAlpha;
+      });
+      EXPECT_EQ(s.iApart, 0) << "scale " << dScale << ", alpha " << iAlpha;
+      EXPECT_GT(s.iPainted, 0);
     }
   }
 }
@@ -291,39 +302,31 @@ TEST(QtStrokeRect, PaintsWhatTheStrokerPaints) {
 // channel, either way), at scales 1 and 2.
 TEST(QtTextLayer, ATextCopiedFromALayerLooksAsDrawnStraight) {
   for (double dScale : {1.0, 2.0}) {
-    const int iW = static_cast<int>(120 * dScale), iH = static_cast<int>(30 * dScale);
-    QImage aImg[2] = {QImage(iW, iH, QImage::Format_ARGB32_Premultiplied),
-                      QImage(iW, iH, QImage::Format_ARGB32_Premultiplied)};
-    for (int k = 0; k < 2; ++k) {
-      aImg[k].fill(QColor(40, 60, 90));
-      QPainter cPainter(&aImg[k]);
-      CQtGraphicsContext cContext(&cPainter);
-      cContext.vScale(dScale, dScale);
-      auto vText = [](CXPGraphicsContext* pc) {
-        pc->vSelectFont("Helvetica", 11 * 1.1);
-        pc->vSetFillColour(CXPContextColour(1, 1, 0.8, 1));
-        pc->vShowTextAt(6, 19, "-12.5 dB Ag");
-      };
-      if (k == 0) {
-        vText(&cContext);
-        continue;
-      }
-      std::unique_ptr<CXPGraphicsContext> pcLayer(cContext.pcCreateOffscreenContext(iW, iH));
-      ASSERT_TRUE(pcLayer);
-      pcLayer->vScale(dScale, dScale);
-      vText(pcLayer.get());
-      cContext.vDrawOffscreen(*pcLayer, 0, 0, 120, 30);
-    }
-    int iDiffer = 0, iText = 0;
-    for (int y = 0; y < iH; ++y)
-      for (int x = 0; x < iW; ++x) {
-        const QRgb a = aImg[0].pixel(x, y), b = aImg[1].pixel(x, y);
-        if (std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))}) > 1)
-          ++iDiffer;
-        if (qRed(a) > 100) ++iText;
-      }
-    EXPECT_EQ(iDiffer, 0) << "scale " << dScale;
-    EXPECT_GT(iText, 20);
+    const SPicturesApart s = sPicturesApart(
+        dScale,
+        [&](int k, QPainter& cPainter) {
+          // The painter's scale stands for the backing scale: the layer is
+          // made at it and painted in units.
+          CQtGraphicsContext cContext(&cPainter);
+          auto vText = [](CXPGraphicsContext* pc) {
+            pc->vSelectFont("Helvetica", 11 * 1.1);
+            pc->vSetFillColour(CXPContextColour(1, 1, 0.8, 1));
+            pc->vShowTextAt(6, 19, "-12.5 dB Ag");
+          };
+          if (k == 0) {
+            vText(&cContext);
+            return;
+          }
+          std::unique_ptr<CXPGraphicsContext> pcLayer(
+              cContext.pcCreateOffscreenContext(static_cast<ULONG32>(120 * dScale), static_cast<ULONG32>(30 * dScale)));
+          ASSERT_TRUE(pcLayer);
+          pcLayer->vScale(dScale, dScale);
+          vText(pcLayer.get());
+          cContext.vDrawOffscreen(*pcLayer, 0, 0, 120, 30);
+        },
+        1, QColor(40, 60, 90));
+    EXPECT_EQ(s.iApart, 0) << "scale " << dScale;
+    EXPECT_GT(s.iPainted, 20);
   }
 }
 
