@@ -4,12 +4,13 @@
 // panel painted for every channel, its controls edited, the settings sent,
 // saved as a preset file and in the system file, loaded back and painted
 // again. Under the sanitizers nothing may crash or read out of bounds, and
-// every section sent is whole.
+// every section sent is whole, no filter in it named as another type.
 #include <gtest/gtest.h>
 
 #include <limits>
 #include <mutex>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "Core/CommsMessage.h"
@@ -172,6 +173,20 @@ class ScarnHostileLibraryTest : public CScarnPanelFixture {
       EXPECT_EQ(ulXPGetULONG32(cPayload.data() + 4), ulSection);
       const ULONG32 ulLength = ulXPGetULONG32(cPayload.data() + 8);
       EXPECT_EQ(ulLength + DSP_SECTION_PREFIX_SIZE, cPayload.size());
+      // A filter's type byte names its type or none, never another type.
+      size_t ulPos = DSP_SECTION_PREFIX_SIZE;
+      pc->m_cProcObjs.vWalkSection(ulSection, pc->ulGetNumInputChannels(), [&](const auto& cObj, bool bXover) {
+        UCHAR auc[64];
+        ULONG32 ulSize = cObj.ulWriteDeviceData(auc, sizeof auc);
+        if constexpr (std::is_same_v<std::decay_t<decltype(cObj)>, CFilterObj>) {
+          if (bXover) ulSize = cObj.ulWriteXoverData(auc, sizeof auc);
+          const size_t ulType = ulPos + (bXover ? 4 : 12);
+          if (ulType < cPayload.size() && CFilterObj::bIsValidType(cPayload[ulType]))
+            EXPECT_EQ(cPayload[ulType], cObj.m_ulType);
+        }
+        ulPos += ulSize;
+      });
+      EXPECT_EQ(ulPos, cPayload.size());
     }
   }
 };
