@@ -303,6 +303,13 @@ void CCore::vSetMainPanel(CBaseControlPanel* pcPanel) {
   vPostUIMessage(CORE_MSG_REDRAW_MAIN_VIEW);
 }
 
+void CCore::vSetMainWindowShown(bool bShown) {
+  if (m_bMainWindowShown.exchange(bShown) == bShown || !bShown) return;
+  // Meters resume with the next frame; until then the monitor shows what
+  // the model holds, not what it drew before it was hidden.
+  vPostUIMessage(CORE_MSG_UPDATE_SYSMON_METERS);
+}
+
 void CCore::vShowSysMonPanel() { vSetMainPanel(m_pcSysMonPanel); }
 void CCore::vShowLinkingPanel() { vSetMainPanel(m_pcLinkingPanel); }
 void CCore::vShowSnapshotPanel() { vSetMainPanel(m_pcSystemSnapshotPanel); }

@@ -183,6 +183,13 @@ class CCore {
   ULONG32 ulGetNumOpenPanels() const { return static_cast<ULONG32>(m_cOpenPanels.size()); }
   CBaseControlPanel* pcGetMainPanel() const { return m_pcMainPanel; }
   void vSetMainPanel(CBaseControlPanel* pcPanel);
+  // Whether the main window is on screen (not minimised or hidden); the
+  // platform says so on every change (main thread). A window that is not
+  // shown shows no device, so the system monitor asks for no meters; shown
+  // again, the monitor is redrawn with the levels the model holds. Read by
+  // the links' threads.
+  void vSetMainWindowShown(bool bShown);
+  bool bMainWindowShown() const { return m_bMainWindowShown.load(std::memory_order_relaxed); }
   void vShowSysMonPanel();
   void vShowLinkingPanel();
   void vShowSnapshotPanel();
@@ -525,6 +532,7 @@ class CCore {
   CToolbarView* m_pcToolbarView = nullptr;  // owned
   CSidebarView* m_pcSidebar = nullptr;  // owned
   std::atomic<CBaseControlPanel*> m_pcMainPanel{nullptr};  // read by the links' threads too
+  std::atomic<bool> m_bMainWindowShown{true};               // read by the links' threads too
   std::vector<CBaseControlPanel*> m_cOpenPanels;  // not owned: each device owns its panel
   std::function<void(const CParam&)> m_cOldProcObjSink;  // restored at destruction
   std::vector<CLinkObject*> m_cLinks;  // owned

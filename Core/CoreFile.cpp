@@ -28,6 +28,8 @@ namespace {
 const ULONG32 SYSTEM_FILE_VERSION = 4;
 // Versions above this are not taken for a newer system file.
 const ULONG32 PLAUSIBLE_SYSTEM_FILE_VERSION = 1000;
+const char* const NOT_A_SYSTEM_FILE = "it is damaged or not a system file";
+const std::string NOT_A_SYSTEM_FILE_TEXT = std::string("Cannot open file - ") + NOT_A_SYSTEM_FILE;
 
 // Counts are signed in the file; 0 or below stands for no element.
 LONG32 lReadCount(CXPArchive* pcArchive) {
@@ -119,7 +121,7 @@ bool CCore::bOpenFile(const std::wstring& strPath) {
     if (!m_strLoadError.empty())
       strReason = m_strLoadError;
     else
-      strReason = "Cannot open file - " + (strReason.empty() ? std::string("it is damaged or not a system file") : strReason);
+      strReason = "Cannot open file - " + (strReason.empty() ? std::string(NOT_A_SYSTEM_FILE) : strReason);
     vNewSystem(false);
     if (!strKept.empty()) {
       CXPArchive cArchive(strKept.data(), static_cast<ULONG32>(strKept.size()));
@@ -212,6 +214,12 @@ bool CCore::bXPSerialise(CXPArchive* pArchive) {
       return false;
     }
 
+    if (pArchive->bHasUnknownVersion()) {
+      // Another archive version word: a file of another program or kind,
+      // whose records cannot be trusted.
+      m_strLoadError = NOT_A_SYSTEM_FILE_TEXT;
+      return false;
+    }
     ULONG32 ulVersion = 0;
     *pArchive >> ulVersion;
     if (pArchive->bFailed()) return false;
@@ -220,7 +228,7 @@ bool CCore::bXPSerialise(CXPArchive* pArchive) {
       // a file of another kind.
       m_strLoadError = ulVersion <= PLAUSIBLE_SYSTEM_FILE_VERSION
                            ? "Cannot open file (probably created in a more recent version)"
-                           : "Cannot open file - it is damaged or not a system file";
+                           : NOT_A_SYSTEM_FILE_TEXT;
       return false;
     }
     // A failed load leaves the file properties, and with them the id counter,

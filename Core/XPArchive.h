@@ -50,6 +50,10 @@ class CXPArchive {
   bool bIsStoring() const { return m_ulMode == store; }
   bool bIsLoading() const { return m_ulMode == load; }
   ULONG32 ulGetVersion() const { return m_ulVersion; }
+  // A load whose archive version word was read and is not the one the
+  // program writes: a file of another kind or program, refused before its
+  // records are read.
+  bool bHasUnknownVersion() const { return bIsLoading() && !bFailed() && m_ulVersion != CXPARCHIVE_VERSION; }
   ULONG32 ulGetMode() const { return m_ulMode; }
 
   CXPArchive& operator<<(ULONG32 ul);

@@ -4,6 +4,8 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QHideEvent>
+#include <QShowEvent>
 #include <QCursor>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -139,6 +141,21 @@ void MainWindowController::closeEvent(QCloseEvent* pcEvent) {
   if (m_fnCloseRequested) m_fnCloseRequested();
 }
 
+void MainWindowController::changeEvent(QEvent* pcEvent) {
+  QMainWindow::changeEvent(pcEvent);
+  if (pcEvent->type() == QEvent::WindowStateChange && m_fnShownChanged) m_fnShownChanged(isVisible() && !isMinimized());
+}
+
+void MainWindowController::showEvent(QShowEvent* pcEvent) {
+  QMainWindow::showEvent(pcEvent);
+  if (m_fnShownChanged) m_fnShownChanged(!isMinimized());
+}
+
+void MainWindowController::hideEvent(QHideEvent* pcEvent) {
+  QMainWindow::hideEvent(pcEvent);
+  if (m_fnShownChanged) m_fnShownChanged(false);
+}
+
 void MainWindowController::moveEvent(QMoveEvent* pcEvent) {
   QMainWindow::moveEvent(pcEvent);
   if (isVisible()) m_cGeometryTimer.start();
@@ -213,6 +230,10 @@ void AppDelegate::applicationDidFinishLaunching(const QString& strOpenPath) {
       m_pcWindow->resize(szFitInside(kMainWindowSize, pcScreen->availableGeometry(), kUnknownFrame));
   }
   m_pcWindow->m_fnCloseRequested = [this] { vQuit(); };
+  // A minimised or hidden window shows no device: the monitor asks for no meters.
+  m_pcWindow->m_fnShownChanged = [this](bool bShown) {
+    if (m_pcCore) m_pcCore->vSetMainWindowShown(bShown);
+  };
   CQtSheets::vSetMainWindow(m_pcWindow.get());
   vBuildMenus();
 

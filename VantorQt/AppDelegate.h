@@ -76,9 +76,15 @@ class MainWindowController : public QMainWindow {
 
   std::function<void()> m_fnMovedOrResized;
   std::function<void()> m_fnCloseRequested;
+  // Called with whether the window is on screen (shown and not minimised)
+  // whenever it is shown, hidden, minimised or restored.
+  std::function<void(bool)> m_fnShownChanged;
 
  protected:
   void closeEvent(QCloseEvent* pcEvent) override;
+  void changeEvent(QEvent* pcEvent) override;
+  void showEvent(QShowEvent* pcEvent) override;
+  void hideEvent(QHideEvent* pcEvent) override;
   void moveEvent(QMoveEvent* pcEvent) override;
   void resizeEvent(QResizeEvent* pcEvent) override;
 

@@ -1,7 +1,8 @@
 // Arbitrary bytes as each processor family's device files (library, preset,
 // locked preset, output channel) and as a firmware image's header: a load
 // may fail, never crash, never leave damaged settings, and what loads saves
-// again to bytes that load to the same. The first byte picks the family,
+// again to bytes that load to the same; a library whose values are kept as
+// read recalls each used slot safely. The first byte picks the family,
 // the second the form, the device type and the output channel.
 //
 // VANTOR_FUZZ_SEEDS=<folder> writes valid files of every family and form,
@@ -184,6 +185,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pucData, size_t ulSize) {
     if (!f.fnLoad(pc, eForm, ulOutput, strCopy) || !f.fnSave(pc, eForm, ulOutput, strCopy)) std::abort();
     if (strRead(strCopyPath) != strFirst) std::abort();
   }
+  // A library kept as read: each used slot recalled into the current
+  // settings must not crash.
+  if (eForm == vantor_test::FILE_LIBRARY && f.fnRecallSlots) f.fnRecallSlots(pc);
   std::lock_guard<std::mutex> cLock(pc->m_cMutex);
   pc->vClearMessageQueue();
   return 0;

@@ -268,7 +268,8 @@ void CDSPDevice::vEndPresetTransferIfDone() {
 
 bool CDSPDevice::bSystemMonitorShown() const {
   const CSysMonPanel* pcSysMon = m_pcCore->m_pcSysMonPanel;
-  return pcSysMon && m_pcCore->m_pcMainPanel == pcSysMon && pcSysMon->bShowsDevice(this);
+  return pcSysMon && m_pcCore->m_pcMainPanel == pcSysMon && m_pcCore->bMainWindowShown() &&
+         pcSysMon->bShowsDevice(this);
 }
 
 void CDSPDevice::vWriteWithoutSend(std::vector<CParam>& cParams, CBaseControlPanel* pcPanel) {

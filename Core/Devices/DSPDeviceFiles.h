@@ -40,12 +40,6 @@ enum : ULONG32 { DSP_FILE_VERSION = 1, DSP_FILE_SLOTS = 100, DSP_FILE_SAVED_SLOT
 // writes of that form (its records are of fixed size): twice that and 64 KiB.
 inline size_t ulDSPFileLimit(size_t ulLargestImage) { return 2 * ulLargestImage + (64u << 10); }
 
-// True for a device file read whole whose archive version word is not the
-// one the program writes.
-inline bool bDSPUnknownArchiveVersion(const CXPArchive& c) {
-  return !c.bFailed() && c.ulGetVersion() != CXPARCHIVE_VERSION;
-}
-
 // A library file read whole: ulSlots used bytes, the records of the first
 // ulSaved slots.
 template <class TObjs, class THeader = SDSPPresetHeader, ULONG32 ulSlots = DSP_FILE_SLOTS,
@@ -85,7 +79,7 @@ std::string strReadDSPLibrary(const std::wstring& strPath, TDSPLibraryScratch<TO
   static const size_t s_ulLimit =
       ulDSPFileLimit(strDSPLibraryImage(s.aucUsed, s.asHeaders, s.acObjs, ulSlots, ulSaved).size());
   CXPArchive cArchive(strPath, CXPArchive::load, s_ulLimit);
-  if (bDSPUnknownArchiveVersion(cArchive)) return DSP_LOAD_UNKNOWN_VERSION;
+  if (cArchive.bHasUnknownVersion()) return DSP_LOAD_UNKNOWN_VERSION;
   LONG32 lVersion = 0;
   cArchive >> lVersion;
   if (cArchive.bFailed()) return pchNoVersion;
@@ -140,7 +134,7 @@ std::string strReadDSPPresetFile(const std::wstring& strPath, THeader& sHeader, 
   static const size_t s_ulPreset = strDSPPresetImage(sHeader, cObjs).size();  // records of fixed size
   const size_t ulLocked = psLocked ? 12 + LOCKED_PRESET_MAX_FIELD_BYTES : 0;
   CXPArchive cArchive(strPath, CXPArchive::load, ulDSPFileLimit(s_ulPreset + ulLocked));
-  if (bDSPUnknownArchiveVersion(cArchive)) return DSP_LOAD_UNKNOWN_VERSION;
+  if (cArchive.bHasUnknownVersion()) return DSP_LOAD_UNKNOWN_VERSION;
   if (psLocked) {
     LONG32 lVersion = 0;
     cArchive >> lVersion;
@@ -199,7 +193,7 @@ std::string strDSPRecordsImage(FRecords fnRecords) {
 template <class FRecords>
 std::string strReadDSPRecordsFile(const std::wstring& strPath, FRecords fnRecords, const char* pchRecordFailure) {
   CXPArchive cArchive(strPath, CXPArchive::load, ulDSPFileLimit(strDSPRecordsImage(fnRecords).size()));
-  if (bDSPUnknownArchiveVersion(cArchive)) return DSP_LOAD_UNKNOWN_VERSION;
+  if (cArchive.bHasUnknownVersion()) return DSP_LOAD_UNKNOWN_VERSION;
   LONG32 lVersion = 0;
   cArchive >> lVersion;
   if (!cArchive.bFailed() && lVersion != static_cast<LONG32>(DSP_FILE_VERSION)) return DSP_LOAD_UNKNOWN_VERSION;

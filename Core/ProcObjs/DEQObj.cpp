@@ -218,7 +218,7 @@ ULONG32 CDEQObj::ulWriteDeviceData(UCHAR* pucData, ULONG32 ulLength) const {
   vXPPutULONG32(pucData + 24, m_ulFrequency);
   vXPPutLONG32(pucData + 28, m_lRange);
   vXPPutULONG32(pucData + 32, m_ulQ);
-  pucData[36] = static_cast<UCHAR>(m_ulType);
+  pucData[36] = CFilterObj::ucBlockType(m_ulType);
   pucData[37] = m_ucBypass;
   pucData[38] = m_ucSecondByte;
   vXPPutULONG32(pucData + 40, m_ulMode);

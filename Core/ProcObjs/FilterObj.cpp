@@ -185,7 +185,7 @@ ULONG32 CFilterObj::ulWriteDeviceData(UCHAR* pucData, ULONG32 ulLength) const {
   vXPPutULONG32(pucData, m_ulFrequency);
   vXPPutLONG32(pucData + 4, m_lGain);
   vXPPutULONG32(pucData + 8, m_ulQ);
-  pucData[12] = static_cast<UCHAR>(m_ulType);
+  pucData[12] = ucBlockType(m_ulType);
   pucData[13] = m_ucBypass;
   pucData[14] = m_ucLock;
   return FILTEROBJ_BLOCK_SIZE;
@@ -203,7 +203,7 @@ ULONG32 CFilterObj::ulReadXoverData(const UCHAR* pucData, ULONG32 ulLength) {
 ULONG32 CFilterObj::ulWriteXoverData(UCHAR* pucData, ULONG32 ulLength) const {
   if (!pucData || ulLength < FILTEROBJ_XOVER_BLOCK_SIZE) return 0;
   vXPPutULONG32(pucData, m_ulFrequency);
-  pucData[4] = static_cast<UCHAR>(m_ulType);
+  pucData[4] = ucBlockType(m_ulType);
   pucData[5] = m_ucBypass;
   pucData[6] = m_ucLock;
   return FILTEROBJ_XOVER_BLOCK_SIZE;

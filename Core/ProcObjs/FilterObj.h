@@ -104,6 +104,10 @@ class CFilterObj : public CProcObj {
   static bool bIsLPFType(ULONG32 ulType) { return ulType >= XOVER_LPF_FIRST && ulType <= XOVER_LPF_LAST; }
   static bool bIsXoverType(ULONG32 ulType) { return bIsHPFType(ulType) || bIsLPFType(ulType); }
   static bool bIsValidType(ULONG32 ulType) { return ulType < FILTER_TYPE_EQ_END || bIsXoverType(ulType); }
+  // The type byte of a device block (a filter's or a DEQ band's). A type
+  // too large for it (a library keeps what it read) goes as 255, which
+  // names no type: cut to its low byte it could name another one.
+  static UCHAR ucBlockType(ULONG32 ulType) { return ulType <= 0xFF ? static_cast<UCHAR>(ulType) : 0xFF; }
   // ulFrequency limited to the range of filters of ulType.
   static ULONG32 ulRepairFrequency(ULONG32 ulFrequency, ULONG32 ulType);
 

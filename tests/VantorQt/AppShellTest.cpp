@@ -744,6 +744,26 @@ TEST_F(AppShellTest, AFailedSaveCancelsTheCommandThatAskedForIt) {
   }
 }
 
+// Minimised or hidden, the main window shows no device, and the system
+// object knows it (so no meter frame is passed on); shown again, it does.
+TEST_F(AppShellTest, TheCoreKnowsWhetherTheMainWindowIsOnScreen) {
+  vLaunch();
+  MainWindowController* pcWindow = m_pcDelegate->pcMainWindow();
+  EXPECT_TRUE(pcCore()->bMainWindowShown());
+  pcWindow->showMinimized();
+  vPump();
+  EXPECT_FALSE(pcCore()->bMainWindowShown());
+  pcWindow->showNormal();
+  vPump();
+  EXPECT_TRUE(pcCore()->bMainWindowShown());
+  pcWindow->hide();
+  vPump();
+  EXPECT_FALSE(pcCore()->bMainWindowShown());
+  pcWindow->show();
+  vPump();
+  EXPECT_TRUE(pcCore()->bMainWindowShown());
+}
+
 TEST_F(AppShellTest, TheTitleCarriesTheModifiedMark) {
   vLaunch();
   EXPECT_EQ(strTitle(), "Untitled");

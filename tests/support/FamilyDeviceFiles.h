@@ -40,6 +40,10 @@ struct SFamilyFiles {
   // from a fresh device's (m_cMutex taken).
   std::function<void(CDevice*)> fnChange;
   ULONG32 ulMeterBytes = 0;  // a meter frame's length; 0: 16 per input and 80 (Scarn)
+  // Each used slot a library holds recalled into the current settings
+  // offline, for a family whose library keeps its values as read (else
+  // null).
+  std::function<void(CDevice*)> fnRecallSlots;
   ULONG32 ulMeterFrameBytes(CDevice* pc) const {
     return ulMeterBytes ? ulMeterBytes : 16 * pc->ulGetNumInputChannels() + 80;
   }
@@ -121,6 +125,31 @@ SFamilyFiles sFamily(const char* pchName, ULONG32 ulTypeA, ULONG32 ulTypeB, ULON
   return s;
 }
 
+namespace family_files {
+// Select and recall, through the device's own parameters, each used slot
+// of the library's.
+inline void vRecallScarnSlots(CDevice* p) {
+  CScarnDevice* pc = static_cast<CScarnDevice*>(p);
+  auto vCommand = [pc](ULONG32 ulParameter, ULONG32 ulIndex, ULONG32 ulValue) {
+    CParam c(CParamRef(pc->ulGetDeviceID(), DEVICE_LEVEL_CHANNEL, 0, ulParameter, ulIndex, 0), ulValue, PARAM_MULTI);
+    pc->vSetParameter(&c, true, false);
+  };
+  for (ULONG32 s = 0; s < SCARN_NUM_SAVED_PRESETS; ++s) {
+    {
+      std::lock_guard<std::mutex> cLock(pc->m_cMutex);
+      if (pc->m_ucPresetUsed[s] != 1) continue;
+    }
+    vCommand(CScarnDevice::SCARN_PARAM_PRESET_LIST, CScarnDevice::SCARN_PRESET_LIST_SELECTION, s);
+    vCommand(CScarnDevice::SCARN_PARAM_RECALL_PRESET, 0, 1);
+  }
+}
+}  // namespace family_files
+
+inline SFamilyFiles sWithSlotRecall(SFamilyFiles s, std::function<void(CDevice*)> fnRecall) {
+  s.fnRecallSlots = std::move(fnRecall);
+  return s;
+}
+
 inline const std::vector<SFamilyFiles>& cFamilyFiles() {
   static const std::vector<SFamilyFiles> s_c = {
       sFamily<CKarvoDevice>(
@@ -143,7 +172,7 @@ inline const std::vector<SFamilyFiles>& cFamilyFiles() {
                             family_files::bLoad<CBrumoDevice>),
       sFamily<CCorvelDevice>("Corvel", 501, 511, 196, family_files::bSave<CCorvelDevice, CORVEL_FIRST_OUTPUT>,
                              family_files::bLoad<CCorvelDevice, CORVEL_FIRST_OUTPUT>),
-      sFamily<CScarnDevice>(
+      sWithSlotRecall(sFamily<CScarnDevice>(
           "Scarn", 203, 226, 0,
           [](CScarnDevice* pc, EDeviceFileForm e, ULONG32, const std::wstring& s) {
             return e == FILE_LIBRARY ? pc->vSaveLibrary(s) : e == FILE_PRESET ? pc->vSavePreset(s) : false;
@@ -160,7 +189,7 @@ inline const std::vector<SFamilyFiles>& cFamilyFiles() {
             CScarnDevice* pc = static_cast<CScarnDevice*>(p);
             std::lock_guard<std::mutex> cLock(pc->m_cMutex);
             return pc->sFamilyModel().sRecord.cCurrent.bIsValid();
-          }),
+          }), family_files::vRecallScarnSlots),
       sFamily<CTarvexDevice>(
           "Tarvex", TARVEX_DEVICE_TYPE, TARVEX_DEVICE_TYPE, 132,
           [](CTarvexDevice* pc, EDeviceFileForm e, ULONG32 o, const std::wstring& s) {

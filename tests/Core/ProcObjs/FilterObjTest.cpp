@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "Core/ProcObjs/DEQObj.h"
 #include "Core/ProcObjs/FilterObj.h"
 #include "ProcObjTestHelpers.h"
 #include "support/TestSupport.h"
@@ -159,6 +160,28 @@ TEST(FilterObj, BlocksReadBack) {
   CFilterObj cBack;
   cBack.ulReadXoverData(auc, sizeof auc);
   EXPECT_EQ(cBack.m_ulType, 208u);
+}
+
+// A type too large for the blocks' type byte (kept as a library read it) is
+// sent as 255, never cut to a low byte that names another type.
+TEST(FilterObj, ATypeTooLargeForItsByteIsSentAsNoType) {
+  const std::pair<ULONG32, UCHAR> aCases[] = {
+      {108, 108}, {255, 255}, {0x100 + 108, 0xFF}, {0x80000000u, 0xFF}, {0xFFFFFFFFu, 0xFF}};
+  for (const auto& [ulType, ucSent] : aCases) {
+    SCOPED_TRACE(ulType);
+    CFilterObj c = cStart();
+    c.m_ulType = ulType;
+    UCHAR auc[16] = {};
+    ASSERT_EQ(c.ulWriteDeviceData(auc, sizeof auc), 16u);
+    EXPECT_EQ(auc[12], ucSent);
+    ASSERT_EQ(c.ulWriteXoverData(auc, sizeof auc), 8u);
+    EXPECT_EQ(auc[4], ucSent);
+    CDEQObj d;
+    d.m_ulType = ulType;
+    UCHAR aucDEQ[44] = {};
+    ASSERT_EQ(d.ulWriteDeviceData(aucDEQ, sizeof aucDEQ), 44u);
+    EXPECT_EQ(aucDEQ[36], ucSent);
+  }
 }
 
 TEST(FilterObj, ShortBlocksAreRefused) {

@@ -1,7 +1,8 @@
 // A unit of every processor family flooding meter frames while the main
 // thread takes none: what waits for the main thread stays one frame per
 // device and one task, the latest frame wins, and a unit nobody can see
-// (no panel open, the system monitor not shown) posts nothing.
+// (no panel open, the system monitor not shown or its window minimised)
+// posts nothing.
 #include <gtest/gtest.h>
 
 #include <mutex>
@@ -90,6 +91,34 @@ TEST_F(MeterFloodTest, AFloodDuringAStallWaitsAsOneFramePerDevice) {
       }
       m_cPlatform.vClearMessages();
     }
+  }
+}
+
+// The system monitor is the main panel, but its window is minimised: no
+// meter frame is passed on until the window is shown again, which redraws
+// the monitor at once and lets the next frame through.
+TEST_F(MeterFloodTest, AMinimisedMainWindowPostsNoMetersUntilShownAgain) {
+  m_pcCore->vShowSysMonPanel();
+  for (const SFamilyFiles& s : cFamilyFiles()) {
+    SCOPED_TRACE(s.pchName);
+    CDevice* pc = pcAddFamilyDevice(s);
+    m_pcCore->vSetMainWindowShown(false);
+    for (ULONG32 n = 1; n <= 20; ++n) vMeterFrame(pc, s.ulMeterFrameBytes(pc), n << 12);
+    EXPECT_EQ(m_pcCore->ulGetPendingMeterCount(), 0u);
+    EXPECT_EQ(cDrainLevels().ulLists, 0u);
+    EXPECT_EQ(ulCount(CORE_MSG_UPDATE_SYSMON_METERS), 0u);
+
+    m_pcCore->vSetMainWindowShown(true);
+    m_cPlatform.ulDrain();
+    ASSERT_EQ(ulCount(CORE_MSG_UPDATE_SYSMON_METERS), 1u);  // the whole monitor
+    EXPECT_EQ(m_cPlatform.cMessages().back().ulData1, 0u);
+    m_pcCore->vSetMainWindowShown(true);  // no change, no redraw
+    m_cPlatform.ulDrain();
+    EXPECT_EQ(ulCount(CORE_MSG_UPDATE_SYSMON_METERS), 1u);
+    vMeterFrame(pc, s.ulMeterFrameBytes(pc), 7u << 12);
+    EXPECT_EQ(m_pcCore->ulGetPendingMeterCount(), 1u);
+    EXPECT_EQ(cDrainLevels().ulLists, 1u);
+    m_cPlatform.vClearMessages();
   }
 }
 

@@ -181,6 +181,13 @@ TEST_F(SystemFile, AFailedOpenSaysWhichFileAndWhyAndKeepsTheSystem) {
   vWriteFile(m_cDir.strFile("newer.r5t"), strNewer);
   vWriteFile(m_cDir.strFile("unknown.r5t"), strUnknown);
   vWriteFile(m_cDir.strFile("notes.r5t"), std::string("\x02\0\0\0", 4) + "Load-in at six, sound check at seven.");
+  // A good file under another archive version word.
+  for (char c : {'\x01', '\x03'}) {
+    std::string str = strSystemFileFixture("system-v4.hex");
+    ASSERT_EQ(str.substr(0, 4), std::string("\x02\0\0\0", 4));
+    str[0] = c;
+    vWriteFile(m_cDir.strFile(c == 1 ? "archive-v1.r5t" : "archive-v3.r5t"), str);
+  }
   vWriteFile(m_cDir.strFile("cut.r5t"), strSystemFileFixture("system-v4.hex").substr(0, 10));
   std::filesystem::create_directory(m_cDir.strFile("folder.r5t"));
   // Far larger than any system file, and sparse: refused from its size.
@@ -194,6 +201,8 @@ TEST_F(SystemFile, AFailedOpenSaysWhichFileAndWhyAndKeepsTheSystem) {
        "bMessageBox0:\"newer.r5t\": Cannot open file (probably created in a more recent version)"},
       // Text after a valid archive header: its "version" is letters.
       {"notes.r5t", "bMessageBox0:\"notes.r5t\": Cannot open file - it is damaged or not a system file"},
+      {"archive-v1.r5t", "bMessageBox0:\"archive-v1.r5t\": Cannot open file - it is damaged or not a system file"},
+      {"archive-v3.r5t", "bMessageBox0:\"archive-v3.r5t\": Cannot open file - it is damaged or not a system file"},
       {"unknown.r5t", "bMessageBox0:\"unknown.r5t\": Error opening file, aborting"},
       {"cut.r5t", "bMessageBox0:\"cut.r5t\": Cannot open file - it is damaged or not a system file"},
       {"none.r5t", "bMessageBox0:\"none.r5t\": Cannot open file - No such file or directory"},
