@@ -8,7 +8,7 @@
 // growth) over 250 devices created and added as a file load does. Paint
 // figures are medians over the rounds, with the main thread's CPU time.
 // Usage: bench_karvo_panel_paint [rounds=50] [--profile] [--png DIR] [--save-system FILE.r5t]
-//        [--scale F] [--straight]
+//        [--scale F] [--straight] [--only TEXT]
 // (--profile: the main and Monitor pages' full paints by kind of control; DIR gets one
 // picture per page; --scale: paint at F device pixels a unit, as on a
 // high-resolution screen; --straight: knobs and faders paint without their
@@ -107,6 +107,8 @@ int main(int argc, char** argv) {
       dScale = std::max(0.5, std::atof(argv[++i]));
     else if (!std::strcmp(argv[i], "--straight"))
       bStraight = true;
+    else if (!std::strcmp(argv[i], "--only") && i + 1 < argc)
+      bench::strOnlyLabel() = argv[++i];
     else
       iRounds = std::max(1, std::atoi(argv[i]));
   }
