@@ -108,6 +108,9 @@ class CBaseControl : public CObjectProperties {
   CXPRect m_rcControl;
   bool m_bMouseOver = false;
   bool m_bVisible = true;
+  // A control that keeps parts of its picture in layers (CLayerImage) paints
+  // them straight at every paint when this is false; tests compare the two.
+  bool m_bCacheLayers = true;
   CXPString m_strToolTip;
 
  protected:

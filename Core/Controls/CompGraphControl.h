@@ -45,7 +45,6 @@ class CCompGraphControl : public CBaseControl {
   CGraphImage m_cImage;
   CLayerImage m_cCurveImage;
   std::vector<SGraphPoint> m_ptCurve;
-  bool m_bCacheLayers = true;  // off: the curve is stroked at every paint
 
  private:
   void vCreateBackgroundImage(CXPGraphicsContext* pcContext);

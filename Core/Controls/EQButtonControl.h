@@ -37,7 +37,6 @@ class CEQButtonControl : public CButtonControl {
   ULONG32 m_ulMinFreq = 1000;
   CXPColour m_cCurveColour{255, 175, 255, 205};
   std::vector<SGraphPoint> m_ptCurve;
-  bool m_bCacheLayers = true;  // off: the curve is stroked at every paint
 
  private:
   CLayerImage m_cCurveLayer;

@@ -135,7 +135,6 @@ class CEQGraphBase : public CBaseControl {
   CXPRect m_rcImage;
   bool m_bUndoRecorded = false;
   CGraphImage m_cImage;
-  bool m_bCacheLayers = true;  // off: the curves are stroked at every paint
 
  protected:
   // A curve of the graph area: a polyline (a second one when pSecond has

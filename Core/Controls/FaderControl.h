@@ -47,10 +47,6 @@ class CFaderControl : public CBaseControl {
   CXPFont m_cFont;
   CXPImage* m_pcCapImage;
   CXPPoint m_ptGrab;
-  // The scale with its labels and the slot, and the cap with its shadow, are
-  // each painted into an off-screen image when what they show changes and
-  // copied from there; false paints them straight at every paint.
-  bool m_bCacheLayers = true;
 
  private:
   double dFraction();

@@ -57,10 +57,6 @@ class CKnobControl : public CBaseControl {
   LONG32 m_lDragBottom = 0;
   bool m_bDragging = false;
   bool m_bUndoRecorded = false;
-  // The scale with the track, and the value's arc with the cap, are each
-  // painted into an off-screen image when what they show changes and copied
-  // from there; false paints them straight at every paint.
-  bool m_bCacheLayers = true;
 
  private:
   double dValue();

@@ -42,7 +42,6 @@ class CBarMeterControl : public CBaseControl {
   ULONG32 m_ulNumMinorTicks = 5;
   CXPFont m_cFont;
   CXPColour m_cScaleColour;
-  bool m_bCacheLayers = true;  // off: the scale is stroked at every full paint
 
  protected:
   // The scale lines, when they are due: the whole control is being drawn

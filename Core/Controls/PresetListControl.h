@@ -75,7 +75,6 @@ class CPresetListControl : public CBaseControl {
   CXPColour m_cSelectionColour;
   CXPFont m_cFont;
   bool m_bMouseDown = false;
-  bool m_bCacheLayers = true;  // off: the rows are drawn straight at every paint
   ULONG32 m_ulNumPresets;
   ULONG32 m_ulRenamePreset = 0;
 

@@ -106,7 +106,6 @@ class CTextControl : public CBaseControl {
   CXPFont m_cFont;
   CXPImage* m_pcBackground;
   bool m_bBoxInLayer = false;  // the panel's background layer has the box: not drawn here
-  bool m_bCacheLayers = true;  // off: the text is drawn straight at every paint
   LONG32 m_lMax;
   LONG32 m_lMin;
   LONG32 m_lDragTop = 0;
